@@ -1,0 +1,11 @@
+// The directory the program's own files sit in (help files, pictures,
+// delivered tables): the executable's directory, unless a test points it at
+// the build's output directory.
+#pragma once
+
+#include <QString>
+
+QString ProgramDirectory();
+// "Directory of the program" + name.
+QString ProgramFile(const QString& name);
+void SetProgramDirectoryForTests(const QString& dir);

@@ -1,0 +1,166 @@
+#include "store/Catalogue.h"
+
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "store/Post.h"
+
+using namespace engine;
+
+OpenTableRecord WeddingRecord;
+OpenTableRecord ChecksRecord;
+
+namespace {
+QStringList* g_tableFileNames = nullptr;
+}
+
+void BuildTableFileNames() {
+    if (!g_tableFileNames) {
+        g_tableFileNames = new QStringList{
+            QStringLiteral("Budget.DB"),  QStringLiteral("Checks.DB"),  QStringLiteral("Checks.PX"),
+            QStringLiteral("Guest.DB"),   QStringLiteral("Guest.PX"),   QStringLiteral("Guest.MB"),
+            QStringLiteral("Names.DB"),   QStringLiteral("Names.PX"),   QStringLiteral("Tables.DB"),
+            QStringLiteral("Tables.PX"),  QStringLiteral("Vendor.DB"),  QStringLiteral("Vendor.PX"),
+            QStringLiteral("Vendor.MB"),  QStringLiteral("WeddInit.DB"), QStringLiteral("Seating.DB"),
+            QStringLiteral("Seating.PX")};
+    }
+}
+
+void FreeTableFileNames() {
+    delete g_tableFileNames;
+    g_tableFileNames = nullptr;
+}
+
+const QStringList& TableFileNames() {
+    BuildTableFileNames();
+    return *g_tableFileNames;
+}
+
+namespace wedd {
+const QStringList& FieldNames() {
+    static const QStringList names{
+        QStringLiteral("ID"),       QStringLiteral("Bride"),    QStringLiteral("Groom"),
+        QStringLiteral("Date"),     QStringLiteral("Address"),  QStringLiteral("Initial"),
+        QStringLiteral("Path"),     QStringLiteral("GuestID"),  QStringLiteral("MemberID"),
+        QStringLiteral("VendorID"), QStringLiteral("TableID"),  QStringLiteral("PeoplePerTable"),
+        QStringLiteral("TableType")};
+    return names;
+}
+
+const QStringList& TypeCodes() {
+    static const QStringList types{
+        QStringLiteral("S"),   QStringLiteral("A25"), QStringLiteral("A25"), QStringLiteral("D"),
+        QStringLiteral("A120"), QStringLiteral("A2"), QStringLiteral("A80"), QStringLiteral("S"),
+        QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),
+        QStringLiteral("S")};
+    return types;
+}
+} // namespace wedd
+
+void OpenWeddingRecord(QObject* owner) {
+    WeddingRecord.reset();
+    bool exists = false;
+    if (EngineFailed(TableExists(QStringLiteral("WeddInit"), exists))) {
+        return;
+    }
+    if (!exists &&
+        EngineFailed(CreateTable(QStringLiteral("WeddInit"), wedd::FieldNames(), wedd::TypeCodes()))) {
+        return;
+    }
+    TableHandle table = 0;
+    if (OpenTable(QStringLiteral("WeddInit"), table, 0, 1) != Ok) {
+        notify::Show(QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
+                     QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        return;
+    }
+    RecordHandle record = 0;
+    if (EngineFailed(OpenRecord(table, record))) {
+        CloseTable(table);
+        return;
+    }
+    WeddingRecord.table = table;
+    WeddingRecord.record = record;
+    std::int32_t count = 0;
+    if (EngineFailed(CountRecords(table, count))) {
+        return;
+    }
+    if (count == 0) {
+        if (EngineFailed(ClearRecord(record)) ||
+            EngineFailed(PutShort(record, wedd::GuestID, 0)) ||
+            EngineFailed(PutShort(record, wedd::MemberID, 0)) ||
+            EngineFailed(PutShort(record, wedd::VendorID, 0)) ||
+            EngineFailed(PutShort(record, wedd::TableID, 0)) ||
+            EngineFailed(PutShort(record, wedd::PeoplePerTable, 8)) ||
+            EngineFailed(PutShort(record, wedd::TableType, 1)) ||
+            EngineFailed(InsertRecord(record))) {
+            return;
+        }
+        post::PostCommand(owner, CmdYourWedding);
+        return;
+    }
+    if (EngineFailed(GotoRecord(table, 1))) {
+        return;
+    }
+    EngineFailed(ReadRecord(record));
+}
+
+void OpenChecks(QObject* owner) {
+    Q_UNUSED(owner);
+    ChecksRecord.reset();
+    bool exists = false;
+    if (EngineFailed(TableExists(QStringLiteral("Checks"), exists))) {
+        return;
+    }
+    if (!exists) {
+        notify::Show(QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
+                     QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        return;
+    }
+    TableHandle table = 0;
+    if (EngineFailed(OpenTable(QStringLiteral("Checks"), table, 0, 1))) {
+        return;
+    }
+    RecordHandle record = 0;
+    if (EngineFailed(OpenRecord(table, record))) {
+        CloseTable(table);
+        return;
+    }
+    ChecksRecord.table = table;
+    ChecksRecord.record = record;
+}
+
+void CloseLongLivedTables() {
+    if (ChecksRecord.isSet()) {
+        CloseTable(ChecksRecord.table);
+    }
+    if (WeddingRecord.isSet()) {
+        CloseTable(WeddingRecord.table);
+    }
+    ChecksRecord.reset();
+    WeddingRecord.reset();
+}
+
+std::int16_t NextID(FieldNumber counterField) {
+    const RecordHandle record = WeddingRecord.record;
+    bool blank = false;
+    if (EngineFailed(IsBlank(record, counterField, blank))) {
+        return 0;
+    }
+    std::int16_t value = 0;
+    if (!blank && EngineFailed(GetShort(record, counterField, value))) {
+        return 0;
+    }
+    if (value >= 32767) {
+        // A 16-bit counter that has given out its last identifier refuses
+        // rather than wrapping round to negative identifiers.
+        EngineFailed(ArgumentOutOfRange);
+        return 0;
+    }
+    const auto next = static_cast<std::int16_t>(value + 1);
+    if (EngineFailed(PutShort(record, counterField, next))) {
+        return 0;
+    }
+    if (EngineFailed(UpdateRecord(record))) {
+        return 0;
+    }
+    return next;
+}

@@ -1,0 +1,51 @@
+// The table catalogue and the two tables that stay open for the whole run:
+// the wedding record (WeddInit) and the checklist table (Checks).
+#pragma once
+
+#include "store/Engine.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The sixteen table files in backup order, indexed 0..15 here (1..16 in
+// the catalogue's own numbering).
+const QStringList& TableFileNames();
+void BuildTableFileNames();
+void FreeTableFileNames();
+
+// WeddInit field numbers.
+namespace wedd {
+enum Field : engine::FieldNumber {
+    ID = 1, Bride, Groom, Date, Address, Initial, Path,
+    GuestID, MemberID, VendorID, TableID, PeoplePerTable, TableType
+};
+const QStringList& FieldNames();
+const QStringList& TypeCodes();
+} // namespace wedd
+
+struct OpenTableRecord {
+    engine::TableHandle table = 0;
+    engine::RecordHandle record = 0;
+    bool isSet() const { return table != 0; }
+    void reset() { table = 0; record = 0; }
+};
+
+extern OpenTableRecord WeddingRecord;
+extern OpenTableRecord ChecksRecord;
+
+// Opens (creating on a first run, then posting command 1000 to owner) the
+// wedding record into WeddingRecord.
+void OpenWeddingRecord(QObject* owner);
+// Opens the Checks table into ChecksRecord; "Checklist database doesn't
+// exist." when it is missing.
+void OpenChecks(QObject* owner);
+// Closes both long-lived tables (results not checked).
+void CloseLongLivedTables();
+
+// Draws the next identifier from a WeddInit counter and stores it at once.
+// 0 when any engine call failed, or when the counter has reached 32767.
+std::int16_t NextID(engine::FieldNumber counterField);
+
+// The command that opens the "Your Wedding" dialog.
+constexpr int CmdYourWedding = 1000;

@@ -1,0 +1,1976 @@
+// The table engine over SQLite.
+//
+// Each table is one SQLite file <Table>.DB holding three tables: `fields`
+// (the schema: number, name, type code), `meta` (the primary key's field
+// count) and `records` (one column f1..fn per field, in stored order by
+// rowid). A primary index is a unique SQL index over f1..fN; a secondary
+// index is an SQL index on one column.
+//
+// Each file has one connection, shared by every handle open on it. An open
+// table keeps its cursor as the rowid of the current record; its walk order
+// (primary key order, a secondary field's order, or stored order) is a list
+// of rowids rebuilt whenever the file has changed since it was built.
+//
+// Every change is on disk when the call returns (rollback journal,
+// synchronous FULL); a hot journal left by a crash is rolled back by SQLite
+// before the file is read. Inside an explicit transaction the changes of all
+// files are committed (or rolled back) together at the end.
+
+#include "store/Engine.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// ---- Field definitions --------------------------------------------------------
+
+enum class Kind { Text, Short, Date, Amount, Number, Memo };
+
+struct FieldDef {
+    QString name;
+    QString type;
+    Kind kind = Kind::Text;
+    int width = 0; // characters, for text fields
+};
+
+bool ParseType(const QString& code, FieldDef& def) {
+    static const QRegularExpression text(QStringLiteral("^A([0-9]{1,3})$"));
+    static const QRegularExpression memo(QStringLiteral("^M([0-9]{1,3})$"));
+    def.type = code;
+    if (code == QLatin1String("S")) {
+        def.kind = Kind::Short;
+    } else if (code == QLatin1String("D")) {
+        def.kind = Kind::Date;
+    } else if (code == QLatin1String("$")) {
+        def.kind = Kind::Amount;
+    } else if (code == QLatin1String("N")) {
+        def.kind = Kind::Number;
+    } else if (auto m = text.match(code); m.hasMatch()) {
+        def.kind = Kind::Text;
+        def.width = m.captured(1).toInt();
+        return def.width >= 1 && def.width <= 255;
+    } else if (auto mm = memo.match(code); mm.hasMatch()) {
+        def.kind = Kind::Memo;
+        def.width = mm.captured(1).toInt();
+        return def.width >= 1 && def.width <= 240;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ValidTableName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    return pattern.match(name).hasMatch();
+}
+
+bool ValidFieldName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,24}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString Column(int field) { return QStringLiteral("f%1").arg(field); }
+
+// ---- SQLite results onto engine codes --------------------------------------
+
+Result MapSqlite(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+        return Ok;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+        return TableCorrupted;
+    case SQLITE_FULL:
+        return DiskFull;
+    case SQLITE_READONLY:
+        return rc == SQLITE_READONLY_DIRECTORY ? DiskWriteProtected : TableWriteProtected;
+    case SQLITE_CANTOPEN:
+        return CouldNotFindFile;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return NoAccessToDirectory;
+    case SQLITE_NOMEM:
+        return OutOfMemory;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileBusy;
+    case SQLITE_CONSTRAINT:
+        return KeyViolation;
+    case SQLITE_IOERR:
+        if (rc == SQLITE_IOERR_NOMEM) {
+            return OutOfMemory;
+        }
+        return GeneralSystemError;
+    default:
+        return GeneralSystemError;
+    }
+}
+
+// ---- Files and connections -------------------------------------------------
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+struct File {
+    QString path;
+    QString tableName;
+    sqlite3* db = nullptr;
+    int refs = 0;
+    bool inTransaction = false;
+    quint64 generation = 1;
+    QVector<FieldDef> fields;
+    int keyCount = 0;
+    QVector<int> secondary; // fields with a secondary index
+    std::map<QString, std::unique_ptr<Statement>> statements;
+
+    ~File() {
+        statements.clear();
+        if (db) {
+            sqlite3_close_v2(db);
+        }
+    }
+};
+
+struct Table {
+    File* file = nullptr;
+    FieldNumber index = 0;
+    qint64 current = 0;    // rowid of the current record, 0 = none
+    int currentPos = -1;   // its place in `order` when last known
+    std::vector<qint64> order;
+    QHash<qint64, int> position;
+    quint64 orderGeneration = 0;
+};
+
+struct Record {
+    TableHandle table = 0;
+    QVector<QVariant> values; // null = blank; memos hold QByteArray
+};
+
+struct Memo {
+    RecordHandle record = 0;
+    FieldNumber field = 0;
+    QByteArray data;
+    bool writing = false;
+};
+
+struct Session {
+    bool open = false;
+    bool inTransaction = false;
+    std::map<QString, std::unique_ptr<File>> files; // by absolute path
+    std::map<TableHandle, std::unique_ptr<Table>> tables;
+    std::map<RecordHandle, std::unique_ptr<Record>> records;
+    std::map<MemoHandle, std::unique_ptr<Memo>> memos;
+};
+
+Session g;
+
+struct Fault {
+    int remaining = 0;
+    Result code = Ok;
+};
+QHash<QByteArray, Fault> g_faults;
+
+bool FaultFires(const char* operation, Result& code) {
+    if (g_faults.isEmpty()) {
+        return false;
+    }
+    auto it = g_faults.find(QByteArray(operation));
+    if (it == g_faults.end()) {
+        return false;
+    }
+    if (--it->remaining > 0) {
+        return false;
+    }
+    code = it->code;
+    g_faults.erase(it);
+    return true;
+}
+
+#define ENGINE_OP(name)                                                                            \
+    do {                                                                                           \
+        Result fault_ = Ok;                                                                        \
+        if (FaultFires(name, fault_)) {                                                            \
+            return fault_;                                                                         \
+        }                                                                                          \
+        if (!g.open) {                                                                             \
+            return EngineNotInitialized;                                                           \
+        }                                                                                          \
+    } while (false)
+
+template <typename Map> std::int16_t FreeHandle(const Map& map) {
+    for (int h = 1; h <= 32767; ++h) {
+        if (map.find(static_cast<std::int16_t>(h)) == map.end()) {
+            return static_cast<std::int16_t>(h);
+        }
+    }
+    return 0;
+}
+
+QString TablePath(const QString& name) {
+    return QDir::current().absoluteFilePath(name + QStringLiteral(".DB"));
+}
+
+Result Exec(sqlite3* db, const char* sql) {
+    return MapSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+sqlite3_stmt* Prepare(File& file, const QString& sql, Result& result) {
+    auto it = file.statements.find(sql);
+    if (it != file.statements.end()) {
+        sqlite3_reset(it->second->stmt);
+        sqlite3_clear_bindings(it->second->stmt);
+        result = Ok;
+        return it->second->stmt;
+    }
+    auto holder = std::make_unique<Statement>();
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v3(file.db, utf8.constData(), static_cast<int>(utf8.size()),
+                                SQLITE_PREPARE_PERSISTENT, &holder->stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        result = MapSqlite(rc);
+        return nullptr;
+    }
+    sqlite3_stmt* stmt = holder->stmt;
+    file.statements.emplace(sql, std::move(holder));
+    result = Ok;
+    return stmt;
+}
+
+Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
+    db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create) {
+        flags |= SQLITE_OPEN_CREATE;
+    }
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Result r = MapSqlite(rc);
+        if (db) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        if (rc == SQLITE_CANTOPEN) {
+            QFileInfo dir(QFileInfo(path).absolutePath());
+            if (!dir.exists()) {
+                return CouldNotFindFile;
+            }
+            if (create && !dir.isWritable()) {
+                return DiskWriteProtected;
+            }
+            if (QFileInfo::exists(path) && !QFileInfo(path).isReadable()) {
+                return NoAccessToDirectory;
+            }
+        }
+        return r;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 1000);
+    Result r = Exec(db, "PRAGMA journal_mode=DELETE");
+    if (r == Ok) {
+        r = Exec(db, "PRAGMA synchronous=FULL");
+    }
+    if (r != Ok) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    return r;
+}
+
+Result LoadSchema(File& file) {
+    Result r = Ok;
+    sqlite3_stmt* st = Prepare(file, QStringLiteral("SELECT no, name, type FROM fields ORDER BY no"), r);
+    if (!st) {
+        // A database without our schema is not a table of ours.
+        return (r == GeneralSystemError) ? TableCorrupted : r;
+    }
+    file.fields.clear();
+    int rc;
+    int expected = 1;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        FieldDef def;
+        def.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        const QString type =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+        if (sqlite3_column_int(st, 0) != expected++ || !ParseType(type, def)) {
+            sqlite3_reset(st);
+            return TableCorrupted;
+        }
+        file.fields.push_back(def);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        return MapSqlite(rc);
+    }
+    if (file.fields.isEmpty() || file.fields.size() > 255) {
+        return TableCorrupted;
+    }
+    st = Prepare(file, QStringLiteral("SELECT value FROM meta WHERE key = 'keyCount'"), r);
+    if (!st) {
+        return (r == GeneralSystemError) ? TableCorrupted : r;
+    }
+    file.keyCount = 0;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        file.keyCount = sqlite3_column_int(st, 0);
+    } else if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        return MapSqlite(rc);
+    }
+    sqlite3_reset(st);
+    if (file.keyCount < 0 || file.keyCount > file.fields.size()) {
+        return TableCorrupted;
+    }
+    st = Prepare(file,
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                "name GLOB 'sec_[0-9]*'"),
+                 r);
+    if (!st) {
+        return r;
+    }
+    file.secondary.clear();
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString name =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        file.secondary.push_back(name.mid(4).toInt());
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        return MapSqlite(rc);
+    }
+    // Touch the records so that damage there shows now, not on first use.
+    st = Prepare(file, QStringLiteral("SELECT count(*) FROM records"), r);
+    if (!st) {
+        return (r == GeneralSystemError) ? TableCorrupted : r;
+    }
+    rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_ROW ? Ok : MapSqlite(rc);
+}
+
+// Finds or opens the shared connection of a table file. The file must exist.
+Result AcquireFile(const QString& name, File*& out) {
+    out = nullptr;
+    const QString path = TablePath(name);
+    auto it = g.files.find(path);
+    if (it != g.files.end()) {
+        it->second->refs++;
+        out = it->second.get();
+        return Ok;
+    }
+    if (!QFileInfo::exists(path)) {
+        return TableNotFound;
+    }
+    auto file = std::make_unique<File>();
+    file->path = path;
+    file->tableName = name;
+    Result r = OpenConnection(path, false, file->db);
+    if (r != Ok) {
+        return r;
+    }
+    r = LoadSchema(*file);
+    if (r != Ok) {
+        return r;
+    }
+    file->refs = 1;
+    out = file.get();
+    g.files.emplace(path, std::move(file));
+    return Ok;
+}
+
+void ReleaseFile(File* file) {
+    if (!file) {
+        return;
+    }
+    if (--file->refs > 0) {
+        return;
+    }
+    g.files.erase(file->path);
+}
+
+bool FileIsOpen(const QString& name) {
+    const QString path = TablePath(name);
+    for (const auto& [handle, table] : g.tables) {
+        if (table->file->path == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Joins the file to the session's transaction before its first change.
+Result BeforeWrite(File& file) {
+    if (g.inTransaction && !file.inTransaction) {
+        Result r = Exec(file.db, "BEGIN IMMEDIATE");
+        if (r != Ok) {
+            return r;
+        }
+        file.inTransaction = true;
+        file.refs++; // kept open until the transaction ends
+    }
+    return Ok;
+}
+
+// ---- Handles ---------------------------------------------------------------
+
+Table* FindTable(TableHandle h) {
+    auto it = g.tables.find(h);
+    return it == g.tables.end() ? nullptr : it->second.get();
+}
+
+Record* FindRecord(RecordHandle h) {
+    auto it = g.records.find(h);
+    return it == g.records.end() ? nullptr : it->second.get();
+}
+
+Memo* FindMemo(MemoHandle h) {
+    auto it = g.memos.find(h);
+    return it == g.memos.end() ? nullptr : it->second.get();
+}
+
+// The field of a record buffer, checked.
+Result RecordField(RecordHandle h, FieldNumber field, Record*& record, Table*& table,
+                   const FieldDef*& def) {
+    record = FindRecord(h);
+    if (!record) {
+        return InvalidRecordHandle;
+    }
+    table = FindTable(record->table);
+    if (!table) {
+        return InvalidRecordHandle;
+    }
+    if (field < 1 || field > table->file->fields.size()) {
+        return InvalidFieldHandle;
+    }
+    def = &table->file->fields[field - 1];
+    return Ok;
+}
+
+// ---- Walk order ----------------------------------------------------------------
+
+QString OrderClause(const Table& table) {
+    if (table.index > 0) {
+        return QStringLiteral(" ORDER BY %1, rowid").arg(Column(table.index));
+    }
+    if (table.file->keyCount > 0) {
+        QStringList cols;
+        for (int i = 1; i <= table.file->keyCount; ++i) {
+            cols << Column(i);
+        }
+        return QStringLiteral(" ORDER BY ") + cols.join(QStringLiteral(", ")) +
+               QStringLiteral(", rowid");
+    }
+    return QStringLiteral(" ORDER BY rowid");
+}
+
+Result RefreshOrder(Table& table) {
+    if (table.orderGeneration == table.file->generation) {
+        return Ok;
+    }
+    Result r = Ok;
+    sqlite3_stmt* st =
+        Prepare(*table.file, QStringLiteral("SELECT rowid FROM records") + OrderClause(table), r);
+    if (!st) {
+        return r;
+    }
+    table.order.clear();
+    table.position.clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const qint64 rowid = sqlite3_column_int64(st, 0);
+        table.position.insert(rowid, static_cast<int>(table.order.size()));
+        table.order.push_back(rowid);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        table.order.clear();
+        table.position.clear();
+        return MapSqlite(rc);
+    }
+    table.orderGeneration = table.file->generation;
+    if (table.current != 0) {
+        auto it = table.position.find(table.current);
+        if (it != table.position.end()) {
+            table.currentPos = it.value();
+        } else {
+            table.current = 0; // deleted through another handle
+        }
+    }
+    return Ok;
+}
+
+void SetCurrent(Table& table, int pos) {
+    if (pos >= 0 && pos < static_cast<int>(table.order.size())) {
+        table.current = table.order[static_cast<size_t>(pos)];
+        table.currentPos = pos;
+    } else {
+        table.current = 0;
+        table.currentPos = -1;
+    }
+}
+
+// ---- Values ----------------------------------------------------------------
+
+void BindValue(sqlite3_stmt* st, int index, const FieldDef& def, const QVariant& value) {
+    if (value.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (def.kind) {
+    case Kind::Text: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(st, index, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::Short:
+    case Kind::Date:
+        sqlite3_bind_int64(st, index, value.toLongLong());
+        break;
+    case Kind::Amount:
+    case Kind::Number:
+        sqlite3_bind_double(st, index, value.toDouble());
+        break;
+    case Kind::Memo: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(st, index, bytes.constData(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant ColumnValue(sqlite3_stmt* st, int col, const FieldDef& def) {
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+        return QVariant();
+    }
+    switch (def.kind) {
+    case Kind::Text:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                 sqlite3_column_bytes(st, col));
+    case Kind::Short:
+        return QVariant::fromValue<int>(static_cast<std::int16_t>(sqlite3_column_int(st, col)));
+    case Kind::Date:
+        return QVariant::fromValue<int>(sqlite3_column_int(st, col));
+    case Kind::Amount:
+    case Kind::Number:
+        return sqlite3_column_double(st, col);
+    case Kind::Memo: {
+        const void* blob = sqlite3_column_blob(st, col);
+        return QByteArray(static_cast<const char*>(blob), sqlite3_column_bytes(st, col));
+    }
+    }
+    return QVariant();
+}
+
+QString CutToWidth(const QString& text, int width) {
+    // Widths count characters (code points), not UTF-16 units or bytes.
+    const QList<uint> ucs4 = text.toUcs4();
+    if (ucs4.size() <= width) {
+        return text;
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()), width);
+}
+
+// Is there a record (other than `except`) with the buffer's key?
+Result KeyTaken(Table& table, const Record& record, qint64 except, bool& taken) {
+    taken = false;
+    File& file = *table.file;
+    if (file.keyCount == 0) {
+        return Ok;
+    }
+    QString sql = QStringLiteral("SELECT rowid FROM records WHERE ");
+    for (int i = 1; i <= file.keyCount; ++i) {
+        if (i > 1) {
+            sql += QStringLiteral(" AND ");
+        }
+        sql += Column(i) + QStringLiteral(" IS ?%1").arg(i);
+    }
+    sql += QStringLiteral(" AND rowid IS NOT ?%1 LIMIT 1").arg(file.keyCount + 1);
+    Result r = Ok;
+    sqlite3_stmt* st = Prepare(file, sql, r);
+    if (!st) {
+        return r;
+    }
+    for (int i = 1; i <= file.keyCount; ++i) {
+        BindValue(st, i, file.fields[i - 1], record.values[i - 1]);
+    }
+    if (except != 0) {
+        sqlite3_bind_int64(st, file.keyCount + 1, except);
+    } else {
+        sqlite3_bind_null(st, file.keyCount + 1);
+    }
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_ROW) {
+        taken = true;
+        return Ok;
+    }
+    return rc == SQLITE_DONE ? Ok : MapSqlite(rc);
+}
+
+Result InsertValues(File& file, const QVector<QVariant>& values, qint64& rowid) {
+    QStringList cols;
+    QStringList params;
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        cols << Column(i);
+        params << QStringLiteral("?%1").arg(i);
+    }
+    Result r = Ok;
+    sqlite3_stmt* st = Prepare(file,
+                               QStringLiteral("INSERT INTO records (") + cols.join(',') +
+                                   QStringLiteral(") VALUES (") + params.join(',') + ')',
+                               r);
+    if (!st) {
+        return r;
+    }
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        BindValue(st, i, file.fields[i - 1], values.value(i - 1));
+    }
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        return MapSqlite(rc);
+    }
+    rowid = sqlite3_last_insert_rowid(file.db);
+    file.generation++;
+    return Ok;
+}
+
+Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields) {
+    Result r = Exec(db, "CREATE TABLE fields (no INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                        "type TEXT NOT NULL)");
+    if (r == Ok) {
+        r = Exec(db, "CREATE TABLE meta (key TEXT PRIMARY KEY, value INTEGER)");
+    }
+    if (r != Ok) {
+        return r;
+    }
+    QStringList cols;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "INSERT INTO fields (no, name, type) VALUES (?, ?, ?)", -1,
+                                &st, nullptr);
+    if (rc != SQLITE_OK) {
+        return MapSqlite(rc);
+    }
+    for (int i = 0; i < fields.size(); ++i) {
+        const FieldDef& def = fields[i];
+        static const char* const decl[] = {"TEXT", "INTEGER", "INTEGER", "REAL", "REAL", "BLOB"};
+        cols << Column(i + 1) + ' ' + QLatin1String(decl[static_cast<int>(def.kind)]);
+        const QByteArray name = def.name.toUtf8();
+        const QByteArray type = def.type.toUtf8();
+        sqlite3_bind_int(st, 1, i + 1);
+        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, type.constData(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            return MapSqlite(rc);
+        }
+    }
+    sqlite3_finalize(st);
+    const QByteArray create =
+        (QStringLiteral("CREATE TABLE records (") + cols.join(QStringLiteral(", ")) + ')').toUtf8();
+    return Exec(db, create.constData());
+}
+
+// Writes a file next to its final place and renames it over, so that a
+// half-made table never stands under the table's name.
+QString TempPath(const QString& path) { return path + QStringLiteral(".new"); }
+
+void RemoveWithJournal(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+Result ReplaceFile(const QString& temp, const QString& path) {
+    QFile::remove(path + QStringLiteral("-journal"));
+    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+        QFile::remove(temp);
+        return TableWriteProtected;
+    }
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        return GeneralSystemError;
+    }
+    return Ok;
+}
+
+} // namespace
+
+// ---- Session ------------------------------------------------------------------
+
+Result InitSession(const QString& clientName, int shareMode) {
+    Result fault = Ok;
+    if (FaultFires("InitSession", fault)) {
+        return fault;
+    }
+    if (g.open) {
+        return EngineAlreadyInitialized;
+    }
+    if (clientName.isEmpty() || shareMode < 0 || shareMode > 2) {
+        return InvalidArgument;
+    }
+    g.open = true;
+    g.inTransaction = false;
+    return Ok;
+}
+
+Result FlushSession() {
+    ENGINE_OP("FlushSession");
+    // Every change is already on disk when the call that made it returns.
+    return Ok;
+}
+
+Result EndSession() {
+    ENGINE_OP("EndSession");
+    if (g.inTransaction) {
+        RollbackTransaction();
+    }
+    g.memos.clear();
+    g.records.clear();
+    g.tables.clear();
+    g.files.clear();
+    g.open = false;
+    return Ok;
+}
+
+bool SessionOpen() { return g.open; }
+
+// ---- Tables by name -----------------------------------------------------------
+
+Result TableExists(const QString& name, bool& exists) {
+    exists = false;
+    ENGINE_OP("TableExists");
+    if (!ValidTableName(name)) {
+        return TableNameInvalid;
+    }
+    exists = QFileInfo::exists(TablePath(name));
+    return Ok;
+}
+
+Result CreateTable(const QString& name, const QStringList& fieldNames,
+                   const QStringList& typeCodes) {
+    ENGINE_OP("CreateTable");
+    if (!ValidTableName(name)) {
+        return TableNameInvalid;
+    }
+    if (fieldNames.isEmpty() || fieldNames.size() != typeCodes.size() || fieldNames.size() > 255) {
+        return InvalidArgument;
+    }
+    QVector<FieldDef> fields;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        FieldDef def;
+        def.name = fieldNames[i];
+        if (!ValidFieldName(def.name)) {
+            return InvalidFieldName;
+        }
+        for (const FieldDef& other : fields) {
+            if (other.name.compare(def.name, Qt::CaseInsensitive) == 0) {
+                return InvalidFieldName;
+            }
+        }
+        if (!ParseType(typeCodes[i], def)) {
+            return DataTypeMismatch;
+        }
+        fields.push_back(def);
+    }
+    if (FileIsOpen(name)) {
+        return OperationOnOpenTable;
+    }
+    const QString path = TablePath(name);
+    const QString temp = TempPath(path);
+    RemoveWithJournal(temp);
+    sqlite3* db = nullptr;
+    Result r = OpenConnection(temp, true, db);
+    if (r == Ok) {
+        r = BuildSchema(db, fields);
+        sqlite3_close_v2(db);
+    }
+    if (r != Ok) {
+        RemoveWithJournal(temp);
+        return r;
+    }
+    return ReplaceFile(temp, path);
+}
+
+Result AddIndex(const QString& name, const QVector<FieldNumber>& fields, int mode) {
+    ENGINE_OP("AddIndex");
+    if (!ValidTableName(name)) {
+        return TableNameInvalid;
+    }
+    if (fields.isEmpty() || mode < 0 || mode > 2) {
+        return InvalidArgument;
+    }
+    File* file = nullptr;
+    Result r = AcquireFile(name, file);
+    if (r != Ok) {
+        return r;
+    }
+    QByteArray sql;
+    int keyCount = 0;
+    if (mode == PrimaryIndex) {
+        if (fields.size() == 1) {
+            keyCount = fields[0];
+        } else {
+            for (int i = 0; i < fields.size(); ++i) {
+                if (fields[i] != i + 1) {
+                    ReleaseFile(file);
+                    return InvalidArgument;
+                }
+            }
+            keyCount = static_cast<int>(fields.size());
+        }
+        if (keyCount < 1 || keyCount > file->fields.size()) {
+            ReleaseFile(file);
+            return ArgumentOutOfRange;
+        }
+        for (int i = 0; i < keyCount; ++i) {
+            if (file->fields[i].kind == Kind::Memo) {
+                ReleaseFile(file);
+                return 57; // "Cannot index on a Blob"
+            }
+        }
+        if (file->keyCount != 0) {
+            ReleaseFile(file);
+            return TableIndexed;
+        }
+        QStringList cols;
+        for (int i = 1; i <= keyCount; ++i) {
+            cols << Column(i);
+        }
+        sql = (QStringLiteral("CREATE UNIQUE INDEX pk ON records (") + cols.join(',') + ')')
+                  .toUtf8();
+    } else {
+        const int field = fields[0];
+        if (field < 1 || field > file->fields.size()) {
+            ReleaseFile(file);
+            return InvalidFieldHandle;
+        }
+        if (file->fields[field - 1].kind == Kind::Memo) {
+            ReleaseFile(file);
+            return 57;
+        }
+        if (file->secondary.contains(field)) {
+            ReleaseFile(file);
+            return Ok;
+        }
+        sql = QStringLiteral("CREATE INDEX sec_%1 ON records (%2)").arg(field).arg(Column(field))
+                  .toUtf8();
+    }
+    r = BeforeWrite(*file);
+    bool ownTransaction = false;
+    if (r == Ok && !g.inTransaction) {
+        r = Exec(file->db, "BEGIN IMMEDIATE");
+        ownTransaction = r == Ok;
+    }
+    if (r == Ok) {
+        r = Exec(file->db, sql.constData());
+        if (r == KeyViolation || (r == GeneralSystemError && mode == PrimaryIndex)) {
+            r = KeyViolation;
+        }
+    }
+    if (r == Ok && mode == PrimaryIndex) {
+        const QByteArray meta =
+            QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('keyCount', %1)")
+                .arg(keyCount)
+                .toUtf8();
+        r = Exec(file->db, meta.constData());
+    }
+    if (ownTransaction) {
+        if (r == Ok) {
+            r = Exec(file->db, "COMMIT");
+        }
+        if (r != Ok) {
+            Exec(file->db, "ROLLBACK");
+        }
+    }
+    if (r == Ok) {
+        if (mode == PrimaryIndex) {
+            file->keyCount = keyCount;
+        } else {
+            file->secondary.push_back(fields[0]);
+        }
+        file->generation++;
+        file->statements.clear();
+    }
+    ReleaseFile(file);
+    return r;
+}
+
+Result DropIndex(const QString& name, FieldNumber field) {
+    ENGINE_OP("DropIndex");
+    if (!ValidTableName(name)) {
+        return TableNameInvalid;
+    }
+    if (FileIsOpen(name)) {
+        return OperationOnOpenTable;
+    }
+    File* file = nullptr;
+    Result r = AcquireFile(name, file);
+    if (r != Ok) {
+        return r;
+    }
+    if (field == 0) {
+        if (file->keyCount == 0) {
+            r = TableNotIndexed;
+        } else {
+            r = BeforeWrite(*file);
+            if (r == Ok) {
+                r = Exec(file->db, "DROP INDEX pk");
+            }
+            if (r == Ok) {
+                r = Exec(file->db, "DELETE FROM meta WHERE key = 'keyCount'");
+            }
+            if (r == Ok) {
+                file->keyCount = 0;
+            }
+        }
+    } else if (!file->secondary.contains(field)) {
+        r = SecondaryIndexNotFound;
+    } else {
+        r = BeforeWrite(*file);
+        const QByteArray sql = QStringLiteral("DROP INDEX sec_%1").arg(field).toUtf8();
+        if (r == Ok) {
+            r = Exec(file->db, sql.constData());
+        }
+        if (r == Ok) {
+            file->secondary.removeAll(field);
+        }
+    }
+    if (r == Ok) {
+        file->generation++;
+        file->statements.clear();
+    }
+    ReleaseFile(file);
+    return r;
+}
+
+Result CopyTable(const QString& source, const QString& destination) {
+    ENGINE_OP("CopyTable");
+    if (!ValidTableName(source) || !ValidTableName(destination)) {
+        return TableNameInvalid;
+    }
+    if (source == destination) {
+        return InvalidArgument;
+    }
+    if (FileIsOpen(destination)) {
+        return OperationOnOpenTable;
+    }
+    File* src = nullptr;
+    Result r = AcquireFile(source, src);
+    if (r != Ok) {
+        return r;
+    }
+    const QString path = TablePath(destination);
+    const QString temp = TempPath(path);
+    RemoveWithJournal(temp);
+    sqlite3* db = nullptr;
+    r = OpenConnection(temp, true, db);
+    if (r == Ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(db, "main", src->db, "main");
+        if (!backup) {
+            r = MapSqlite(sqlite3_errcode(db));
+        } else {
+            int rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            r = rc == SQLITE_DONE ? Ok : MapSqlite(rc);
+        }
+        sqlite3_close_v2(db);
+    }
+    ReleaseFile(src);
+    if (r != Ok) {
+        RemoveWithJournal(temp);
+        return r;
+    }
+    return ReplaceFile(temp, path);
+}
+
+Result EmptyTable(const QString& name) {
+    ENGINE_OP("EmptyTable");
+    if (!ValidTableName(name)) {
+        return TableNameInvalid;
+    }
+    if (FileIsOpen(name)) {
+        return OperationOnOpenTable;
+    }
+    File* file = nullptr;
+    Result r = AcquireFile(name, file);
+    if (r != Ok) {
+        return r;
+    }
+    r = BeforeWrite(*file);
+    if (r == Ok) {
+        r = Exec(file->db, "DELETE FROM records");
+        file->generation++;
+    }
+    ReleaseFile(file);
+    return r;
+}
+
+Result AddTable(const QString& source, const QString& destination) {
+    ENGINE_OP("AddTable");
+    if (!ValidTableName(source) || !ValidTableName(destination)) {
+        return TableNameInvalid;
+    }
+    if (source == destination) {
+        return InvalidArgument;
+    }
+    File* src = nullptr;
+    Result r = AcquireFile(source, src);
+    if (r != Ok) {
+        return r;
+    }
+    File* dst = nullptr;
+    r = AcquireFile(destination, dst);
+    if (r != Ok) {
+        ReleaseFile(src);
+        return r;
+    }
+    if (src->fields.size() != dst->fields.size()) {
+        r = 81; // "Table structures are different"
+    } else {
+        for (int i = 0; i < src->fields.size(); ++i) {
+            if (src->fields[i].type != dst->fields[i].type) {
+                r = 81;
+            }
+        }
+    }
+    bool ownTransaction = false;
+    if (r == Ok) {
+        r = BeforeWrite(*dst);
+    }
+    if (r == Ok && !g.inTransaction) {
+        r = Exec(dst->db, "BEGIN IMMEDIATE");
+        ownTransaction = r == Ok;
+    }
+    if (r == Ok) {
+        QStringList cols;
+        for (int i = 1; i <= src->fields.size(); ++i) {
+            cols << Column(i);
+        }
+        sqlite3_stmt* st = Prepare(
+            *src, QStringLiteral("SELECT ") + cols.join(',') + QStringLiteral(" FROM records ORDER BY rowid"),
+            r);
+        if (st) {
+            int rc;
+            Record probe;
+            Table probeTable;
+            probeTable.file = dst;
+            while (r == Ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+                probe.values.resize(src->fields.size());
+                for (int i = 0; i < src->fields.size(); ++i) {
+                    probe.values[i] = ColumnValue(st, i, src->fields[i]);
+                }
+                bool taken = false;
+                r = KeyTaken(probeTable, probe, 0, taken);
+                if (r == Ok && taken) {
+                    r = KeyViolation;
+                }
+                qint64 rowid = 0;
+                if (r == Ok) {
+                    r = InsertValues(*dst, probe.values, rowid);
+                }
+            }
+            if (r == Ok && rc != SQLITE_DONE) {
+                r = MapSqlite(rc);
+            }
+            sqlite3_reset(st);
+        }
+    }
+    if (ownTransaction) {
+        if (r == Ok) {
+            r = Exec(dst->db, "COMMIT");
+        }
+        if (r != Ok) {
+            Exec(dst->db, "ROLLBACK");
+        }
+    }
+    dst->generation++;
+    ReleaseFile(dst);
+    ReleaseFile(src);
+    return r;
+}
+
+Result DeleteTable(const QString& name) {
+    ENGINE_OP("DeleteTable");
+    if (!ValidTableName(name)) {
+        return TableNameInvalid;
+    }
+    if (FileIsOpen(name)) {
+        return OperationOnOpenTable;
+    }
+    const QString path = TablePath(name);
+    if (!QFileInfo::exists(path)) {
+        return TableNotFound;
+    }
+    auto it = g.files.find(path);
+    if (it != g.files.end()) {
+        return OperationOnOpenTable; // still part of an open transaction
+    }
+    if (!QFile::remove(path)) {
+        return TableWriteProtected;
+    }
+    QFile::remove(path + QStringLiteral("-journal"));
+    return Ok;
+}
+
+Result RecoverTableFile(const QString& fileName) {
+    ENGINE_OP("RecoverTableFile");
+    const QString path = QDir::current().absoluteFilePath(fileName);
+    if (!QFileInfo::exists(path)) {
+        return Ok;
+    }
+    if (g.files.find(path) != g.files.end()) {
+        return Ok; // open, so already read (and so recovered)
+    }
+    sqlite3* db = nullptr;
+    Result r = OpenConnection(path, false, db);
+    if (r != Ok) {
+        return r;
+    }
+    r = Exec(db, "SELECT count(*) FROM sqlite_master");
+    sqlite3_close_v2(db);
+    return r;
+}
+
+// ---- Open tables ----------------------------------------------------------------
+
+Result OpenTable(const QString& name, TableHandle& table, FieldNumber index, int saveEveryChange) {
+    table = 0;
+    ENGINE_OP("OpenTable");
+    Q_UNUSED(saveEveryChange);
+    if (!ValidTableName(name)) {
+        return TableNameInvalid;
+    }
+    const TableHandle h = FreeHandle(g.tables);
+    if (h == 0) {
+        return NoMoreTableHandles;
+    }
+    File* file = nullptr;
+    Result r = AcquireFile(name, file);
+    if (r != Ok) {
+        return r;
+    }
+    if (index != 0 && !file->secondary.contains(index)) {
+        ReleaseFile(file);
+        return index < 0 || index > file->fields.size() ? InvalidFieldHandle
+                                                         : SecondaryIndexNotFound;
+    }
+    auto t = std::make_unique<Table>();
+    t->file = file;
+    t->index = index;
+    r = RefreshOrder(*t);
+    if (r != Ok) {
+        ReleaseFile(file);
+        return r;
+    }
+    SetCurrent(*t, 0);
+    g.tables.emplace(h, std::move(t));
+    table = h;
+    return Ok;
+}
+
+Result CloseTable(TableHandle table) {
+    ENGINE_OP("CloseTable");
+    auto it = g.tables.find(table);
+    if (it == g.tables.end()) {
+        return InvalidTableHandle;
+    }
+    // Record buffers and memos of the table go with it.
+    for (auto rec = g.records.begin(); rec != g.records.end();) {
+        if (rec->second->table == table) {
+            const RecordHandle rh = rec->first;
+            for (auto m = g.memos.begin(); m != g.memos.end();) {
+                m = m->second->record == rh ? g.memos.erase(m) : std::next(m);
+            }
+            rec = g.records.erase(rec);
+        } else {
+            ++rec;
+        }
+    }
+    File* file = it->second->file;
+    g.tables.erase(it);
+    ReleaseFile(file);
+    return Ok;
+}
+
+Result CountRecords(TableHandle table, std::int32_t& count) {
+    count = 0;
+    ENGINE_OP("CountRecords");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    Result r = RefreshOrder(*t);
+    if (r == Ok) {
+        count = static_cast<std::int32_t>(t->order.size());
+    }
+    return r;
+}
+
+Result GotoRecord(TableHandle table, std::int32_t number) {
+    ENGINE_OP("GotoRecord");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    Result r = RefreshOrder(*t);
+    if (r != Ok) {
+        return r;
+    }
+    if (t->order.empty()) {
+        return TableEmpty;
+    }
+    if (number < 1 || number > static_cast<std::int32_t>(t->order.size())) {
+        return ArgumentOutOfRange;
+    }
+    SetCurrent(*t, number - 1);
+    return Ok;
+}
+
+Result GotoFirst(TableHandle table) {
+    ENGINE_OP("GotoFirst");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    Result r = RefreshOrder(*t);
+    if (r != Ok) {
+        return r;
+    }
+    if (t->order.empty()) {
+        return TableEmpty;
+    }
+    SetCurrent(*t, 0);
+    return Ok;
+}
+
+Result GotoNext(TableHandle table) {
+    ENGINE_OP("GotoNext");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    const int before = t->currentPos;
+    const bool hadCurrent = t->current != 0;
+    Result r = RefreshOrder(*t);
+    if (r != Ok) {
+        return r;
+    }
+    int next;
+    if (t->current != 0) {
+        next = t->currentPos + 1;
+    } else if (hadCurrent) {
+        next = before; // the record vanished: its follower took its place
+    } else {
+        next = t->order.empty() ? 0 : (before < 0 ? 0 : before);
+    }
+    if (next >= static_cast<int>(t->order.size())) {
+        return EndOfTable;
+    }
+    SetCurrent(*t, next);
+    return Ok;
+}
+
+Result DeleteCurrent(TableHandle table) {
+    ENGINE_OP("DeleteCurrent");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    Result r = RefreshOrder(*t);
+    if (r != Ok) {
+        return r;
+    }
+    if (t->order.empty()) {
+        return TableEmpty;
+    }
+    if (t->current == 0) {
+        return RecordNotFound;
+    }
+    const int pos = t->currentPos;
+    r = BeforeWrite(*t->file);
+    if (r != Ok) {
+        return r;
+    }
+    sqlite3_stmt* st =
+        Prepare(*t->file, QStringLiteral("DELETE FROM records WHERE rowid = ?1"), r);
+    if (!st) {
+        return r;
+    }
+    sqlite3_bind_int64(st, 1, t->current);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        return MapSqlite(rc);
+    }
+    t->file->generation++;
+    t->current = 0;
+    r = RefreshOrder(*t);
+    if (r != Ok) {
+        return r;
+    }
+    // The record that followed becomes current; after the last, the new last.
+    const int size = static_cast<int>(t->order.size());
+    SetCurrent(*t, pos < size ? pos : size - 1);
+    return Ok;
+}
+
+// ---- Record buffers ----------------------------------------------------------------
+
+Result OpenRecord(TableHandle table, RecordHandle& record) {
+    record = 0;
+    ENGINE_OP("OpenRecord");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    const RecordHandle h = FreeHandle(g.records);
+    if (h == 0) {
+        return NoMoreRecordHandles;
+    }
+    auto rec = std::make_unique<Record>();
+    rec->table = table;
+    rec->values.resize(t->file->fields.size());
+    g.records.emplace(h, std::move(rec));
+    record = h;
+    return Ok;
+}
+
+Result CloseRecord(RecordHandle record) {
+    ENGINE_OP("CloseRecord");
+    auto it = g.records.find(record);
+    if (it == g.records.end()) {
+        return InvalidRecordHandle;
+    }
+    for (auto m = g.memos.begin(); m != g.memos.end();) {
+        m = m->second->record == record ? g.memos.erase(m) : std::next(m);
+    }
+    g.records.erase(it);
+    return Ok;
+}
+
+Result ClearRecord(RecordHandle record) {
+    ENGINE_OP("ClearRecord");
+    Record* rec = FindRecord(record);
+    if (!rec) {
+        return InvalidRecordHandle;
+    }
+    for (QVariant& v : rec->values) {
+        v = QVariant();
+    }
+    return Ok;
+}
+
+Result ReadRecord(RecordHandle record) {
+    ENGINE_OP("ReadRecord");
+    Record* rec = FindRecord(record);
+    Table* t = rec ? FindTable(rec->table) : nullptr;
+    if (!t) {
+        return InvalidRecordHandle;
+    }
+    Result r = RefreshOrder(*t);
+    if (r != Ok) {
+        return r;
+    }
+    if (t->order.empty()) {
+        return TableEmpty;
+    }
+    if (t->current == 0) {
+        return RecordNotFound;
+    }
+    File& file = *t->file;
+    QStringList cols;
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        cols << Column(i);
+    }
+    sqlite3_stmt* st = Prepare(
+        file, QStringLiteral("SELECT ") + cols.join(',') + QStringLiteral(" FROM records WHERE rowid = ?1"), r);
+    if (!st) {
+        return r;
+    }
+    sqlite3_bind_int64(st, 1, t->current);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE ? RecordNotFound : MapSqlite(rc);
+    }
+    for (int i = 0; i < file.fields.size(); ++i) {
+        rec->values[i] = ColumnValue(st, i, file.fields[i]);
+    }
+    sqlite3_reset(st);
+    return Ok;
+}
+
+namespace {
+Result StoreNew(RecordHandle record) {
+    Record* rec = FindRecord(record);
+    Table* t = rec ? FindTable(rec->table) : nullptr;
+    if (!t) {
+        return InvalidRecordHandle;
+    }
+    bool taken = false;
+    Result r = KeyTaken(*t, *rec, 0, taken);
+    if (r != Ok) {
+        return r;
+    }
+    if (taken) {
+        return KeyViolation;
+    }
+    r = BeforeWrite(*t->file);
+    if (r != Ok) {
+        return r;
+    }
+    qint64 rowid = 0;
+    r = InsertValues(*t->file, rec->values, rowid);
+    if (r != Ok) {
+        return r;
+    }
+    t->current = rowid;
+    return RefreshOrder(*t);
+}
+} // namespace
+
+Result InsertRecord(RecordHandle record) {
+    ENGINE_OP("InsertRecord");
+    return StoreNew(record);
+}
+
+Result AppendRecord(RecordHandle record) {
+    ENGINE_OP("AppendRecord");
+    return StoreNew(record);
+}
+
+Result UpdateRecord(RecordHandle record) {
+    ENGINE_OP("UpdateRecord");
+    Record* rec = FindRecord(record);
+    Table* t = rec ? FindTable(rec->table) : nullptr;
+    if (!t) {
+        return InvalidRecordHandle;
+    }
+    Result r = RefreshOrder(*t);
+    if (r != Ok) {
+        return r;
+    }
+    if (t->order.empty()) {
+        return TableEmpty;
+    }
+    if (t->current == 0) {
+        return RecordNotFound;
+    }
+    bool taken = false;
+    r = KeyTaken(*t, *rec, t->current, taken);
+    if (r != Ok) {
+        return r;
+    }
+    if (taken) {
+        return KeyViolation;
+    }
+    r = BeforeWrite(*t->file);
+    if (r != Ok) {
+        return r;
+    }
+    File& file = *t->file;
+    QStringList sets;
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        sets << Column(i) + QStringLiteral(" = ?%1").arg(i);
+    }
+    sqlite3_stmt* st = Prepare(file,
+                               QStringLiteral("UPDATE records SET ") + sets.join(',') +
+                                   QStringLiteral(" WHERE rowid = ?%1").arg(file.fields.size() + 1),
+                               r);
+    if (!st) {
+        return r;
+    }
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        BindValue(st, i, file.fields[i - 1], rec->values[i - 1]);
+    }
+    sqlite3_bind_int64(st, static_cast<int>(file.fields.size()) + 1, t->current);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        return MapSqlite(rc);
+    }
+    file.generation++;
+    return RefreshOrder(*t);
+}
+
+namespace {
+// Finds the first record in walk order whose fields `fields` equal the
+// buffer's; with `after`, the first such record after the current one.
+Result SearchFields(Table& t, const Record& rec, const QVector<int>& fields, bool after) {
+    Result r = RefreshOrder(t);
+    if (r != Ok) {
+        return r;
+    }
+    File& file = *t.file;
+    QString sql = QStringLiteral("SELECT rowid FROM records WHERE ");
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            sql += QStringLiteral(" AND ");
+        }
+        sql += Column(fields[i]) + QStringLiteral(" IS ?%1").arg(i + 1);
+    }
+    sqlite3_stmt* st = Prepare(file, sql, r);
+    if (!st) {
+        return r;
+    }
+    for (int i = 0; i < fields.size(); ++i) {
+        BindValue(st, i + 1, file.fields[fields[i] - 1], rec.values[fields[i] - 1]);
+    }
+    const int from = after ? (t.current != 0 ? t.currentPos + 1 : 0) : 0;
+    int best = -1;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto it = t.position.find(sqlite3_column_int64(st, 0));
+        if (it != t.position.end() && it.value() >= from && (best < 0 || it.value() < best)) {
+            best = it.value();
+        }
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        return MapSqlite(rc);
+    }
+    if (best < 0) {
+        return RecordNotFound;
+    }
+    SetCurrent(t, best);
+    return Ok;
+}
+} // namespace
+
+Result SearchKey(TableHandle table, RecordHandle record, int keyFieldCount, int mode) {
+    ENGINE_OP("SearchKey");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    Record* rec = FindRecord(record);
+    if (!rec || rec->table != table) {
+        return InvalidRecordHandle;
+    }
+    if (t->file->keyCount == 0) {
+        return TableNotIndexed;
+    }
+    if (keyFieldCount < 1 || keyFieldCount > t->file->keyCount || (mode != 0 && mode != 1)) {
+        return ArgumentOutOfRange;
+    }
+    QVector<int> fields;
+    for (int i = 1; i <= keyFieldCount; ++i) {
+        fields << i;
+    }
+    return SearchFields(*t, *rec, fields, mode == SearchNext);
+}
+
+Result SearchField(TableHandle table, RecordHandle record, FieldNumber field, int mode) {
+    ENGINE_OP("SearchField");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    Record* rec = FindRecord(record);
+    if (!rec || rec->table != table) {
+        return InvalidRecordHandle;
+    }
+    if (field < 1 || field > t->file->fields.size()) {
+        return InvalidFieldHandle;
+    }
+    if (t->file->fields[field - 1].kind == Kind::Memo) {
+        return CannotSearchOnBlob;
+    }
+    if (mode != 0 && mode != 1) {
+        return ArgumentOutOfRange;
+    }
+    return SearchFields(*t, *rec, {field}, mode == SearchNext);
+}
+
+// ---- Fields ----------------------------------------------------------------------------
+
+Result FieldNumberOf(TableHandle table, const QString& name, FieldNumber& field) {
+    field = 0;
+    ENGINE_OP("FieldNumberOf");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    for (int i = 0; i < t->file->fields.size(); ++i) {
+        if (t->file->fields[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            field = static_cast<FieldNumber>(i + 1);
+            return Ok;
+        }
+    }
+    return InvalidFieldName;
+}
+
+Result FieldType(TableHandle table, FieldNumber field, QString& typeCode) {
+    typeCode.clear();
+    ENGINE_OP("FieldType");
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    if (field < 1 || field > t->file->fields.size()) {
+        return InvalidFieldHandle;
+    }
+    typeCode = t->file->fields[field - 1].type;
+    return Ok;
+}
+
+#define RECORD_FIELD()                                                                             \
+    Record* rec = nullptr;                                                                         \
+    Table* tab = nullptr;                                                                          \
+    const FieldDef* def = nullptr;                                                                 \
+    if (Result r_ = RecordField(record, field, rec, tab, def); r_ != Ok) {                         \
+        return r_;                                                                                 \
+    }                                                                                              \
+    Q_UNUSED(tab);                                                                                 \
+    QVariant& value = rec->values[field - 1]
+
+Result IsBlank(RecordHandle record, FieldNumber field, bool& blank) {
+    blank = false;
+    ENGINE_OP("IsBlank");
+    RECORD_FIELD();
+    Q_UNUSED(def);
+    blank = value.isNull();
+    return Ok;
+}
+
+Result PutBlank(RecordHandle record, FieldNumber field) {
+    ENGINE_OP("PutBlank");
+    RECORD_FIELD();
+    Q_UNUSED(def);
+    value = QVariant();
+    return Ok;
+}
+
+Result GetShort(RecordHandle record, FieldNumber field, std::int16_t& out) {
+    out = 0;
+    ENGINE_OP("GetShort");
+    RECORD_FIELD();
+    if (def->kind != Kind::Short) {
+        return DataTypeMismatch;
+    }
+    out = value.isNull() ? 0 : static_cast<std::int16_t>(value.toInt());
+    return Ok;
+}
+
+Result PutShort(RecordHandle record, FieldNumber field, std::int16_t in) {
+    ENGINE_OP("PutShort");
+    RECORD_FIELD();
+    if (def->kind != Kind::Short) {
+        return DataTypeMismatch;
+    }
+    value = QVariant::fromValue<int>(in);
+    return Ok;
+}
+
+Result GetDouble(RecordHandle record, FieldNumber field, double& out) {
+    out = 0;
+    ENGINE_OP("GetDouble");
+    RECORD_FIELD();
+    if (def->kind != Kind::Amount && def->kind != Kind::Number) {
+        return DataTypeMismatch;
+    }
+    out = value.isNull() ? 0.0 : value.toDouble();
+    return Ok;
+}
+
+Result PutDouble(RecordHandle record, FieldNumber field, double in) {
+    ENGINE_OP("PutDouble");
+    RECORD_FIELD();
+    if (def->kind != Kind::Amount && def->kind != Kind::Number) {
+        return DataTypeMismatch;
+    }
+    value = in;
+    return Ok;
+}
+
+Result GetDate(RecordHandle record, FieldNumber field, Date& out) {
+    out = 0;
+    ENGINE_OP("GetDate");
+    RECORD_FIELD();
+    if (def->kind != Kind::Date) {
+        return DataTypeMismatch;
+    }
+    out = value.isNull() ? 0 : value.toInt();
+    return Ok;
+}
+
+Result PutDate(RecordHandle record, FieldNumber field, Date in) {
+    ENGINE_OP("PutDate");
+    RECORD_FIELD();
+    if (def->kind != Kind::Date) {
+        return DataTypeMismatch;
+    }
+    int m, d, y;
+    if (DecodeDate(in, m, d, y) != Ok) {
+        return InvalidDate;
+    }
+    value = QVariant::fromValue<int>(in);
+    return Ok;
+}
+
+Result GetText(RecordHandle record, FieldNumber field, int size, QString& text) {
+    text.clear();
+    ENGINE_OP("GetText");
+    RECORD_FIELD();
+    if (def->kind != Kind::Text) {
+        return DataTypeMismatch;
+    }
+    if (size < 1) {
+        return ArgumentOutOfRange;
+    }
+    text = value.isNull() ? QString() : CutToWidth(value.toString(), size - 1);
+    return Ok;
+}
+
+Result PutText(RecordHandle record, FieldNumber field, const QString& text) {
+    ENGINE_OP("PutText");
+    RECORD_FIELD();
+    if (def->kind != Kind::Text) {
+        return DataTypeMismatch;
+    }
+    // An empty text is a value of its own, distinct from a blank field.
+    value = CutToWidth(text.isNull() ? QStringLiteral("") : text, def->width);
+    return Ok;
+}
+
+namespace {
+// Day numbers count from 1 January of the year 1 (day 1).
+constexpr qint64 kDayZero = 1721425; // Julian day of 31 December of the year 0
+} // namespace
+
+Result EncodeDate(int month, int day, int year, Date& date) {
+    date = 0;
+    Result fault = Ok;
+    if (FaultFires("EncodeDate", fault)) {
+        return fault;
+    }
+    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day)) {
+        return InvalidDate;
+    }
+    date = static_cast<Date>(QDate(year, month, day).toJulianDay() - kDayZero);
+    return Ok;
+}
+
+Result DecodeDate(Date date, int& month, int& day, int& year) {
+    month = day = year = 0;
+    Result fault = Ok;
+    if (FaultFires("DecodeDate", fault)) {
+        return fault;
+    }
+    const QDate d = QDate::fromJulianDay(static_cast<qint64>(date) + kDayZero);
+    if (date < 1 || !d.isValid() || d.year() > 9999) {
+        return InvalidDate;
+    }
+    month = d.month();
+    day = d.day();
+    year = d.year();
+    return Ok;
+}
+
+// ---- Memos -----------------------------------------------------------------------
+
+namespace {
+Result OpenMemo(RecordHandle record, FieldNumber field, MemoHandle& memo, bool writing,
+                std::int32_t size) {
+    RECORD_FIELD();
+    if (def->kind != Kind::Memo) {
+        return DataTypeMismatch;
+    }
+    for (const auto& [h, m] : g.memos) {
+        if (m->record == record && m->field == field) {
+            return BlobAlreadyOpen;
+        }
+    }
+    if (writing && size < 0) {
+        return InvalidBlobSize;
+    }
+    const MemoHandle h = FreeHandle(g.memos);
+    if (h == 0) {
+        return InvalidBlobHandle;
+    }
+    auto m = std::make_unique<Memo>();
+    m->record = record;
+    m->field = field;
+    m->writing = writing;
+    if (writing) {
+        m->data = QByteArray(size, '\0');
+    } else if (!value.isNull()) {
+        m->data = value.toByteArray();
+    }
+    g.memos.emplace(h, std::move(m));
+    memo = h;
+    return Ok;
+}
+} // namespace
+
+Result OpenMemoRead(RecordHandle record, FieldNumber field, MemoHandle& memo) {
+    memo = 0;
+    ENGINE_OP("OpenMemoRead");
+    return OpenMemo(record, field, memo, false, 0);
+}
+
+Result OpenMemoWrite(RecordHandle record, FieldNumber field, MemoHandle& memo,
+                     std::int32_t size, int reserved) {
+    memo = 0;
+    ENGINE_OP("OpenMemoWrite");
+    Q_UNUSED(reserved);
+    return OpenMemo(record, field, memo, true, size);
+}
+
+Result MemoSize(MemoHandle memo, std::int32_t& size) {
+    size = 0;
+    ENGINE_OP("MemoSize");
+    Memo* m = FindMemo(memo);
+    if (!m) {
+        return InvalidBlobHandle;
+    }
+    size = static_cast<std::int32_t>(m->data.size());
+    return Ok;
+}
+
+Result ReadMemo(MemoHandle memo, std::int32_t count, std::int32_t offset, QByteArray& bytes) {
+    bytes.clear();
+    ENGINE_OP("ReadMemo");
+    Memo* m = FindMemo(memo);
+    if (!m) {
+        return InvalidBlobHandle;
+    }
+    if (m->writing) {
+        return BlobOpenModeNA;
+    }
+    if (offset < 0 || count < 0 || static_cast<qint64>(offset) + count > m->data.size()) {
+        return InvalidBlobOffset;
+    }
+    bytes = m->data.mid(offset, count);
+    return Ok;
+}
+
+Result WriteMemo(MemoHandle memo, std::int32_t count, std::int32_t offset,
+                 const QByteArray& bytes) {
+    ENGINE_OP("WriteMemo");
+    Memo* m = FindMemo(memo);
+    if (!m) {
+        return InvalidBlobHandle;
+    }
+    if (!m->writing) {
+        return BlobOpenModeNA;
+    }
+    if (offset < 0 || count < 0 || count > bytes.size() ||
+        static_cast<qint64>(offset) + count > m->data.size()) {
+        return InvalidBlobOffset;
+    }
+    std::copy(bytes.constBegin(), bytes.constBegin() + count, m->data.begin() + offset);
+    return Ok;
+}
+
+Result CloseMemo(MemoHandle memo, int keep) {
+    ENGINE_OP("CloseMemo");
+    auto it = g.memos.find(memo);
+    if (it == g.memos.end()) {
+        return InvalidBlobHandle;
+    }
+    Memo& m = *it->second;
+    if (m.writing && keep) {
+        Record* rec = FindRecord(m.record);
+        if (rec && m.field >= 1 && m.field <= rec->values.size()) {
+            rec->values[m.field - 1] = m.data;
+        }
+    }
+    g.memos.erase(it);
+    return Ok;
+}
+
+// ---- Transactions -----------------------------------------------------------------
+
+Result BeginTransaction() {
+    ENGINE_OP("BeginTransaction");
+    if (g.inTransaction) {
+        return InvalidArgument;
+    }
+    g.inTransaction = true;
+    return Ok;
+}
+
+namespace {
+Result EndTransaction(bool commit) {
+    Result result = Ok;
+    std::vector<File*> joined;
+    for (auto& [path, file] : g.files) {
+        if (file->inTransaction) {
+            joined.push_back(file.get());
+        }
+    }
+    for (File* file : joined) {
+        Result r = Ok;
+        if (commit && result == Ok) {
+            r = Exec(file->db, "COMMIT");
+        }
+        if (!commit || result != Ok || r != Ok) {
+            Exec(file->db, "ROLLBACK");
+            file->statements.clear();
+            // The cached schema may have changed with the rollback.
+            LoadSchema(*file);
+        }
+        if (r != Ok && result == Ok) {
+            result = r;
+        }
+        file->inTransaction = false;
+        file->generation++;
+    }
+    g.inTransaction = false;
+    for (File* file : joined) {
+        ReleaseFile(file);
+    }
+    return result;
+}
+} // namespace
+
+Result CommitTransaction() {
+    ENGINE_OP("CommitTransaction");
+    if (!g.inTransaction) {
+        return InvalidArgument;
+    }
+    return EndTransaction(true);
+}
+
+Result RollbackTransaction() {
+    ENGINE_OP("RollbackTransaction");
+    if (!g.inTransaction) {
+        return InvalidArgument;
+    }
+    return EndTransaction(false);
+}
+
+bool InTransaction() { return g.inTransaction; }
+
+// ---- Fault injection ------------------------------------------------------------------
+
+void InjectFault(const char* operation, int nthCall, Result code) {
+    g_faults.insert(QByteArray(operation), Fault{nthCall < 1 ? 1 : nthCall, code});
+}
+
+void ClearFaults() { g_faults.clear(); }
+
+} // namespace engine

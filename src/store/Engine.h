@@ -1,0 +1,168 @@
+// The table engine: tables of typed fields kept in one SQLite file each
+// (<Table>.DB in the current directory), reached through 16-bit handles and
+// 16-bit result codes (0 = success). Fields count from 1.
+//
+// Field type codes: "An" text of at most n characters, "S" short integer,
+// "D" date (a day number), "$" amount, "N" number, "Mn" memo.
+// A blank field is SQL NULL, distinct from 0 and from the empty text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <cstdint>
+
+namespace engine {
+
+using Result = std::int16_t;
+using TableHandle = std::int16_t;
+using RecordHandle = std::int16_t;
+using MemoHandle = std::int16_t;
+using FieldNumber = std::int16_t;
+using Date = std::int32_t;
+
+// Result codes the engine itself gives (texts in ErrorText.h).
+inline constexpr Result Ok = 0;
+inline constexpr Result FileBusy = 3;
+inline constexpr Result CouldNotFindFile = 5;
+inline constexpr Result TableCorrupted = 6;
+inline constexpr Result NoAccessToDirectory = 12;
+inline constexpr Result TableWriteProtected = 22;
+inline constexpr Result DataTypeMismatch = 30;
+inline constexpr Result ArgumentOutOfRange = 31;
+inline constexpr Result InvalidArgument = 33;
+inline constexpr Result OutOfMemory = 40;
+inline constexpr Result DiskFull = 41;
+inline constexpr Result BlobOpenModeNA = 51;
+inline constexpr Result BlobAlreadyOpen = 52;
+inline constexpr Result InvalidBlobOffset = 53;
+inline constexpr Result InvalidBlobSize = 54;
+inline constexpr Result InvalidBlobHandle = 59;
+inline constexpr Result CannotSearchOnBlob = 60;
+inline constexpr Result NoMoreTableHandles = 72;
+inline constexpr Result InvalidDate = 73;
+inline constexpr Result InvalidFieldName = 74;
+inline constexpr Result InvalidFieldHandle = 75;
+inline constexpr Result InvalidTableHandle = 76;
+inline constexpr Result EngineNotInitialized = 78;
+inline constexpr Result EngineAlreadyInitialized = 82;
+inline constexpr Result OperationOnOpenTable = 83;
+inline constexpr Result RecordNotFound = 89;
+inline constexpr Result TableIndexed = 94;
+inline constexpr Result TableNotIndexed = 95;
+inline constexpr Result KeyViolation = 97;
+inline constexpr Result TableNameInvalid = 99;
+inline constexpr Result EndOfTable = 101;
+inline constexpr Result StartOfTable = 102;
+inline constexpr Result NoMoreRecordHandles = 103;
+inline constexpr Result InvalidRecordHandle = 104;
+inline constexpr Result TableEmpty = 105;
+inline constexpr Result BufferTooSmall = 117;
+inline constexpr Result TableBusy = 118;
+inline constexpr Result TableNotFound = 120;
+inline constexpr Result SecondaryIndexNotFound = 121;
+inline constexpr Result DiskWriteProtected = 124;
+inline constexpr Result GeneralSystemError = 126;
+
+// Index modes for AddIndex.
+enum IndexMode : int { PrimaryIndex = 0, SecondaryIndex = 1, MaintainedSecondaryIndex = 2 };
+// Search modes.
+enum SearchMode : int { SearchFirst = 0, SearchNext = 1 };
+
+// ---- Session --------------------------------------------------------------
+Result InitSession(const QString& clientName, int shareMode);
+Result FlushSession();
+Result EndSession();
+bool SessionOpen();
+
+// ---- Tables by name -------------------------------------------------------
+Result TableExists(const QString& name, bool& exists);
+Result CreateTable(const QString& name, const QStringList& fieldNames,
+                   const QStringList& typeCodes);
+// Mode 0: the primary (unique) index on the leading fields 1..N, given either
+// as their numbers {1, 2, ..., N} or as the single count {N}; it is added
+// right after the table is created. Modes 1 and 2: a secondary index on the
+// one field fields[0].
+Result AddIndex(const QString& name, const QVector<FieldNumber>& fields, int mode);
+Result DropIndex(const QString& name, FieldNumber field);
+Result CopyTable(const QString& source, const QString& destination);
+Result EmptyTable(const QString& name);
+Result AddTable(const QString& source, const QString& destination);
+Result DeleteTable(const QString& name);
+
+// ---- Open tables ----------------------------------------------------------
+// index 0: primary order (stored order without a primary index); otherwise
+// the field number of a secondary index. saveEveryChange is always 1.
+Result OpenTable(const QString& name, TableHandle& table, FieldNumber index = 0,
+                 int saveEveryChange = 1);
+Result CloseTable(TableHandle table);
+Result CountRecords(TableHandle table, std::int32_t& count);
+Result GotoRecord(TableHandle table, std::int32_t number);
+Result GotoFirst(TableHandle table);
+Result GotoNext(TableHandle table);
+Result DeleteCurrent(TableHandle table);
+
+// ---- Record buffers -------------------------------------------------------
+Result OpenRecord(TableHandle table, RecordHandle& record);
+Result CloseRecord(RecordHandle record);
+Result ClearRecord(RecordHandle record);
+Result ReadRecord(RecordHandle record);
+Result InsertRecord(RecordHandle record);
+Result AppendRecord(RecordHandle record);
+Result UpdateRecord(RecordHandle record);
+Result SearchKey(TableHandle table, RecordHandle record, int keyFieldCount, int mode);
+Result SearchField(TableHandle table, RecordHandle record, FieldNumber field, int mode);
+
+// ---- Fields ---------------------------------------------------------------
+Result FieldNumberOf(TableHandle table, const QString& name, FieldNumber& field);
+Result FieldType(TableHandle table, FieldNumber field, QString& typeCode);
+Result IsBlank(RecordHandle record, FieldNumber field, bool& blank);
+Result PutBlank(RecordHandle record, FieldNumber field);
+Result GetShort(RecordHandle record, FieldNumber field, std::int16_t& value);
+Result PutShort(RecordHandle record, FieldNumber field, std::int16_t value);
+Result GetDouble(RecordHandle record, FieldNumber field, double& value);
+Result PutDouble(RecordHandle record, FieldNumber field, double value);
+Result GetDate(RecordHandle record, FieldNumber field, Date& value);
+Result PutDate(RecordHandle record, FieldNumber field, Date value);
+// size: the caller's buffer size in characters including the terminator, as
+// the old engine took it; a longer text is cut to size - 1 characters.
+Result GetText(RecordHandle record, FieldNumber field, int size, QString& text);
+// A text longer than the field's width is cut to the width.
+Result PutText(RecordHandle record, FieldNumber field, const QString& text);
+Result EncodeDate(int month, int day, int year, Date& date);
+Result DecodeDate(Date date, int& month, int& day, int& year);
+
+// ---- Memos ----------------------------------------------------------------
+// A memo's bytes are kept with the record buffer; the next insert or update
+// of that buffer stores them.
+Result OpenMemoRead(RecordHandle record, FieldNumber field, MemoHandle& memo);
+Result OpenMemoWrite(RecordHandle record, FieldNumber field, MemoHandle& memo,
+                     std::int32_t size, int reserved = 0);
+Result MemoSize(MemoHandle memo, std::int32_t& size);
+Result ReadMemo(MemoHandle memo, std::int32_t count, std::int32_t offset, QByteArray& bytes);
+Result WriteMemo(MemoHandle memo, std::int32_t count, std::int32_t offset,
+                 const QByteArray& bytes);
+Result CloseMemo(MemoHandle memo, int keep = 1);
+
+// ---- Beyond the old engine --------------------------------------------------
+// One transaction over every table the session has open (and any it opens
+// meanwhile): all the changes made until Commit reach the disk together, or
+// none of them after Rollback.
+Result BeginTransaction();
+Result CommitTransaction();
+Result RollbackTransaction();
+bool InTransaction();
+
+// Brings a table file left mid-change by a crash back to its last committed
+// state (rolling back its hot journal), so that it can be copied as a file.
+// A missing file is not an error.
+Result RecoverTableFile(const QString& fileName);
+
+// ---- Test-only fault injection ----------------------------------------------
+// Makes the n-th call (counting from 1, from now) of the named operation
+// (the function name above, e.g. "UpdateRecord") answer `code` without doing
+// anything. One fault per operation; cleared by ClearFaults or by firing.
+void InjectFault(const char* operation, int nthCall, Result code);
+void ClearFaults();
+
+} // namespace engine

@@ -1,0 +1,15 @@
+#include "store/Post.h"
+
+namespace post {
+
+QEvent::Type CommandEvent::eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QEvent::Type MessageEvent::eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace post

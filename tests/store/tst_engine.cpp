@@ -1,0 +1,708 @@
+#include "store/Engine.h"
+#include "support/DataDir.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+// A keyed table of people: Family S, Member S, Name A12, Born D, Gift $, Note M1.
+void MakePeople(int keyCount = 2) {
+    QCOMPARE(CreateTable("People", {"Family", "Member", "Name", "Born", "Gift", "Note"},
+                         {"S", "S", "A12", "D", "$", "M1"}),
+             Ok);
+    if (keyCount > 0) {
+        QCOMPARE(AddIndex("People", {static_cast<FieldNumber>(keyCount)}, PrimaryIndex), Ok);
+    }
+}
+
+struct Open {
+    TableHandle t = 0;
+    RecordHandle r = 0;
+    explicit Open(const QString& name, FieldNumber index = 0) {
+        if (OpenTable(name, t, index) == Ok) {
+            OpenRecord(t, r);
+        }
+    }
+    ~Open() {
+        if (t) {
+            CloseTable(t);
+        }
+    }
+    Result add(int family, int member, const QString& name) {
+        ClearRecord(r);
+        PutShort(r, 1, static_cast<std::int16_t>(family));
+        PutShort(r, 2, static_cast<std::int16_t>(member));
+        PutText(r, 3, name);
+        return InsertRecord(r);
+    }
+    QString name() {
+        QString s;
+        GetText(r, 3, 256, s);
+        return s;
+    }
+    // Names in walk order from the first record.
+    QStringList walk() {
+        QStringList out;
+        if (GotoFirst(t) != Ok) {
+            return out;
+        }
+        do {
+            if (ReadRecord(r) != Ok) {
+                out << "<read failed>";
+                break;
+            }
+            out << name();
+        } while (GotoNext(t) == Ok);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void blankIsNotZeroNorEmpty();
+    void textIsCutToWidthInCharacters();
+    void keyOrderAndKeyViolation();
+    void storedOrderWithoutIndex();
+    void searches();
+    void deleteLeavesFollowerCurrent();
+    void endOfTableAndEmptyTable();
+    void secondaryIndexOrder();
+    void memoRoundTrip();
+    void copyEmptyAddDelete();
+    void handlesAndArguments_data();
+    void handlesAndArguments();
+    void dates_data();
+    void dates();
+    void survivesANewSession();
+    void damagedFileGivesCorruptCode_data();
+    void damagedFileGivesCorruptCode();
+    void readOnlyFile();
+    void transactionRollsBackEveryTable();
+    void crashMidChangeIsRecovered();
+    void faultHookFiresOnNthCall();
+    void namesAreChecked();
+};
+
+void TestEngine::blankIsNotZeroNorEmpty() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    QCOMPARE(ClearRecord(p.r), Ok);
+    PutShort(p.r, 1, 0);
+    PutShort(p.r, 2, 1);
+    PutText(p.r, 3, "");
+    PutDouble(p.r, 5, 0.0);
+    QCOMPARE(InsertRecord(p.r), Ok);
+    QCOMPARE(ClearRecord(p.r), Ok);
+    QCOMPARE(GotoFirst(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    bool blank = true;
+    QCOMPARE(IsBlank(p.r, 1, blank), Ok);
+    QVERIFY(!blank); // 0 is a value
+    QCOMPARE(IsBlank(p.r, 3, blank), Ok);
+    QVERIFY(!blank); // the empty text is a value
+    QCOMPARE(IsBlank(p.r, 5, blank), Ok);
+    QVERIFY(!blank);
+    QCOMPARE(IsBlank(p.r, 4, blank), Ok);
+    QVERIFY(blank); // never written
+    QCOMPARE(PutBlank(p.r, 1), Ok);
+    QCOMPARE(IsBlank(p.r, 1, blank), Ok);
+    QVERIFY(blank);
+}
+
+void TestEngine::textIsCutToWidthInCharacters() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    QCOMPARE(p.add(1, 1, QString::fromUtf8("José María Ñúñez")), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString::fromUtf8("José María Ñ")); // 12 characters, not bytes
+    QString cut;
+    QCOMPARE(GetText(p.r, 3, 5, cut), Ok);
+    QCOMPARE(cut, QString::fromUtf8("José"));
+}
+
+void TestEngine::keyOrderAndKeyViolation() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    QCOMPARE(p.add(7, 2, "Gina"), Ok);
+    QCOMPARE(p.add(3, 1, "Carl"), Ok);
+    QCOMPARE(p.add(7, 1, "Fred"), Ok);
+    QCOMPARE(p.add(-2, 5, "Neg"), Ok);
+    QCOMPARE(p.add(7, 1, "Dup"), KeyViolation);
+    QCOMPARE(p.walk(), QStringList({"Neg", "Carl", "Fred", "Gina"}));
+    std::int32_t count = 0;
+    QCOMPARE(CountRecords(p.t, count), Ok);
+    QCOMPARE(count, 4);
+    // Updating onto another record's key is refused and changes nothing.
+    QCOMPARE(GotoRecord(p.t, 4), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    PutShort(p.r, 2, 1);
+    QCOMPARE(UpdateRecord(p.r), KeyViolation);
+    QCOMPARE(p.walk(), QStringList({"Neg", "Carl", "Fred", "Gina"}));
+    // Updating a key moves the record to its new place.
+    QCOMPARE(GotoRecord(p.t, 2), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    PutShort(p.r, 1, 9);
+    QCOMPARE(UpdateRecord(p.r), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("Carl"));
+    QCOMPARE(p.walk(), QStringList({"Neg", "Fred", "Gina", "Carl"}));
+}
+
+void TestEngine::storedOrderWithoutIndex() {
+    DataDir dir;
+    MakePeople(0);
+    Open p("People");
+    QCOMPARE(p.add(5, 1, "E"), Ok);
+    QCOMPARE(p.add(1, 1, "A"), Ok);
+    QCOMPARE(p.add(5, 1, "E again"), Ok); // no key, no violation
+    QCOMPARE(p.walk(), QStringList({"E", "A", "E again"}));
+    QCOMPARE(SearchKey(p.t, p.r, 1, SearchFirst), TableNotIndexed);
+}
+
+void TestEngine::searches() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    p.add(3, 1, "Carl");
+    p.add(7, 1, "Fred");
+    p.add(7, 2, "Gina");
+    p.add(7, 4, "Hank");
+    p.add(9, 1, "Ivy");
+
+    // First match on the leading key field, then the next ones, then none.
+    ClearRecord(p.r);
+    PutShort(p.r, 1, 7);
+    QCOMPARE(SearchKey(p.t, p.r, 1, SearchFirst), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("Fred"));
+    QCOMPARE(SearchKey(p.t, p.r, 1, SearchNext), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("Gina"));
+    QCOMPARE(SearchKey(p.t, p.r, 1, SearchNext), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("Hank"));
+    QCOMPARE(SearchKey(p.t, p.r, 1, SearchNext), RecordNotFound);
+
+    // Both key fields.
+    ClearRecord(p.r);
+    PutShort(p.r, 1, 7);
+    PutShort(p.r, 2, 3);
+    QCOMPARE(SearchKey(p.t, p.r, 2, SearchFirst), RecordNotFound);
+    PutShort(p.r, 2, 4);
+    QCOMPARE(SearchKey(p.t, p.r, 2, SearchFirst), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("Hank"));
+    QCOMPARE(SearchKey(p.t, p.r, 3, SearchFirst), ArgumentOutOfRange);
+
+    // One field that is not a key.
+    ClearRecord(p.r);
+    PutText(p.r, 3, "Ivy");
+    QCOMPARE(SearchField(p.t, p.r, 3, SearchFirst), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    std::int16_t family = 0;
+    GetShort(p.r, 1, family);
+    QCOMPARE(family, std::int16_t(9));
+    ClearRecord(p.r);
+    PutText(p.r, 3, "ivy");
+    QCOMPARE(SearchField(p.t, p.r, 3, SearchFirst), RecordNotFound);
+    QCOMPARE(SearchField(p.t, p.r, 6, SearchFirst), CannotSearchOnBlob);
+}
+
+void TestEngine::deleteLeavesFollowerCurrent() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    p.add(1, 1, "A");
+    p.add(2, 1, "B");
+    p.add(3, 1, "C");
+    QCOMPARE(GotoRecord(p.t, 2), Ok);
+    QCOMPARE(DeleteCurrent(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("C"));
+    // Deleting the last record leaves the new last one current.
+    QCOMPARE(DeleteCurrent(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("A"));
+    QCOMPARE(DeleteCurrent(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), TableEmpty);
+    QCOMPARE(DeleteCurrent(p.t), TableEmpty);
+
+    // A walk that deletes every second record as it goes.
+    for (int i = 1; i <= 6; ++i) {
+        p.add(i, 1, QString::number(i));
+    }
+    QCOMPARE(GotoFirst(p.t), Ok);
+    int visits = 0;
+    Result r = Ok;
+    while (r == Ok && visits < 20) {
+        if (++visits % 2 == 0) {
+            QCOMPARE(DeleteCurrent(p.t), Ok); // its follower is current now
+        } else {
+            r = GotoNext(p.t);
+        }
+    }
+    QCOMPARE(r, EndOfTable);
+    QCOMPARE(p.walk(), QStringList({"1", "3", "5"}));
+}
+
+void TestEngine::endOfTableAndEmptyTable() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    QCOMPARE(GotoFirst(p.t), TableEmpty);
+    QCOMPARE(GotoNext(p.t), EndOfTable);
+    QCOMPARE(GotoRecord(p.t, 1), TableEmpty);
+    p.add(1, 1, "A");
+    p.add(2, 1, "B");
+    QCOMPARE(GotoFirst(p.t), Ok);
+    QCOMPARE(GotoNext(p.t), Ok);
+    QCOMPARE(GotoNext(p.t), EndOfTable);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("B")); // stays on the last record
+    QCOMPARE(GotoRecord(p.t, 3), ArgumentOutOfRange);
+    QCOMPARE(GotoRecord(p.t, 0), ArgumentOutOfRange);
+}
+
+void TestEngine::secondaryIndexOrder() {
+    DataDir dir;
+    MakePeople();
+    {
+        Open p("People");
+        p.add(1, 1, "Zed");
+        p.add(2, 1, "Amy");
+        p.add(3, 1, "Moe");
+    }
+    TableHandle t = 0;
+    QCOMPARE(OpenTable("People", t, 3), SecondaryIndexNotFound);
+    QCOMPARE(AddIndex("People", {3}, MaintainedSecondaryIndex), Ok);
+    {
+        Open byName("People", 3);
+        QVERIFY(byName.t != 0);
+        QCOMPARE(byName.walk(), QStringList({"Amy", "Moe", "Zed"}));
+        byName.add(4, 1, "Bea");
+        QCOMPARE(byName.walk(), QStringList({"Amy", "Bea", "Moe", "Zed"}));
+    }
+    QCOMPARE(DropIndex("People", 3), Ok);
+    QCOMPARE(OpenTable("People", t, 3), SecondaryIndexNotFound);
+}
+
+void TestEngine::memoRoundTrip() {
+    DataDir dir;
+    MakePeople();
+    const QByteArray text = QByteArray("Thank you for the lovely vase.\r\n").repeated(90);
+    {
+        Open p("People");
+        ClearRecord(p.r);
+        PutShort(p.r, 1, 1);
+        PutShort(p.r, 2, 1);
+        MemoHandle m = 0;
+        QCOMPARE(OpenMemoWrite(p.r, 6, m, static_cast<std::int32_t>(text.size())), Ok);
+        MemoHandle second = 0;
+        QCOMPARE(OpenMemoWrite(p.r, 6, second, 4), BlobAlreadyOpen);
+        QCOMPARE(WriteMemo(m, 10, static_cast<std::int32_t>(text.size()) - 5, text), InvalidBlobOffset);
+        QCOMPARE(WriteMemo(m, static_cast<std::int32_t>(text.size()), 0, text), Ok);
+        QCOMPARE(CloseMemo(m, 1), Ok);
+        QCOMPARE(OpenMemoWrite(p.r, 5, m, 4), DataTypeMismatch);
+        QCOMPARE(InsertRecord(p.r), Ok);
+    }
+    Open p("People");
+    QCOMPARE(ReadRecord(p.r), Ok);
+    MemoHandle m = 0;
+    QCOMPARE(OpenMemoRead(p.r, 6, m), Ok);
+    std::int32_t size = 0;
+    QCOMPARE(MemoSize(m, size), Ok);
+    QCOMPARE(size, static_cast<std::int32_t>(text.size()));
+    QByteArray back;
+    QCOMPARE(ReadMemo(m, size, 0, back), Ok);
+    QCOMPARE(back, text);
+    QCOMPARE(WriteMemo(m, 1, 0, "x"), BlobOpenModeNA);
+    QCOMPARE(CloseMemo(m, 1), Ok);
+    QCOMPARE(CloseMemo(m, 1), InvalidBlobHandle);
+    // A memo written but closed without keeping changes nothing.
+    QCOMPARE(OpenMemoWrite(p.r, 6, m, 3), Ok);
+    QCOMPARE(WriteMemo(m, 3, 0, "new"), Ok);
+    QCOMPARE(CloseMemo(m, 0), Ok);
+    QCOMPARE(OpenMemoRead(p.r, 6, m), Ok);
+    QCOMPARE(MemoSize(m, size), Ok);
+    QCOMPARE(size, static_cast<std::int32_t>(text.size()));
+    CloseMemo(m, 1);
+}
+
+void TestEngine::copyEmptyAddDelete() {
+    DataDir dir;
+    MakePeople();
+    {
+        Open p("People");
+        p.add(2, 1, "B");
+        p.add(1, 1, "A");
+    }
+    QCOMPARE(CopyTable("People", "Temp"), Ok);
+    QCOMPARE(EmptyTable("People"), Ok);
+    {
+        Open p("People");
+        std::int32_t n = -1;
+        CountRecords(p.t, n);
+        QCOMPARE(n, 0);
+        // Structure and key survive emptying.
+        p.add(5, 5, "X");
+        QCOMPARE(p.add(5, 5, "Y"), KeyViolation);
+        QCOMPARE(EmptyTable("People"), OperationOnOpenTable);
+        QCOMPARE(DeleteTable("People"), OperationOnOpenTable);
+    }
+    QCOMPARE(EmptyTable("People"), Ok);
+    QCOMPARE(AddTable("Temp", "People"), Ok);
+    {
+        Open p("People");
+        QCOMPARE(p.walk(), QStringList({"A", "B"}));
+    }
+    // Adding them again would duplicate keys: nothing is added.
+    QCOMPARE(AddTable("Temp", "People"), KeyViolation);
+    {
+        Open p("People");
+        QCOMPARE(p.walk(), QStringList({"A", "B"}));
+    }
+    QCOMPARE(CreateTable("Other", {"Only"}, {"A5"}), Ok);
+    QCOMPARE(AddTable("Temp", "Other"), Result(81));
+    QCOMPARE(DeleteTable("Temp"), Ok);
+    bool exists = true;
+    QCOMPARE(TableExists("Temp", exists), Ok);
+    QVERIFY(!exists);
+    QVERIFY(!QFile::exists(dir.file("Temp.DB")));
+    QCOMPARE(DeleteTable("Temp"), TableNotFound);
+    QCOMPARE(CopyTable("Nothing", "Temp"), TableNotFound);
+}
+
+void TestEngine::handlesAndArguments_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("close unknown table") << "CloseTable" << int(InvalidTableHandle);
+    QTest::newRow("count unknown table") << "CountRecords" << int(InvalidTableHandle);
+    QTest::newRow("read unknown record") << "ReadRecord" << int(InvalidRecordHandle);
+    QTest::newRow("put into unknown record") << "PutShort" << int(InvalidRecordHandle);
+    QTest::newRow("field 0") << "PutShort0" << int(InvalidFieldHandle);
+    QTest::newRow("field past the last") << "GetText7" << int(InvalidFieldHandle);
+    QTest::newRow("wrong type") << "PutTextIntoShort" << int(DataTypeMismatch);
+    QTest::newRow("unknown field name") << "FieldNumberOf" << int(InvalidFieldName);
+    QTest::newRow("open missing table") << "OpenMissing" << int(TableNotFound);
+    QTest::newRow("session twice") << "InitSession" << int(EngineAlreadyInitialized);
+    QTest::newRow("bad index mode") << "AddIndexMode" << int(InvalidArgument);
+}
+
+void TestEngine::handlesAndArguments() {
+    QFETCH(QString, call);
+    QFETCH(int, expected);
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    QString text;
+    FieldNumber f = 0;
+    TableHandle t = 0;
+    Result r = Ok;
+    if (call == "CloseTable") r = CloseTable(999);
+    else if (call == "CountRecords") { std::int32_t n; r = CountRecords(999, n); }
+    else if (call == "ReadRecord") r = ReadRecord(999);
+    else if (call == "PutShort") r = PutShort(999, 1, 1);
+    else if (call == "PutShort0") r = PutShort(p.r, 0, 1);
+    else if (call == "GetText7") r = GetText(p.r, 7, 10, text);
+    else if (call == "PutTextIntoShort") r = PutText(p.r, 1, "x");
+    else if (call == "FieldNumberOf") r = FieldNumberOf(p.t, "Nope", f);
+    else if (call == "OpenMissing") r = OpenTable("Missing", t);
+    else if (call == "InitSession") r = InitSession("NUPTOVA", 2);
+    else if (call == "AddIndexMode") r = AddIndex("People", {1}, 3);
+    QCOMPARE(int(r), expected);
+    QCOMPARE(FieldNumberOf(p.t, "name", f), Ok); // names are found case-blind
+    QCOMPARE(f, FieldNumber(3));
+    QCOMPARE(FieldType(p.t, 3, text), Ok);
+    QCOMPARE(text, QString("A12"));
+}
+
+void TestEngine::dates_data() {
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("christmas 1993") << 12 << 25 << 1993 << true;
+    QTest::newRow("leap day 2000") << 2 << 29 << 2000 << true;
+    QTest::newRow("no leap day 1900") << 2 << 29 << 1900 << false;
+    QTest::newRow("february 30") << 2 << 30 << 1993 << false;
+    QTest::newRow("month 13") << 13 << 1 << 1993 << false;
+    QTest::newRow("day 0") << 1 << 0 << 1993 << false;
+    QTest::newRow("year 1") << 1 << 1 << 1 << true;
+    QTest::newRow("year 93") << 12 << 25 << 93 << true;
+    QTest::newRow("year 9999") << 12 << 31 << 9999 << true;
+    QTest::newRow("year 0") << 1 << 1 << 0 << false;
+    QTest::newRow("year 10000") << 1 << 1 << 10000 << false;
+}
+
+void TestEngine::dates() {
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(int, year);
+    QFETCH(bool, valid);
+    Date d = 0;
+    Result r = EncodeDate(month, day, year, d);
+    QCOMPARE(r == Ok, valid);
+    if (!valid) {
+        QCOMPARE(r, InvalidDate);
+        return;
+    }
+    int m, dd, y;
+    QCOMPARE(DecodeDate(d, m, dd, y), Ok);
+    QCOMPARE(m, month);
+    QCOMPARE(dd, day);
+    QCOMPARE(y, year);
+    Date next = 0;
+    QDate following = QDate(year, month, day).addDays(1);
+    if (following.year() <= 9999) {
+        QCOMPARE(EncodeDate(following.month(), following.day(), following.year(), next), Ok);
+        QCOMPARE(next, d + 1); // day numbers count days
+    }
+}
+
+void TestEngine::survivesANewSession() {
+    DataDir dir;
+    MakePeople();
+    {
+        Open p("People");
+        p.add(1, 1, "Kept");
+        Date d;
+        EncodeDate(6, 12, 2027, d);
+        PutDate(p.r, 4, d);
+        PutDouble(p.r, 5, 12.5);
+        QCOMPARE(UpdateRecord(p.r), Ok);
+    }
+    QCOMPARE(EndSession(), Ok);
+    QCOMPARE(InitSession("NUPTOVA", 2), Ok);
+    Open p("People");
+    QCOMPARE(p.walk(), QStringList({"Kept"}));
+    Date d = 0;
+    QCOMPARE(GetDate(p.r, 4, d), Ok);
+    int m, dd, y;
+    QCOMPARE(DecodeDate(d, m, dd, y), Ok);
+    QCOMPARE(QDate(y, m, dd), QDate(2027, 6, 12));
+    double gift = 0;
+    QCOMPARE(GetDouble(p.r, 5, gift), Ok);
+    QCOMPARE(gift, 12.5);
+}
+
+void TestEngine::damagedFileGivesCorruptCode_data() {
+    QTest::addColumn<QByteArray>("damage");
+    QTest::newRow("garbage") << QByteArray("this is not a table at all").repeated(200);
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0", 16);
+    QTest::newRow("mangled pages") << QByteArray("mangle");
+}
+
+void TestEngine::damagedFileGivesCorruptCode() {
+    QFETCH(QByteArray, damage);
+    DataDir dir;
+    MakePeople();
+    {
+        Open p("People");
+        for (int i = 1; i <= 200; ++i) {
+            p.add(i, 1, QString("Name %1").arg(i));
+        }
+    }
+    QFile f(dir.file("People.DB"));
+    if (damage == "mangle") {
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray all = f.readAll();
+        for (qsizetype i = 100; i < all.size(); i += 7) {
+            all[i] = char(all[i] ^ 0x5a);
+        }
+        f.seek(0);
+        f.write(all);
+        f.close();
+    } else {
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damage);
+        f.close();
+    }
+    TableHandle t = 0;
+    Result r = OpenTable("People", t);
+    if (damage.isEmpty()) {
+        // An empty file is a database without our tables.
+        QCOMPARE(r, TableCorrupted);
+        return;
+    }
+    if (r == Ok) {
+        // Damage deep in the records shows when they are walked.
+        RecordHandle rec = 0;
+        QCOMPARE(OpenRecord(t, rec), Ok);
+        Result walk = GotoFirst(t);
+        while (walk == Ok) {
+            walk = ReadRecord(rec);
+            if (walk == Ok) {
+                walk = GotoNext(t);
+            }
+        }
+        QVERIFY(walk == TableCorrupted || walk == EndOfTable);
+        CloseTable(t);
+    } else {
+        QCOMPARE(r, TableCorrupted);
+    }
+}
+
+void TestEngine::readOnlyFile() {
+    if (geteuid() == 0) {
+        QSKIP("root writes to read-only files");
+    }
+    DataDir dir;
+    MakePeople();
+    QFile::setPermissions(dir.file("People.DB"), QFile::ReadOwner);
+    Open p("People");
+    QVERIFY(p.t != 0);
+    QCOMPARE(p.add(1, 1, "A"), TableWriteProtected);
+}
+
+void TestEngine::transactionRollsBackEveryTable() {
+    DataDir dir;
+    MakePeople();
+    QCOMPARE(CreateTable("Seats", {"Family", "Member", "Seat"}, {"S", "S", "S"}), Ok);
+    QCOMPARE(AddIndex("Seats", {1, 2}, PrimaryIndex), Ok);
+    {
+        Open p("People");
+        p.add(1, 1, "A");
+    }
+    {
+        QCOMPARE(BeginTransaction(), Ok);
+        Open p("People");
+        p.add(2, 1, "B");
+        {
+            Open s("Seats"); // opened inside the transaction
+            ClearRecord(s.r);
+            PutShort(s.r, 1, 2);
+            PutShort(s.r, 2, 1);
+            QCOMPARE(InsertRecord(s.r), Ok);
+        }
+        QCOMPARE(p.walk(), QStringList({"A", "B"})); // seen inside
+        QCOMPARE(RollbackTransaction(), Ok);
+        QCOMPARE(p.walk(), QStringList({"A"}));
+    }
+    {
+        Open s("Seats");
+        std::int32_t n = -1;
+        CountRecords(s.t, n);
+        QCOMPARE(n, 0);
+    }
+    QCOMPARE(BeginTransaction(), Ok);
+    {
+        Open p("People");
+        p.add(3, 1, "C");
+    }
+    QCOMPARE(CommitTransaction(), Ok);
+    QCOMPARE(CommitTransaction(), InvalidArgument);
+    EndSession();
+    InitSession("NUPTOVA", 2);
+    Open p("People");
+    QCOMPARE(p.walk(), QStringList({"A", "C"}));
+}
+
+void TestEngine::crashMidChangeIsRecovered() {
+    DataDir dir;
+    MakePeople();
+    {
+        Open p("People");
+        for (int i = 1; i <= 50; ++i) {
+            p.add(i, 1, "Before");
+        }
+    }
+    EndSession();
+    const pid_t child = fork();
+    if (child == 0) {
+        // The child rewrites every record in one transaction and is killed
+        // before it commits, leaving a hot journal behind.
+        InitSession("NUPTOVA", 2);
+        BeginTransaction();
+        TableHandle t = 0;
+        RecordHandle r = 0;
+        OpenTable("People", t);
+        OpenRecord(t, r);
+        GotoFirst(t);
+        do {
+            ReadRecord(r);
+            PutText(r, 3, "After");
+            UpdateRecord(r);
+        } while (GotoNext(t) == Ok);
+        // Enough memo text that the change spills from the cache into the
+        // table file itself before the kill.
+        const QByteArray note(4096, 'n');
+        for (int i = 51; i <= 3000; ++i) {
+            ClearRecord(r);
+            PutShort(r, 1, static_cast<std::int16_t>(i));
+            PutShort(r, 2, 1);
+            PutText(r, 3, "After");
+            MemoHandle m = 0;
+            OpenMemoWrite(r, 6, m, static_cast<std::int32_t>(note.size()));
+            WriteMemo(m, static_cast<std::int32_t>(note.size()), 0, note);
+            CloseMemo(m, 1);
+            InsertRecord(r);
+        }
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QVERIFY(QFile::exists(dir.file("People.DB-journal")));
+    QVERIFY(QFileInfo(dir.file("People.DB")).size() > 4 * 1024 * 1024);
+    InitSession("NUPTOVA", 2);
+    QCOMPARE(RecoverTableFile("People.DB"), Ok);
+    QVERIFY(!QFile::exists(dir.file("People.DB-journal")));
+    Open p("People");
+    const QStringList names = p.walk();
+    QCOMPARE(names.size(), 50);
+    QCOMPARE(names.count("Before"), 50);
+}
+
+void TestEngine::faultHookFiresOnNthCall() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    InjectFault("InsertRecord", 2, DiskFull);
+    QCOMPARE(p.add(1, 1, "A"), Ok);
+    QCOMPARE(p.add(2, 1, "B"), DiskFull);
+    QCOMPARE(p.add(3, 1, "C"), Ok); // fired once only
+    QCOMPARE(p.walk(), QStringList({"A", "C"}));
+    InjectFault("GotoNext", 1, TableCorrupted);
+    ClearFaults();
+    QCOMPARE(p.walk(), QStringList({"A", "C"}));
+}
+
+void TestEngine::namesAreChecked() {
+    DataDir dir;
+    bool exists = true;
+    QCOMPARE(TableExists("../etc/passwd", exists), TableNameInvalid);
+    QCOMPARE(TableExists("Guest; DROP TABLE records", exists), TableNameInvalid);
+    QCOMPARE(CreateTable("Bad Name", {"A"}, {"A5"}), TableNameInvalid);
+    QCOMPARE(CreateTable("Good", {"x'); DROP TABLE fields; --"}, {"A5"}), InvalidFieldName);
+    QCOMPARE(CreateTable("Good", {"A", "a"}, {"A5", "S"}), InvalidFieldName);
+    QCOMPARE(CreateTable("Good", {"A"}, {"Q"}), DataTypeMismatch);
+    QCOMPARE(CreateTable("Good", {"A"}, {"A5"}), Ok);
+    // Quotes in values are just values.
+    Open g("Good");
+    ClearRecord(g.r);
+    QCOMPARE(PutText(g.r, 1, "O'Neil"), Ok);
+    QCOMPARE(InsertRecord(g.r), Ok);
+    QCOMPARE(ReadRecord(g.r), Ok);
+    QString s;
+    GetText(g.r, 1, 10, s);
+    QCOMPARE(s, QString("O'Nei"));
+}
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"
