@@ -1,0 +1,183 @@
+#include "store/Catalogue.h"
+#include "store/Errors.h"
+#include "store/Post.h"
+#include "support/BoxLog.h"
+#include "support/DataDir.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace engine;
+
+namespace {
+
+// Collects the commands posted to it.
+class Owner : public QObject {
+public:
+    QList<int> commands;
+    bool event(QEvent* e) override {
+        if (e->type() == post::CommandEvent::eventType()) {
+            commands << static_cast<post::CommandEvent*>(e)->command();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+std::int16_t Counter(FieldNumber field) {
+    std::int16_t v = -1;
+    GetShort(WeddingRecord.record, field, v);
+    return v;
+}
+
+} // namespace
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tableFileNamesInBackupOrder();
+    void firstRunCreatesTheRecordAndAsksForDetails();
+    void laterRunReadsTheRecord();
+    void nextIdIsConsecutiveAndSurvivesARestart();
+    void blankCounterGivesOne();
+    void counterStopsAtItsLargestValue();
+    void damagedWeddInitShowsItsBox();
+    void checksMissingOrPresent();
+};
+
+void TestCatalogue::tableFileNamesInBackupOrder() {
+    const QStringList expected{"Budget.DB",  "Checks.DB", "Checks.PX", "Guest.DB",
+                               "Guest.PX",   "Guest.MB",  "Names.DB",  "Names.PX",
+                               "Tables.DB",  "Tables.PX", "Vendor.DB", "Vendor.PX",
+                               "Vendor.MB",  "WeddInit.DB", "Seating.DB", "Seating.PX"};
+    QCOMPARE(TableFileNames(), expected);
+}
+
+void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
+    DataDir dir;
+    BoxLog log;
+    Owner owner;
+    OpenWeddingRecord(&owner);
+    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(QFile::exists(dir.file("WeddInit.DB")));
+    QVERIFY(owner.commands.isEmpty()); // posted, not sent
+    QCoreApplication::processEvents();
+    QCOMPARE(owner.commands, QList<int>{CmdYourWedding});
+    std::int32_t count = 0;
+    QCOMPARE(CountRecords(WeddingRecord.table, count), Ok);
+    QCOMPARE(count, 1);
+    QCOMPARE(Counter(wedd::GuestID), std::int16_t(0));
+    QCOMPARE(Counter(wedd::MemberID), std::int16_t(0));
+    QCOMPARE(Counter(wedd::VendorID), std::int16_t(0));
+    QCOMPARE(Counter(wedd::TableID), std::int16_t(0));
+    QCOMPARE(Counter(wedd::PeoplePerTable), std::int16_t(8));
+    QCOMPARE(Counter(wedd::TableType), std::int16_t(1));
+    bool blank = false;
+    IsBlank(WeddingRecord.record, wedd::Bride, blank);
+    QVERIFY(blank);
+    QString type;
+    FieldType(WeddingRecord.table, wedd::Address, type);
+    QCOMPARE(type, QString("A120"));
+    QVERIFY(log.boxes.isEmpty());
+    CloseLongLivedTables();
+}
+
+void TestCatalogue::laterRunReadsTheRecord() {
+    DataDir dir;
+    Owner owner;
+    OpenWeddingRecord(&owner);
+    PutText(WeddingRecord.record, wedd::Bride, "Ana");
+    QCOMPARE(UpdateRecord(WeddingRecord.record), Ok);
+    CloseLongLivedTables();
+    QCoreApplication::processEvents();
+    owner.commands.clear();
+
+    OpenWeddingRecord(&owner);
+    QCoreApplication::processEvents();
+    QVERIFY(owner.commands.isEmpty());
+    QString bride;
+    GetText(WeddingRecord.record, wedd::Bride, 26, bride);
+    QCOMPARE(bride, QString("Ana"));
+    CloseLongLivedTables();
+}
+
+void TestCatalogue::nextIdIsConsecutiveAndSurvivesARestart() {
+    DataDir dir;
+    OpenWeddingRecord(nullptr);
+    QCOMPARE(NextID(wedd::GuestID), std::int16_t(1));
+    QCOMPARE(NextID(wedd::GuestID), std::int16_t(2));
+    QCOMPARE(NextID(wedd::VendorID), std::int16_t(1)); // counters are separate
+    CloseLongLivedTables();
+    EndSession();
+    QCOMPARE(InitSession("NUPTOVA", 2), Ok);
+    OpenWeddingRecord(nullptr);
+    QCOMPARE(NextID(wedd::GuestID), std::int16_t(3));
+    CloseLongLivedTables();
+}
+
+void TestCatalogue::blankCounterGivesOne() {
+    DataDir dir;
+    OpenWeddingRecord(nullptr);
+    PutBlank(WeddingRecord.record, wedd::TableID);
+    UpdateRecord(WeddingRecord.record);
+    QCOMPARE(NextID(wedd::TableID), std::int16_t(1));
+    CloseLongLivedTables();
+}
+
+void TestCatalogue::counterStopsAtItsLargestValue() {
+    DataDir dir;
+    BoxLog log;
+    OpenWeddingRecord(nullptr);
+    PutShort(WeddingRecord.record, wedd::GuestID, 32766);
+    UpdateRecord(WeddingRecord.record);
+    QCOMPARE(NextID(wedd::GuestID), std::int16_t(32767));
+    QVERIFY(log.boxes.isEmpty());
+    QCOMPARE(NextID(wedd::GuestID), std::int16_t(0));
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].caption, QString("Paradox Error"));
+    QCOMPARE(Counter(wedd::GuestID), std::int16_t(32767)); // not wrapped
+    CloseLongLivedTables();
+    EngineErrorFlag = false;
+}
+
+void TestCatalogue::damagedWeddInitShowsItsBox() {
+    DataDir dir;
+    BoxLog log;
+    QFile f(dir.file("WeddInit.DB"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("scribbled over").repeated(100));
+    f.close();
+    OpenWeddingRecord(nullptr);
+    QVERIFY(!WeddingRecord.isSet());
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].text,
+             QString("WeddInit database is corrupted.\n\rPlease re-install the software."));
+    QCOMPARE(log.boxes[0].caption, QString("Error..."));
+    QCOMPARE(log.boxes[0].icon, notify::Icon::Stop);
+    // Every later use of the record fails through the engine.
+    QCOMPARE(NextID(wedd::GuestID), std::int16_t(0));
+    EngineErrorFlag = false;
+}
+
+void TestCatalogue::checksMissingOrPresent() {
+    DataDir dir;
+    BoxLog log;
+    OpenChecks(nullptr);
+    QVERIFY(!ChecksRecord.isSet());
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].text,
+             QString("Checklist database doesn't exist.  \r\nPlease re-install the software"));
+    QCOMPARE(log.boxes[0].caption, QString("Error..."));
+    QCOMPARE(log.boxes[0].icon, notify::Icon::Stop);
+
+    QCOMPARE(CreateTable("Checks", {"List", "Item", "Text", "Done"}, {"S", "S", "A79", "A1"}), Ok);
+    QCOMPARE(AddIndex("Checks", {1, 2}, PrimaryIndex), Ok);
+    OpenChecks(nullptr);
+    QVERIFY(ChecksRecord.isSet());
+    QCOMPARE(log.boxes.size(), 1);
+    CloseLongLivedTables();
+}
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"

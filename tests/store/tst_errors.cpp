@@ -1,0 +1,93 @@
+#include "store/Errors.h"
+#include "support/BoxLog.h"
+
+#include <QtTest>
+
+class TestErrors : public QObject {
+    Q_OBJECT
+
+private slots:
+    void engineTexts_data();
+    void engineTexts();
+    void failureIsSticky();
+    void commonDialogErrors_data();
+    void commonDialogErrors();
+};
+
+void TestErrors::engineTexts_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "No error";
+    QTest::newRow("6") << 6 << "Table is corrupted";
+    QTest::newRow("10") << 10 << "Sharing violation";
+    QTest::newRow("11") << 11 << "Sharing violation";
+    QTest::newRow("89") << 89 << "Record was not found";
+    QTest::newRow("97") << 97 << "Key violation";
+    QTest::newRow("134") << 134 << "Can't share Paradox net file -- is SHARE.EXE loaded?";
+    QTest::newRow("137") << 137 << "Timed out trying to get a lock";
+    QTest::newRow("gap 17") << 17 << "Undefined errorcode";
+    QTest::newRow("199") << 199 << "Undefined errorcode";
+    QTest::newRow("200") << 200 << "Internal error no: 200";
+    QTest::newRow("230") << 230 << "Internal error no: 230";
+    QTest::newRow("250") << 250 << "Internal error no: 250";
+    QTest::newRow("251") << 251 << "Undefined errorcode";
+    QTest::newRow("300") << 300 << "Undefined errorcode";
+    QTest::newRow("negative") << -1 << "Undefined errorcode";
+}
+
+void TestErrors::engineTexts() {
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QCOMPARE(EngineErrorText(code), text);
+}
+
+void TestErrors::failureIsSticky() {
+    BoxLog log;
+    EngineErrorFlag = false;
+    QVERIFY(!EngineFailed(0));
+    QVERIFY(log.boxes.isEmpty());
+    QVERIFY(EngineFailed(89));
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].text, QString("Record was not found"));
+    QCOMPARE(log.boxes[0].caption, QString("Paradox Error"));
+    QCOMPARE(log.boxes[0].icon, notify::Icon::None);
+    QCOMPARE(log.boxes[0].buttons, notify::Buttons::Ok);
+    // A later success shows nothing but still reports failure.
+    QVERIFY(EngineFailed(0));
+    QCOMPARE(log.boxes.size(), 1);
+    QVERIFY(EngineFailed(230));
+    QCOMPARE(log.boxes.last().text, QString("Internal error no: 230"));
+    EngineErrorFlag = false;
+}
+
+void TestErrors::commonDialogErrors_data() {
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("cancelled") << 0u << "" << "";
+    QTest::newRow("no printers") << 0x1007u << "No printer devices found" << "Error...";
+    QTest::newRow("no fonts") << 0x2001u << "No fonts available" << "Error...";
+    QTest::newRow("high bits ignored") << 0x10004001u << "Invalid buffer pointer" << "Error...";
+    QTest::newRow("unknown") << 0x5005u << "Unknown Error" << "Common Dialog Error...";
+}
+
+void TestErrors::commonDialogErrors() {
+    QFETCH(unsigned, code);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    BoxLog log;
+    SetCommonDialogError(code);
+    ShowCommonDialogError();
+    SetCommonDialogError(0);
+    if (text.isEmpty()) {
+        QVERIFY(log.boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].text, text);
+    QCOMPARE(log.boxes[0].caption, caption);
+    QCOMPARE(log.boxes[0].icon, notify::Icon::None);
+}
+
+QTEST_GUILESS_MAIN(TestErrors)
+#include "tst_errors.moc"

@@ -1,0 +1,26 @@
+#include "support/BoxLog.h"
+
+namespace {
+BoxLog* g_log = nullptr;
+
+int Record(const QString& text, const QString& caption, notify::Icon icon,
+           notify::Buttons buttons) {
+    g_log->boxes.append({text, caption, icon, buttons});
+    if (!g_log->answers.isEmpty()) {
+        return g_log->answers.takeFirst();
+    }
+    return (buttons == notify::Buttons::YesNo || buttons == notify::Buttons::YesNoCancel)
+               ? notify::AnswerYes
+               : notify::AnswerOk;
+}
+} // namespace
+
+BoxLog::BoxLog() : m_previous(notify::CurrentHandler()) {
+    g_log = this;
+    notify::SetHandler(&Record);
+}
+
+BoxLog::~BoxLog() {
+    notify::SetHandler(m_previous);
+    g_log = nullptr;
+}
