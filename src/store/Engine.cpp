@@ -141,6 +141,7 @@ struct File {
     int keyCount = 0;
     QVector<int> secondary; // fields with a secondary index
     std::map<QString, std::unique_ptr<Statement>> statements;
+    QString columns; // "f1,f2,...,fn"
 
     ~File() {
         statements.clear();
@@ -153,10 +154,17 @@ struct File {
 struct Table {
     File* file = nullptr;
     FieldNumber index = 0;
+    // A statement walking the records in order with all their fields, so
+    // that reading record after record costs one step each, not a lookup.
+    sqlite3_stmt* scan = nullptr;
+    quint64 scanGeneration = 0;
+    int scanPos = -1; // the position of the row the scan stands on
+    ~Table() { sqlite3_finalize(scan); }
     qint64 current = 0;    // rowid of the current record, 0 = none
     int currentPos = -1;   // its place in `order` when last known
     std::vector<qint64> order;
-    QHash<qint64, int> position;
+    QHash<qint64, int> position; // rowid -> place in `order`, built when first needed
+    bool positionBuilt = false;
     quint64 orderGeneration = 0;
 };
 
@@ -323,6 +331,11 @@ Result LoadSchema(File& file) {
     if (file.fields.isEmpty() || file.fields.size() > 255) {
         return TableCorrupted;
     }
+    QStringList cols;
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        cols << Column(i);
+    }
+    file.columns = cols.join(',');
     st = Prepare(file, QStringLiteral("SELECT value FROM meta WHERE key = 'keyCount'"), r);
     if (!st) {
         return (r == GeneralSystemError) ? TableCorrupted : r;
@@ -416,8 +429,13 @@ bool FileIsOpen(const QString& name) {
     return false;
 }
 
-// Joins the file to the session's transaction before its first change.
+void ResetScans(const File& file);
+
+// Joins the file to the session's transaction before its first change. A
+// scan left standing would hold the file's read transaction open and delay
+// the commit of the change, so every scan on the file is put back first.
 Result BeforeWrite(File& file) {
+    ResetScans(file);
     if (g.inTransaction && !file.inTransaction) {
         Result r = Exec(file.db, "BEGIN IMMEDIATE");
         if (r != Ok) {
@@ -464,6 +482,27 @@ Result RecordField(RecordHandle h, FieldNumber field, Record*& record, Table*& t
     return Ok;
 }
 
+void ResetScans(const File& file) {
+    for (auto& [handle, table] : g.tables) {
+        if (table->file == &file && table->scan && table->scanPos >= 0) {
+            sqlite3_reset(table->scan);
+            table->scanPos = -1;
+        }
+    }
+}
+
+// Forgets every prepared statement of the file (after its schema changed).
+void DropStatements(File& file) {
+    file.statements.clear();
+    for (auto& [handle, table] : g.tables) {
+        if (table->file == &file && table->scan) {
+            sqlite3_finalize(table->scan);
+            table->scan = nullptr;
+            table->scanPos = -1;
+        }
+    }
+}
+
 // ---- Walk order ----------------------------------------------------------------
 
 QString OrderClause(const Table& table) {
@@ -481,6 +520,23 @@ QString OrderClause(const Table& table) {
     return QStringLiteral(" ORDER BY rowid");
 }
 
+int PositionOf(Table& table, qint64 rowid) {
+    // The common case: the record is still where it was last seen.
+    const int last = table.currentPos;
+    if (last >= 0 && last < static_cast<int>(table.order.size()) &&
+        table.order[static_cast<size_t>(last)] == rowid) {
+        return last;
+    }
+    if (!table.positionBuilt) {
+        table.position.reserve(static_cast<qsizetype>(table.order.size()));
+        for (size_t i = 0; i < table.order.size(); ++i) {
+            table.position.insert(table.order[i], static_cast<int>(i));
+        }
+        table.positionBuilt = true;
+    }
+    return table.position.value(rowid, -1);
+}
+
 Result RefreshOrder(Table& table) {
     if (table.orderGeneration == table.file->generation) {
         return Ok;
@@ -493,10 +549,10 @@ Result RefreshOrder(Table& table) {
     }
     table.order.clear();
     table.position.clear();
+    table.positionBuilt = false;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const qint64 rowid = sqlite3_column_int64(st, 0);
-        table.position.insert(rowid, static_cast<int>(table.order.size()));
         table.order.push_back(rowid);
     }
     sqlite3_reset(st);
@@ -507,9 +563,9 @@ Result RefreshOrder(Table& table) {
     }
     table.orderGeneration = table.file->generation;
     if (table.current != 0) {
-        auto it = table.position.find(table.current);
-        if (it != table.position.end()) {
-            table.currentPos = it.value();
+        const int pos = PositionOf(table, table.current);
+        if (pos >= 0) {
+            table.currentPos = pos;
         } else {
             table.current = 0; // deleted through another handle
         }
@@ -583,6 +639,9 @@ QVariant ColumnValue(sqlite3_stmt* st, int col, const FieldDef& def) {
 
 QString CutToWidth(const QString& text, int width) {
     // Widths count characters (code points), not UTF-16 units or bytes.
+    if (text.size() <= width) {
+        return text;
+    }
     const QList<uint> ucs4 = text.toUcs4();
     if (ucs4.size() <= width) {
         return text;
@@ -911,7 +970,7 @@ Result AddIndex(const QString& name, const QVector<FieldNumber>& fields, int mod
             file->secondary.push_back(fields[0]);
         }
         file->generation++;
-        file->statements.clear();
+        DropStatements(*file);
     }
     ReleaseFile(file);
     return r;
@@ -959,7 +1018,7 @@ Result DropIndex(const QString& name, FieldNumber field) {
     }
     if (r == Ok) {
         file->generation++;
-        file->statements.clear();
+        DropStatements(*file);
     }
     ReleaseFile(file);
     return r;
@@ -1382,6 +1441,58 @@ Result ClearRecord(RecordHandle record) {
     return Ok;
 }
 
+namespace {
+// Reads the current record through the table's scan when the scan stands
+// on it or a few rows before it; false when a lookup must do it instead.
+bool ReadFromScan(Table& t, Record& rec) {
+    constexpr int kMaxSkip = 16;
+    File& file = *t.file;
+    if (!t.scan) {
+        const QByteArray sql = (QStringLiteral("SELECT rowid, ") + file.columns +
+                                QStringLiteral(" FROM records") + OrderClause(t))
+                                   .toUtf8();
+        if (sqlite3_prepare_v3(file.db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &t.scan,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(t.scan);
+            t.scan = nullptr;
+            return false;
+        }
+        t.scanPos = -1;
+    }
+    if (t.scanGeneration != file.generation) {
+        sqlite3_reset(t.scan);
+        t.scanPos = -1;
+        t.scanGeneration = file.generation;
+    }
+    const int target = t.currentPos;
+    if (target < t.scanPos || target - t.scanPos > kMaxSkip) {
+        return false;
+    }
+    while (t.scanPos < target) {
+        if (sqlite3_step(t.scan) != SQLITE_ROW) {
+            sqlite3_reset(t.scan);
+            t.scanPos = -1;
+            return false;
+        }
+        ++t.scanPos;
+    }
+    if (sqlite3_column_int64(t.scan, 0) != t.current) {
+        sqlite3_reset(t.scan);
+        t.scanPos = -1;
+        return false;
+    }
+    for (int i = 0; i < file.fields.size(); ++i) {
+        rec.values[i] = ColumnValue(t.scan, i + 1, file.fields[i]);
+    }
+    if (target + 1 >= static_cast<int>(t.order.size())) {
+        // The last record: let go of the file's read transaction.
+        sqlite3_reset(t.scan);
+        t.scanPos = -1;
+    }
+    return true;
+}
+} // namespace
+
 Result ReadRecord(RecordHandle record) {
     ENGINE_OP("ReadRecord");
     Record* rec = FindRecord(record);
@@ -1400,12 +1511,11 @@ Result ReadRecord(RecordHandle record) {
         return RecordNotFound;
     }
     File& file = *t->file;
-    QStringList cols;
-    for (int i = 1; i <= file.fields.size(); ++i) {
-        cols << Column(i);
+    if (ReadFromScan(*t, *rec)) {
+        return Ok;
     }
     sqlite3_stmt* st = Prepare(
-        file, QStringLiteral("SELECT ") + cols.join(',') + QStringLiteral(" FROM records WHERE rowid = ?1"), r);
+        file, QStringLiteral("SELECT ") + file.columns + QStringLiteral(" FROM records WHERE rowid = ?1"), r);
     if (!st) {
         return r;
     }
@@ -1542,9 +1652,9 @@ Result SearchFields(Table& t, const Record& rec, const QVector<int>& fields, boo
     int best = -1;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto it = t.position.find(sqlite3_column_int64(st, 0));
-        if (it != t.position.end() && it.value() >= from && (best < 0 || it.value() < best)) {
-            best = it.value();
+        const int pos = PositionOf(t, sqlite3_column_int64(st, 0));
+        if (pos >= from && (best < 0 || pos < best)) {
+            best = pos;
         }
     }
     sqlite3_reset(st);
@@ -1929,7 +2039,7 @@ Result EndTransaction(bool commit) {
         }
         if (!commit || result != Ok || r != Ok) {
             Exec(file->db, "ROLLBACK");
-            file->statements.clear();
+            DropStatements(*file);
             // The cached schema may have changed with the rollback.
             LoadSchema(*file);
         }

@@ -2,6 +2,7 @@
 #include "support/DataDir.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <QtTest>
 
 #include <csignal>
@@ -90,6 +91,7 @@ private slots:
     void readOnlyFile();
     void transactionRollsBackEveryTable();
     void crashMidChangeIsRecovered();
+    void changesMadeMidWalkAreOnDisk();
     void faultHookFiresOnNthCall();
     void namesAreChecked();
 };
@@ -667,6 +669,47 @@ void TestEngine::crashMidChangeIsRecovered() {
     const QStringList names = p.walk();
     QCOMPARE(names.size(), 50);
     QCOMPARE(names.count("Before"), 50);
+}
+
+void TestEngine::changesMadeMidWalkAreOnDisk() {
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    for (int i = 1; i <= 40; ++i) {
+        p.add(i, 1, "Old");
+    }
+    // Read a few records so the walk stands mid-table, then change one: the
+    // change must be committed to the file when the call returns, even while
+    // the walk goes on.
+    QCOMPARE(GotoFirst(p.t), Ok);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(ReadRecord(p.r), Ok);
+        QCOMPARE(GotoNext(p.t), Ok);
+    }
+    QCOMPARE(ReadRecord(p.r), Ok);
+    PutText(p.r, 3, "New");
+    QCOMPARE(UpdateRecord(p.r), Ok);
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open_v2(dir.file("People.DB").toUtf8().constData(), &other,
+                             SQLITE_OPEN_READONLY, nullptr),
+             SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(other, "SELECT count(*) FROM records WHERE f3 = 'New'", -1, &st,
+                                nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    sqlite3_close(other);
+    // The walk goes on from the changed record and sees every change.
+    while (GotoNext(p.t) == Ok) {
+        QCOMPARE(ReadRecord(p.r), Ok);
+        PutText(p.r, 3, "New");
+        QCOMPARE(UpdateRecord(p.r), Ok);
+    }
+    const QStringList names = p.walk();
+    QCOMPARE(names.size(), 40);
+    QCOMPARE(names.count("New"), 35);
 }
 
 void TestEngine::faultHookFiresOnNthCall() {
