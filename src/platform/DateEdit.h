@@ -1,0 +1,25 @@
+// The edit of every date field. It refuses a badly typed date when Tab is
+// pressed in it and when the focus leaves it for any control but OK and
+// Cancel (control ids 1 and 2); dialogs call CheckDate when OK is pressed.
+// Typing itself is not filtered.
+#pragma once
+
+#include <QLineEdit>
+
+class DateEdit : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    explicit DateEdit(QWidget* parent = nullptr);
+
+    // True when the text is empty or a valid date. Otherwise shows
+    // "Invalid date." and returns false; the caller keeps its dialog open.
+    bool CheckDate();
+
+  protected:
+    bool event(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    bool m_checking = false;
+};
