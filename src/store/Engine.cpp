@@ -1231,9 +1231,9 @@ Result OpenTable(const QString& name, TableHandle& table, FieldNumber index, int
         return r;
     }
     if (index != 0 && !file->secondary.contains(index)) {
+        const bool noSuchField = index < 0 || index > file->fields.size();
         ReleaseFile(file);
-        return index < 0 || index > file->fields.size() ? InvalidFieldHandle
-                                                         : SecondaryIndexNotFound;
+        return noSuchField ? InvalidFieldHandle : SecondaryIndexNotFound;
     }
     auto t = std::make_unique<Table>();
     t->file = file;
