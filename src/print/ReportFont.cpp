@@ -1,0 +1,42 @@
+#include "print/ReportFont.h"
+
+#include "platform/PrintDialogs.h"
+#include "print/FontsDialog.h"
+#include "store/Errors.h"
+
+FontDescription StartingReportFont() {
+    FontDescription font;
+    font.height = 26;
+    font.width = 10;
+    font.escapement = 0;
+    font.orientation = 0;
+    font.weight = FontWeightBold;
+    font.italic = false;
+    font.underline = false;
+    font.strikeOut = false;
+    font.charSet = AnsiCharset;
+    font.outPrecision = DefaultPrecision;
+    font.clipPrecision = DefaultPrecision;
+    font.quality = ProofQuality;
+    font.pitchAndFamily = VariablePitch;
+    font.faceName = QStringLiteral("Times New Roman");
+    return font;
+}
+
+bool ChooseReportFont(QWidget* owner, FontDescription& font) {
+    font = StartingReportFont();
+    FontDialogRequest request;
+    request.owner = owner;
+    request.font = font;
+    request.scalableOnly = true;
+    const FontDialogAnswer answer = RunFontDialog(request, &FontsDialog::Run);
+    if (answer.outcome == FontDialogAnswer::Ok) {
+        SetCommonDialogError(dialogerror::None);
+        font = answer.font;
+        return true;
+    }
+    SetCommonDialogError(answer.outcome == FontDialogAnswer::Fail ? answer.errorCode
+                                                                  : dialogerror::None);
+    ShowCommonDialogError();
+    return false;
+}

@@ -1,0 +1,330 @@
+// Getting a printer: the print dialog record kept for the run, the printer
+// set-up command, GetPrinterDC with its cancel and failure paths, and the
+// spooler-error helpers of reports.
+#include "platform/PrintDialogs.h"
+#include "platform/RecordingDevice.h"
+#include "print/PdfText.h"
+#include "print/PrintSettings.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+struct Box {
+    QString text;
+    QString caption;
+    notify::Icon icon;
+};
+QList<Box> g_boxes;
+
+int RecordBox(const QString& text, const QString& caption, notify::Icon icon, notify::Buttons) {
+    g_boxes.append({text, caption, icon});
+    return notify::AnswerOk;
+}
+
+// Devices for a chosen printer: recording devices sharing one recording.
+std::shared_ptr<DeviceRecording> g_recording;
+QVector<PrinterSetup> g_madeFor;
+
+std::unique_ptr<PrintDevice> MakeRecordingDevice(const PrinterSetup& setup) {
+    g_madeFor.append(setup);
+    return std::make_unique<RecordingDevice>(g_recording);
+}
+
+PrinterSetup LegalLandscape(const QString& file) {
+    PrinterSetup setup = PdfSetup(file);
+    setup.pageLayout = QPageLayout(QPageSize(QPageSize::Legal), QPageLayout::Landscape,
+                                   QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    setup.copies = 2;
+    return setup;
+}
+
+} // namespace
+
+class TestPrintSettings : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void reportDialogOffersNoPageRangeAndKeepsTheChoice();
+    void printerSetupChoiceOpensTheNextPrintDialog();
+    void firstUseMarkForgetsThePrinter();
+    void cancelAndFailures_data();
+    void cancelAndFailures();
+    void spoolerErrors_data();
+    void spoolerErrors();
+    void printsIntoTheChosenPdfFile();
+    void realPrintDialogOffersNoPageRange_data();
+    void realPrintDialogOffersNoPageRange();
+
+  private:
+    QTemporaryDir m_dir;
+    QWidget m_owner;
+};
+
+void TestPrintSettings::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    notify::SetHandler(RecordBox);
+}
+
+void TestPrintSettings::init() {
+    g_boxes.clear();
+    g_madeFor.clear();
+    g_recording = std::make_shared<DeviceRecording>();
+    SetPrintDeviceFactoryForTests(MakeRecordingDevice);
+    SetCommonDialogError(0);
+    MarkPrintSettingsFirstUse();
+}
+
+void TestPrintSettings::cleanup() {
+    SetPrintDeviceFactoryForTests(nullptr);
+}
+
+void TestPrintSettings::reportDialogOffersNoPageRangeAndKeepsTheChoice() {
+    const PrinterSetup chosen = LegalLandscape(m_dir.filePath(QStringLiteral("legal.pdf")));
+    DialogScript script;
+    script.AnswerPrint(PrintDialogAnswer::Choose(chosen));
+    // The second dialog: OK on whatever it opened with.
+    script.AnswerPrint(
+        [](const PrintDialogRequest& request) { return PrintDialogAnswer::Choose(request.setup); });
+
+    std::unique_ptr<PrintDevice> first = GetPrinterDC(&m_owner);
+    QVERIFY(first);
+    const PrintSettings& settings = ThePrintSettings();
+    QCOMPARE(settings.structSize, 52u);
+    QCOMPARE(settings.owner, &m_owner);
+    QCOMPARE(settings.flags, PrintFlagReturnDC | PrintFlagNoPageNumbers | PrintFlagNoSelection);
+    QCOMPARE(settings.fromPage, 65535);
+    QCOMPARE(settings.toPage, 65535);
+    QCOMPARE(settings.minPage, 0);
+    QCOMPARE(settings.maxPage, 99);
+    QCOMPARE(settings.copies, 1);
+    QVERIFY(settings.device.has_value());
+    QCOMPARE(*settings.device, chosen);
+
+    QWidget otherOwner;
+    std::unique_ptr<PrintDevice> second = GetPrinterDC(&otherOwner);
+    QVERIFY(second);
+    QCOMPARE(ThePrintSettings().owner, &otherOwner);
+
+    QCOMPARE(script.printRequests().size(), 2);
+    for (const PrintDialogRequest& request : script.printRequests()) {
+        QVERIFY(!request.setupOnly);
+        QVERIFY(!request.allowPageRange);
+        QVERIFY(!request.allowSelection);
+    }
+    QCOMPARE(script.printRequests()[0].owner, &m_owner);
+    // The second dialog opened on the printer and paper chosen in the first.
+    QCOMPARE(script.printRequests()[1].setup, chosen);
+    QCOMPARE(g_madeFor, (QVector<PrinterSetup>{chosen, chosen}));
+    QVERIFY(g_boxes.isEmpty());
+}
+
+void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
+    const PrinterSetup elsewhere = QueueSetup(QStringLiteral("upstairs-laser"));
+    DialogScript script;
+    script.AnswerPrint(PrintDialogAnswer::Choose(elsewhere));
+    RunPrinterSetup(&m_owner);
+    QCOMPARE(script.printRequests().size(), 1);
+    const PrintDialogRequest setupRequest = script.printRequests().first();
+    QVERIFY(setupRequest.setupOnly);
+    QCOMPARE(ThePrintSettings().flags, PrintFlagPrintSetup);
+    // The set-up makes no device.
+    QVERIFY(g_madeFor.isEmpty());
+
+    // A cancelled dialog afterwards changes nothing ...
+    script.AnswerPrint(PrintDialogAnswer::Cancelled());
+    QVERIFY(!GetPrinterDC(&m_owner));
+    // ... and the next print dialog still opens on the printer set up.
+    script.AnswerPrint(
+        [](const PrintDialogRequest& request) { return PrintDialogAnswer::Choose(request.setup); });
+    std::unique_ptr<PrintDevice> device = GetPrinterDC(&m_owner);
+    QVERIFY(device);
+    QCOMPARE(script.printRequests().size(), 3);
+    QCOMPARE(script.printRequests()[1].setup, elsewhere);
+    QCOMPARE(script.printRequests()[2].setup, elsewhere);
+    QCOMPARE(g_madeFor, QVector<PrinterSetup>{elsewhere});
+    QVERIFY(g_boxes.isEmpty());
+    QCOMPARE(script.unanswered(), 0);
+}
+
+void TestPrintSettings::firstUseMarkForgetsThePrinter() {
+    DialogScript script;
+    script.AnswerPrint(
+        PrintDialogAnswer::Choose(LegalLandscape(m_dir.filePath(QStringLiteral("a.pdf")))));
+    QVERIFY(GetPrinterDC(nullptr));
+    MarkPrintSettingsFirstUse();
+    script.AnswerPrint(PrintDialogAnswer::Cancelled());
+    QVERIFY(!GetPrinterDC(nullptr));
+    QCOMPARE(script.printRequests().size(), 2);
+    QCOMPARE(script.printRequests()[1].setup, DefaultPrinterSetup());
+    QVERIFY(!ThePrintSettings().device.has_value());
+}
+
+void TestPrintSettings::cancelAndFailures_data() {
+    QTest::addColumn<bool>("setupCommand");
+    QTest::addColumn<int>("outcome"); // PrintDialogAnswer::Outcome, or -1: no device can be made
+    QTest::addColumn<unsigned>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("print dialog cancelled")
+        << false << int(PrintDialogAnswer::Cancel) << 0u << QString() << QString();
+    QTest::newRow("printer set-up cancelled")
+        << true << int(PrintDialogAnswer::Cancel) << 0u << QString() << QString();
+    QTest::newRow("no printers") << false << int(PrintDialogAnswer::Fail) << 0x1007u
+                                 << "No printer devices found"
+                                 << "Error...";
+    QTest::newRow("set-up without a default printer")
+        << true << int(PrintDialogAnswer::Fail) << 0x1008u << "No default printer"
+        << "Error...";
+    QTest::newRow("unknown code") << false << int(PrintDialogAnswer::Fail) << 0x7777u
+                                  << "Unknown Error"
+                                  << "Common Dialog Error...";
+    QTest::newRow("printer cannot be opened")
+        << false << -1 << 0x100Au << "Unable to create Information Context"
+        << "Error...";
+}
+
+void TestPrintSettings::cancelAndFailures() {
+    QFETCH(bool, setupCommand);
+    QFETCH(int, outcome);
+    QFETCH(unsigned, code);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    DialogScript script;
+    if (outcome == -1) {
+        SetPrintDeviceFactoryForTests([](const PrinterSetup&) { return nullptr; });
+        script.AnswerPrint(
+            PrintDialogAnswer::Choose(PdfSetup(m_dir.filePath(QStringLiteral("x.pdf")))));
+    } else if (outcome == PrintDialogAnswer::Fail) {
+        script.AnswerPrint(PrintDialogAnswer::Failed(code));
+    } else {
+        script.AnswerPrint(PrintDialogAnswer::Cancelled());
+    }
+    if (setupCommand) {
+        RunPrinterSetup(&m_owner);
+    } else {
+        QVERIFY(!GetPrinterDC(&m_owner));
+    }
+    QCOMPARE(script.printRequests().size(), 1);
+    QCOMPARE(CommonDialogError(), code);
+    if (text.isEmpty()) {
+        QVERIFY(g_boxes.isEmpty());
+    } else {
+        QCOMPARE(g_boxes.size(), 1);
+        QCOMPARE(g_boxes.first().text, text);
+        QCOMPARE(g_boxes.first().caption, caption);
+    }
+    // Nothing was printed.
+    QVERIFY(g_recording->calls.isEmpty());
+}
+
+void TestPrintSettings::spoolerErrors_data() {
+    QTest::addColumn<int>("failing"); // DeviceCall::Kind, or -1 for none
+    QTest::newRow("all accepted") << -1;
+    QTest::newRow("document refused") << int(DeviceCall::StartDoc);
+    QTest::newRow("page refused") << int(DeviceCall::StartPage);
+    QTest::newRow("page end refused") << int(DeviceCall::EndPage);
+    QTest::newRow("document end refused") << int(DeviceCall::EndDoc);
+}
+
+void TestPrintSettings::spoolerErrors() {
+    QFETCH(int, failing);
+    RecordingDevice device;
+    if (failing >= 0) {
+        device.recording().FailNth(static_cast<DeviceCall::Kind>(failing), 1);
+    }
+    // A report's document, stopping at the first refusal.
+    const bool printed = StartDocOrWarn(device, QStringLiteral("Guest List")) &&
+                         StartPageOrWarn(device) && EndPageOrWarn(device) && EndDocOrWarn(device);
+    QCOMPARE(printed, failing < 0);
+    if (failing < 0) {
+        QVERIFY(g_boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(g_boxes.size(), 1);
+    QCOMPARE(g_boxes.first().text, QStringLiteral("Spooler error.  Unable to print."));
+    QCOMPARE(g_boxes.first().caption, QStringLiteral("Error..."));
+    QCOMPARE(g_boxes.first().icon, notify::Icon::Stop);
+    QCOMPARE(device.recording().calls.last().kind, static_cast<DeviceCall::Kind>(failing));
+}
+
+void TestPrintSettings::printsIntoTheChosenPdfFile() {
+    SetPrintDeviceFactoryForTests(nullptr);
+    const QString file = m_dir.filePath(QStringLiteral("chosen.pdf"));
+    DialogScript script;
+    script.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+    std::unique_ptr<PrintDevice> device = GetPrinterDC(&m_owner);
+    QVERIFY(device);
+    QCOMPARE(device->DpiX(), 300);
+    QVERIFY(StartDocOrWarn(*device, QStringLiteral("Seating List")));
+    QVERIFY(StartPageOrWarn(*device));
+    device->TextOut(240, 342, QStringLiteral("Seating list as of Monday, June 1, 2026"));
+    QVERIFY(EndPageOrWarn(*device));
+    QVERIFY(EndDocOrWarn(*device));
+    device.reset();
+    QVERIFY(
+        pdftest::Text(file).contains(QStringLiteral("Seating list as of Monday, June 1, 2026")));
+    QVERIFY(g_boxes.isEmpty());
+}
+
+void TestPrintSettings::realPrintDialogOffersNoPageRange_data() {
+    QTest::addColumn<bool>("setupCommand");
+    QTest::newRow("report") << false;
+    QTest::newRow("printer set-up") << true;
+}
+
+void TestPrintSettings::realPrintDialogOffersNoPageRange() {
+    QFETCH(bool, setupCommand);
+    // The printer remembered from an earlier (scripted) dialog.
+    const QString file = m_dir.filePath(QStringLiteral("remembered.pdf"));
+    {
+        DialogScript script;
+        script.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+        QVERIFY(GetPrinterDC(&m_owner));
+    }
+    m_owner.show();
+    bool opened = false;
+    bool pageRange = true;
+    bool selection = true;
+    QString openedOn;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog) {
+            if (modal) {
+                modal->close(); // not the print dialog: fail below rather than hang
+            }
+            return;
+        }
+        opened = true;
+        pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
+        openedOn = dialog->printer()->outputFileName();
+        dialog->reject();
+    });
+    if (setupCommand) {
+        RunPrinterSetup(&m_owner);
+    } else {
+        QVERIFY(!GetPrinterDC(&m_owner));
+    }
+    QVERIFY(opened);
+    QVERIFY(!pageRange);
+    QVERIFY(!selection);
+    QCOMPARE(openedOn, file);
+    QVERIFY(g_boxes.isEmpty());
+    QCOMPARE(g_madeFor.size(), 1);
+}
+
+QTEST_MAIN(TestPrintSettings)
+#include "tst_printsettings.moc"
