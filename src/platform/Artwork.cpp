@@ -1,5 +1,8 @@
 #include "platform/Artwork.h"
 
+#include <QResource>
+#include <cstring>
+
 #include "platform/ProgramDir.h"
 
 #include <QDir>
@@ -37,11 +40,39 @@ bool PlainName(const QString& name) {
            name != QLatin1String("..");
 }
 
+// A picture stored as raw pixels beside its PNG: an image over the
+// resource's own bytes, with nothing to decode. Null when there is none.
+QImage LoadRawImage(const QString& path) {
+    const QResource resource(path + QStringLiteral(".argb"));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) {
+        return {};
+    }
+    const uchar* data = resource.data();
+    const qint64 size = resource.size();
+    quint32 header[4] = {};
+    if (!data || size < static_cast<qint64>(sizeof header)) {
+        return {};
+    }
+    std::memcpy(header, data, sizeof header);
+    const quint32 width = header[1];
+    const quint32 height = header[2];
+    if (header[0] != 0x4247524fu || header[3] != static_cast<quint32>(QImage::Format_ARGB32) ||
+        width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        size != static_cast<qint64>(sizeof header) + static_cast<qint64>(width) * height * 4) {
+        return {};
+    }
+    return QImage(data + sizeof header, static_cast<int>(width), static_cast<int>(height),
+                  static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32);
+}
+
 QImage LoadResourceImage(const QString& folder, const QString& name) {
     if (!PlainName(name)) {
         return {};
     }
     const QString path = ResourcePath(folder, name);
+    if (QImage raw = LoadRawImage(path); !raw.isNull()) {
+        return raw;
+    }
     if (!QFile::exists(path)) {
         return {};
     }
@@ -82,7 +113,17 @@ QIcon AppIcon(const QString& name) {
         return icon;
     }
     for (const QString& size : dir.entryList(QDir::Files)) {
-        icon.addFile(dir.filePath(size));
+        // Each size is a PNG named after the size, with its raw pixels
+        // beside it (the same name with ".argb"), used when present.
+        if (size.contains(QLatin1Char('.'))) {
+            continue;
+        }
+        const QString path = dir.filePath(size);
+        if (const QImage raw = LoadRawImage(path); !raw.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(raw));
+        } else {
+            icon.addFile(path);
+        }
     }
     return icon;
 }

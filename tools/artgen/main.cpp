@@ -114,6 +114,29 @@ class Generator {
         return true;
     }
 
+    // The pictures shown at every start are also stored as raw pixels
+    // ("ORGB", width, height, format, then the rows), so that the program
+    // shows them without decoding anything.
+    bool SaveRaw(const Entry& e, const QImage& image, const QString& relative) {
+        const QString path = QDir(m_output).filePath(relative);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return Fail(e, QStringLiteral("cannot write ") + path);
+        }
+        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        const quint32 header[4] = {0x4247524fu /* "ORGB" */, static_cast<quint32>(argb.width()),
+                                   static_cast<quint32>(argb.height()),
+                                   static_cast<quint32>(QImage::Format_ARGB32)};
+        file.write(reinterpret_cast<const char*>(header), sizeof header);
+        for (int y = 0; y < argb.height(); ++y) {
+            file.write(reinterpret_cast<const char*>(argb.constScanLine(y)), argb.width() * 4);
+        }
+        if (!file.flush() || file.error() != QFile::NoError) {
+            return Fail(e, QStringLiteral("cannot write ") + path);
+        }
+        return true;
+    }
+
     QString Key(const Entry& e) const { return e.name.toLower(); }
 
     bool Picture(const Entry& e) {
@@ -130,7 +153,8 @@ class Generator {
             return false;
         }
         return Save(e, image.convertToFormat(QImage::Format_ARGB32),
-                    QStringLiteral("pictures/%1.png").arg(Key(e)));
+                    QStringLiteral("pictures/%1.png").arg(Key(e))) &&
+               SaveRaw(e, image, QStringLiteral("pictures/%1.argb").arg(Key(e)));
     }
 
     bool Icon(const Entry& e) {
@@ -146,7 +170,8 @@ class Generator {
             QImage image;
             if (!Render(e, source, QSize(side, side), &image) ||
                 !Save(e, image.convertToFormat(QImage::Format_ARGB32),
-                      QStringLiteral("icons/%1-%2.png").arg(Key(e)).arg(side))) {
+                      QStringLiteral("icons/%1-%2.png").arg(Key(e)).arg(side)) ||
+                !SaveRaw(e, image, QStringLiteral("icons/%1-%2.argb").arg(Key(e)).arg(side))) {
                 return false;
             }
         }
