@@ -1,2 +1,7 @@
-// Temporary entry point until the application shell lands.
-int main() { return 0; }
+// Orvelle's Wedding Planner. The program works in its current directory,
+// which holds its tables; it reads no arguments.
+#include "app/Application.h"
+
+int main(int argc, char** argv) {
+    return RunPlanner(argc, argv);
+}

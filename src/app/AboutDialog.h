@@ -1,0 +1,6 @@
+// The About box (command 1020): the program's title and version.
+#pragma once
+
+class QWidget;
+
+void RunAboutDialog(QWidget* owner);

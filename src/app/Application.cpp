@@ -1,0 +1,129 @@
+#include "app/Application.h"
+
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "platform/Artwork.h"
+#include "platform/MessageBox.h"
+#include "store/Catalogue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+Application::Application(const QString& instanceKey, QObject* parent)
+    : QObject(parent),
+      m_instanceKey(instanceKey.isEmpty() ? SingleInstance::DefaultKey() : instanceKey) {
+    setObjectName(QStringLiteral("NUPTAPP"));
+}
+
+Application::~Application() {
+    delete m_window.data();
+    FreeTableFileNames();
+}
+
+MainWindow* Application::Window() const {
+    return m_window.data();
+}
+
+int Application::SweepLockFiles() {
+    const QDir here = QDir::current();
+    const QStringList locks =
+        here.entryList({QStringLiteral("*.LCK")}, QDir::Files | QDir::Hidden | QDir::System);
+    int removed = 0;
+    for (const QString& name : locks) {
+        if (!QFile::remove(here.filePath(name))) {
+            break;
+        }
+        ++removed;
+    }
+    return removed;
+}
+
+Application::Start Application::Begin() {
+    BuildTableFileNames();
+    SweepLockFiles();
+
+    m_instance = new SingleInstance(m_instanceKey, this);
+    if (m_instance->Claim() == SingleInstance::Outcome::AnotherRunning) {
+        return Start::AnotherInstance;
+    }
+
+    auto* window = new MainWindow;
+    if (!window->IsMade()) {
+        delete window;
+        return Start::Failed;
+    }
+    m_window = window;
+    connect(m_instance, &SingleInstance::forwardRequested, window, &MainWindow::BringForward);
+    // Maximised; also filling the screen where no window manager maximises.
+    if (QScreen* screen = window->screen()) {
+        window->setGeometry(screen->availableGeometry());
+    }
+    window->showMaximized();
+    window->Setup();
+    ScheduleTestClose();
+    return Start::Running;
+}
+
+int Application::Run() {
+    if (!m_window) {
+        return ExitNormal;
+    }
+    connect(m_window, &MainWindow::closed, qApp, &QCoreApplication::quit);
+    connect(m_window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    return ExitNormal;
+}
+
+// The smoke test's way out: ORVELLE_TEST_CLOSE_AFTER=<seconds> closes the
+// program after that time along the user's path (any dialog cancelled, the
+// main window closed, "Exit program?" answered Yes).
+void Application::ScheduleTestClose() {
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("ORVELLE_TEST_CLOSE_AFTER", &ok);
+    if (!ok || seconds <= 0) {
+        return;
+    }
+    auto* timer = new QTimer(this);
+    timer->setInterval(seconds * 1000);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            // Cancel the dialog; try again once its loop has ended.
+            modal->close();
+            timer->setInterval(200);
+            return;
+        }
+        timer->stop();
+        if (m_window) {
+            MessageBox::setNextAnswer(notify::AnswerYes);
+            m_window->close();
+        }
+    });
+    timer->start();
+}
+
+int RunPlanner(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(AppIcon(QStringLiteral("AAMainIcon")));
+    MessageBox::install();
+    int code = Application::ExitNormal;
+    {
+        Application app;
+        switch (app.Begin()) {
+        case Application::Start::AnotherInstance:
+            code = Application::ExitAnotherInstance;
+            break;
+        case Application::Start::Failed:
+            code = Application::ExitNoSession;
+            break;
+        case Application::Start::Running:
+            code = app.Run();
+            break;
+        }
+    }
+    return code;
+}

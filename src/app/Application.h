@@ -1,0 +1,51 @@
+// The application object ("NUPTAPP"): start-up and the end of the program.
+//
+// Start(): builds TableFileNames, sweeps stale "*.LCK" files out of the
+// current directory (the data directory), applies the single-instance rule,
+// then makes the main window (which opens the engine session), shows it
+// maximised and runs its set-up. Run() then runs the message loop until the
+// main window has closed; the destructor tears the main window down and
+// frees TableFileNames.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class MainWindow;
+class SingleInstance;
+
+class Application : public QObject {
+    Q_OBJECT
+
+  public:
+    enum class Start { Running, AnotherInstance, Failed };
+    // Exit codes of the process.
+    static constexpr int ExitNormal = 0;
+    static constexpr int ExitAnotherInstance = 1;
+    static constexpr int ExitNoSession = 2;
+
+    explicit Application(const QString& instanceKey = QString(), QObject* parent = nullptr);
+    ~Application() override;
+
+    Start Begin();
+    int Run();
+
+    MainWindow* Window() const;
+
+    // Deletes every file matching "*.LCK" (in any letter case) in the current
+    // directory; stops at the first that cannot be deleted. Returns how many
+    // went.
+    static int SweepLockFiles();
+
+  private:
+    void ScheduleTestClose();
+
+    QString m_instanceKey;
+    SingleInstance* m_instance = nullptr;
+    QPointer<MainWindow> m_window;
+};
+
+// The program: a QApplication, the message boxes, then Application. Returns
+// the process's exit code.
+int RunPlanner(int argc, char** argv);

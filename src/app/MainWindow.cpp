@@ -1,0 +1,672 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutDialog.h"
+#include "app/SpeedBar.h"
+#include "app/StatusLine.h"
+#include "app/StatusTexts.h"
+#include "app/TitleScreen.h"
+#include "platform/Artwork.h"
+#include "platform/Commands.h"
+#include "platform/HelpContexts.h"
+#include "platform/Messages.h"
+#include "platform/PanelFrame.h"
+#include "platform/SharedControls.h"
+#include "platform/Shell.h"
+#include "platform/TemplateDialog.h"
+#include "print/PrintSettings.h"
+#include "store/Catalogue.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "wedding/YourWeddingDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScreen>
+
+using namespace engine;
+
+namespace {
+MainWindow::SessionOpener g_sessionOpener;
+
+// The commands of the Window menu that need a child window.
+constexpr int kWindowCommands[] = {cmd::Tile, cmd::Cascade, cmd::ArrangeIcons, cmd::CloseAll};
+
+void SetHelpContext(quint32 context) {
+    HelpContext = context;
+}
+} // namespace
+
+void MainWindow::SetSessionOpenerForTests(SessionOpener opener) {
+    g_sessionOpener = std::move(opener);
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("NUPTOVA"));
+    setWindowTitle(QStringLiteral("Orvelle's Wedding Planner"));
+    setWindowIcon(AppIcon(QStringLiteral("AAMainIcon")));
+    BuildMenu();
+
+    // The engine session: share mode 2, else 1, else 0. Only the last
+    // attempt's failure is reported.
+    const SessionOpener open = g_sessionOpener ? g_sessionOpener : SessionOpener(&InitSession);
+    const QString client = QStringLiteral("NUPTOVA");
+    if (open(client, 2) != Ok && open(client, 1) != Ok) {
+        const Result last = open(client, 0);
+        if (last != Ok) {
+            EngineFailed(last);
+            return;
+        }
+    }
+    m_session = true;
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("MainClient"));
+    m_client->installEventFilter(this);
+    setCentralWidget(m_client);
+    m_mdi = new QMdiArea(m_client);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    m_status = new StatusLine(m_client);
+    m_speed = new SpeedBar(m_status, m_client);
+    BuildSpeedBar();
+
+    ResetShellState();
+    EngineErrorFlag = false;
+    MarkPrintSettingsFirstUse();
+    SetMainFrame(this);
+    SharedControls::install();
+    SharedControls::setMainWindow(this);
+    TemplateDialog::setHelpContextSink(&SetHelpContext);
+
+    // The accelerators: F1 context help, F9 minimise; Alt-F4 as the menu
+    // item says (the window manager usually takes it first).
+    const struct {
+        QKeySequence keys;
+        int command;
+    } accels[] = {{QKeySequence(Qt::Key_F1), cmd::ContextHelp},
+                  {QKeySequence(Qt::Key_F9), cmd::MinimizeMain},
+                  {QKeySequence(Qt::ALT | Qt::Key_F4), cmd::Exit}};
+    for (const auto& accel : accels) {
+        auto* action = new QAction(this);
+        action->setShortcut(accel.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int command = accel.command;
+        connect(action, &QAction::triggered, this, [this, command] { Command(command); });
+        addAction(action);
+    }
+    m_made = true;
+}
+
+MainWindow::~MainWindow() {
+    Teardown();
+}
+
+void MainWindow::Teardown() {
+    if (!m_made) {
+        return;
+    }
+    m_made = false;
+    // The child windows have agreed to close; their screen windows go first.
+    SetMainFrame(nullptr);
+    if (SharedControls::mainWindow() == this) {
+        SharedControls::setMainWindow(nullptr);
+    }
+    if (TemplateDialog::helpContextSink() == &SetHelpContext) {
+        TemplateDialog::setHelpContextSink(nullptr);
+    }
+    const QList<QMdiSubWindow*> children = m_mdi->subWindowList();
+    qDeleteAll(children);
+    if (auto* title = m_client->findChild<TitleScreen*>()) {
+        delete title;
+    }
+
+    CloseLongLivedTables(); // Checks, then WeddInit
+    if (m_session) {
+        FlushSession();
+        EndSession();
+        m_session = false;
+    }
+    if (HelpInUse) {
+        QuitHelp();
+    }
+    delete m_speed;
+    m_speed = nullptr;
+    delete m_status;
+    m_status = nullptr;
+    BackupPath = QString();
+}
+
+// ---- Menu -------------------------------------------------------------------
+
+QAction* MainWindow::AddCommand(QWidget* menuOrBar, int command, const QString& text) {
+    auto* action = new QAction(text, menuOrBar);
+    action->setData(command);
+    connect(action, &QAction::triggered, this, [this, command] { Command(command); });
+    menuOrBar->addAction(action);
+    m_commands.insert(command, action);
+    return action;
+}
+
+void MainWindow::TrackMenu(QMenu* menu) {
+    m_menus.append(menu);
+    menu->installEventFilter(this);
+    connect(menu, &QMenu::hovered, this, &MainWindow::MenuSelected);
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::ScheduleMenuCheck);
+    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+        // The whole menu closes with its top-level popup (a move to the
+        // next popup of the bar selects that one again).
+        if (m_barItems.contains(menu->menuAction())) {
+            MenuClosed();
+        }
+        ScheduleMenuCheck();
+    });
+}
+
+void MainWindow::BuildMenu() {
+    m_bar = new QMenuBar(this);
+    m_bar->setObjectName(QStringLiteral("MainMenu"));
+    setMenuBar(m_bar);
+    m_rightBar = new QMenuBar(m_bar);
+    m_rightBar->setObjectName(QStringLiteral("MainMenuRight"));
+    m_bar->setCornerWidget(m_rightBar, Qt::TopRightCorner);
+
+    auto popup = [this](QMenuBar* bar, const QString& title) {
+        auto* menu = new QMenu(title, bar);
+        bar->addMenu(menu);
+        m_barItems.append(menu->menuAction());
+        TrackMenu(menu);
+        return menu;
+    };
+    auto item = [this](QMenuBar* bar, int command, const QString& text) {
+        m_barItems.append(AddCommand(bar, command, text));
+    };
+
+    QMenu* file = popup(m_bar, QStringLiteral("&File"));
+    AddCommand(file, cmd::YourWedding, QStringLiteral("&Your Wedding"));
+    file->addSeparator();
+    m_printMenu = new QMenu(QStringLiteral("&Print"), file);
+    file->addMenu(m_printMenu);
+    TrackMenu(m_printMenu);
+    AddCommand(m_printMenu, cmd::PrintGuestList, QStringLiteral("&Guest List"));
+    AddCommand(m_printMenu, cmd::PrintPlaceCards, QStringLiteral("&Place cards"));
+    AddCommand(m_printMenu, cmd::PrintLabels, QStringLiteral("&Labels / Envelopes"));
+    AddCommand(m_printMenu, cmd::PrintServicesList, QStringLiteral("&Services List"));
+    AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
+    AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
+    file->addSeparator();
+    AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
+
+    item(m_bar, cmd::Guests, QStringLiteral("&Guests"));
+
+    QMenu* budget = popup(m_bar, QStringLiteral("&Budget"));
+    AddCommand(budget, cmd::Services, QStringLiteral("&Services"));
+    budget->addSeparator();
+    AddCommand(budget, cmd::Worksheet, QStringLiteral("&Worksheet"));
+
+    item(m_bar, cmd::Seating, QStringLiteral("&Seating"));
+
+    m_checklistsMenu = popup(m_bar, QStringLiteral("&Checklists"));
+    const struct {
+        int number;
+        const char* text;
+        bool separatorBefore;
+    } lists[] = {{1, "Bride (10-24 Months)", false},
+                 {2, "Bride (4-6 Months)", false},
+                 {3, "Bride (2-4 Months)", false},
+                 {4, "Bride (1-2 Months)", false},
+                 {5, "Bride (2 Weeks)", false},
+                 {6, "Bride (1 Week)", false},
+                 {7, "&Groom", true},
+                 {8, "Groom's &Parents", false},
+                 {9, "&Best Man", false},
+                 {10, "Reception &Location", true},
+                 {11, "Reception &Food and Drink", false},
+                 {12, "Reception &Miscellaneous", false},
+                 {13, "Reception &Rentals and Locations", false},
+                 {14, "Flowers Rehearsal &Dinner", true},
+                 {15, "Flowers &Ceremony", false},
+                 {16, "&Flowers Reception", false}};
+    for (const auto& list : lists) {
+        if (list.separatorBefore) {
+            m_checklistsMenu->addSeparator();
+        }
+        AddCommand(m_checklistsMenu, cmd::ChecklistCommand(list.number),
+                   QString::fromUtf8(list.text));
+    }
+
+    QMenu* window = popup(m_bar, QStringLiteral("&Window"));
+    AddCommand(window, cmd::Tile, QStringLiteral("&Tile"));
+    AddCommand(window, cmd::Cascade, QStringLiteral("&Cascade"));
+    AddCommand(window, cmd::ArrangeIcons, QStringLiteral("Arrange &Icons"));
+    AddCommand(window, cmd::CloseAll, QStringLiteral("Close &All"));
+
+    QMenu* utilities = popup(m_bar, QStringLiteral("&Utilities"));
+    AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
+    AddCommand(utilities, cmd::Restore, QStringLiteral("&Restore data files"));
+    AddCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
+
+    // From Tips on, the items sit at the right end of the bar.
+    item(m_rightBar, cmd::Tips, QStringLiteral("&Tips"));
+    item(m_rightBar, cmd::Etiquette, QStringLiteral("&Etiquette"));
+    QMenu* help = popup(m_rightBar, QStringLiteral("&Help"));
+    AddCommand(help, cmd::HelpContents, QStringLiteral("&Contents\tF1"));
+    AddCommand(help, cmd::HelpOnHelp, QStringLiteral("Help on Help"));
+    help->addSeparator();
+    AddCommand(help, cmd::About, QStringLiteral("&About"));
+
+    for (QMenuBar* bar : {m_bar, m_rightBar}) {
+        bar->installEventFilter(this);
+        connect(bar, &QMenuBar::hovered, this, &MainWindow::ScheduleMenuCheck);
+    }
+}
+
+QMenu* MainWindow::PopupSlot(int slot) const {
+    return slot >= 0 && slot < PopupSlotCount ? m_slots[std::size_t(slot)] : nullptr;
+}
+
+void MainWindow::FillPopupSlots() {
+    // Slots 0 to 11: the popups at those positions of the bar; then slot 1
+    // the Print popup, slots 7, 10 and 11 the popups at positions 4, 5 and 0
+    // of the Checklists menu (which has none); slot 12 would be the window's
+    // system menu, which belongs to the window manager here.
+    for (int slot = 0; slot < 12; ++slot) {
+        QAction* item = m_barItems.value(slot);
+        m_slots[std::size_t(slot)] = item ? item->menu() : nullptr;
+    }
+    m_slots[1] = m_printMenu;
+    const QList<QAction*> lists = m_checklistsMenu->actions();
+    const int positions[][2] = {{7, 4}, {10, 5}, {11, 0}};
+    for (const auto& p : positions) {
+        QAction* at = lists.value(p[1]);
+        m_slots[std::size_t(p[0])] = at ? at->menu() : nullptr;
+    }
+    m_slots[12] = nullptr;
+    m_slotsFilled = true;
+}
+
+QString MainWindow::PopupText(const QMenu* popup) const {
+    for (int slot = 0; slot < PopupSlotCount; ++slot) {
+        if (popup && m_slots[std::size_t(slot)] == popup) {
+            return StatusText(PopupTextBase + slot);
+        }
+    }
+    return QString();
+}
+
+void MainWindow::MenuSelected(QAction* item) {
+    if (!item) {
+        return;
+    }
+    if (!m_slotsFilled) {
+        FillPopupSlots();
+    }
+    m_menuActive = true;
+    QString text;
+    if (QMenu* popup = item->menu()) {
+        // A popup has no topic of its own: F1 on it opens the contents.
+        HelpContext = 0;
+        text = PopupText(popup);
+    } else {
+        HelpContext = helpctx::ForCommand(item->data().toInt());
+        text = StatusText(int(HelpContext));
+    }
+    if (m_status) {
+        m_status->SetStatusText(text);
+    }
+}
+
+void MainWindow::MenuClosed() {
+    if (!m_menuActive) {
+        return;
+    }
+    m_menuActive = false;
+    HelpContext = 0;
+    if (m_status) {
+        m_status->SetStatusText(QString());
+    }
+}
+
+void MainWindow::ScheduleMenuCheck() {
+    if (m_menuCheckPending) {
+        return;
+    }
+    m_menuCheckPending = true;
+    QMetaObject::invokeMethod(this, &MainWindow::CheckMenu, Qt::QueuedConnection);
+}
+
+// Works out from the menus' state what is highlighted now: the active item
+// of the open popup (or the popup's own item while none is), or the item of
+// a bar in keyboard mode; with none, the menu has closed.
+void MainWindow::CheckMenu() {
+    m_menuCheckPending = false;
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup && m_menus.contains(popup)) {
+        QAction* active = popup->activeAction();
+        MenuSelected(active ? active : popup->menuAction());
+        return;
+    }
+    for (QMenuBar* bar : {m_bar, m_rightBar}) {
+        // An item of the bar is highlighted while the bar is in keyboard mode
+        // or the mouse button is held on it.
+        if ((bar->hasFocus() || m_barMouseDown) && bar->activeAction()) {
+            MenuSelected(bar->activeAction());
+            return;
+        }
+    }
+    MenuClosed();
+}
+
+void MainWindow::CloseMenus() {
+    for (QMenu* menu : m_menus) {
+        if (menu->isVisible()) {
+            menu->hide();
+        }
+    }
+}
+
+// ---- Strips -----------------------------------------------------------------
+
+void MainWindow::BuildSpeedBar() {
+    m_speed->AddSpeedButton(cmd::ContextHelp, QStringLiteral("Help"));
+    m_speed->AddSpeedButton(cmd::Tips, QStringLiteral("Tips"));
+    m_speed->AddSpeedButton(cmd::Etiquette, QStringLiteral("Etiquette"));
+    m_speed->AddSpeedGap();
+    m_speed->AddSpeedButton(cmd::Worksheet, QStringLiteral("Budget"));
+    m_speed->AddSpeedButton(cmd::Services, QStringLiteral("Vendors"));
+    m_speed->AddSpeedButton(cmd::Guests, QStringLiteral("Guests"));
+    m_speed->AddSpeedButton(cmd::Seating, QStringLiteral("Seating"));
+    m_speed->AddSpeedGap();
+    m_speed->AddSpeedButton(cmd::Exit, QStringLiteral("Exit"));
+}
+
+void MainWindow::LayoutStrips(int width, int height) {
+    // The strips overlap the frame by a pixel so that their borders hide
+    // against it.
+    int top = 0;
+    int left = height;
+    if (m_status) {
+        const int h = m_status->LineHeight();
+        m_status->setGeometry(-1, height - h, width + 2, h + 1);
+        left = height - h;
+    }
+    if (m_speed) {
+        const int b = m_speed->BarHeight();
+        m_speed->setGeometry(0, -1, width + 1, b);
+        top = b - 1;
+        left -= b - 1;
+    }
+    m_mdi->setGeometry(0, top, width, std::max(0, left));
+}
+
+// ---- Set-up, commands and messages -------------------------------------------
+
+void MainWindow::Setup() {
+    if (!m_made) {
+        return;
+    }
+    post::PostCommand(this, cmd::TitleScreen);
+    StartupBusy = true;
+    setCursor(Qt::WaitCursor);
+    OpenWeddingRecord(this);
+    OpenChecks(this);
+    post::PostMessage(this, msg::ChildCount, msg::ChildCountRefresh);
+}
+
+void MainWindow::BringForward() {
+    if (isMinimized()) {
+        showMaximized();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::Command(int command) {
+    switch (command) {
+    case cmd::YourWedding:
+        RunYourWeddingDialog(this);
+        return true;
+    case cmd::PrinterSetup:
+        RunPrinterSetup(this);
+        return true;
+
+    // Printing, the guest, services and seating dialogs, the budget
+    // worksheet and the checklists belong to their subsystems, which are
+    // wired in here as they come. Until then the commands do nothing.
+    case cmd::PrintGuestList:
+    case cmd::PrintPlaceCards:
+    case cmd::PrintLabels:
+    case cmd::PrintServicesList:
+    case cmd::PrintSeating:
+    case cmd::Guests:
+    case cmd::Services:
+    case cmd::Worksheet:
+    case cmd::Seating:
+        return true;
+
+    case cmd::Tips:
+        ShowHelp(this, TipsHelpFile(), 0);
+        return true;
+    case cmd::Etiquette:
+        ShowHelp(this, EtiquetteHelpFile(), 0);
+        return true;
+    case cmd::HelpContents:
+        ShowHelp(this, MainHelpFile(), 0);
+        return true;
+    case cmd::HelpOnHelp:
+        ShowHelpOnHelp(this);
+        return true;
+    case cmd::ContextHelp:
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        return true;
+    case cmd::About:
+        RunAboutDialog(this);
+        return true;
+
+    case cmd::TitleScreen:
+        ShowTitleScreen(m_client);
+        StartupBusy = false;
+        unsetCursor();
+        return true;
+
+    case cmd::Backup:
+    case cmd::Restore:
+    case cmd::Reindex:
+        RefuseWhileChildOpen(command);
+        return true;
+
+    case cmd::MinimizeMain:
+        showMinimized();
+        return true;
+
+    case cmd::Tile:
+        m_mdi->tileSubWindows();
+        return true;
+    case cmd::Cascade:
+        m_mdi->cascadeSubWindows();
+        return true;
+    case cmd::ArrangeIcons:
+        ArrangeIcons();
+        return true;
+    case cmd::CloseAll:
+        m_mdi->closeAllSubWindows();
+        return true;
+    case cmd::Exit:
+        close();
+        return true;
+    default:
+        break;
+    }
+    if (cmd::IsChecklistCommand(command)) {
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::RefuseWhileChildOpen(int command) {
+    if (OpenChildCount <= 0) {
+        // Backup, restore and re-index come with the maintenance subsystem.
+        return;
+    }
+    QString text;
+    QString caption;
+    switch (command) {
+    case cmd::Backup:
+        text = QStringLiteral("Please close all open windows before backing up.");
+        caption = QStringLiteral("Backing up");
+        break;
+    case cmd::Restore:
+        text = QStringLiteral("Please close all open windows before restoring.");
+        caption = QStringLiteral("Restoring");
+        break;
+    default:
+        text = QStringLiteral("Please close all open windows before re-indexing.");
+        caption = QStringLiteral("Re-indexing");
+        break;
+    }
+    notify::Show(text, caption, notify::Icon::None, notify::Buttons::Ok);
+}
+
+void MainWindow::ArrangeIcons() {
+    // The minimised child windows in a row along the bottom of the area.
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow* child : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (child->isMinimized()) {
+            child->move(x, bottom - child->height());
+            x += child->width();
+        }
+    }
+}
+
+void MainWindow::CountChild(std::intptr_t parameter) {
+    if (parameter == msg::ChildClosed) {
+        --OpenChildCount;
+    } else if (parameter == msg::ChildOpened) {
+        ++OpenChildCount;
+    }
+    for (int command : kWindowCommands) {
+        if (QAction* action = m_commands.value(command)) {
+            action->setEnabled(OpenChildCount != 0);
+        }
+    }
+}
+
+void MainWindow::Message(const post::MessageEvent& message) {
+    switch (message.message()) {
+    case msg::SetBackupPath:
+        if (const auto* path = reinterpret_cast<const QString*>(message.lParam())) {
+            BackupPath = *path;
+        }
+        break;
+    case msg::ChildCount:
+        CountChild(message.wParam());
+        break;
+    case msg::ContextHelp:
+        Command(cmd::ContextHelp);
+        break;
+    case msg::MinimiseMain:
+        showMinimized();
+        break;
+    default:
+        break;
+    }
+}
+
+bool MainWindow::CanClose() {
+    const QList<QMdiSubWindow*> children = m_mdi ? m_mdi->subWindowList() : QList<QMdiSubWindow*>();
+    for (QMdiSubWindow* child : children) {
+        if (auto* panel = qobject_cast<PanelFrame*>(child); panel && !panel->CanClose()) {
+            return false;
+        }
+    }
+    return notify::Show(QStringLiteral("Exit program?"), QStringLiteral("Wedding Planner"),
+                        notify::Icon::Question, notify::Buttons::YesNo) == notify::AnswerYes;
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == post::CommandEvent::eventType()) {
+        Command(static_cast<post::CommandEvent*>(event)->command());
+        return true;
+    }
+    if (event->type() == post::MessageEvent::eventType()) {
+        Message(*static_cast<post::MessageEvent*>(event));
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!m_made) {
+        event->accept();
+        return;
+    }
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
+        showMinimized();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        LayoutStrips(size.width(), size.height());
+        return false;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(watched); menu && m_menus.contains(menu)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+                // F1 on a highlighted item opens its topic.
+                const quint32 context = HelpContext;
+                CloseMenus();
+                ShowHelp(this, MainHelpFile(), context);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (watched == m_bar || watched == m_rightBar) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_barMouseDown = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            ScheduleMenuCheck();
+            break;
+        case QEvent::MouseButtonRelease:
+            // Letting go of an item ends the selection before its command
+            // runs, unless a popup stays open.
+            m_barMouseDown = false;
+            if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                MenuClosed();
+            }
+            ScheduleMenuCheck();
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Leave:
+        case QEvent::KeyRelease:
+            ScheduleMenuCheck();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,128 @@
+// The main window (window class "NUPTOVA"): the multiple-document frame of
+// the program with its menu, accelerators, speed bar and status line. Every
+// command enters through its command map (Command), from the menu, an
+// accelerator, a speed-bar button or a child window passing on a command it
+// does not handle. It hosts the checklist and budget child windows and keeps
+// the shared shell state (platform/Shell.h).
+//
+// Making it opens the table-engine session; Setup() then opens the two
+// tables that stay open for the whole run. Destroying it closes them and
+// ends the session, in a fixed order.
+#pragma once
+
+#include "store/Engine.h"
+#include "store/Post.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class SpeedBar;
+class StatusLine;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    static constexpr int PopupSlotCount = 13;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // False when no engine session could be opened: the window was not made
+    // (the engine's error box has been shown) and must not be shown.
+    bool IsMade() const { return m_made; }
+
+    // The set-up, run once the window exists: posts the title screen
+    // (command 1038), opens the wedding record (on a first run creating it
+    // and posting command 1000) and the checklist table, and posts message
+    // 1127 with 2, which greys the Window menu while no child is open.
+    void Setup();
+
+    // The command map. Returns false for a number that is no command.
+    bool Command(int command);
+
+    // Asked by a second start of the program: the window comes to the top.
+    void BringForward();
+
+    // Whether the program may end now: every child window agrees, then the
+    // user answers Yes to "Exit program?".
+    bool CanClose();
+
+    // The parts.
+    QWidget* Client() const { return m_client; }
+    QMdiArea* MdiArea() const { return m_mdi; }
+    StatusLine* Status() const { return m_status; }
+    SpeedBar* Speed() const { return m_speed; }
+    // The menu bar and the bar at its right end (Tips, Etiquette, Help).
+    QMenuBar* Menu() const { return m_bar; }
+    QMenuBar* RightMenu() const { return m_rightBar; }
+    // The top-level items of the menu in their order across the bar.
+    const QList<QAction*>& MenuBarItems() const { return m_barItems; }
+    // The menu item that sends a command, or null.
+    QAction* CommandAction(int command) const { return m_commands.value(command); }
+    // The popup menu held by a popup slot (see FillPopupSlots), or null.
+    QMenu* PopupSlot(int slot) const;
+
+    // Tests: how the engine session is opened (an empty function restores
+    // engine::InitSession).
+    using SessionOpener = std::function<engine::Result(const QString& clientName, int shareMode)>;
+    static void SetSessionOpenerForTests(SessionOpener opener);
+
+  signals:
+    // The user's close was accepted: the program's message loop ends.
+    void closed();
+
+  protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildMenu();
+    QAction* AddCommand(QWidget* menuOrBar, int command, const QString& text);
+    void TrackMenu(QMenu* menu);
+    void BuildSpeedBar();
+    void LayoutStrips(int width, int height);
+
+    void MenuSelected(QAction* item);
+    void MenuClosed();
+    void ScheduleMenuCheck();
+    void CheckMenu();
+    void FillPopupSlots();
+    QString PopupText(const QMenu* popup) const;
+    void CloseMenus();
+
+    void Message(const post::MessageEvent& message);
+    void CountChild(std::intptr_t parameter);
+    void RefuseWhileChildOpen(int command);
+    void ArrangeIcons();
+    void Teardown();
+
+    bool m_made = false;
+    bool m_session = false;
+    QWidget* m_client = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    StatusLine* m_status = nullptr;
+    SpeedBar* m_speed = nullptr;
+
+    QMenuBar* m_bar = nullptr;
+    QMenuBar* m_rightBar = nullptr;
+    QMenu* m_printMenu = nullptr;
+    QMenu* m_checklistsMenu = nullptr;
+    QList<QAction*> m_barItems;
+    QList<QMenu*> m_menus;
+    QHash<int, QAction*> m_commands;
+    std::array<QMenu*, PopupSlotCount> m_slots{};
+    bool m_slotsFilled = false;
+    bool m_menuActive = false;
+    bool m_menuCheckPending = false;
+    bool m_barMouseDown = false;
+};

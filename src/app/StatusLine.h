@@ -1,0 +1,44 @@
+// The status line across the bottom of the main window (window class
+// "StatusWindow"): shows the help text of the menu item or speed-bar button
+// being pressed, and otherwise the program's version line.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class StatusLine : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The longest text the line keeps.
+    static constexpr int MaxText = 80;
+
+    explicit StatusLine(QWidget* parent = nullptr);
+
+    // The current text becomes `text` cut to 80 characters (an empty text
+    // brings the idle text back), and the line is repainted. Setting the
+    // widget's window title does the same.
+    void SetStatusText(const QString& text);
+    QString CurrentText() const { return m_text; }
+    // "Wedding Planner v1.00  " and our notice.
+    QString IdleText() const { return m_idle; }
+    // What the line shows now.
+    QString ShownText() const { return m_text.isEmpty() ? m_idle : m_text; }
+
+    // The font's character height + 8.
+    int LineHeight() const { return m_height; }
+    const QFont& LineFont() const { return m_font; }
+
+    QSize sizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QFont m_font;
+    int m_height = 0;
+    QString m_text;
+    QString m_idle;
+};

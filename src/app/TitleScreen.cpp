@@ -1,0 +1,67 @@
+#include "app/TitleScreen.h"
+
+#include "platform/Artwork.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTimerEvent>
+
+namespace {
+int g_period = 0;
+}
+
+void TitleScreen::SetPeriodForTests(int milliseconds) {
+    g_period = milliseconds;
+}
+int TitleScreen::Period() {
+    return g_period > 0 ? g_period : DefaultPeriod;
+}
+
+TitleScreen::TitleScreen(QWidget* client, const QPixmap& picture)
+    : QWidget(client), m_picture(picture) {
+    setObjectName(QStringLiteral("TitleScreen"));
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+TitleScreen* TitleScreen::Show(QWidget* client, const QString& pictureName) {
+    const QPixmap picture = Picture(pictureName);
+    if (picture.isNull() || !client) {
+        return nullptr;
+    }
+    auto* title = new TitleScreen(client, picture);
+    const int w = picture.width();
+    const int h = picture.height();
+    client->window()->update();
+
+    // Centred on the screen's size, measured from the client area's corner.
+    QScreen* screen = client->screen() ? client->screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->size() : QSize(w, h);
+    title->setGeometry((screenSize.width() - w) / 2, (screenSize.height() - h) / 2, w + 1, h + 1);
+    title->show();
+    title->raise();
+    title->m_timer.start(Period(), title);
+    return title;
+}
+
+void TitleScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_picture);
+    // The window's one-pixel border takes the last row and column.
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(m_picture.width(), 0, m_picture.width(), height() - 1);
+    p.drawLine(0, m_picture.height(), width() - 1, m_picture.height());
+}
+
+void TitleScreen::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_timer.timerId()) {
+        m_timer.stop();
+        close();
+        return;
+    }
+    QWidget::timerEvent(event);
+}
+
+void ShowTitleScreen(QWidget* client) {
+    TitleScreen::Show(client);
+}

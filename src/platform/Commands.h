@@ -1,0 +1,67 @@
+// Command numbers: what every menu item, accelerator and speed-bar button
+// sends to the main window (a child window passes on the commands it does not
+// handle). A menu item's help topic and status text are numbered command +
+// 2300 (helpctx::ForCommand).
+#pragma once
+
+namespace cmd {
+
+// File
+inline constexpr int YourWedding = 1000;
+inline constexpr int PrintGuestList = 1001;
+inline constexpr int PrintPlaceCards = 1002;
+inline constexpr int PrintLabels = 1003;
+inline constexpr int PrintServicesList = 1006;
+inline constexpr int PrintSeating = 1007;
+inline constexpr int PrinterSetup = 1009;
+inline constexpr int Exit = 24340;
+
+// Guests, Budget, Seating
+inline constexpr int Guests = 1011;
+inline constexpr int Services = 1012;
+inline constexpr int Worksheet = 1013;
+inline constexpr int Seating = 1015;
+
+// Help
+inline constexpr int Tips = 1016;
+inline constexpr int Etiquette = 1017;
+inline constexpr int HelpContents = 1018;
+inline constexpr int HelpOnHelp = 1019;
+inline constexpr int About = 1020;
+
+// Checklists: checklist n (1 to 16) is command 1020 + n.
+inline constexpr int FirstChecklist = 1021;
+inline constexpr int LastChecklist = 1036;
+constexpr int ChecklistCommand(int number) {
+    return 1020 + number;
+}
+constexpr int ChecklistNumber(int command) {
+    return command - 1020;
+}
+constexpr bool IsChecklistCommand(int command) {
+    return command >= FirstChecklist && command <= LastChecklist;
+}
+
+// Posted by the start-up; the accelerators.
+inline constexpr int TitleScreen = 1038;
+inline constexpr int ContextHelp = 1039;  // F1
+inline constexpr int MinimizeMain = 1046; // F9
+
+// Utilities
+inline constexpr int Backup = 1043;
+inline constexpr int Restore = 1044;
+inline constexpr int Reindex = 1045;
+
+// Window (the multiple-document area's own commands)
+inline constexpr int ArrangeIcons = 24335;
+inline constexpr int Tile = 24336;
+inline constexpr int Cascade = 24337;
+inline constexpr int CloseAll = 24338;
+
+} // namespace cmd
+
+// Control ids every dialog shares.
+namespace ctl {
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+} // namespace ctl

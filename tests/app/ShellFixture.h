@@ -1,0 +1,158 @@
+// Helpers for tests that drive the real main window: a data directory it can
+// open its session in, a recorder for help requests, and running code inside
+// the modal dialog that a command opens.
+#pragma once
+
+#include "app/MainWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramDir.h"
+#include "platform/Shell.h"
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "support/DataDir.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+struct HelpCall {
+    QString file; // the file name without its directory
+    HelpViewer::Command command;
+    quint32 context;
+    bool operator==(const HelpCall& o) const {
+        return file == o.file && command == o.command && context == o.context;
+    }
+};
+
+inline const char* CommandName(HelpViewer::Command c) {
+    switch (c) {
+    case HelpViewer::Command::Contents:
+        return "Contents";
+    case HelpViewer::Command::Context:
+        return "Context";
+    case HelpViewer::Command::HelpOnHelp:
+        return "HelpOnHelp";
+    case HelpViewer::Command::Quit:
+        return "Quit";
+    }
+    return "?";
+}
+
+namespace QTest {
+template <> inline char* toString(const HelpCall& call) {
+    return qstrdup(QStringLiteral("%1 %2 %3")
+                       .arg(call.file, QString::fromLatin1(CommandName(call.command)))
+                       .arg(call.context)
+                       .toUtf8()
+                       .constData());
+}
+} // namespace QTest
+
+// Takes every request to the help viewer while it lives and answers it with
+// `accept` (Quit is always accepted).
+class HelpRecorder {
+  public:
+    explicit HelpRecorder(bool accept = true) : accept(accept) {
+        SetHelpRequestForTests(
+            [this](const QString& file, HelpViewer::Command command, quint32 context) {
+                const HelpCall call{QFileInfo(file).fileName(), command, context};
+                calls.append(call);
+                if (onCall) {
+                    onCall(call);
+                }
+                return command == HelpViewer::Command::Quit || this->accept;
+            });
+    }
+    ~HelpRecorder() { SetHelpRequestForTests({}); }
+    HelpRecorder(const HelpRecorder&) = delete;
+    HelpRecorder& operator=(const HelpRecorder&) = delete;
+
+    bool accept;
+    QList<HelpCall> calls;
+    std::function<void(const HelpCall&)> onCall;
+};
+
+// A fresh data directory for a main window, which opens the engine session
+// itself. By default it holds a Checks table and a wedding record, so that
+// the window starts without a box and without the first-run dialog.
+class ShellData {
+  public:
+    explicit ShellData(bool withChecks = true, bool withWedding = true) : m_dir(false) {
+        SetProgramDirectoryForTests(ProgramDir());
+        if (!m_dir.ok() || engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok) {
+            return;
+        }
+        bool ok = true;
+        if (withChecks) {
+            ok = engine::CreateTable(QStringLiteral("Checks"),
+                                     {QStringLiteral("List"), QStringLiteral("Item")},
+                                     {QStringLiteral("S"), QStringLiteral("A79")}) == engine::Ok;
+        }
+        if (withWedding) {
+            // Made here with no owner, so no command 1000 is posted.
+            OpenWeddingRecord(nullptr);
+            ok = ok && WeddingRecord.isSet();
+            CloseLongLivedTables();
+        }
+        ok = engine::EndSession() == engine::Ok && ok && !EngineErrorFlag;
+        EngineErrorFlag = false;
+        m_ok = ok;
+    }
+    bool ok() const { return m_ok; }
+    QString file(const QString& name) const { return m_dir.file(name); }
+
+  private:
+    DataDir m_dir;
+    bool m_ok = false;
+};
+
+// A main window made and set up the way the program does it.
+inline std::unique_ptr<MainWindow> MakeMainWindow() {
+    auto window = std::make_unique<MainWindow>();
+    if (window->IsMade()) {
+        window->resize(900, 700);
+        window->show();
+        window->Setup();
+    }
+    return window;
+}
+
+// Runs `inside` once a modal dialog is up (the one that `start` opens), then
+// closes that dialog with Esc if `inside` left it open. Returns the dialog's
+// object name as it was seen, or an empty text when none came within 5 s.
+inline QString WithModal(const std::function<void()>& start,
+                         const std::function<void(QWidget*)>& inside) {
+    QString seen;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (clock.elapsed() > 5000) {
+                poll->stop();
+            }
+            return;
+        }
+        poll->stop();
+        seen = modal->objectName();
+        inside(modal);
+        if (QApplication::activeModalWidget() == modal && modal->isVisible()) {
+            modal->close();
+        }
+    });
+    poll->start();
+    start();
+    QElapsedTimer waited;
+    waited.start();
+    while (poll->isActive() && waited.elapsed() < 6000) {
+        QTest::qWait(10);
+    }
+    delete poll;
+    return seen;
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The smoke test: starts the real planner under Xvfb in a fresh data
+# directory (with the delivered Checks and Budget tables), twice: each time it
+# waits for the main window, takes a screenshot of the screen with the main
+# window and its title screen, and lets the program close itself along the
+# user's path (ORVELLE_TEST_CLOSE_AFTER: a dialog cancelled, "Exit program?"
+# answered Yes).
+#
+#   smoke.sh PROGRAM PROGRAM_DIR SCREENSHOT
+set -euo pipefail
+program="$1"
+program_dir="$2"
+shot="$3"
+
+for tool in xvfb-run xwd import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "smoke: $tool is missing (packages xvfb, x11-apps, imagemagick)" >&2
+    exit 1
+  fi
+done
+
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+for table in Checks.DB Budget.DB; do
+  if [ -f "$program_dir/$table" ]; then
+    cp "$program_dir/$table" "$data/"
+  fi
+done
+mkdir -p "$(dirname "$shot")"
+rm -f "$shot" "${shot%.png}-first-run.png"
+
+cd "$data"
+unset QT_QPA_PLATFORM
+export ORVELLE_TEST_CLOSE_AFTER=8
+
+# One run of the program; leaves a screenshot in $1.
+run_once() {
+  local picture="$1"
+  local rc
+  export SMOKE_PROGRAM="$program" SMOKE_SHOT="$picture"
+  set +e
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$SMOKE_PROGRAM" &
+    pid=$!
+    up=0
+    for _ in $(seq 1 300); do
+      if xwd -silent -name "Orvelle'"'"'s Wedding Planner" -out /dev/null 2>/dev/null; then
+        up=1
+        break
+      fi
+      if ! kill -0 "$pid" 2>/dev/null; then
+        break
+      fi
+      sleep 0.1
+    done
+    if [ "$up" != 1 ]; then
+      echo "smoke: the main window did not come up" >&2
+      kill "$pid" 2>/dev/null
+      wait "$pid"
+      exit 3
+    fi
+    # Let the title screen (and a first-run dialog) paint.
+    sleep 1
+    import -window root "$SMOKE_SHOT"
+    wait "$pid"
+  '
+  rc=$?
+  set -e
+  if [ "$rc" != 0 ]; then
+    echo "smoke: the run ended with $rc" >&2
+    exit 1
+  fi
+  if [ ! -s "$picture" ]; then
+    echo "smoke: no screenshot" >&2
+    exit 1
+  fi
+  # A screen of one colour would mean nothing was drawn.
+  local spread
+  spread="$(convert "$picture" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+  if awk -v s="$spread" 'BEGIN { exit !(s < 0.01) }'; then
+    echo "smoke: the screenshot $picture is blank" >&2
+    exit 1
+  fi
+}
+
+# The first run makes the wedding record and opens "Your Wedding" over the
+# title screen; a later run shows the title screen alone.
+run_once "${shot%.png}-first-run.png"
+if [ ! -f "$data/WeddInit.DB" ]; then
+  echo "smoke: the first run made no WeddInit.DB" >&2
+  exit 1
+fi
+run_once "$shot"
+echo "smoke: screenshots in $(dirname "$shot")"

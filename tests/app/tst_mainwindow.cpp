@@ -1,0 +1,871 @@
+// The main window: its menu and status texts, the command map, help, the
+// count of child windows, start-up and shutdown.
+#include "app/ShellFixture.h"
+#include "app/SpeedBar.h"
+#include "app/StatusLine.h"
+#include "app/TitleScreen.h"
+#include "platform/Commands.h"
+#include "platform/Messages.h"
+#include "platform/PanelFrame.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+using Command = HelpViewer::Command;
+
+namespace {
+
+// The menu an item belongs to (not the bar's overflow popup).
+QMenu* ParentMenu(QAction* action) {
+    for (QObject* o : action->associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (menu && !menu->title().isEmpty()) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+QMenuBar* ParentBar(QAction* action) {
+    for (QObject* o : action->associatedObjects()) {
+        if (auto* bar = qobject_cast<QMenuBar*>(o)) {
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
+QString MenuPath(QAction* action) {
+    QStringList parts;
+    for (QMenu* menu = ParentMenu(action); menu; menu = ParentMenu(menu->menuAction())) {
+        parts.prepend(menu->title());
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// Opens a popup the way the user does: from the bar, or from the item of
+// its parent popup with the Right key.
+void OpenMenu(QMenu* menu) {
+    if (QMenu* up = ParentMenu(menu->menuAction())) {
+        OpenMenu(up);
+        up->setActiveAction(menu->menuAction());
+        QTest::keyClick(up, Qt::Key_Right);
+    } else {
+        ParentBar(menu->menuAction())->setActiveAction(menu->menuAction());
+    }
+    QTRY_VERIFY(menu->isVisible());
+    QCoreApplication::processEvents();
+}
+
+void CloseMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+    QCoreApplication::processEvents();
+}
+
+QString StatusShown(MainWindow& w) {
+    return w.Status()->CurrentText();
+}
+
+// A child window that may refuse to close, and records the commands that
+// reach it.
+class TestPanel : public PanelFrame {
+  public:
+    bool mayClose = true;
+    QList<int> commands;
+    bool CanClose() override { return mayClose; }
+
+  protected:
+    bool PanelCommand(int command) override {
+        commands.append(command);
+        return false;
+    }
+};
+
+TestPanel* OpenPanel(MainWindow& w) {
+    auto* panel = new TestPanel;
+    w.MdiArea()->addSubWindow(panel);
+    panel->show();
+    QCoreApplication::processEvents();
+    return panel;
+}
+
+bool WindowMenuEnabled(MainWindow& w, bool enabled) {
+    for (int command : {cmd::Tile, cmd::Cascade, cmd::ArrangeIcons, cmd::CloseAll}) {
+        if (w.CommandAction(command)->isEnabled() != enabled) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { MessageBox::install(); }
+    void init() {
+        MessageBox::reset();
+        HelpContext = 0;
+    }
+    void cleanup() {
+        MainWindow::SetSessionOpenerForTests({});
+        engine::ClearFaults();
+        EngineErrorFlag = false;
+        CloseMenus();
+    }
+
+    void menuItems_data();
+    void menuItems();
+    void popupTexts_data();
+    void popupTexts();
+    void menuClosingEmptiesTheStatusLine();
+    void f1OnMenuItem_data();
+    void f1OnMenuItem();
+    void helpCommands_data();
+    void helpCommands();
+    void showHelpKeepsHelpInUse_data();
+    void showHelpKeepsHelpInUse();
+    void showHelpWithTheRealViewer();
+    void childCountingGreysTheWindowMenu();
+    void closeAllAsksEveryChild();
+    void refusalsWhileAChildIsOpen_data();
+    void refusalsWhileAChildIsOpen();
+    void minimising_data();
+    void minimising();
+    void backupPathMessage();
+    void aboutBox();
+    void sessionShareModes_data();
+    void sessionShareModes();
+    void setupIsBusyUntilTheTitleScreen();
+    void firstRunOpensYourWeddingOverTheTitle();
+    void missingChecksShownOnce();
+    void closing_data();
+    void closing();
+    void shutdownOrder_data();
+    void shutdownOrder();
+};
+
+// ---- Menu ---------------------------------------------------------------------
+
+void TestMainWindow::menuItems_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    const struct {
+        int command;
+        const char* path;
+        const char* text;
+        const char* status;
+    } rows[] = {
+        {1000, "&File", "&Your Wedding", "Enter the information for you and your future spouse."},
+        {1001, "&File/&Print", "&Guest List", "Print the guest list"},
+        {1002, "&File/&Print", "&Place cards", "Print the place cards"},
+        {1003, "&File/&Print", "&Labels / Envelopes", "Print labels or envelopes"},
+        {1006, "&File/&Print", "&Services List", "Print the list of Services"},
+        {1007, "&File/&Print", "Sea&ting", "Print the seating chart"},
+        {1009, "&File", "Printer &Setup", "Setup the printer"},
+        {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
+        {1011, "", "&Guests", "Enter the guest info"},
+        {1012, "&Budget", "&Services", "Enter the services info"},
+        {1013, "&Budget", "&Worksheet", "Enter budgeted and actual amounts spent"},
+        {1015, "", "&Seating", "Enter the seating assignments"},
+        {1021, "&Checklists", "Bride (10-24 Months)", "Bride's checklist"},
+        {1022, "&Checklists", "Bride (4-6 Months)", "Bride's checklist"},
+        {1023, "&Checklists", "Bride (2-4 Months)", "Bride's checklist"},
+        {1024, "&Checklists", "Bride (1-2 Months)", "Bride's checklist"},
+        {1025, "&Checklists", "Bride (2 Weeks)", "Bride's checklist"},
+        {1026, "&Checklists", "Bride (1 Week)", "Bride's checklist"},
+        {1027, "&Checklists", "&Groom", "Groom's checklist"},
+        {1028, "&Checklists", "Groom's &Parents", "Groom's Parents' checklist"},
+        {1029, "&Checklists", "&Best Man", "Best man's checklist"},
+        {1030, "&Checklists", "Reception &Location", "Checklist for reception location"},
+        {1031, "&Checklists", "Reception &Food and Drink",
+         "Checklist for food and drink at the reception"},
+        {1032, "&Checklists", "Reception &Miscellaneous", "Miscellaneous reception checklist"},
+        {1033, "&Checklists", "Reception &Rentals and Locations",
+         "Checklist for rentals and locations for the reception"},
+        {1034, "&Checklists", "Flowers Rehearsal &Dinner", "Rehearsal flower's checklist"},
+        {1035, "&Checklists", "Flowers &Ceremony", "Ceremony flower's checklist"},
+        {1036, "&Checklists", "&Flowers Reception", "Reception flower's checklist"},
+        {24336, "&Window", "&Tile", "Tile all open windows"},
+        {24337, "&Window", "&Cascade", "Cascade all open windows"},
+        {24335, "&Window", "Arrange &Icons", "Arrange all the icons"},
+        {24338, "&Window", "Close &All", "Close all open windows"},
+        {1043, "&Utilities", "&Backup data files",
+         "Make a copy of the data files on a floppy disk"},
+        {1044, "&Utilities", "&Restore data files",
+         "Retrieve a copy of the data files from a floppy disk"},
+        {1045, "&Utilities", "Re-&Index data files",
+         "Rebuild the index files for all the data files."},
+        {1016, "", "&Tips", "Look up tips for your wedding"},
+        {1017, "", "&Etiquette", "Look up etiquette for your wedding"},
+        {1018, "&Help", "&Contents\tF1", "Get help on using this program"},
+        {1019, "&Help", "Help on Help", "Get help on using the help system"},
+        {1020, "&Help", "&About", "Show the version, copyright, and credits"},
+    };
+    for (const auto& r : rows) {
+        QTest::addRow("%d", r.command) << r.command << QString::fromUtf8(r.path)
+                                       << QString::fromUtf8(r.text) << QString::fromUtf8(r.status);
+    }
+}
+
+// Each item has its text and place; highlighting it shows its status text and
+// makes its help context command + 2300.
+void TestMainWindow::menuItems() {
+    QFETCH(int, command);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    ShellData data;
+    QVERIFY(data.ok());
+    HelpRecorder help;
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    OpenPanel(*w); // so that the Window menu's items can be highlighted
+    QCoreApplication::processEvents();
+
+    QAction* item = w->CommandAction(command);
+    QVERIFY(item);
+    QCOMPARE(item->text(), text);
+    QCOMPARE(MenuPath(item), path);
+
+    if (QMenu* menu = ParentMenu(item)) {
+        OpenMenu(menu);
+        menu->setActiveAction(item);
+        QCoreApplication::processEvents();
+        QCOMPARE(StatusShown(*w), status);
+        QCOMPARE(HelpContext, quint32(command + 2300));
+    } else {
+        // An item of the bar itself: its text shows while the mouse button
+        // is held on it; letting go elsewhere sends nothing.
+        QMenuBar* bar = ParentBar(item);
+        QVERIFY(bar);
+        QVERIFY(w->MenuBarItems().contains(item));
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(StatusShown(*w), status);
+        QCOMPARE(HelpContext, quint32(command + 2300));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() + 50, 200));
+        QCoreApplication::processEvents();
+        QCOMPARE(StatusShown(*w), QString());
+        QCOMPARE(HelpContext, quint32(0));
+        QVERIFY(help.calls.isEmpty());
+    }
+}
+
+void TestMainWindow::popupTexts_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("File") << "&File"
+                          << "File menu";
+    QTest::newRow("Print") << "&File/&Print"
+                           << "Print menu";
+    QTest::newRow("Budget") << "&Budget"
+                            << "Budget menu";
+    QTest::newRow("Checklists") << "&Checklists"
+                                << "Checklist menu";
+    QTest::newRow("Window") << "&Window"
+                            << "Window management menu";
+    QTest::newRow("Utilities") << "&Utilities"
+                               << "Utility menu";
+    QTest::newRow("Help") << "&Help"
+                          << "Help menu";
+}
+
+// The bar's popups in their order, and the text each shows while its own
+// item is highlighted.
+void TestMainWindow::popupTexts() {
+    QFETCH(QString, path);
+    QFETCH(QString, status);
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+
+    QStringList bar;
+    for (QAction* item : w->MenuBarItems()) {
+        bar << item->text();
+    }
+    QCOMPARE(bar, (QStringList{"&File", "&Guests", "&Budget", "&Seating", "&Checklists", "&Window",
+                               "&Utilities", "&Tips", "&Etiquette", "&Help"}));
+    // From Tips on, the items sit at the right end of the bar.
+    QCOMPARE(w->RightMenu()->actions().size(), 3);
+    QCOMPARE(w->RightMenu()->actions().first()->text(), QString("&Tips"));
+
+    QMenu* popup = nullptr;
+    for (QMenu* menu : w->findChildren<QMenu*>()) {
+        if (MenuPath(menu->menuAction()) + (MenuPath(menu->menuAction()).isEmpty() ? "" : "/") +
+                menu->title() ==
+            path) {
+            popup = menu;
+        }
+    }
+    QVERIFY(popup);
+    if (QMenu* up = ParentMenu(popup->menuAction())) {
+        OpenMenu(up);
+        up->setActiveAction(popup->menuAction());
+    } else {
+        OpenMenu(popup);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(StatusShown(*w), status);
+    QCOMPARE(HelpContext, quint32(0));
+}
+
+// Moving through the Checklists menu and out of it again.
+void TestMainWindow::menuClosingEmptiesTheStatusLine() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    QAction* groom = w->CommandAction(1027);
+    QMenu* lists = ParentMenu(groom);
+    OpenMenu(lists);
+    QCOMPARE(StatusShown(*w), QString("Checklist menu"));
+    lists->setActiveAction(groom);
+    QCoreApplication::processEvents();
+    QCOMPARE(StatusShown(*w), QString("Groom's checklist"));
+    QTest::keyClick(lists, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QCOMPARE(StatusShown(*w), QString("Groom's Parents' checklist"));
+    QCOMPARE(HelpContext, quint32(3328));
+
+    lists->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(StatusShown(*w), QString());
+    QCOMPARE(HelpContext, quint32(0));
+    QCOMPARE(w->Status()->ShownText(), w->Status()->IdleText());
+}
+
+void TestMainWindow::f1OnMenuItem_data() {
+    QTest::addColumn<int>("command"); // 0: the File popup's own item
+    QTest::addColumn<HelpCall>("expected");
+    QTest::newRow("Groom's checklist") << 1027 << HelpCall{"NUPTOVA.HLP", Command::Context, 3327};
+    QTest::newRow("Print guest list") << 1001 << HelpCall{"NUPTOVA.HLP", Command::Context, 3301};
+    QTest::newRow("Backup") << 1043 << HelpCall{"NUPTOVA.HLP", Command::Context, 3343};
+    QTest::newRow("Exit") << 24340 << HelpCall{"NUPTOVA.HLP", Command::Context, 26640};
+    QTest::newRow("a popup") << 0 << HelpCall{"NUPTOVA.HLP", Command::Contents, 0};
+}
+
+// F1 on a highlighted item opens that item's topic; the menu closes.
+void TestMainWindow::f1OnMenuItem() {
+    QFETCH(int, command);
+    QFETCH(HelpCall, expected);
+    ShellData data;
+    QVERIFY(data.ok());
+    HelpRecorder help;
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+
+    QMenu* menu = nullptr;
+    if (command != 0) {
+        QAction* item = w->CommandAction(command);
+        menu = ParentMenu(item);
+        OpenMenu(menu);
+        menu->setActiveAction(item);
+    } else {
+        menu = w->MenuBarItems().first()->menu();
+        OpenMenu(menu);
+    }
+    QCoreApplication::processEvents();
+    QTest::keyClick(menu, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    QCOMPARE(help.calls, QList<HelpCall>{expected});
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(HelpInUse);
+    QCOMPARE(HelpContext, quint32(0));
+    QCOMPARE(StatusShown(*w), QString());
+}
+
+// ---- Help ---------------------------------------------------------------------
+
+void TestMainWindow::helpCommands_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("asMessage"); // message 1128 rather than the command
+    QTest::addColumn<quint32>("context");
+    QTest::addColumn<HelpCall>("expected");
+    QTest::newRow("Tips") << 1016 << false << quint32(2303)
+                          << HelpCall{"TIPS.HLP", Command::Contents, 0};
+    QTest::newRow("Etiquette") << 1017 << false << quint32(0)
+                               << HelpCall{"ETIQUETT.HLP", Command::Contents, 0};
+    QTest::newRow("Contents") << 1018 << false << quint32(2303)
+                              << HelpCall{"NUPTOVA.HLP", Command::Contents, 0};
+    QTest::newRow("Help on Help") << 1019 << false << quint32(0)
+                                  << HelpCall{"WINHELP.HLP", Command::HelpOnHelp, 0};
+    QTest::newRow("F1 with a context")
+        << 1039 << false << quint32(2303) << HelpCall{"NUPTOVA.HLP", Command::Context, 2303};
+    QTest::newRow("F1 without a context")
+        << 1039 << false << quint32(0) << HelpCall{"NUPTOVA.HLP", Command::Contents, 0};
+    QTest::newRow("message 1128") << 0 << true << quint32(3101)
+                                  << HelpCall{"NUPTOVA.HLP", Command::Context, 3101};
+}
+
+void TestMainWindow::helpCommands() {
+    QFETCH(int, command);
+    QFETCH(bool, asMessage);
+    QFETCH(quint32, context);
+    QFETCH(HelpCall, expected);
+    ShellData data;
+    QVERIFY(data.ok());
+    HelpRecorder help;
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QCoreApplication::processEvents();
+
+    HelpContext = context;
+    if (asMessage) {
+        post::PostMessage(w.get(), msg::ContextHelp);
+        QCoreApplication::processEvents();
+    } else {
+        QVERIFY(post::SendCommand(w.get(), command));
+    }
+    QCOMPARE(help.calls, QList<HelpCall>{expected});
+    QVERIFY(HelpInUse);
+}
+
+void TestMainWindow::showHelpKeepsHelpInUse_data() {
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<int>("quits");
+    QTest::newRow("accepted") << QList<bool>{true} << true << 0;
+    QTest::newRow("refused") << QList<bool>{false} << false << 1;
+    QTest::newRow("accepted, then refused") << QList<bool>{true, false} << false << 1;
+    QTest::newRow("refused, then accepted") << QList<bool>{false, true} << true << 1;
+}
+
+// A refused request tells the viewer to quit and clears HelpInUse; an
+// accepted one sets it.
+void TestMainWindow::showHelpKeepsHelpInUse() {
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, inUse);
+    QFETCH(int, quits);
+    SetProgramDirectoryForTests(ProgramDir());
+    HelpRecorder help;
+    HelpInUse = false;
+    for (bool answer : answers) {
+        help.accept = answer;
+        QCOMPARE(ShowHelp(nullptr, MainHelpFile(), 2304), answer);
+    }
+    QCOMPARE(HelpInUse, inUse);
+    int quitCalls = 0;
+    for (const HelpCall& call : help.calls) {
+        if (call.command == Command::Quit) {
+            ++quitCalls;
+            QCOMPARE(call.file, QString("NUPTOVA.HLP"));
+        } else {
+            QCOMPARE(call, (HelpCall{"NUPTOVA.HLP", Command::Context, 2304}));
+        }
+    }
+    QCOMPARE(quitCalls, quits);
+    HelpInUse = false;
+}
+
+// With the real viewer: a missing help file is a refusal that shows nothing;
+// the delivered one opens, and quitting closes the viewer again.
+void TestMainWindow::showHelpWithTheRealViewer() {
+    QTemporaryDir empty;
+    SetProgramDirectoryForTests(empty.path());
+    HelpInUse = true;
+    QVERIFY(!ShowHelp(nullptr, MainHelpFile(), 0));
+    QVERIFY(!HelpInUse);
+    QVERIFY(!HelpViewer::instance());
+
+    SetProgramDirectoryForTests(ProgramDir());
+    if (!QFile::exists(MainHelpFile())) {
+        QSKIP("NUPTOVA.HLP is not built");
+    }
+    QVERIFY(ShowHelp(nullptr, MainHelpFile(), 3300));
+    QVERIFY(HelpInUse);
+    QVERIFY(HelpViewer::instance());
+    QVERIFY(HelpViewer::instance()->isVisible());
+    QuitHelp();
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!HelpViewer::instance() || !HelpViewer::instance()->isVisible());
+    HelpInUse = false;
+}
+
+// ---- Child windows ------------------------------------------------------------
+
+void TestMainWindow::childCountingGreysTheWindowMenu() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QCoreApplication::processEvents();
+    QCOMPARE(OpenChildCount, 0);
+    QVERIFY(WindowMenuEnabled(*w, false));
+
+    TestPanel* checklist = OpenPanel(*w);
+    TestPanel* budget = OpenPanel(*w);
+    QCOMPARE(OpenChildCount, 2);
+    QVERIFY(WindowMenuEnabled(*w, true));
+
+    checklist->close();
+    QTRY_COMPARE(OpenChildCount, 1);
+    QVERIFY(WindowMenuEnabled(*w, true));
+    budget->close();
+    QTRY_COMPARE(OpenChildCount, 0);
+    QVERIFY(WindowMenuEnabled(*w, false));
+
+    // Parameters other than 0 and 1 leave the count alone.
+    post::SendMessage(w.get(), msg::ChildCount, 7);
+    QCOMPARE(OpenChildCount, 0);
+}
+
+// Close All asks each child; one that refuses stays open.
+void TestMainWindow::closeAllAsksEveryChild() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    TestPanel* keeps = OpenPanel(*w);
+    keeps->mayClose = false;
+    QPointer<TestPanel> goes = OpenPanel(*w);
+    QCOMPARE(OpenChildCount, 2);
+
+    QVERIFY(post::SendCommand(w.get(), cmd::CloseAll));
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(goes.isNull());
+    QCOMPARE(w->MdiArea()->subWindowList(), QList<QMdiSubWindow*>{keeps});
+    QTRY_COMPARE(OpenChildCount, 1);
+    keeps->mayClose = true;
+}
+
+void TestMainWindow::refusalsWhileAChildIsOpen_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("backup") << 1043 << "Please close all open windows before backing up."
+                            << "Backing up";
+    QTest::newRow("restore") << 1044 << "Please close all open windows before restoring."
+                             << "Restoring";
+    QTest::newRow("re-index") << 1045 << "Please close all open windows before re-indexing."
+                              << "Re-indexing";
+}
+
+void TestMainWindow::refusalsWhileAChildIsOpen() {
+    QFETCH(int, command);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QCoreApplication::processEvents();
+
+    // With no child window open nothing is refused.
+    QVERIFY(post::SendCommand(w.get(), command));
+    QVERIFY(MessageBox::shown().isEmpty());
+
+    TestPanel* panel = OpenPanel(*w);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    QVERIFY(post::SendCommand(w.get(), command));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const MessageBox::Shown box = MessageBox::shown().first();
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.caption, caption);
+    QCOMPARE(box.icon, notify::Icon::None);
+    QCOMPARE(box.buttons, notify::Buttons::Ok);
+    QVERIFY(panel->isVisible());
+}
+
+void TestMainWindow::minimising_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("command 1046") << 0;
+    QTest::newRow("message 1130") << 1;
+    QTest::newRow("F9 key") << 2;
+}
+
+void TestMainWindow::minimising() {
+    QFETCH(int, how);
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(!w->isMinimized());
+    switch (how) {
+    case 0:
+        post::SendCommand(w.get(), cmd::MinimizeMain);
+        break;
+    case 1:
+        post::PostMessage(w.get(), msg::MinimiseMain);
+        break;
+    default:
+        QTest::keyClick(w.get(), Qt::Key_F9);
+        break;
+    }
+    QTRY_VERIFY(w->isMinimized());
+}
+
+void TestMainWindow::backupPathMessage() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QVERIFY(BackupPath.isNull());
+    const QString path = QStringLiteral("/media/usb/wedding");
+    post::SendMessage(w.get(), msg::SetBackupPath, 0, reinterpret_cast<std::intptr_t>(&path));
+    QCOMPARE(BackupPath, path);
+    MessageBox::setNextAnswer(notify::AnswerYes);
+    w->close();
+    w.reset();
+    QVERIFY(BackupPath.isNull());
+}
+
+void TestMainWindow::aboutBox() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QString caption;
+    QStringList texts;
+    const QString seen = WithModal([&] { post::SendCommand(w.get(), cmd::About); },
+                                   [&](QWidget* dialog) {
+                                       caption = dialog->windowTitle();
+                                       for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                                           if (!label->text().isEmpty()) {
+                                               texts << label->text();
+                                           }
+                                       }
+                                   });
+    QCOMPARE(seen, QString("About"));
+    QCOMPARE(caption, QString("About..."));
+    QVERIFY2(texts.contains("Orvelle's Wedding Planner"), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains("Version 1.0"), qPrintable(texts.join('|')));
+}
+
+// ---- Start-up -----------------------------------------------------------------
+
+void TestMainWindow::sessionShareModes_data() {
+    QTest::addColumn<QList<int>>("results"); // of the attempts; 0 opens the real session
+    QTest::addColumn<QList<int>>("modes");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("mode 2") << QList<int>{0} << QList<int>{2} << true;
+    QTest::newRow("mode 1") << QList<int>{118} << QList<int>{2, 1} << true;
+    QTest::newRow("mode 0") << QList<int>{118, 3} << QList<int>{2, 1, 0} << true;
+    QTest::newRow("none") << QList<int>{118, 3, 12} << QList<int>{2, 1, 0} << false;
+}
+
+// Only the third attempt's failure is shown; then no window is made.
+void TestMainWindow::sessionShareModes() {
+    QFETCH(QList<int>, results);
+    QFETCH(QList<int>, modes);
+    QFETCH(bool, made);
+    ShellData data;
+    QVERIFY(data.ok());
+    QList<int> tried;
+    QStringList clients;
+    MainWindow::SetSessionOpenerForTests([&](const QString& client, int mode) {
+        tried << mode;
+        clients << client;
+        const int result = results.value(tried.size() - 1, 0);
+        return result == 0 ? engine::InitSession(client, mode) : engine::Result(result);
+    });
+    if (!made) {
+        MessageBox::setNextAnswer(notify::AnswerOk);
+    }
+    auto w = std::make_unique<MainWindow>();
+    QCOMPARE(tried, modes);
+    QCOMPARE(clients.first(), QString("NUPTOVA"));
+    QCOMPARE(w->IsMade(), made);
+    QCOMPARE(engine::SessionOpen(), made);
+    if (made) {
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(w->Status());
+        QVERIFY(w->Speed());
+    } else {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown()[0].caption, QString("Paradox Error"));
+        QCOMPARE(MessageBox::shown()[0].text, EngineErrorText(12));
+        QVERIFY(!w->MdiArea());
+    }
+    w.reset();
+    QVERIFY(!engine::SessionOpen());
+}
+
+void TestMainWindow::setupIsBusyUntilTheTitleScreen() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QVERIFY(StartupBusy);
+    QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
+    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(ChecksRecord.isSet());
+    QVERIFY(!w->Client()->findChild<TitleScreen*>());
+
+    QCoreApplication::processEvents();
+    QVERIFY(!StartupBusy);
+    QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(w->Client()->findChild<TitleScreen*>());
+    QVERIFY(WindowMenuEnabled(*w, false));
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+// A first run creates the wedding record and opens "Your Wedding" once the
+// title screen is up and the busy state is over.
+void TestMainWindow::firstRunOpensYourWeddingOverTheTitle() {
+    ShellData data(true, false);
+    QVERIFY(data.ok());
+    QVERIFY(!QFile::exists(data.file("WeddInit.DB")));
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QVERIFY(QFile::exists(data.file("WeddInit.DB")));
+
+    bool titleShown = false;
+    bool busy = true;
+    QString caption;
+    const QString seen = WithModal([] {},
+                                   [&](QWidget* dialog) {
+                                       titleShown =
+                                           w->Client()->findChild<TitleScreen*>() != nullptr;
+                                       busy = StartupBusy;
+                                       caption = dialog->windowTitle();
+                                   });
+    QCOMPARE(seen, QString("YourWedding"));
+    QCOMPARE(caption, QString("Your Wedding"));
+    QVERIFY(titleShown);
+    QVERIFY(!busy);
+
+    std::int32_t count = 0;
+    QCOMPARE(engine::CountRecords(WeddingRecord.table, count), engine::Ok);
+    QCOMPARE(count, 1);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestMainWindow::missingChecksShownOnce() {
+    ShellData data(false, true);
+    QVERIFY(data.ok());
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QTest::qWait(50);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const MessageBox::Shown box = MessageBox::shown().first();
+    QCOMPARE(box.text,
+             QString("Checklist database doesn't exist.  \r\nPlease re-install the software"));
+    QCOMPARE(box.caption, QString("Error..."));
+    QCOMPARE(box.icon, notify::Icon::Stop);
+    QVERIFY(!ChecksRecord.isSet());
+    QVERIFY(WeddingRecord.isSet());
+    // The program runs on: commands still work.
+    QVERIFY(post::SendCommand(w.get(), cmd::Tile));
+    QCOMPARE(MessageBox::shown().size(), 1);
+}
+
+// ---- Shutdown -----------------------------------------------------------------
+
+void TestMainWindow::closing_data() {
+    QTest::addColumn<bool>("childRefuses");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("Yes") << false << int(notify::AnswerYes) << true << 1;
+    QTest::newRow("No") << false << int(notify::AnswerNo) << false << 1;
+    QTest::newRow("a child refuses") << true << int(notify::AnswerYes) << false << 0;
+}
+
+void TestMainWindow::closing() {
+    QFETCH(bool, childRefuses);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(int, boxes);
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    TestPanel* panel = OpenPanel(*w);
+    panel->mayClose = !childRefuses;
+    QSignalSpy closed(w.get(), &MainWindow::closed);
+
+    MessageBox::setNextAnswer(answer);
+    QVERIFY(post::SendCommand(w.get(), cmd::Exit));
+    QCOMPARE(closed.size(), closes ? 1 : 0);
+    QCOMPARE(w->isVisible(), !closes);
+    QCOMPARE(MessageBox::shown().size(), boxes);
+    if (boxes > 0) {
+        const MessageBox::Shown box = MessageBox::shown().first();
+        QCOMPARE(box.text, QString("Exit program?"));
+        QCOMPARE(box.caption, QString("Wedding Planner"));
+        QCOMPARE(box.icon, notify::Icon::Question);
+        QCOMPARE(box.buttons, notify::Buttons::YesNo);
+    }
+    QVERIFY(engine::SessionOpen());
+    panel->mayClose = true;
+}
+
+void TestMainWindow::shutdownOrder_data() {
+    QTest::addColumn<bool>("helpUsed");
+    QTest::addColumn<bool>("helpRefused");
+    QTest::addColumn<QStringList>("order");
+    const QString child = QStringLiteral("child window (session open, tables open)");
+    const QString quit = QStringLiteral("help quit (session ended, tables closed)");
+    QTest::newRow("help used") << true << false
+                               << QStringList{child, quit, "speed bar", "status line"};
+    QTest::newRow("help never used")
+        << false << false << QStringList{child, "speed bar", "status line"};
+    QTest::newRow("help refused") << true << true << QStringList{child, "speed bar", "status line"};
+}
+
+// The child windows go first, then the tables and the session; the help
+// viewer is told to quit only after a successful call; the speed bar closes
+// before the status line.
+void TestMainWindow::shutdownOrder() {
+    QFETCH(bool, helpUsed);
+    QFETCH(bool, helpRefused);
+    QFETCH(QStringList, order);
+    ShellData data;
+    QVERIFY(data.ok());
+    HelpRecorder help(!helpRefused);
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QCoreApplication::processEvents();
+    if (helpUsed) {
+        post::SendCommand(w.get(), cmd::HelpContents);
+    }
+
+    QStringList seen;
+    auto state = [] {
+        return QStringLiteral("(session %1, tables %2)")
+            .arg(engine::SessionOpen() ? "open" : "ended",
+                 WeddingRecord.isSet() && ChecksRecord.isSet()       ? "open"
+                 : (!WeddingRecord.isSet() && !ChecksRecord.isSet()) ? "closed"
+                                                                     : "half");
+    };
+    TestPanel* panel = OpenPanel(*w);
+    connect(panel, &QObject::destroyed, [&] { seen << "child window " + state(); });
+    connect(w->Speed(), &QObject::destroyed, [&] { seen << "speed bar"; });
+    connect(w->Status(), &QObject::destroyed, [&] { seen << "status line"; });
+    help.onCall = [&](const HelpCall& call) {
+        if (call.command == Command::Quit) {
+            seen << "help quit " + state();
+        }
+    };
+
+    MessageBox::setNextAnswer(notify::AnswerYes);
+    QSignalSpy closed(w.get(), &MainWindow::closed);
+    w->close();
+    QCOMPARE(closed.size(), 1);
+    w.reset();
+    QCOMPARE(seen, order);
+    QVERIFY(!engine::SessionOpen());
+    QVERIFY(!WeddingRecord.isSet());
+    QVERIFY(!ChecksRecord.isSet());
+    QCOMPARE(engine::CloseTable(1), engine::EngineNotInitialized);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,337 @@
+// The status line, the speed bar, the main window's layout of its strips,
+// and the panel frame with its button bar.
+#include "app/ShellFixture.h"
+#include "app/SpeedBar.h"
+#include "app/StatusLine.h"
+#include "platform/Commands.h"
+#include "platform/PanelFrame.h"
+
+#include <QMdiArea>
+#include <QPushButton>
+
+namespace {
+// A window that records the commands sent to it.
+class CommandSink : public QWidget {
+  public:
+    QList<int> commands;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == post::CommandEvent::eventType()) {
+            commands << static_cast<post::CommandEvent*>(event)->command();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+class RecordingPanel : public PanelFrame {
+  public:
+    QList<int> commands;
+    QList<int> handled; // the commands it keeps
+
+  protected:
+    bool PanelCommand(int command) override {
+        commands << command;
+        return handled.contains(command);
+    }
+};
+} // namespace
+
+class TestStrips : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { MessageBox::install(); }
+    void init() { MessageBox::reset(); }
+
+    void statusLineIdleText();
+    void statusLineCutsAt80_data();
+    void statusLineCutsAt80();
+    void speedBarPositions();
+    void speedBarMissingPicture();
+    void speedButtonPressAndRelease_data();
+    void speedButtonPressAndRelease();
+    void speedButtonGoesToTheActiveChild();
+    void mainWindowLayout();
+    void buttonBarGrowsWithItsButtons();
+    void panelLayout_data();
+    void panelLayout();
+    void buttonBarCommands();
+    void panelNumber();
+};
+
+void TestStrips::statusLineIdleText() {
+    StatusLine line;
+    QVERIFY(line.IdleText().startsWith("Wedding Planner v1.00  "));
+    QVERIFY(line.IdleText().size() > QString("Wedding Planner v1.00  ").size());
+    QCOMPARE(line.CurrentText(), QString());
+    QCOMPARE(line.ShownText(), line.IdleText());
+    line.SetStatusText("Print the guest list");
+    QCOMPARE(line.ShownText(), QString("Print the guest list"));
+    line.SetStatusText(QString());
+    QCOMPARE(line.ShownText(), line.IdleText());
+    QCOMPARE(line.objectName(), QString("StatusWindow"));
+    QVERIFY(line.LineFont().bold());
+    QCOMPARE(line.LineHeight(), QFontMetrics(line.LineFont()).height() + 8);
+}
+
+void TestStrips::statusLineCutsAt80_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString eighty(80, QLatin1Char('x'));
+    QTest::newRow("79") << eighty.left(79) << eighty.left(79);
+    QTest::newRow("80") << eighty << eighty;
+    QTest::newRow("81") << eighty + "y" << eighty;
+    QTest::newRow("200") << QString(200, QLatin1Char('z')) << QString(80, QLatin1Char('z'));
+}
+
+void TestStrips::statusLineCutsAt80() {
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    StatusLine line;
+    line.SetStatusText(text);
+    QCOMPARE(line.CurrentText(), kept);
+    // Setting the window text does the same.
+    StatusLine other;
+    other.setWindowTitle(text);
+    QCOMPARE(other.CurrentText(), kept);
+}
+
+void TestStrips::speedBarPositions() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    SpeedBar* bar = w->Speed();
+    QCOMPARE(bar->objectName(), QString("SpeedBar"));
+    QList<int> commands;
+    QList<int> xs;
+    for (SpeedButton* button : bar->Buttons()) {
+        commands << button->Command();
+        xs << button->x();
+        QCOMPARE(button->y(), 2);
+        QCOMPARE(button->size(), QSize(40, 40));
+    }
+    QCOMPARE(commands, (QList<int>{1039, 1016, 1017, 1013, 1012, 1011, 1015, 24340}));
+    QCOMPARE(xs, (QList<int>{2, 44, 86, 143, 185, 227, 269, 326}));
+    QCOMPARE(bar->BarHeight(), 46);
+}
+
+void TestStrips::speedBarMissingPicture() {
+    StatusLine status;
+    SpeedBar bar(&status);
+    QVERIFY(bar.AddSpeedButton(cmd::Tips, "Tips"));
+    const int next = bar.NextPosition();
+    QVERIFY(!bar.AddSpeedButton(cmd::Guests, "NoSuchPicture"));
+    QCOMPARE(bar.NextPosition(), next);
+    QCOMPARE(bar.Buttons().size(), 1);
+    bar.AddSpeedGap();
+    QCOMPARE(bar.NextPosition(), next + 46 / 3);
+}
+
+void TestStrips::speedButtonPressAndRelease_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("releaseInside");
+    QTest::addColumn<QList<HelpCall>>("calls");
+    QTest::newRow("Help, clicked")
+        << 1039 << "Get help on the currently selected object" << true
+        << QList<HelpCall>{{"NUPTOVA.HLP", HelpViewer::Command::Contents, 0}};
+    QTest::newRow("Tips, clicked")
+        << 1016 << "Look up tips for your wedding" << true
+        << QList<HelpCall>{{"TIPS.HLP", HelpViewer::Command::Contents, 0}};
+    QTest::newRow("Tips, released outside")
+        << 1016 << "Look up tips for your wedding" << false << QList<HelpCall>{};
+    QTest::newRow("Guests, released outside")
+        << 1011 << "Enter the guest info" << false << QList<HelpCall>{};
+    QTest::newRow("Exit, released outside")
+        << 24340 << "Exit this program" << false << QList<HelpCall>{};
+}
+
+// Holding a button shows its text; letting go empties the line, and only a
+// release on the button sends the command.
+void TestStrips::speedButtonPressAndRelease() {
+    QFETCH(int, command);
+    QFETCH(QString, status);
+    QFETCH(bool, releaseInside);
+    QFETCH(QList<HelpCall>, calls);
+    ShellData data;
+    QVERIFY(data.ok());
+    HelpRecorder help;
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QCoreApplication::processEvents();
+    SpeedButton* button = w->Speed()->Button(command);
+    QVERIFY(button);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(w->Status()->CurrentText(), status);
+    QVERIFY(button->isDown());
+    QTest::mouseRelease(button, Qt::LeftButton, {},
+                        releaseInside ? QPoint(20, 20) : QPoint(90, 90));
+    QCOMPARE(w->Status()->CurrentText(), QString());
+    QCOMPARE(help.calls, calls);
+    QVERIFY(w->isVisible());
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+// A click goes to the current child window, which passes on what it does not
+// handle to the main window.
+void TestStrips::speedButtonGoesToTheActiveChild() {
+    ShellData data;
+    QVERIFY(data.ok());
+    HelpRecorder help;
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    auto* panel = new RecordingPanel;
+    panel->handled << cmd::Etiquette;
+    w->MdiArea()->addSubWindow(panel);
+    panel->show();
+    w->MdiArea()->setActiveSubWindow(panel);
+    QCoreApplication::processEvents();
+    QCOMPARE(ActiveChildWindow(), panel);
+
+    QTest::mouseClick(w->Speed()->Button(cmd::Etiquette), Qt::LeftButton);
+    QTest::mouseClick(w->Speed()->Button(cmd::Tips), Qt::LeftButton);
+    QCOMPARE(panel->commands, (QList<int>{cmd::Etiquette, cmd::Tips}));
+    // Only Tips, which the child passed on, reached the main window.
+    QCOMPARE(help.calls, (QList<HelpCall>{{"TIPS.HLP", HelpViewer::Command::Contents, 0}}));
+}
+
+void TestStrips::mainWindowLayout() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    w->resize(820, 640);
+    QCoreApplication::processEvents();
+    const int width = w->Client()->width();
+    const int height = w->Client()->height();
+    const int h = w->Status()->LineHeight();
+    QCOMPARE(w->Status()->geometry(), QRect(-1, height - h, width + 2, h + 1));
+    QCOMPARE(w->Speed()->geometry(), QRect(0, -1, width + 1, 46));
+    QCOMPARE(w->MdiArea()->geometry(), QRect(0, 45, width, height - h - 45));
+}
+
+void TestStrips::buttonBarGrowsWithItsButtons() {
+    ButtonBar bar;
+    QCOMPARE(bar.objectName(), QString("BottomButtons"));
+    QCOMPARE(bar.BarWidth(), 2);
+    QCOMPARE(bar.BarHeight(), 0);
+    const char* captions[] = {"&Add", "&Delete", "&Print", "&Help", "&Save", "&Close"};
+    int x = 10;
+    for (int i = 0; i < 6; ++i) {
+        QPushButton* b = bar.AddPanelButton(201 + i, captions[i], x, 3, 70, 30, i == 0);
+        QCOMPARE(b->geometry(), QRect(x, 3, 70, 30));
+        QCOMPARE(b->isDefault(), i == 0);
+        x += 80;
+    }
+    QCOMPARE(bar.BarWidth(), 410 + 70 + 12);
+    QCOMPARE(bar.BarHeight(), 36);
+    QCOMPARE(bar.Button(204)->text(), QString("&Help"));
+    QVERIFY(!bar.Button(999));
+}
+
+void TestStrips::panelLayout_data() {
+    QTest::addColumn<int>("title"); // height of the title strip; -1 none
+    QTest::addColumn<bool>("buttons");
+    QTest::addColumn<QRect>("titleRect");
+    QTest::addColumn<QRect>("barRect");
+    QTest::addColumn<QRect>("clientRect");
+    // Area 400 x 300; the bar is 36 high.
+    QTest::newRow("client and buttons")
+        << -1 << true << QRect() << QRect(-1, 265, 402, 36) << QRect(-1, -1, 402, 267);
+    QTest::newRow("title, client and buttons")
+        << 20 << true << QRect(-1, -1, 402, 21) << QRect(-1, 264, 402, 36)
+        << QRect(-1, 19, 402, 246);
+    QTest::newRow("client only") << -1 << false << QRect() << QRect() << QRect(-1, -1, 402, 302);
+}
+
+void TestStrips::panelLayout() {
+    QFETCH(int, title);
+    QFETCH(bool, buttons);
+    QFETCH(QRect, titleRect);
+    QFETCH(QRect, barRect);
+    QFETCH(QRect, clientRect);
+    PanelFrame frame;
+    auto* client = new QWidget;
+    frame.SetClientArea(client);
+    QWidget* strip = nullptr;
+    if (title >= 0) {
+        strip = new QWidget;
+        frame.SetTitleStrip(strip, title);
+    }
+    ButtonBar* bar = nullptr;
+    if (buttons) {
+        bar = frame.MakeButtonBar();
+        bar->AddPanelButton(201, "&Print", 10, 3, 70, 30, true);
+    }
+    frame.LayoutParts(400, 300);
+    QCOMPARE(client->geometry(), clientRect);
+    if (strip) {
+        QCOMPARE(strip->geometry(), titleRect);
+    }
+    if (bar) {
+        QCOMPARE(bar->geometry(), barRect);
+    }
+}
+
+void TestStrips::buttonBarCommands() {
+    ShellData data;
+    QVERIFY(data.ok());
+    HelpRecorder help;
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    auto* panel = new RecordingPanel;
+    ButtonBar* bar = panel->MakeButtonBar();
+    QPushButton* tips = bar->AddPanelButton(cmd::Tips, "&Tips", 10, 3, 70, 30, false);
+    w->MdiArea()->addSubWindow(panel);
+    panel->show();
+    w->MdiArea()->setActiveSubWindow(panel);
+    QCoreApplication::processEvents();
+
+    // No target: the current child window, then on to the main window.
+    QTest::mouseClick(tips, Qt::LeftButton);
+    QCOMPARE(panel->commands, QList<int>{cmd::Tips});
+    QCOMPARE(help.calls.size(), 1);
+
+    // With a target, the command goes there unchanged.
+    CommandSink sink;
+    bar->SetButtonTarget(&sink);
+    QTest::mouseClick(tips, Qt::LeftButton);
+    QCOMPARE(sink.commands, QList<int>{cmd::Tips});
+    QCOMPARE(panel->commands.size(), 1);
+    QCOMPARE(help.calls.size(), 1);
+}
+
+// The main window finds an open panel by its number and brings it forward.
+void TestStrips::panelNumber() {
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    auto* groom = new PanelFrame;
+    QCOMPARE(groom->PanelNumber(), -1);
+    QVERIFY(!groom->HasPanelNumber(7));
+    groom->SetPanelNumber(7);
+    QVERIFY(groom->HasPanelNumber(7));
+    auto* other = new PanelFrame;
+    other->SetPanelNumber(9);
+    for (PanelFrame* p : {groom, other}) {
+        w->MdiArea()->addSubWindow(p);
+        p->show();
+    }
+    QCOMPARE(PanelFrame::FindOpen(7), groom);
+    QCOMPARE(PanelFrame::FindOpen(9), other);
+    QVERIFY(!PanelFrame::FindOpen(3));
+
+    groom->showMinimized();
+    w->MdiArea()->setActiveSubWindow(other);
+    groom->ComeForward();
+    QVERIFY(!groom->isMinimized());
+    QCOMPARE(w->MdiArea()->currentSubWindow(), groom);
+}
+
+QTEST_MAIN(TestStrips)
+#include "tst_strips.moc"

@@ -1,0 +1,92 @@
+// The title screen: centred, closed by its timer only (also while a modal
+// dialog runs), and nothing at all without its picture.
+#include "app/ShellFixture.h"
+#include "app/TitleScreen.h"
+#include "platform/Commands.h"
+
+#include <QDialog>
+#include <QScreen>
+
+class TestTitleScreen : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { MessageBox::install(); }
+    void init() { MessageBox::reset(); }
+    void cleanup() { TitleScreen::SetPeriodForTests(0); }
+
+    void placedAndTimed();
+    void closesOnTimeUnderAModalDialog();
+    void clicksAndKeysDoNotCloseIt();
+    void noPictureNoWindow();
+};
+
+void TestTitleScreen::placedAndTimed() {
+    QCOMPARE(TitleScreen::Period(), 5000);
+    TitleScreen::SetPeriodForTests(150);
+    QWidget client;
+    client.resize(1000, 800);
+    client.show();
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<TitleScreen> title = TitleScreen::Show(&client);
+    QVERIFY(title);
+    QCOMPARE(title->parentWidget(), &client);
+    QVERIFY(title->isVisible());
+    QCOMPARE(title->PictureShown().size(), QSize(257, 339));
+    const QSize screen = client.screen()->size();
+    QCOMPARE(title->geometry(),
+             QRect((screen.width() - 257) / 2, (screen.height() - 339) / 2, 258, 340));
+    QVERIFY(title->TimerRunning());
+    QTRY_VERIFY(title.isNull());
+    QVERIFY(clock.elapsed() >= 150);
+}
+
+void TestTitleScreen::closesOnTimeUnderAModalDialog() {
+    ShellData data;
+    QVERIFY(data.ok());
+    TitleScreen::SetPeriodForTests(200);
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    QCoreApplication::processEvents(); // command 1038
+    QPointer<TitleScreen> title = w->Client()->findChild<TitleScreen*>();
+    QVERIFY(title);
+
+    bool closedInside = false;
+    QDialog dialog(w.get());
+    QTimer::singleShot(0, &dialog, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(title.isNull(), 3000);
+        closedInside = QApplication::activeModalWidget() == &dialog;
+        dialog.accept();
+    });
+    dialog.exec();
+    QVERIFY(closedInside);
+}
+
+void TestTitleScreen::clicksAndKeysDoNotCloseIt() {
+    TitleScreen::SetPeriodForTests(60000);
+    QWidget client;
+    client.resize(1000, 800);
+    client.show();
+    QPointer<TitleScreen> title = TitleScreen::Show(&client);
+    QVERIFY(title);
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::keyClick(title, Qt::Key_Escape);
+    QTest::keyClick(title, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(title);
+    QVERIFY(title->isVisible());
+    delete title;
+}
+
+void TestTitleScreen::noPictureNoWindow() {
+    QWidget client;
+    client.show();
+    QVERIFY(!TitleScreen::Show(&client, "NoSuchPicture"));
+    QCoreApplication::processEvents();
+    QVERIFY(!client.findChild<TitleScreen*>());
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+QTEST_MAIN(TestTitleScreen)
+#include "tst_titlescreen.moc"
