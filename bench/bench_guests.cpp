@@ -1,0 +1,350 @@
+// Benchmarks of the guest subsystem, each printed as a ratio against a
+// baseline measured in the same run on the same synthetic wedding:
+//
+//   name list  opening the guest dialog until its name list is filled, against
+//              the same lines read with one SQL query into a QListWidget
+//              (target: at most 2x);
+//   list/rec   the guest list report onto the recording device, against the
+//              same text drawn with QPainter (onto a QPicture) straight from
+//              one SQL query (at most 2x);
+//   list/pdf   the guest list report into a PDF file, against the same text
+//              drawn with QPainter into a PDF file from one SQL query (at
+//              most 2x);
+//
+// each at 200 and 2,000 families; ten times the families may cost at most
+// twelve times the time. Usage: bench_guests [repetitions] (default 5); the
+// best of the repetitions counts.
+#include "support/SyntheticWedding.h"
+
+#include "guests/GuestInfoDialog.h"
+#include "guests/GuestReports.h"
+#include "guests/NameListDialog.h"
+#include "platform/PainterDevice.h"
+#include "platform/RecordingDevice.h"
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "text/FieldText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+namespace {
+
+double BestMs(int repetitions, const std::function<void()>& run) {
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < repetitions; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+// ---- Baselines: the same data through one raw SQL query ---------------------------
+
+class RawDatabase {
+  public:
+    RawDatabase() {
+        if (sqlite3_open_v2("Guest.DB", &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            return;
+        }
+        sqlite3_exec(m_db, "ATTACH DATABASE 'Names.DB' AS n", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "ATTACH DATABASE 'Seating.DB' AS s", nullptr, nullptr, nullptr);
+    }
+    ~RawDatabase() { sqlite3_close(m_db); }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+
+    // Runs the query and hands every row's columns as texts to row.
+    void Query(const char* sql, const std::function<void(sqlite3_stmt*)>& row) const {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "baseline query failed: %s\n", sqlite3_errmsg(m_db));
+            return;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            row(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+};
+
+QString Column(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+void BaselineNameList() {
+    QListWidget list;
+    RawDatabase db;
+    QStringList lines;
+    db.Query("SELECT f2 || ' (#' || f1 || ')' FROM records ORDER BY f2 COLLATE NOCASE",
+             [&](sqlite3_stmt* row) { lines << Column(row, 0); });
+    list.addItems(lines);
+    list.show();
+    QApplication::processEvents();
+}
+
+// The guest list's text and positions from one query, drawn with QPainter.
+void BaselineGuestList(QPaintDevice& target, int lineHeight, int charWidth, int pageLines) {
+    QPainter painter(&target);
+    auto* printer = dynamic_cast<QPrinter*>(&target);
+    RawDatabase db;
+    const int margin = 8 * charWidth;
+    int line = 9999;
+    int lastFamily = -1;
+    int top = 0;
+    int row = 0;
+    int addressLines = 0;
+    int page = 0;
+    int families = 0;
+    int members = 0;
+    int children = 0;
+    int rsvps = 0;
+    const auto header = [&] {
+        if (page > 0 && printer) {
+            printer->newPage();
+        }
+        ++page;
+        painter.drawText(margin, 6 * lineHeight, QStringLiteral("Guest list as of ") + TodayText());
+        painter.drawText(margin + 60 * charWidth, 6 * lineHeight,
+                         QStringLiteral("Page: %1").arg(page));
+        const struct {
+            const char* heading;
+            int width;
+            int offset;
+        } columns[] = {{"Family Members ", 15, 0},
+                       {"Tbl", 3, 16},
+                       {"RSVP", 4, 20},
+                       {"Child", 5, 25},
+                       {"Address", 30, 31}};
+        for (const auto& column : columns) {
+            const int x = margin + column.offset * charWidth;
+            painter.drawText(x, 8 * lineHeight, QString::fromLatin1(column.heading));
+            painter.drawText(x, 8 * lineHeight, QString(column.width, QLatin1Char('_')));
+        }
+        line = 9;
+    };
+    db.Query("SELECT g.f1, g.f2, g.f3, n.f3, n.f4, s.f3 FROM records g "
+             "LEFT JOIN n.records n ON n.f1 = g.f1 "
+             "LEFT JOIN s.records s ON s.f1 = n.f1 AND s.f2 = n.f2 "
+             "ORDER BY g.f1, n.f2",
+             [&](sqlite3_stmt* r) {
+                 const int family = sqlite3_column_int(r, 0);
+                 if (family != lastFamily) {
+                     if (lastFamily >= 0) {
+                         line = row < addressLines ? top + addressLines + 1 : top + row + 1;
+                     }
+                     if (pageLines - 12 < line) {
+                         header();
+                     }
+                     lastFamily = family;
+                     ++families;
+                     top = line;
+                     row = 1;
+                     painter.drawText(margin, top * lineHeight, Column(r, 1).left(15));
+                     const QStringList address = Column(r, 2).split(QStringLiteral("\r\n"));
+                     addressLines = static_cast<int>(address.size());
+                     for (int k = 0; k < addressLines; ++k) {
+                         painter.drawText(margin + 31 * charWidth, (top + k) * lineHeight,
+                                          address.at(k).left(30));
+                     }
+                 }
+                 if (sqlite3_column_type(r, 3) == SQLITE_NULL) {
+                     return;
+                 }
+                 const int flags = sqlite3_column_int(r, 4);
+                 const int y = (top + row) * lineHeight;
+                 painter.drawText(margin + 3 * charWidth, y, Column(r, 3).left(12));
+                 const QString table = sqlite3_column_type(r, 5) == SQLITE_NULL
+                                           ? QStringLiteral("N/A")
+                                           : Column(r, 5);
+                 painter.drawText(margin + 16 * charWidth, y, table.left(3));
+                 painter.drawText(margin + 20 * charWidth, y,
+                                  flags & 0x100 ? QStringLiteral("Yes") : QStringLiteral("No"));
+                 painter.drawText(margin + 25 * charWidth, y,
+                                  flags & 0x80 ? QStringLiteral("Yes") : QStringLiteral("No"));
+                 ++members;
+                 children += flags & 0x80 ? 1 : 0;
+                 rsvps += flags & 0x100 ? 1 : 0;
+                 ++row;
+             });
+    line += 2;
+    for (const QString& total : {QStringLiteral("List contains %1 families.").arg(families),
+                                 QStringLiteral("List contains %1 individual guests.").arg(members),
+                                 QStringLiteral("List contains %1 children.").arg(children),
+                                 QStringLiteral("List contains %1 RSVP's.").arg(rsvps)}) {
+        if (pageLines - 12 < line) {
+            header();
+        }
+        painter.drawText(margin, line * lineHeight, total);
+        ++line;
+    }
+}
+
+// ---- Our code ----------------------------------------------------------------------
+
+// Opens the guest dialog and stops the clock once its name list is shown
+// with every family in it; the name list is then closed (which closes the
+// guest dialog too).
+class NameListWatcher : public QObject {
+  public:
+    int lines = -1;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* list = qobject_cast<NameListDialog*>(watched)) {
+                lines = list->lineCount();
+                QTimer::singleShot(0, list, [list] { list->reject(); });
+            }
+        }
+        return false;
+    }
+};
+
+int OpenGuestDialog() {
+    NameListWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    {
+        GuestInfoDialog dialog(nullptr);
+        dialog.exec();
+    }
+    qApp->removeEventFilter(&watcher);
+    return watcher.lines;
+}
+
+void ReportOnRecording() {
+    RecordingDevice device;
+    PrintGuestList(device);
+}
+
+void ReportIntoPdf(const QString& file) {
+    PainterDevice device(PdfSetup(file));
+    PrintGuestList(device);
+}
+
+struct Timings {
+    double nameList = 0;
+    double nameListBase = 0;
+    double recording = 0;
+    double recordingBase = 0;
+    double pdf = 0;
+    double pdfBase = 0;
+};
+
+bool Measure(int families, int repetitions, Timings& t) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        return false;
+    }
+    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
+    EngineErrorFlag = false;
+    OpenWeddingRecord(nullptr);
+    SyntheticWeddingCounts counts;
+    QElapsedTimer made;
+    made.start();
+    if (!MakeSyntheticWedding({families, true}, &counts)) {
+        std::fprintf(stderr, "could not make the synthetic wedding\n");
+        return false;
+    }
+    std::printf("%5d families, %5d members, %5d seated at %4d tables (made in %.0f ms)\n",
+                counts.families, counts.members, counts.seated, counts.tables,
+                static_cast<double>(made.elapsed()));
+
+    int shown = 0;
+    t.nameList = BestMs(repetitions, [&] { shown = OpenGuestDialog(); });
+    if (shown != families) {
+        std::fprintf(stderr, "the name list showed %d lines, not %d\n", shown, families);
+        return false;
+    }
+    t.nameListBase = BestMs(repetitions, BaselineNameList);
+
+    t.recording = BestMs(repetitions, ReportOnRecording);
+    const RecordingDevice metrics;
+    const TextMetrics m = metrics.GetTextMetrics();
+    const int lineHeight = m.height + (m.externalLeading ? m.externalLeading : m.height / 4);
+    const int pageLines = metrics.PrintableHeight() / lineHeight;
+    t.recordingBase = BestMs(repetitions, [&] {
+        QPicture picture;
+        BaselineGuestList(picture, lineHeight, m.aveCharWidth, pageLines);
+    });
+
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    t.pdf = BestMs(repetitions, [&] { ReportIntoPdf(pdf); });
+    t.pdfBase = BestMs(repetitions, [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("base.pdf")));
+        printer.setResolution(PainterDevice::Resolution);
+        printer.setPageLayout(DefaultPdfPageLayout());
+        QPainter sizing(&printer);
+        sizing.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
+        const QFontMetrics fm = sizing.fontMetrics();
+        const int height = fm.height();
+        const int pdfLineHeight = height + (fm.leading() > 0 ? fm.leading() : height / 4);
+        const int lines = printer.pageRect(QPrinter::DevicePixel).toRect().height() / pdfLineHeight;
+        sizing.end();
+        BaselineGuestList(printer, pdfLineHeight, fm.averageCharWidth(), lines);
+    });
+
+    CloseLongLivedTables();
+    engine::EndSession();
+    QDir::setCurrent(QDir::tempPath());
+    return true;
+}
+
+void Ratio(const char* name, int families, double ours, double base, double target) {
+    const double ratio = ours / base;
+    std::printf(
+        "  %-10s %5d families: %9.2f ms vs baseline %9.2f ms  ratio %5.2f  (target <= %.0f) %s\n",
+        name, families, ours, base, ratio, target, ratio <= target ? "ok" : "OVER");
+}
+
+void Scaling(const char* name, double small, double large) {
+    const double ratio = large / small;
+    std::printf("  %-10s 2000 vs 200 families: x%5.2f  (target <= 12) %s\n", name, ratio,
+                ratio <= 12 ? "ok" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    Timings small;
+    Timings large;
+    if (!Measure(200, repetitions, small) || !Measure(2000, repetitions, large)) {
+        return 1;
+    }
+    std::printf("\nRatios against the same-run baselines (best of %d):\n", repetitions);
+    for (const auto& [families, t] : {std::pair{200, small}, std::pair{2000, large}}) {
+        Ratio("name list", families, t.nameList, t.nameListBase, 2);
+        Ratio("list/rec", families, t.recording, t.recordingBase, 2);
+        Ratio("list/pdf", families, t.pdf, t.pdfBase, 2);
+    }
+    std::printf("\nScaling:\n");
+    Scaling("name list", small.nameList, large.nameList);
+    Scaling("list/rec", small.recording, large.recording);
+    Scaling("list/pdf", small.pdf, large.pdf);
+    return 0;
+}

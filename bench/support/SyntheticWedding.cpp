@@ -1,0 +1,206 @@
+#include "support/SyntheticWedding.h"
+
+#include "guests/GuestRecords.h"
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "text/FieldText.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+const char* const kLastNames[] = {
+    "Abbott", "Baker",  "Carter",  "Dalton", "Ellis",     "Fischer",  "Garcia",   "Hughes",
+    "Ingram", "Jensen", "Keller",  "Lopez",  "Murphy",    "Nakamura", "O'Brien",  "Patel",
+    "Quinn",  "Romano", "Schultz", "Turner", "Underwood", "Vargas",   "Whitaker", "Young"};
+const char* const kFirstNames[] = {"Alice", "Benjamin",  "Clara",  "Daniel", "Eleanor",   "Felix",
+                                   "Grace", "Henry",     "Isabel", "Jacob",  "Katherine", "Liam",
+                                   "Maya",  "Nathaniel", "Olivia", "Peter",  "Rosalind",  "Samuel"};
+const char* const kStreets[] = {"Maple Street", "Oak Avenue", "Cedar Lane",    "Birch Road",
+                                "Elm Court",    "Willow Way", "Chestnut Drive"};
+const char* const kTowns[] = {"Springfield, IL 62701", "Portland, OR 97201", "Burlington, VT 05401",
+                              "Madison, WI 53703", "Savannah, GA 31401"};
+const char* const kGifts[] = {"Crystal vase",        "Toaster",  "Set of towels",
+                              "Silver candlesticks", "Cookbook", "Picnic basket"};
+const char* const kStores[] = {"Macy's", "Crate & Barrel", "Local gallery", "Online registry"};
+
+template <size_t N> const char* Pick(const char* const (&list)[N], int i) {
+    return list[static_cast<size_t>(i) % N];
+}
+
+bool Failed(engine::Result code) {
+    return EngineFailed(code);
+}
+
+bool OpenSeating(engine::TableHandle& table, engine::RecordHandle& record) {
+    const QString name = seat::TableName();
+    bool exists = false;
+    if (Failed(engine::TableExists(name, exists))) {
+        return false;
+    }
+    if (!exists &&
+        (Failed(engine::CreateTable(name, {"FamilyID", "MemberID", "TableID"}, {"S", "S", "S"})) ||
+         Failed(engine::AddIndex(name, {3}, engine::PrimaryIndex)))) {
+        return false;
+    }
+    return !Failed(engine::OpenTable(name, table, 0, 1)) &&
+           !Failed(engine::OpenRecord(table, record));
+}
+
+bool OpenTables(engine::TableHandle& table, engine::RecordHandle& record) {
+    const QString name = QStringLiteral("Tables");
+    bool exists = false;
+    if (Failed(engine::TableExists(name, exists))) {
+        return false;
+    }
+    if (!exists && (Failed(engine::CreateTable(
+                        name, {"ID", "X", "Y", "B", "R", "Type", "NumOfPeople", "TableNum"},
+                        {"S", "S", "S", "S", "S", "S", "S", "S"})) ||
+                    Failed(engine::AddIndex(name, {1}, engine::PrimaryIndex)))) {
+        return false;
+    }
+    return !Failed(engine::OpenTable(name, table, 0, 1)) &&
+           !Failed(engine::OpenRecord(table, record));
+}
+
+bool AddTable(engine::RecordHandle record, int number, std::int16_t& id) {
+    id = NextID(wedd::TableID);
+    const auto x = static_cast<std::int16_t>(20 + (number % 10) * 48);
+    const auto y = static_cast<std::int16_t>(20 + (number / 10 % 8) * 48);
+    return !Failed(engine::ClearRecord(record)) && !Failed(engine::PutShort(record, 1, id)) &&
+           !Failed(engine::PutShort(record, 2, x)) && !Failed(engine::PutShort(record, 3, y)) &&
+           !Failed(engine::PutShort(record, 4, static_cast<std::int16_t>(y + 32))) &&
+           !Failed(engine::PutShort(record, 5, static_cast<std::int16_t>(x + 32))) &&
+           !Failed(engine::PutShort(record, 6, static_cast<std::int16_t>(1 + number % 6))) &&
+           !Failed(engine::PutShort(record, 7, 8)) && !Failed(engine::InsertRecord(record));
+}
+
+bool AddSeat(engine::RecordHandle record, std::int16_t family, std::int16_t member,
+             std::int16_t table) {
+    return !Failed(engine::ClearRecord(record)) &&
+           !Failed(engine::PutShort(record, seat::FamilyID, family)) &&
+           !Failed(engine::PutShort(record, seat::MemberID, member)) &&
+           !Failed(engine::PutShort(record, seat::TableID, table)) &&
+           !Failed(engine::InsertRecord(record));
+}
+
+bool MakeFamily(GuestStore& store, int i, SyntheticWeddingCounts& counts, MemberList& members) {
+    if (!store.NewFamily()) {
+        return false;
+    }
+    const std::int16_t id = store.CurrentFamilyId();
+    const QString last = QString::fromUtf8(Pick(kLastNames, i));
+    const QString first = QString::fromUtf8(Pick(kFirstNames, i * 7));
+    QString address =
+        QStringLiteral("Mr. and Mrs. %1 %2\r\n%3 %4\r\n%5")
+            .arg(first, last)
+            .arg(10 + i % 990)
+            .arg(QString::fromUtf8(Pick(kStreets, i)), QString::fromUtf8(Pick(kTowns, i / 3)));
+    const QString phone = QStringLiteral("(555) %1-%2")
+                              .arg(100 + i % 900, 3, 10, QLatin1Char('0'))
+                              .arg(i % 10000, 4, 10, QLatin1Char('0'));
+    const engine::TableHandle t = store.guestTable();
+    const engine::RecordHandle r = store.guestRecord();
+    if (PutFieldText(t, r, guest::WeddingGift, QString::fromUtf8(Pick(kGifts, i))) ||
+        PutFieldText(t, r, guest::WeddingStore, QString::fromUtf8(Pick(kStores, i))) ||
+        PutFieldText(t, r, guest::WeddingDate, QStringLiteral("6/%1/93").arg(1 + i % 28)) ||
+        (i % 2 == 0 &&
+         (PutFieldText(t, r, guest::ShowerGift, QString::fromUtf8(Pick(kGifts, i + 3))) ||
+          PutFieldText(t, r, guest::ShowerStore, QString::fromUtf8(Pick(kStores, i + 1))) ||
+          PutFieldText(t, r, guest::ShowerDate, QStringLiteral("5/%1/93").arg(1 + i % 28)))) ||
+        !WriteNotes(r, guest::Notes,
+                    QStringLiteral("Family %1 of the synthetic wedding.\r\nSeat near the "
+                                   "%2 family if possible.")
+                        .arg(i)
+                        .arg(QString::fromUtf8(Pick(kLastNames, i + 5))))) {
+        return false;
+    }
+    const int memberCount = 2 + i % 5;
+    members.clear();
+    for (int m = 0; m < memberCount; ++m) {
+        MemberEntry entry;
+        entry.name = QString::fromUtf8(Pick(kFirstNames, i * 3 + m));
+        entry.isChild = m >= 2;
+        entry.hasRsvp = (i + m) % 3 != 0;
+        members.push_back(entry);
+    }
+    std::int16_t highest = 0;
+    if (!store.SaveMembers(id, members, highest)) {
+        return false;
+    }
+    if (!store.PutInside(
+            QStringLiteral("%1 and %2 %3").arg(members[0].name, members[1].name, last))) {
+        return false;
+    }
+    std::uint16_t bits = (i % 2 ? guest::GuestOfGroom : guest::GuestOfBride) |
+                         guest::InviteCeremony | guest::InviteReception;
+    if (i % 4 == 0) {
+        bits |= guest::SendAnnouncement;
+    }
+    if (!store.SaveFamily(last, address, phone, bits, true)) {
+        return false;
+    }
+    counts.families++;
+    counts.members += memberCount;
+    return true;
+}
+
+} // namespace
+
+bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCounts* counts) {
+    SyntheticWeddingCounts made;
+    GuestStore store;
+    if (!store.OpenGuestTables()) {
+        return false;
+    }
+    engine::TableHandle seating = 0;
+    engine::RecordHandle seatRecord = 0;
+    engine::TableHandle tables = 0;
+    engine::RecordHandle tableRecord = 0;
+    if (size.seatSome && (!OpenSeating(seating, seatRecord) || !OpenTables(tables, tableRecord))) {
+        return false;
+    }
+    const bool ok = RunInTransaction([&] {
+        MemberList members;
+        std::int16_t tableId = 0;
+        int seatsLeft = 0;
+        for (int i = 0; i < size.families; ++i) {
+            if (!MakeFamily(store, i, made, members)) {
+                return false;
+            }
+            if (!size.seatSome || i % 3 == 0) {
+                continue;
+            }
+            const std::int16_t family = store.CurrentFamilyId();
+            for (const MemberEntry& entry : members) {
+                if (seatsLeft == 0) {
+                    if (!AddTable(tableRecord, made.tables, tableId)) {
+                        return false;
+                    }
+                    made.tables++;
+                    seatsLeft = 8;
+                }
+                if (!AddSeat(seatRecord, family, entry.memberId, tableId)) {
+                    return false;
+                }
+                --seatsLeft;
+                made.seated++;
+            }
+        }
+        return true;
+    });
+    if (seatRecord) {
+        engine::CloseRecord(seatRecord);
+        engine::CloseTable(seating);
+    }
+    if (tableRecord) {
+        engine::CloseRecord(tableRecord);
+        engine::CloseTable(tables);
+    }
+    if (counts) {
+        *counts = made;
+    }
+    return ok;
+}

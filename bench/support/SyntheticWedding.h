@@ -1,0 +1,26 @@
+// A synthetic wedding for the benchmarks: families with addresses, phones,
+// members, gifts and notes, most of them seated at reception tables. Written
+// through the same record operations the guest dialogs use, in the current
+// data directory (which needs an engine session and the wedding record open).
+#pragma once
+
+#include <cstdint>
+
+struct SyntheticWeddingSize {
+    int families = 200;
+    // Every third family is left without seats; the others are seated,
+    // eight people to a table.
+    bool seatSome = true;
+};
+
+struct SyntheticWeddingCounts {
+    int families = 0;
+    int members = 0;
+    int seated = 0;
+    int tables = 0;
+};
+
+// Families get 2, 3, 4, 5 and 6 members in turn (4 on average), so 2,000
+// families hold 8,000 members. Deterministic: the same size gives the same
+// wedding. False when an engine call failed.
+bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCounts* counts);

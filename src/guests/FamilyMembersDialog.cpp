@@ -1,0 +1,343 @@
+#include "guests/FamilyMembersDialog.h"
+
+#include "guests/DialogQueries.h"
+#include "guests/GuestMessages.h"
+#include "guests/GuestTemplates.h"
+#include "platform/Shell.h"
+#include "store/Notify.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr int kInsideLimit = 249;
+constexpr int kInsideSendLimit = 254;
+
+QString Mark(bool set) {
+    return set ? QStringLiteral("X") : QStringLiteral(" ");
+}
+
+} // namespace
+
+QString FillInside(const MemberList& members, const std::function<QString()>& lastName) {
+    QString adults;
+    QString children;
+    bool firstAdult = true;
+    bool adultsOpen = true;
+    bool firstChild = true;
+    for (const MemberEntry& entry : members) {
+        if (entry.isDeleted()) {
+            continue;
+        }
+        if (entry.isChild || !adultsOpen) {
+            children += firstChild ? entry.name : QStringLiteral(", ") + entry.name;
+            firstChild = false;
+        } else if (firstAdult) {
+            adults = entry.name;
+            firstAdult = false;
+        } else {
+            adults += QStringLiteral(" and ") + entry.name;
+            adultsOpen = false;
+        }
+    }
+    if (!adults.isEmpty()) {
+        const QString last = lastName ? lastName() : QString();
+        if (!last.isEmpty()) {
+            adults += QLatin1Char(' ') + last;
+        }
+    }
+    QString result = adults;
+    if (!children.isEmpty()) {
+        if (!result.isEmpty()) {
+            result += QStringLiteral("\r\n");
+        }
+        result += children;
+    }
+    return result.left(kInsideLimit);
+}
+
+// ---- FamilyMembersDialog -----------------------------------------------------------
+
+using namespace tmpl::guestfamily;
+
+FamilyMembersDialog::FamilyMembersDialog(QWidget* owner, std::int16_t familyId, GuestStore& store)
+    : TemplateDialog(tmpl::GuestFamily(), owner), m_owner(owner), m_familyId(familyId),
+      m_store(store) {
+    CloseOnSessionEnd(this);
+    for (int id : {Child, Rsvp}) {
+        control(id)->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void FamilyMembersDialog::setupWindow() {
+    // The guest dialog answers with the inside-envelope text once this
+    // dialog runs; filling the edit with it is no change by the user.
+    if (m_owner) {
+        QCoreApplication::postEvent(m_owner,
+                                    new GuestTextEvent(GuestTextEvent::AskInside, QString(), this));
+    }
+    m_store.LoadMembers(m_familyId, m_members, m_highestId);
+    int row = 0;
+    for (const MemberEntry& entry : m_members) {
+        InsertRows(row, entry);
+        SelectRow(row);
+        ++row;
+    }
+    m_changed = false;
+}
+
+int FamilyMembersDialog::EntryOfRow(int row) const {
+    if (row < 0) {
+        return -1;
+    }
+    int seen = 0;
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        if (m_members[i].isDeleted()) {
+            continue;
+        }
+        if (seen == row) {
+            return static_cast<int>(i);
+        }
+        ++seen;
+    }
+    return -1;
+}
+
+void FamilyMembersDialog::InsertRows(int row, const MemberEntry& entry) {
+    control<QListWidget>(Names)->insertItem(row, entry.name);
+    control<QListWidget>(Child)->insertItem(row, Mark(entry.isChild));
+    control<QListWidget>(Rsvp)->insertItem(row, Mark(entry.hasRsvp));
+}
+
+void FamilyMembersDialog::RemoveRows(int row) {
+    for (int id : {Names, Child, Rsvp}) {
+        delete control<QListWidget>(id)->takeItem(row);
+    }
+}
+
+void FamilyMembersDialog::SelectRow(int row) {
+    for (int id : {Names, Child, Rsvp}) {
+        auto* list = control<QListWidget>(id);
+        if (row >= 0 && row < list->count()) {
+            list->setCurrentRow(row);
+        } else {
+            list->setCurrentRow(-1);
+        }
+    }
+}
+
+int FamilyMembersDialog::SelectedRow() const {
+    const auto* names = control<QListWidget>(Names);
+    const QListWidgetItem* item = names->currentItem();
+    return item && item->isSelected() ? names->currentRow() : -1;
+}
+
+void FamilyMembersDialog::EditSelected() {
+    const int row = SelectedRow();
+    const int index = EntryOfRow(row);
+    if (index < 0) {
+        return;
+    }
+    MemberEntryDialog entryDialog(this, m_members[static_cast<size_t>(index)]);
+    entryDialog.exec();
+    const MemberEntry& entry = m_members[static_cast<size_t>(index)];
+    if (entry.name.isEmpty()) {
+        return;
+    }
+    RemoveRows(row);
+    InsertRows(row, entry);
+    SelectRow(row);
+    m_changed = true;
+}
+
+void FamilyMembersDialog::AddMember() {
+    MemberEntry entry;
+    MemberEntryDialog entryDialog(this, entry);
+    entryDialog.exec();
+    if (!entry.name.isEmpty()) {
+        m_members.push_back(entry);
+        const int row = control<QListWidget>(Names)->count();
+        InsertRows(row, entry);
+        SelectRow(row);
+    }
+    m_changed = true;
+}
+
+void FamilyMembersDialog::DeleteSelected() {
+    const int row = SelectedRow();
+    const int index = EntryOfRow(row);
+    if (index < 0) {
+        return;
+    }
+    RemoveRows(row);
+    MemberEntry& entry = m_members[static_cast<size_t>(index)];
+    entry.memberId =
+        entry.memberId > 0 ? static_cast<std::int16_t>(-entry.memberId) : DeletedUnstored;
+    m_changed = true;
+}
+
+bool FamilyMembersDialog::Save() {
+    GuestTextEvent inside(GuestTextEvent::InsideText, controlText(Inside).left(kInsideSendLimit));
+    const bool sent =
+        m_owner && QCoreApplication::sendEvent(m_owner, &inside) && inside.isAccepted();
+    const bool saved = m_store.SaveMembers(m_familyId, m_members, m_highestId);
+    if (!sent || !saved) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
+
+void FamilyMembersDialog::controlNotify(int id, Notify what) {
+    if (id == Names) {
+        if (what == Notify::SelectionChanged) {
+            SelectRow(control<QListWidget>(Names)->currentRow());
+        } else if (what == Notify::DoubleClicked) {
+            EditSelected();
+        }
+        return;
+    }
+    if (id == Child || id == Rsvp) {
+        // The mark lists follow the names list and never keep the focus: a
+        // click on one selects that row in all three and the focus stays on
+        // (or goes back to) the names.
+        const int row = control<QListWidget>(id)->currentRow();
+        if (what == Notify::SelectionChanged && row != control<QListWidget>(Names)->currentRow()) {
+            SelectRow(row);
+            control(Names)->setFocus();
+        } else if (what == Notify::FocusIn) {
+            control(Names)->setFocus();
+        }
+        return;
+    }
+    if (id == Inside) {
+        if (what == Notify::Changed) {
+            m_changed = true;
+        } else if (what == Notify::FocusIn) {
+            auto* edit = control<QPlainTextEdit>(Inside);
+            QTextCursor cursor = edit->textCursor();
+            cursor.movePosition(QTextCursor::Start);
+            edit->setTextCursor(cursor);
+        }
+        return;
+    }
+    if (what != Notify::Clicked) {
+        return;
+    }
+    switch (id) {
+    case Add:
+        AddMember();
+        break;
+    case Delete:
+        DeleteSelected();
+        break;
+    case Fill:
+        setControlText(Inside, FillInside(m_members, [this] {
+                           if (m_owner) {
+                               GuestTextEvent ask(GuestTextEvent::AskLastName, QString(), this);
+                               QCoreApplication::sendEvent(m_owner, &ask);
+                           }
+                           return m_lastName;
+                       }));
+        m_changed = true;
+        break;
+    case Clear:
+        if (!controlText(Inside).isEmpty()) {
+            m_changed = true;
+        }
+        setControlText(Inside, QString());
+        break;
+    case Help:
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        control(Inside)->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FamilyMembersDialog::messageReceived(const post::MessageEvent& message) {
+    if (message.message() != msg::GuestTextExchange) {
+        return false;
+    }
+    const auto& text = static_cast<const GuestTextEvent&>(message);
+    if (text.code() == GuestTextEvent::InsideText) {
+        setControlText(Inside, text.text());
+    } else if (text.code() == GuestTextEvent::LastName) {
+        m_lastName = text.text();
+    }
+    return true;
+}
+
+void FamilyMembersDialog::okPressed() {
+    if (m_changed) {
+        Save();
+    }
+    closeWindow(QDialog::Accepted);
+}
+
+bool FamilyMembersDialog::canClose() {
+    if (!m_changed) {
+        return true;
+    }
+    return AskToSave(QStringLiteral("Save changes to family members?"), [this] { return Save(); });
+}
+
+// ---- MemberEntryDialog ---------------------------------------------------------------
+
+MemberEntryDialog::MemberEntryDialog(QWidget* parent, MemberEntry& entry)
+    : TemplateDialog(tmpl::FamilyEntry(), parent), m_entry(entry) {
+    CloseOnSessionEnd(this);
+}
+
+void MemberEntryDialog::setupWindow() {
+    using namespace tmpl::familyentry;
+    setControlText(Name, m_entry.name);
+    setChecked(tmpl::familyentry::Child, m_entry.isChild);
+    setChecked(tmpl::familyentry::Rsvp, m_entry.hasRsvp);
+    m_changed = false;
+}
+
+void MemberEntryDialog::Store() {
+    using namespace tmpl::familyentry;
+    m_entry.name = controlText(Name).left(MemberNameLimit);
+    m_entry.isChild = isChecked(tmpl::familyentry::Child);
+    m_entry.hasRsvp = isChecked(tmpl::familyentry::Rsvp);
+    m_changed = false;
+}
+
+void MemberEntryDialog::controlNotify(int id, Notify what) {
+    using namespace tmpl::familyentry;
+    if ((id == Name && what == Notify::Changed) ||
+        ((id == tmpl::familyentry::Child || id == tmpl::familyentry::Rsvp) &&
+         what == Notify::Clicked)) {
+        m_changed = true;
+    } else if (id == tmpl::familyentry::Help && what == Notify::Clicked) {
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        control(Name)->setFocus();
+    }
+}
+
+void MemberEntryDialog::okPressed() {
+    if (m_changed) {
+        Store();
+    }
+    closeWindow(QDialog::Accepted);
+}
+
+void MemberEntryDialog::cancelPressed() {
+    m_changed = false;
+    TemplateDialog::cancelPressed();
+}
+
+bool MemberEntryDialog::canClose() {
+    if (!m_changed) {
+        return true;
+    }
+    return AskToSave(QStringLiteral("Save changes to this family member?"), [this] {
+        Store();
+        return true;
+    });
+}

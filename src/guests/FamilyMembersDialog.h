@@ -1,0 +1,82 @@
+// The members of one family: the Family Members dialog with its three
+// parallel lists (name, child mark, RSVP mark) and the inside-envelope text,
+// and the Family Member Entry dialog that adds or edits one member.
+//
+// Members are held in memory while the dialog is open; additions, edits and
+// deletions reach the Names table only when the dialog's changes are saved.
+// The inside-envelope text goes to the guest dialog's record buffer (by the
+// GuestTextExchange message), to be stored with the family by its OK.
+#pragma once
+
+#include "guests/GuestRecords.h"
+#include "platform/TemplateDialog.h"
+
+#include <functional>
+
+// Builds the inside-envelope text: at most two adults, then the last name;
+// a third adult and every child on a second line, separated by ", ".
+// Entries marked deleted are skipped; lastName is asked for only when there
+// is an adult. The result is cut to the edit's 249 characters.
+QString FillInside(const MemberList& members, const std::function<QString()>& lastName);
+
+class FamilyMembersDialog : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    // owner: the guest dialog (the GuestTextExchange partner); store: its
+    // tables, whose Names buffer the dialog uses.
+    FamilyMembersDialog(QWidget* owner, std::int16_t familyId, GuestStore& store);
+
+    const MemberList& members() const { return m_members; }
+    bool isChanged() const { return m_changed; }
+
+  protected:
+    void setupWindow() override;
+    void controlNotify(int id, Notify what) override;
+    void okPressed() override;
+    bool canClose() override;
+    bool messageReceived(const post::MessageEvent& message) override;
+
+  private:
+    // The member list's entry of a row of the lists (deleted entries have no
+    // row), or -1.
+    int EntryOfRow(int row) const;
+    void InsertRows(int row, const MemberEntry& entry);
+    void RemoveRows(int row);
+    void SelectRow(int row);
+    int SelectedRow() const;
+    void EditSelected();
+    void AddMember();
+    void DeleteSelected();
+    bool Save();
+
+    QObject* m_owner;
+    std::int16_t m_familyId;
+    GuestStore& m_store;
+    MemberList m_members;
+    std::int16_t m_highestId = 0;
+    QString m_lastName;
+    bool m_changed = false;
+};
+
+class MemberEntryDialog : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    // Works directly on the entry: OK (or Yes to the closing question)
+    // stores the name and marks into it.
+    MemberEntryDialog(QWidget* parent, MemberEntry& entry);
+
+  protected:
+    void setupWindow() override;
+    void controlNotify(int id, Notify what) override;
+    void okPressed() override;
+    void cancelPressed() override;
+    bool canClose() override;
+
+  private:
+    void Store();
+
+    MemberEntry& m_entry;
+    bool m_changed = false;
+};

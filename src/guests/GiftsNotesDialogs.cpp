@@ -1,0 +1,168 @@
+#include "guests/GiftsNotesDialogs.h"
+
+#include "guests/DialogQueries.h"
+#include "guests/GuestRecords.h"
+#include "guests/GuestTemplates.h"
+#include "platform/Shell.h"
+#include "store/Errors.h"
+#include "text/FieldText.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+// Texts are taken from the edits at most this long.
+constexpr int kSaveTextLimit = 254;
+
+void CaretToStart(QPlainTextEdit* edit) {
+    QTextCursor cursor = edit->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    edit->setTextCursor(cursor);
+}
+
+} // namespace
+
+// ---- GiftsInfoDialog -----------------------------------------------------------------
+
+namespace gifts = tmpl::guestgifts;
+
+namespace {
+// The six edits and the fields they show, in the order they are filled.
+const struct {
+    int id;
+    guest::Field field;
+} kGiftEdits[] = {
+    {gifts::WeddingGift, guest::WeddingGift}, {gifts::WeddingStore, guest::WeddingStore},
+    {gifts::WeddingDate, guest::WeddingDate}, {gifts::ShowerGift, guest::ShowerGift},
+    {gifts::ShowerStore, guest::ShowerStore}, {gifts::ShowerDate, guest::ShowerDate}};
+} // namespace
+
+GiftsInfoDialog::GiftsInfoDialog(QWidget* parent, engine::TableHandle table,
+                                 engine::RecordHandle record)
+    : TemplateDialog(tmpl::GuestGifts(), parent), m_table(table), m_record(record) {
+    CloseOnSessionEnd(this);
+}
+
+bool GiftsInfoDialog::FlagsField(engine::FieldNumber& field) {
+    return !EngineFailed(engine::FieldNumberOf(m_table, QStringLiteral("Flags"), field));
+}
+
+void GiftsInfoDialog::setupWindow() {
+    for (const auto& edit : kGiftEdits) {
+        setControlText(edit.id, FieldText(m_table, m_record, edit.field));
+    }
+    engine::FieldNumber field = 0;
+    std::int16_t flags = 0;
+    if (!FlagsField(field) || !GetShortOrZero(m_record, field, flags)) {
+        return;
+    }
+    setChecked(gifts::WeddingThanks, (flags & guest::WeddingThanksSent) != 0);
+    setChecked(gifts::ShowerThanks, (flags & guest::ShowerThanksSent) != 0);
+    m_changed = false;
+}
+
+bool GiftsInfoDialog::Save() {
+    for (const auto& edit : kGiftEdits) {
+        if (PutFieldText(m_table, m_record, edit.field,
+                         controlText(edit.id).left(kSaveTextLimit))) {
+            return false;
+        }
+    }
+    engine::FieldNumber field = 0;
+    std::int16_t flags = 0;
+    if (!FlagsField(field) || !GetShortOrZero(m_record, field, flags)) {
+        return false;
+    }
+    auto bits = static_cast<std::uint16_t>(flags) & ~guest::ThanksBits;
+    if (isChecked(gifts::WeddingThanks)) {
+        bits |= guest::WeddingThanksSent;
+    }
+    if (isChecked(gifts::ShowerThanks)) {
+        bits |= guest::ShowerThanksSent;
+    }
+    if (EngineFailed(engine::PutShort(m_record, field, static_cast<std::int16_t>(bits)))) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
+
+void GiftsInfoDialog::controlNotify(int id, Notify what) {
+    if (what == Notify::Changed ||
+        (what == Notify::Clicked && (id == gifts::WeddingThanks || id == gifts::ShowerThanks))) {
+        m_changed = true;
+    } else if (what == Notify::Clicked && id == gifts::Help) {
+        const quint32 context = HelpContext;
+        control(gifts::WeddingGift)->setFocus();
+        ShowHelp(this, MainHelpFile(), context);
+    }
+}
+
+void GiftsInfoDialog::okPressed() {
+    if (m_changed) {
+        Save();
+    }
+    closeWindow(QDialog::Accepted);
+}
+
+bool GiftsInfoDialog::canClose() {
+    if (!m_changed) {
+        return true;
+    }
+    return AskToSave(QStringLiteral("Save changes to gifts?"), [this] { return Save(); });
+}
+
+// ---- GuestNotesDialog ----------------------------------------------------------------
+
+namespace notes = tmpl::guestnotes;
+
+GuestNotesDialog::GuestNotesDialog(QWidget* parent, engine::RecordHandle record)
+    : TemplateDialog(tmpl::GuestNotes(), parent), m_record(record) {
+    CloseOnSessionEnd(this);
+}
+
+void GuestNotesDialog::setupWindow() {
+    bool read = false;
+    const QString text = ReadNotes(m_record, guest::Notes, &read);
+    if (!read) {
+        return;
+    }
+    setControlText(notes::Text, text);
+    m_changed = false;
+}
+
+bool GuestNotesDialog::Save() {
+    if (!WriteNotes(m_record, guest::Notes, controlText(notes::Text))) {
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
+
+void GuestNotesDialog::controlNotify(int id, Notify what) {
+    if (id == notes::Text) {
+        if (what == Notify::Changed) {
+            m_changed = true;
+        } else if (what == Notify::FocusIn) {
+            CaretToStart(control<QPlainTextEdit>(notes::Text));
+        }
+    } else if (id == notes::Help && what == Notify::Clicked) {
+        const quint32 context = HelpContext;
+        control(notes::Text)->setFocus();
+        ShowHelp(this, MainHelpFile(), context);
+    }
+}
+
+void GuestNotesDialog::okPressed() {
+    if (m_changed) {
+        Save();
+    }
+    closeWindow(QDialog::Accepted);
+}
+
+bool GuestNotesDialog::canClose() {
+    if (!m_changed) {
+        return true;
+    }
+    return AskToSave(QStringLiteral("Save changes to notes?"), [this] { return Save(); });
+}

@@ -1,0 +1,50 @@
+// The gifts and the notes of the family on screen in the guest dialog. Both
+// write only into the guest dialog's Guest record buffer; the family is
+// stored by the guest dialog's OK.
+#pragma once
+
+#include "platform/TemplateDialog.h"
+#include "store/Engine.h"
+
+class GiftsInfoDialog : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    GiftsInfoDialog(QWidget* parent, engine::TableHandle table, engine::RecordHandle record);
+    bool isChanged() const { return m_changed; }
+
+  protected:
+    void setupWindow() override;
+    void controlNotify(int id, Notify what) override;
+    void okPressed() override;
+    bool canClose() override;
+
+  private:
+    // Puts the six texts and the two thank-you bits into the buffer.
+    bool Save();
+    bool FlagsField(engine::FieldNumber& field);
+
+    engine::TableHandle m_table;
+    engine::RecordHandle m_record;
+    bool m_changed = false;
+};
+
+class GuestNotesDialog : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    GuestNotesDialog(QWidget* parent, engine::RecordHandle record);
+    bool isChanged() const { return m_changed; }
+
+  protected:
+    void setupWindow() override;
+    void controlNotify(int id, Notify what) override;
+    void okPressed() override;
+    bool canClose() override;
+
+  private:
+    bool Save();
+
+    engine::RecordHandle m_record;
+    bool m_changed = false;
+};

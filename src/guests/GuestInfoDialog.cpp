@@ -1,0 +1,319 @@
+#include "guests/GuestInfoDialog.h"
+
+#include "guests/DialogQueries.h"
+#include "guests/FamilyMembersDialog.h"
+#include "guests/GiftsNotesDialogs.h"
+#include "guests/GuestMessages.h"
+#include "guests/GuestReports.h"
+#include "guests/GuestTemplates.h"
+#include "guests/NameListDialog.h"
+#include "platform/Busy.h"
+#include "platform/PhoneEdit.h"
+#include "platform/Shell.h"
+#include "print/PrintSettings.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "text/FieldText.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSessionManager>
+
+using namespace tmpl::mainguest;
+
+namespace {
+// Texts handed to SaveFamily are read from the edits at most this long.
+constexpr int kSaveTextLimit = 254;
+constexpr int kLastNameAnswerLimit = 255;
+} // namespace
+
+GuestInfoDialog::GuestInfoDialog(QWidget* parent) : TemplateDialog(tmpl::MainGuest(), parent) {
+    m_busy.emplace();
+    if (auto* phone = control<QLineEdit>(Phone)) {
+        FormatPhoneOnFocusOut(phone);
+    }
+    m_store.OpenGuestTables();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!QueryEndSession()) {
+            manager.cancel();
+        }
+    });
+}
+
+GuestInfoDialog::~GuestInfoDialog() = default;
+
+void GuestInfoDialog::setupWindow() {
+    if (m_store.familyCount() == 0) {
+        New();
+        m_busy.reset();
+        return;
+    }
+    // The name list opens once this dialog is on the screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_busy.reset();
+            OpenNameList();
+            if (QWidget* edit = control(LastName)) {
+                edit->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void GuestInfoDialog::New() {
+    m_store.NewFamily();
+    setControlText(LastName, {});
+    setControlText(Address, {});
+    setControlText(Phone, {});
+    setChecked(Bride, true);
+    setChecked(Groom, false);
+    setChecked(Announcement, false);
+    setChecked(Ceremony, false);
+    setChecked(Reception, false);
+    m_new = true;
+    m_changed = false;
+}
+
+bool GuestInfoDialog::Load() {
+    const engine::TableHandle table = m_store.guestTable();
+    const engine::RecordHandle record = m_store.guestRecord();
+    if (EngineFailed(engine::ReadRecord(record))) {
+        return false;
+    }
+    setControlText(LastName, FieldText(table, record, guest::FamilyName));
+    setControlText(Address, FieldText(table, record, guest::Address));
+    setControlText(Phone, FieldText(table, record, guest::Phone));
+    engine::FieldNumber flagsField = 0;
+    std::int16_t flags = 0;
+    if (EngineFailed(engine::FieldNumberOf(table, QStringLiteral("Flags"), flagsField)) ||
+        !GetShortOrZero(record, flagsField, flags)) {
+        return false;
+    }
+    const auto has = [flags](std::uint16_t bit) { return (flags & bit) != 0; };
+    setChecked(Groom, has(guest::GuestOfGroom));
+    setChecked(Bride, has(guest::GuestOfBride));
+    setChecked(Announcement, has(guest::SendAnnouncement));
+    setChecked(Ceremony, has(guest::InviteCeremony));
+    setChecked(Reception, has(guest::InviteReception));
+    m_changed = false;
+    m_new = false;
+    return true;
+}
+
+bool GuestInfoDialog::Save() {
+    std::uint16_t bits = 0;
+    const struct {
+        int id;
+        std::uint16_t bit;
+    } choices[] = {{Groom, guest::GuestOfGroom},
+                   {Bride, guest::GuestOfBride},
+                   {Announcement, guest::SendAnnouncement},
+                   {Ceremony, guest::InviteCeremony},
+                   {Reception, guest::InviteReception}};
+    for (const auto& choice : choices) {
+        if (isChecked(choice.id)) {
+            bits |= choice.bit;
+        }
+    }
+    if (!m_store.SaveFamily(controlText(LastName).left(kSaveTextLimit),
+                            controlText(Address).left(kSaveTextLimit),
+                            controlText(Phone).left(kSaveTextLimit), bits, m_new)) {
+        return false;
+    }
+    m_changed = false;
+    m_new = false;
+    return true;
+}
+
+void GuestInfoDialog::OpenNameList() {
+    if (m_store.familyCount() == 0) {
+        New();
+        return;
+    }
+    NameListDialog list(this);
+    for (const QString& line : m_store.ListFamilies()) {
+        list.AddName(line);
+    }
+    list.exec();
+    activateWindow();
+}
+
+void GuestInfoDialog::Finish() {
+    m_changed = false;
+    QDialog::done(QDialog::Rejected);
+}
+
+void GuestInfoDialog::NameListResult(NameListAction action, const QString& line) {
+    switch (action) {
+    case NameListAction::Edit:
+        if (m_store.FindFamily(FamilyIdOfLine(line))) {
+            Load();
+        }
+        break;
+    case NameListAction::Add:
+        New();
+        break;
+    case NameListAction::Delete:
+        if (!m_store.FindFamily(FamilyIdOfLine(line)) || !Load()) {
+            break;
+        }
+        if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
+                         notify::Buttons::YesNo) == notify::AnswerYes) {
+            m_store.DeleteFamily();
+        }
+        OpenNameList();
+        break;
+    case NameListAction::Close:
+        Finish();
+        break;
+    case NameListAction::Print:
+        if (m_store.FindFamily(FamilyIdOfLine(line)) && Load()) {
+            PrintSheet();
+            OpenNameList();
+        }
+        break;
+    }
+}
+
+void GuestInfoDialog::PrintSheet() {
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
+    if (device) {
+        PrintGuestSheet(m_store, *device);
+    }
+}
+
+void GuestInfoDialog::TextExchange(GuestTextEvent& event) {
+    switch (event.code()) {
+    case GuestTextEvent::InsideText:
+        event.setAccepted(m_store.PutInside(event.text()));
+        break;
+    case GuestTextEvent::AskInside:
+        if (event.replyTo()) {
+            GuestTextEvent answer(GuestTextEvent::InsideText, m_store.GetInside());
+            QCoreApplication::sendEvent(event.replyTo(), &answer);
+        }
+        break;
+    case GuestTextEvent::AskLastName:
+        if (event.replyTo()) {
+            GuestTextEvent answer(GuestTextEvent::LastName,
+                                  controlText(LastName).left(kLastNameAnswerLimit));
+            QCoreApplication::sendEvent(event.replyTo(), &answer);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool GuestInfoDialog::event(QEvent* event) {
+    // The text exchange answers through the event itself (accepted or not),
+    // so it is taken before the base class hands messages on read-only.
+    if (event->type() == post::MessageEvent::eventType() &&
+        static_cast<post::MessageEvent*>(event)->message() == msg::GuestTextExchange) {
+        TextExchange(*static_cast<GuestTextEvent*>(event));
+        return true;
+    }
+    return TemplateDialog::event(event);
+}
+
+bool GuestInfoDialog::messageReceived(const post::MessageEvent& message) {
+    if (message.message() == msg::NameListResult) {
+        const auto& result = static_cast<const NameListResultEvent&>(message);
+        NameListResult(result.action(), result.line());
+        return true;
+    }
+    return false;
+}
+
+void GuestInfoDialog::controlNotify(int id, Notify what) {
+    switch (what) {
+    case Notify::Changed:
+        if (id == LastName || id == Address || id == Phone) {
+            m_changed = true;
+        }
+        return;
+    case Notify::FocusIn:
+        if (id == Address) {
+            if (auto* edit = control<QPlainTextEdit>(Address)) {
+                QTextCursor cursor = edit->textCursor();
+                cursor.movePosition(QTextCursor::Start);
+                edit->setTextCursor(cursor);
+            }
+        }
+        return;
+    case Notify::Clicked:
+        break;
+    default:
+        return;
+    }
+    switch (id) {
+    case Bride:
+    case Groom:
+    case Announcement:
+    case Ceremony:
+    case Reception:
+        m_changed = true;
+        break;
+    case Help:
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        if (QWidget* edit = control(LastName)) {
+            edit->setFocus();
+        }
+        break;
+    case Family: {
+        const std::int16_t id = m_store.CurrentFamilyId();
+        FamilyMembersDialog members(this, id, m_store);
+        members.exec();
+        activateWindow();
+        m_changed = true;
+        break;
+    }
+    case Gifts: {
+        GiftsInfoDialog gifts(this, m_store.guestTable(), m_store.guestRecord());
+        gifts.exec();
+        activateWindow();
+        m_changed = true;
+        break;
+    }
+    case Notes: {
+        GuestNotesDialog notes(this, m_store.guestRecord());
+        notes.exec();
+        activateWindow();
+        m_changed = true;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GuestInfoDialog::okPressed() {
+    if (!Save()) {
+        notify::Show(QStringLiteral("Error saving guest info."), QStringLiteral("Error..."),
+                     notify::Icon::Stop, notify::Buttons::Ok);
+        return;
+    }
+    if (m_store.familyCount() > 0) {
+        OpenNameList();
+    } else {
+        QDialog::done(QDialog::Accepted);
+    }
+}
+
+void GuestInfoDialog::cancelPressed() {
+    m_changed = false;
+    if (m_store.familyCount() == 0 || EngineErrorFlag) {
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    OpenNameList();
+}
+
+bool GuestInfoDialog::QueryEndSession() {
+    if (!m_changed) {
+        return true;
+    }
+    return AskToSave(QStringLiteral("Save changes to guest?"), [this] { return Save(); });
+}

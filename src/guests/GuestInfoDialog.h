@@ -1,0 +1,57 @@
+// The guest dialog: where the guest list is kept. It owns the Guest and Names
+// tables for as long as it is open, shows one family at a time and leads the
+// user round the loop "pick a family in the name list, edit it, OK, pick the
+// next". From it the family's members, gifts and notes are edited, and the
+// name list's Print prints the family's info sheet.
+#pragma once
+
+#include "guests/GuestMessages.h"
+#include "guests/GuestRecords.h"
+#include "platform/Busy.h"
+#include "platform/TemplateDialog.h"
+
+#include <optional>
+
+class GuestInfoDialog : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    explicit GuestInfoDialog(QWidget* parent);
+    ~GuestInfoDialog() override;
+
+    GuestStore& store() { return m_store; }
+    // The screen differs from what was last stored or loaded.
+    bool isChanged() const { return m_changed; }
+    // The record buffer holds a new family that is not stored yet.
+    bool isNew() const { return m_new; }
+
+    // Asked when the desktop session ends with the dialog open: "Save changes
+    // to guest?" when the family was changed. True when the session may end.
+    bool QueryEndSession();
+
+  protected:
+    void setupWindow() override;
+    void controlNotify(int id, Notify what) override;
+    void okPressed() override;
+    void cancelPressed() override;
+    bool messageReceived(const post::MessageEvent& message) override;
+    bool event(QEvent* event) override;
+
+  private:
+    // Screen operations.
+    void New();
+    bool Load();
+    bool Save();
+    // Opens a fresh name list of every family, or prepares a new family when
+    // there is none.
+    void OpenNameList();
+    void NameListResult(NameListAction action, const QString& line);
+    void TextExchange(GuestTextEvent& event);
+    void PrintSheet();
+    void Finish();
+
+    GuestStore m_store;
+    std::optional<Busy> m_busy;
+    bool m_changed = false;
+    bool m_new = false;
+};

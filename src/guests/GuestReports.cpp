@@ -1,0 +1,467 @@
+#include "guests/GuestReports.h"
+
+#include "guests/GuestRecords.h"
+#include "platform/Busy.h"
+#include "platform/PrintDevice.h"
+#include "print/PrintSettings.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "text/FieldText.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+// Address texts are kept with CR LF between their lines; a lone CR or LF
+// (typed elsewhere) breaks a line too.
+QStringList AddressLines(const QString& address) {
+    QStringList lines;
+    QString current;
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        const QChar c = address.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(current);
+            current.clear();
+            if (c == QLatin1Char('\r') && i + 1 < address.size() &&
+                address.at(i + 1) == QLatin1Char('\n')) {
+                ++i;
+            }
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty()) {
+        lines.append(current);
+    }
+    return lines;
+}
+
+// ---- The guest info sheet ----------------------------------------------------
+
+class GuestSheet {
+  public:
+    GuestSheet(GuestStore& store, PrintDevice& device)
+        : m_store(store), m_device(device), m_table(store.guestTable()),
+          m_record(store.guestRecord()) {
+        const TextMetrics metrics = device.GetTextMetrics();
+        m_lineHeight = metrics.height + metrics.externalLeading;
+        m_width = device.PrintableWidth();
+        m_middle = m_width / 2;
+    }
+
+    // Draws the page; false when an engine failure stopped it early.
+    bool Draw();
+
+  private:
+    int Y(int line) const { return line * m_lineHeight; }
+    int Width(const QString& text) const { return m_device.GetTextExtent(text).width(); }
+    QString Field(guest::Field field) const { return FieldText(m_table, m_record, field); }
+    void Text(int x, int line, const QString& text) {
+        m_device.TextOut(x, Y(line), text, PrintDevice::AlignLeft | PrintDevice::AlignTop);
+    }
+    void Centred(int line, const QString& text) { Text((m_width - Width(text)) / 2, line, text); }
+    // Draws the members from line 7 on; the last line used (6 without members).
+    int Members();
+
+    GuestStore& m_store;
+    PrintDevice& m_device;
+    engine::TableHandle m_table;
+    engine::RecordHandle m_record;
+    int m_lineHeight = 0;
+    int m_width = 0;
+    int m_middle = 0;
+};
+
+int GuestSheet::Members() {
+    const engine::TableHandle names = m_store.namesTable();
+    const engine::RecordHandle member = m_store.namesRecord();
+    const int indent = m_middle + Width(QStringLiteral("XXX"));
+    int line = 6;
+    if (EngineFailed(engine::ClearRecord(member)) ||
+        PutFieldText(names, member, names::FamilyID, Field(guest::ID))) {
+        return line;
+    }
+    int mode = engine::SearchFirst;
+    for (;;) {
+        const engine::Result found = engine::SearchKey(names, member, 1, mode);
+        if (SearchEnded(found) || EngineFailed(found)) {
+            return line;
+        }
+        mode = engine::SearchNext;
+        ++line;
+        if (EngineFailed(engine::ReadRecord(member))) {
+            return line;
+        }
+        Text(indent, line, FieldText(names, member, names::Name));
+    }
+}
+
+bool GuestSheet::Draw() {
+    const int addressIndent = Width(QStringLiteral("Address: "));
+    const int storeIndent = Width(QStringLiteral("Store: "));
+    const int thanksIndent = Width(QStringLiteral("Thank-you note sent? "));
+    const int notesIndent = Width(QStringLiteral("Notes: "));
+
+    Centred(2, QStringLiteral("*** Guest Info Sheet ***"));
+    Centred(3, Field(guest::FamilyName));
+
+    Text(0, 5, QStringLiteral("Address:"));
+    m_device.DrawText(PrintRect{addressIndent, Y(5), m_middle, Y(9)}, Field(guest::Address),
+                      PrintDevice::DrawLeft | PrintDevice::DrawExternalLeading);
+    Text(0, 9, QStringLiteral("Phone:"));
+    Text(addressIndent, 9, Field(guest::Phone));
+
+    std::int16_t flags = 0;
+    if (!GetShortOrZero(m_record, guest::Flags, flags)) {
+        return false;
+    }
+    const auto has = [flags](std::uint16_t bit) { return (flags & bit) != 0; };
+    if (has(guest::GuestOfGroom)) {
+        Text(m_middle, 5, QStringLiteral("Guest of Groom"));
+    } else if (has(guest::GuestOfBride)) {
+        Text(m_middle, 5, QStringLiteral("Guest of Bride"));
+    }
+    Text(m_middle, 6, QStringLiteral("Family Members"));
+    Text(m_middle, 6, QStringLiteral("______________"));
+
+    const int gifts = std::max(Members(), 9) + 2;
+    Text(0, gifts, QStringLiteral("Wedding Gift"));
+    Text(0, gifts, QStringLiteral("____________"));
+    Text(m_middle, gifts, QStringLiteral("Shower Gift"));
+    Text(m_middle, gifts, QStringLiteral("___________"));
+    const struct {
+        const char* label;
+        guest::Field wedding;
+        guest::Field shower;
+    } rows[] = {{"Gift:", guest::WeddingGift, guest::ShowerGift},
+                {"Store:", guest::WeddingStore, guest::ShowerStore},
+                {"Date:", guest::WeddingDate, guest::ShowerDate}};
+    int line = gifts + 1;
+    for (const auto& row : rows) {
+        const QString label = QString::fromLatin1(row.label);
+        Text(0, line, label);
+        Text(storeIndent, line, Field(row.wedding));
+        Text(m_middle, line, label);
+        Text(m_middle + storeIndent, line, Field(row.shower));
+        ++line;
+    }
+    const QString thanks = QStringLiteral("Thank-you note sent?");
+    const auto yesNo = [](bool yes) { return yes ? QStringLiteral("Yes") : QStringLiteral("No"); };
+    Text(0, line, thanks);
+    Text(thanksIndent, line, yesNo(has(guest::WeddingThanksSent)));
+    Text(m_middle, line, thanks);
+    Text(m_middle + thanksIndent, line, yesNo(has(guest::ShowerThanksSent)));
+
+    line = gifts + 6;
+    const struct {
+        guest::FlagBit bit;
+        const char* text;
+    } invitations[] = {{guest::SendAnnouncement, "Send Announcement."},
+                       {guest::InviteCeremony, "Send invitation to ceremony"},
+                       {guest::InviteReception, "Send invitation to reception"}};
+    for (const auto& invitation : invitations) {
+        if (has(invitation.bit)) {
+            Text(0, line, QString::fromLatin1(invitation.text));
+            ++line;
+        }
+    }
+
+    const int notesLine = line + 1;
+    Text(0, notesLine, QStringLiteral("Notes:"));
+    const int rule = Y(notesLine) + m_lineHeight / 2;
+    m_device.DrawLine(notesIndent, rule, m_width, rule);
+    bool read = false;
+    const QString notes = ReadNotes(m_record, guest::Notes, &read);
+    if (!read) {
+        return false;
+    }
+    m_device.DrawText(PrintRect{0, Y(notesLine + 1), m_width, m_device.PrintableHeight()}, notes,
+                      PrintDevice::DrawLeft | PrintDevice::DrawWordBreak |
+                          PrintDevice::DrawExternalLeading);
+    return true;
+}
+
+// ---- The guest list ------------------------------------------------------------
+
+// One open table with its record buffer, closed again on every path out.
+class ReportTable {
+  public:
+    ReportTable() = default;
+    ~ReportTable() {
+        if (record) {
+            engine::CloseRecord(record);
+        }
+        if (table) {
+            engine::CloseTable(table);
+        }
+    }
+    ReportTable(const ReportTable&) = delete;
+    ReportTable& operator=(const ReportTable&) = delete;
+
+    bool Open(const QString& name) {
+        return !EngineFailed(engine::OpenTable(name, table, 0, 1)) &&
+               !EngineFailed(engine::OpenRecord(table, record));
+    }
+
+    engine::TableHandle table = 0;
+    engine::RecordHandle record = 0;
+};
+
+class GuestList {
+  public:
+    GuestList(PrintDevice& device, ReportTable& guests, ReportTable& members, ReportTable* seats)
+        : m_device(device), m_guests(guests), m_members(members), m_seats(seats) {
+        const TextMetrics metrics = device.GetTextMetrics();
+        m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
+                                                    : metrics.height + metrics.height / 4;
+        m_linesPerPage = device.PrintableHeight() / std::max(m_lineHeight, 1);
+        m_char = metrics.aveCharWidth;
+        m_margin = 8 * m_char;
+        m_right = device.PrintableWidth() - m_margin;
+        m_memberIndent = m_margin + device.GetTextExtent(QStringLiteral("   ")).width();
+    }
+
+    void Families(std::int32_t count);
+    void Totals();
+    void EndLastPage() {
+        if (m_page > 0) {
+            m_device.EndPage();
+        }
+    }
+
+  private:
+    struct Column {
+        const char* heading;
+        int width;  // characters
+        int offset; // average character widths from the left margin
+    };
+    static constexpr Column kColumns[] = {{"Family Members ", 15, 0},
+                                          {"Tbl", 3, 16},
+                                          {"RSVP", 4, 20},
+                                          {"Child", 5, 25},
+                                          {"Address", 30, 31}};
+    enum ColumnIndex { FamilyColumn, TableColumn, RsvpColumn, ChildColumn, AddressColumn };
+
+    int ColumnX(ColumnIndex column) const { return m_margin + kColumns[column].offset * m_char; }
+    void Text(int x, int line, const QString& text) {
+        m_device.TextOut(x, line * m_lineHeight, text,
+                         PrintDevice::AlignLeft | PrintDevice::AlignTop);
+    }
+    // Starts a new page when the current line has passed the bottom reserve.
+    void BreakIfNeeded() {
+        if (m_linesPerPage - 12 < m_line) {
+            PageHeader();
+        }
+    }
+    void PageHeader();
+    void Family();
+    bool Member(int line);
+    QString TableOf(std::int16_t family, std::int16_t member);
+
+    PrintDevice& m_device;
+    ReportTable& m_guests;
+    ReportTable& m_members;
+    ReportTable* m_seats;
+    int m_lineHeight = 0;
+    int m_linesPerPage = 0;
+    int m_char = 0;
+    int m_margin = 0;
+    int m_right = 0;
+    int m_memberIndent = 0;
+    int m_line = 9999;
+    int m_page = 0;
+    int m_families = 0;
+    int m_individuals = 0;
+    int m_children = 0;
+    int m_rsvps = 0;
+};
+
+void GuestList::PageHeader() {
+    if (m_page > 0) {
+        m_device.EndPage();
+    }
+    m_line = 6;
+    ++m_page;
+    m_device.StartPage();
+    Text(m_margin, 6, QStringLiteral("Guest list as of ") + TodayText());
+    m_device.TextOut(m_right, 6 * m_lineHeight, QStringLiteral("Page: %1").arg(m_page),
+                     PrintDevice::AlignRight | PrintDevice::AlignTop);
+    for (int c = FamilyColumn; c <= AddressColumn; ++c) {
+        const int x = ColumnX(static_cast<ColumnIndex>(c));
+        Text(x, 8, QString::fromLatin1(kColumns[c].heading));
+        Text(x, 8, QString(kColumns[c].width, QLatin1Char('_')));
+    }
+    m_line = 9;
+}
+
+QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
+    const QString none = QStringLiteral("N/A");
+    if (!m_seats) {
+        return none;
+    }
+    const engine::RecordHandle seat = m_seats->record;
+    if (EngineFailed(engine::ClearRecord(seat)) ||
+        EngineFailed(engine::PutShort(seat, seat::FamilyID, family)) ||
+        EngineFailed(engine::PutShort(seat, seat::MemberID, member))) {
+        return none;
+    }
+    const engine::Result found = engine::SearchKey(m_seats->table, seat, 2, engine::SearchFirst);
+    if (SearchEnded(found) || EngineFailed(found) || EngineFailed(engine::ReadRecord(seat))) {
+        return none;
+    }
+    bool blank = true;
+    if (EngineFailed(engine::IsBlank(seat, seat::TableID, blank)) || blank) {
+        return none;
+    }
+    return FieldText(m_seats->table, seat, seat::TableID);
+}
+
+bool GuestList::Member(int line) {
+    const engine::RecordHandle record = m_members.record;
+    QString name;
+    std::int16_t family = 0;
+    std::int16_t member = 0;
+    std::int16_t flags = 0;
+    if (EngineFailed(engine::ReadRecord(record)) ||
+        EngineFailed(engine::GetText(record, names::Name, 81, name)) ||
+        EngineFailed(engine::GetShort(record, names::FamilyID, family)) ||
+        EngineFailed(engine::GetShort(record, names::MemberID, member)) ||
+        !GetShortOrZero(record, names::Flags, flags)) {
+        return false;
+    }
+    Text(m_memberIndent, line, name.left(12));
+    Text(ColumnX(TableColumn), line, TableOf(family, member).left(3));
+    const bool rsvp = (flags & names::MemberHasRSVP) != 0;
+    const bool child = (flags & names::MemberIsChild) != 0;
+    Text(ColumnX(RsvpColumn), line, rsvp ? QStringLiteral("Yes") : QStringLiteral("No"));
+    Text(ColumnX(ChildColumn), line, child ? QStringLiteral("Yes") : QStringLiteral("No"));
+    m_rsvps += rsvp ? 1 : 0;
+    m_children += child ? 1 : 0;
+    ++m_individuals;
+    return true;
+}
+
+void GuestList::Family() {
+    BreakIfNeeded();
+    const int top = m_line;
+    const engine::RecordHandle record = m_guests.record;
+    QString name;
+    QString address;
+    std::int16_t id = 0;
+    if (EngineFailed(engine::ReadRecord(record)) ||
+        EngineFailed(engine::GetText(record, guest::FamilyName, 81, name)) ||
+        EngineFailed(engine::GetText(record, guest::Address, 129, address)) ||
+        EngineFailed(engine::GetShort(record, guest::ID, id))) {
+        return;
+    }
+    Text(m_margin, top, name.left(15));
+    const QStringList lines = AddressLines(address);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        Text(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30));
+    }
+    const auto addressLines = static_cast<int>(lines.size());
+
+    int row = 1;
+    const engine::RecordHandle member = m_members.record;
+    bool searching = !EngineFailed(engine::ClearRecord(member)) &&
+                     !EngineFailed(engine::PutShort(member, names::FamilyID, id));
+    int mode = engine::SearchFirst;
+    while (searching) {
+        const engine::Result found = engine::SearchKey(m_members.table, member, 1, mode);
+        if (SearchEnded(found) || EngineFailed(found)) {
+            break;
+        }
+        mode = engine::SearchNext;
+        searching = Member(top + row);
+        ++row;
+    }
+    m_line = row < addressLines ? top + addressLines + 1 : top + row + 1;
+}
+
+void GuestList::Families(std::int32_t count) {
+    if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table))) {
+        return;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        Family();
+        engine::GotoNext(m_guests.table);
+        ++m_families;
+    }
+}
+
+void GuestList::Totals() {
+    m_line += 2;
+    const struct {
+        const char* text;
+        int count;
+    } totals[] = {{"List contains %1 families.", m_families},
+                  {"List contains %1 individual guests.", m_individuals},
+                  {"List contains %1 children.", m_children},
+                  {"List contains %1 RSVP's.", m_rsvps}};
+    for (const auto& total : totals) {
+        BreakIfNeeded();
+        Text(m_margin, m_line, QString::fromLatin1(total.text).arg(total.count));
+        ++m_line;
+    }
+}
+
+void NoGuests() {
+    notify::Show(QStringLiteral("There are no guests to print"), QStringLiteral("Guests"),
+                 notify::Icon::Stop, notify::Buttons::Ok);
+}
+
+} // namespace
+
+void PrintGuestSheet(GuestStore& store, PrintDevice& device) {
+    Busy busy;
+    if (!StartDocOrWarn(device, QStringLiteral("Guest Info"))) {
+        return;
+    }
+    if (StartPageOrWarn(device)) {
+        GuestSheet(store, device).Draw();
+        device.EndPage();
+    }
+    device.EndDoc();
+}
+
+void PrintGuestList(PrintDevice& device) {
+    Busy busy;
+    ReportTable guests;
+    ReportTable members;
+    ReportTable seats;
+    bool exists = false;
+    if (EngineFailed(engine::TableExists(guest::TableName(), exists))) {
+        return;
+    }
+    if (!exists) {
+        NoGuests();
+        return;
+    }
+    if (!guests.Open(guest::TableName()) ||
+        EngineFailed(engine::TableExists(names::TableName(), exists))) {
+        return;
+    }
+    if (!exists) {
+        NoGuests();
+        return;
+    }
+    bool seated = false;
+    if (!members.Open(names::TableName()) ||
+        EngineFailed(engine::TableExists(seat::TableName(), seated)) ||
+        (seated && !seats.Open(seat::TableName()))) {
+        return;
+    }
+    std::int32_t count = 0;
+    if (EngineFailed(engine::CountRecords(guests.table, count))) {
+        return;
+    }
+    if (!StartDocOrWarn(device, QStringLiteral("Guest List"))) {
+        return;
+    }
+    GuestList report(device, guests, members, seated ? &seats : nullptr);
+    report.Families(count);
+    report.Totals();
+    report.EndLastPage();
+    device.EndDoc();
+}

@@ -1,0 +1,87 @@
+// The dialog templates of the guest dialogs, with their control ids.
+#pragma once
+
+#include "platform/DialogTemplate.h"
+
+namespace tmpl {
+
+// "NameList": the picker of one record of a list (also used by the services).
+namespace namelist {
+enum Id : int {
+    List = 101,
+    Edit = 102,
+    Add = 103,
+    Delete = 104,
+    Help = 105,
+    Close = 106,
+    Print = 107
+};
+}
+const dlg::Template& NameList();
+
+// "MainGuest": one family.
+namespace mainguest {
+enum Id : int {
+    LastName = 101,
+    Address = 102,
+    Phone = 103,
+    GuestsOf = 104,
+    Bride = 105,
+    Groom = 106,
+    Invitations = 107,
+    Announcement = 108,
+    Ceremony = 109,
+    Reception = 110,
+    Help = 111,
+    Family = 112,
+    Gifts = 113,
+    Notes = 114,
+};
+}
+const dlg::Template& MainGuest();
+
+// "GuestFamily": the members of one family and its inside-envelope text.
+namespace guestfamily {
+enum Id : int {
+    Names = 101,
+    Child = 102,
+    Rsvp = 103,
+    Inside = 104,
+    Help = 106,
+    Add = 107,
+    Delete = 108,
+    Fill = 109,
+    Clear = 110,
+};
+}
+const dlg::Template& GuestFamily();
+
+// "FamilyEntry": one member.
+namespace familyentry {
+enum Id : int { Name = 101, Child = 102, Rsvp = 103, Help = 105 };
+}
+const dlg::Template& FamilyEntry();
+
+// "GuestGifts": the wedding and shower gifts.
+namespace guestgifts {
+enum Id : int {
+    WeddingGift = 101,
+    WeddingStore = 102,
+    WeddingDate = 103,
+    WeddingThanks = 104,
+    ShowerGift = 105,
+    ShowerStore = 106,
+    ShowerDate = 107,
+    ShowerThanks = 108,
+    Help = 109,
+};
+}
+const dlg::Template& GuestGifts();
+
+// "GuestNotes": the family's free notes.
+namespace guestnotes {
+enum Id : int { Text = 101, Help = 102 };
+}
+const dlg::Template& GuestNotes();
+
+} // namespace tmpl

@@ -1,0 +1,17 @@
+#include "guests/Guests.h"
+
+#include "guests/GuestInfoDialog.h"
+#include "guests/GuestReports.h"
+#include "print/PrintSettings.h"
+
+void RunGuestDialog(QWidget* parent) {
+    GuestInfoDialog dialog(parent);
+    dialog.exec();
+}
+
+void PrintGuestListCommand(QWidget* parent) {
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
+    if (device) {
+        PrintGuestList(*device);
+    }
+}

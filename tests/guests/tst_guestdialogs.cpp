@@ -1,0 +1,1360 @@
+// The guest dialogs driven as a user drives them: the name list, the guest
+// dialog, family members, gifts and notes, with scripted message boxes.
+//
+// Modal dialogs run their own loops, so a test lays out its steps first: a
+// Script waits for the named dialog to come up on top and then acts on it
+// from a queued call, the way a user's clicks arrive.
+#include "guests/FamilyMembersDialog.h"
+#include "guests/GiftsNotesDialogs.h"
+#include "guests/GuestInfoDialog.h"
+#include "guests/GuestRecords.h"
+#include "guests/GuestTemplates.h"
+#include "guests/NameListDialog.h"
+
+#include "platform/MessageBox.h"
+#include "platform/PrintDialogs.h"
+#include "platform/RecordingDevice.h"
+#include "platform/Shell.h"
+#include "print/PrintSettings.h"
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "support/DataDir.h"
+#include "text/FieldText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// ---- Driving modal dialogs -------------------------------------------------------------
+
+class Script : public QObject {
+  public:
+    using Action = std::function<void(TemplateDialog*)>;
+
+    Script() {
+        connect(&m_tick, &QTimer::timeout, this, &Script::Tick);
+        m_tick.start(5);
+        m_watchdog.setSingleShot(true);
+        connect(&m_watchdog, &QTimer::timeout, this, &Script::GiveUp);
+        m_watchdog.start(20000);
+    }
+
+    // When the dialog of this template next comes up on top, act on it.
+    Script& On(const char* templateName, Action action) {
+        m_steps.push_back({QString::fromLatin1(templateName), std::move(action)});
+        return *this;
+    }
+
+    bool done() const { return m_steps.empty() && m_error.isEmpty(); }
+    QString report() const {
+        QString text = m_error;
+        if (!m_steps.empty()) {
+            text += QStringLiteral(" waiting for %1 (%2 steps left)")
+                        .arg(m_steps.front().name)
+                        .arg(m_steps.size());
+        }
+        return text;
+    }
+
+  private:
+    struct Step {
+        QString name;
+        Action action;
+    };
+
+    void Tick() {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top != m_top) {
+            m_top = top;
+            m_fresh = true;
+        }
+        if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
+            top->objectName() != m_steps.front().name) {
+            return;
+        }
+        m_fresh = false;
+        Action action = std::move(m_steps.front().action);
+        m_steps.pop_front();
+        QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
+        QTimer::singleShot(0, this, [dialog, action] {
+            if (dialog) {
+                action(dialog);
+            }
+        });
+    }
+
+    void GiveUp() {
+        m_error = QStringLiteral("gave up after 20 s;");
+        m_steps.clear();
+        while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            top->QDialog::done(QDialog::Rejected);
+            QApplication::processEvents();
+        }
+    }
+
+    QTimer m_tick;
+    QTimer m_watchdog;
+    std::deque<Step> m_steps;
+    QPointer<QWidget> m_top;
+    bool m_fresh = false;
+    QString m_error;
+};
+
+void Click(TemplateDialog* dialog, int id) {
+    auto* button = dialog->control<QAbstractButton>(id);
+    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Type(TemplateDialog* dialog, int id, const QString& text) {
+    QWidget* edit = dialog->control(id);
+    QVERIFY2(edit, qPrintable(QStringLiteral("no edit %1").arg(id)));
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+// A user's double-click: press and release, then the second press.
+void DoubleClickRow(QListWidget* list, int row) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList Lines(TemplateDialog* dialog, int id) {
+    QStringList lines;
+    if (auto* list = dialog->control<QListWidget>(id)) {
+        for (int i = 0; i < list->count(); ++i) {
+            lines << list->item(i)->text();
+        }
+    }
+    return lines;
+}
+
+void SelectLine(TemplateDialog* dialog, int id, const QString& text) {
+    auto* list = dialog->control<QListWidget>(id);
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    list->setCurrentItem(items.first());
+}
+
+QStringList Boxes() {
+    QStringList boxes;
+    for (const MessageBox::Shown& box : MessageBox::shown()) {
+        boxes << box.caption + QStringLiteral(": ") + box.text;
+    }
+    return boxes;
+}
+
+using namespace tmpl;
+using dlg::IdCancel;
+using dlg::IdOk;
+
+} // namespace
+
+class TestGuestDialogs : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Name list
+    void nameListSortsWithoutCase();
+    void nameListNeedsASelection_data();
+    void nameListNeedsASelection();
+    void nameListActions_data();
+    void nameListActions();
+    void nameListEscActsAsClose_data();
+    void nameListEscActsAsClose();
+
+    // Guest dialog
+    void firstFamilyOnEmptyTables();
+    void editedFamilyIsStoredByOk();
+    void cancelOnNewFamilyUsesUpItsNumber();
+    void cancelDropsEditsWithoutAQuestion();
+    void deleteAsksWithTheLine_data();
+    void deleteAsksWithTheLine();
+    void deletingTheLastFamilyLeadsToANewOne();
+    void phoneFormatting_data();
+    void phoneFormatting();
+    void subDialogsMarkTheFamilyChanged_data();
+    void subDialogsMarkTheFamilyChanged();
+    void failedSaveKeepsTheFamily();
+    void sessionEndQuestion_data();
+    void sessionEndQuestion();
+    void printFromTheNameList();
+
+    // Family members
+    void fillInside_data();
+    void fillInside();
+    void membersAreStoredByOk();
+    void memberEditsFollowTheRows();
+    void addCancelledStillMarksChanged();
+    void membersCloseQuestion_data();
+    void membersCloseQuestion();
+    void memberEntryCloseQuestion_data();
+    void memberEntryCloseQuestion();
+
+    // Gifts and notes
+    void giftsRoundTrip();
+    void giftsRefuseABadDate();
+    void giftsCloseQuestion();
+    void notesRoundTrip();
+    void notesCloseQuestion();
+
+    // Help
+    void helpButtonsUseTheCurrentContext_data();
+    void helpButtonsUseTheCurrentContext();
+
+  private:
+    std::int16_t AddFamily(const QString& name, const QStringList& members = {},
+                           std::uint16_t flags = guest::GuestOfBride);
+    // The stored record of a family, as the name list would reach it.
+    QString Stored(std::int16_t id, guest::Field field);
+    std::int16_t StoredFlags(std::int16_t id);
+    QStringList StoredMembers(std::int16_t family);
+    void RunGuestDialog(Script& script);
+
+    std::unique_ptr<DataDir> m_dir;
+    QList<quint32> m_help;
+};
+
+namespace {
+TestGuestDialogs* g_test = nullptr;
+}
+
+void TestGuestDialogs::initTestCase() {
+    MessageBox::install();
+    MessageBox::setTestMode(true);
+    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
+    g_test = this;
+    SetHelpRequestForTests([](const QString&, HelpViewer::Command, quint32 context) {
+        g_test->m_help << context;
+        return true;
+    });
+}
+
+void TestGuestDialogs::init() {
+    MessageBox::reset();
+    m_help.clear();
+    HelpContext = 0;
+    m_dir = std::make_unique<DataDir>();
+    QVERIFY(m_dir->ok());
+    OpenWeddingRecord(nullptr);
+    QVERIFY(WeddingRecord.isSet());
+}
+
+void TestGuestDialogs::cleanup() {
+    QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
+    QCOMPARE(MessageBox::pendingAnswers(), 0);
+    CloseLongLivedTables();
+    m_dir.reset();
+}
+
+std::int16_t TestGuestDialogs::AddFamily(const QString& name, const QStringList& members,
+                                         std::uint16_t flags) {
+    GuestStore store;
+    if (!store.OpenGuestTables() || !store.NewFamily()) {
+        return 0;
+    }
+    const std::int16_t id = store.CurrentFamilyId();
+    MemberList list;
+    for (const QString& member : members) {
+        list.push_back({member, false, false, 0});
+    }
+    std::int16_t highest = 0;
+    engine::PutShort(store.guestRecord(), guest::Flags,
+                     static_cast<std::int16_t>(flags & guest::ThanksBits));
+    if (!store.SaveMembers(id, list, highest) ||
+        !store.SaveFamily(name, QStringLiteral("1 Elm St\r\nSpringfield"), QString(), flags,
+                          true)) {
+        return 0;
+    }
+    return id;
+}
+
+QString TestGuestDialogs::Stored(std::int16_t id, guest::Field field) {
+    GuestStore store;
+    if (!store.OpenGuestTables() || !store.FindFamily(id)) {
+        return QStringLiteral("<no family %1>").arg(id);
+    }
+    return FieldText(store.guestTable(), store.guestRecord(), field);
+}
+
+std::int16_t TestGuestDialogs::StoredFlags(std::int16_t id) {
+    GuestStore store;
+    std::int16_t flags = -1;
+    if (store.OpenGuestTables() && store.FindFamily(id)) {
+        engine::GetShort(store.guestRecord(), guest::Flags, flags);
+    }
+    return flags;
+}
+
+QStringList TestGuestDialogs::StoredMembers(std::int16_t family) {
+    GuestStore store;
+    MemberList list;
+    std::int16_t highest = 0;
+    QStringList members;
+    if (store.OpenGuestTables() && store.LoadMembers(family, list, highest)) {
+        for (const MemberEntry& entry : list) {
+            members << QStringLiteral("%1:%2%3%4")
+                           .arg(entry.memberId)
+                           .arg(entry.name)
+                           .arg(entry.isChild ? "*" : "")
+                           .arg(entry.hasRsvp ? "!" : "");
+        }
+    }
+    return members;
+}
+
+void TestGuestDialogs::RunGuestDialog(Script& script) {
+    {
+        GuestInfoDialog dialog(nullptr);
+        dialog.exec();
+    }
+    QVERIFY2(script.done(), qPrintable(script.report()));
+}
+
+// ---- Name list ---------------------------------------------------------------------------
+
+void TestGuestDialogs::nameListSortsWithoutCase() {
+    QWidget owner;
+    NameListDialog list(&owner);
+    list.AddName("baker (#2)");
+    list.AddName("Adams (#1)");
+    list.AddName("");
+    list.AddName("Carter (#3)");
+    list.AddName("Baker (#4)");
+    QCOMPARE(HelpContext, quint32(3901));
+    Script script;
+    QStringList shown;
+    script.On("NameList", [&](TemplateDialog* d) {
+        shown = Lines(d, namelist::List);
+        Click(d, namelist::Close);
+    });
+    list.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(shown, (QStringList{"Adams (#1)", "baker (#2)", "Baker (#4)", "Carter (#3)"}));
+}
+
+void TestGuestDialogs::nameListNeedsASelection_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Edit") << int(namelist::Edit) << "You need to select a name to edit first";
+    QTest::newRow("Delete") << int(namelist::Delete) << "You need to select a name to delete first";
+    QTest::newRow("Print") << int(namelist::Print) << "You need to select a name to print first";
+}
+
+void TestGuestDialogs::nameListNeedsASelection() {
+    QFETCH(int, button);
+    QFETCH(QString, text);
+    // An empty list still opens; the three buttons ask for a line first and
+    // the list stays open; Close then works.
+    QWidget owner;
+    NameListDialog list(&owner);
+    Script script;
+    bool stillOpen = false;
+    script.On("NameList", [&](TemplateDialog* d) {
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        Click(d, button);
+        stillOpen = d->isVisible();
+        Click(d, namelist::Close);
+    });
+    list.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(stillOpen);
+    QCOMPARE(Boxes(), QStringList{"Names...: " + text});
+    QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
+}
+
+// Records the results a name list queues to its owner.
+class ResultCatcher : public QWidget {
+  public:
+    QList<std::pair<int, QString>> results;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == post::MessageEvent::eventType()) {
+            auto* message = static_cast<post::MessageEvent*>(event);
+            if (message->message() == msg::NameListResult) {
+                auto* result = static_cast<NameListResultEvent*>(message);
+                results << std::pair{int(result->action()), result->line()};
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+};
+
+void TestGuestDialogs::nameListActions_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("withLine");
+    QTest::newRow("Edit button") << "button 102" << 0 << true;
+    QTest::newRow("Enter") << "enter" << 0 << true;
+    QTest::newRow("double-click") << "double-click" << 0 << true;
+    QTest::newRow("Add") << "button 103" << -1 << false;
+    QTest::newRow("Delete button") << "button 104" << -2 << true;
+    QTest::newRow("Delete key on the Help button") << "delete key" << -2 << true;
+    QTest::newRow("Close") << "button 106" << -3 << false;
+    QTest::newRow("Print") << "button 107" << -4 << true;
+}
+
+void TestGuestDialogs::nameListActions() {
+    QFETCH(QString, how);
+    QFETCH(int, action);
+    QFETCH(bool, withLine);
+    const QString longLine = QString(90, 'x') + " (#7)";
+    ResultCatcher owner;
+    NameListDialog list(&owner);
+    list.AddName("Adams (#1)");
+    list.AddName(longLine);
+    Script script;
+    bool queuedWhileOpen = true;
+    script.On("NameList", [&](TemplateDialog* d) {
+        SelectLine(d, namelist::List, longLine);
+        auto* view = d->control<QListWidget>(namelist::List);
+        if (how == "enter") {
+            QTest::keyClick(view, Qt::Key_Return);
+        } else if (how == "double-click") {
+            DoubleClickRow(view, view->currentRow());
+        } else if (how == "delete key") {
+            QTest::keyClick(d->control(namelist::Help), Qt::Key_Delete);
+            QCoreApplication::sendPostedEvents(d);
+        } else {
+            Click(d, how.mid(7).toInt());
+        }
+        // The result is queued, not handled while the list is open.
+        queuedWhileOpen = owner.results.isEmpty();
+    });
+    list.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(queuedWhileOpen);
+    QCoreApplication::sendPostedEvents(&owner);
+    QCOMPARE(owner.results.size(), 1);
+    QCOMPARE(owner.results[0].first, action);
+    QCOMPARE(owner.results[0].second, withLine ? longLine.left(80) : QString());
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::nameListEscActsAsClose_data() {
+    QTest::addColumn<bool>("closeButton");
+    QTest::newRow("Esc") << false;
+    QTest::newRow("window close button") << true;
+}
+
+void TestGuestDialogs::nameListEscActsAsClose() {
+    QFETCH(bool, closeButton);
+    // Leaving the name list without a choice closes the guest dialog, so no
+    // unchosen, empty family can be stored over a real one.
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    script.On("NameList", [&](TemplateDialog* d) {
+        SelectLine(d, namelist::List, "Baker (#1)");
+        if (closeButton) {
+            d->close();
+        } else {
+            QTest::keyClick(d->control(namelist::List), Qt::Key_Escape);
+        }
+    });
+    RunGuestDialog(script);
+    QCOMPARE(Stored(id, guest::FamilyName), QString("Baker"));
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QCOMPARE(store.familyCount(), 1);
+    QVERIFY(Boxes().isEmpty());
+}
+
+// ---- Guest dialog ----------------------------------------------------------------------
+
+void TestGuestDialogs::firstFamilyOnEmptyTables() {
+    Script script;
+    QStringList listed;
+    script
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                // An empty new family with "Bride:" chosen, straight away.
+                QVERIFY(QFile::exists(m_dir->file("Guest.DB")));
+                QCOMPARE(d->controlText(mainguest::LastName), QString());
+                QVERIFY(d->isChecked(mainguest::Bride));
+                QVERIFY(!d->isChecked(mainguest::Groom));
+                QVERIFY(!d->isChecked(mainguest::Ceremony));
+                QVERIFY(static_cast<GuestInfoDialog*>(d)->isNew());
+                QVERIFY(!static_cast<GuestInfoDialog*>(d)->isChanged());
+                Type(d, mainguest::LastName, "Baker");
+                Type(d, mainguest::Address, "12 Oak Ave");
+                QTest::keyClick(d->control(mainguest::Address), Qt::Key_Return);
+                QTest::keyClicks(d->control(mainguest::Address), "Springfield");
+                Click(d, mainguest::Ceremony);
+                QVERIFY(static_cast<GuestInfoDialog*>(d)->isChanged());
+                Click(d, IdOk);
+            })
+        .On("NameList", [&](TemplateDialog* d) {
+            listed = Lines(d, namelist::List);
+            Click(d, namelist::Close);
+        });
+    RunGuestDialog(script);
+    QCOMPARE(listed, QStringList{"Baker (#1)"});
+    QCOMPARE(Stored(1, guest::Address), QString("12 Oak Ave\r\nSpringfield"));
+    QCOMPARE(StoredFlags(1), std::int16_t(guest::GuestOfBride | guest::InviteCeremony));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::editedFamilyIsStoredByOk() {
+    AddFamily("Adams");
+    const std::int16_t id =
+        AddFamily("Baker", {}, std::uint16_t(guest::GuestOfBride | guest::WeddingThanksSent));
+    Script script;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#2)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                QCOMPARE(d->controlText(mainguest::LastName), QString("Baker"));
+                QCOMPARE(d->controlText(mainguest::Address), QString("1 Elm St\r\nSpringfield"));
+                QVERIFY(d->isChecked(mainguest::Bride));
+                QVERIFY(!static_cast<GuestInfoDialog*>(d)->isChanged());
+                Type(d, mainguest::LastName, "-Smith");
+                Click(d, mainguest::Groom);
+                QVERIFY(!d->isChecked(mainguest::Bride));
+                Click(d, mainguest::Reception);
+                Click(d, IdOk);
+            })
+        .On("NameList", [&](TemplateDialog* d) {
+            QCOMPARE(Lines(d, namelist::List), (QStringList{"Adams (#1)", "Baker-Smith (#2)"}));
+            Click(d, namelist::Close);
+        });
+    RunGuestDialog(script);
+    QCOMPARE(Stored(id, guest::FamilyName), QString("Baker-Smith"));
+    // The thank-you bit is the gifts dialog's and stays.
+    QCOMPARE(StoredFlags(id),
+             std::int16_t(guest::GuestOfGroom | guest::InviteReception | guest::WeddingThanksSent));
+}
+
+void TestGuestDialogs::cancelOnNewFamilyUsesUpItsNumber() {
+    AddFamily("Adams");
+    Script script;
+    QStringList afterCancel;
+    QStringList afterOk;
+    script.On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Add); })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                Type(d, mainguest::LastName, "Ghost");
+                Click(d, IdCancel);
+            })
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                afterCancel = Lines(d, namelist::List);
+                Click(d, namelist::Add);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                QCOMPARE(d->controlText(mainguest::LastName), QString());
+                Type(d, mainguest::LastName, "Carter");
+                Click(d, IdOk);
+            })
+        .On("NameList", [&](TemplateDialog* d) {
+            afterOk = Lines(d, namelist::List);
+            Click(d, namelist::Close);
+        });
+    RunGuestDialog(script);
+    QCOMPARE(afterCancel, QStringList{"Adams (#1)"});
+    QCOMPARE(afterOk, (QStringList{"Adams (#1)", "Carter (#3)"}));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::cancelDropsEditsWithoutAQuestion() {
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                Type(d, mainguest::LastName, "Changed");
+                Click(d, mainguest::Announcement);
+                Click(d, IdCancel);
+            })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    QCOMPARE(Stored(id, guest::FamilyName), QString("Baker"));
+    QCOMPARE(StoredFlags(id), std::int16_t(guest::GuestOfBride));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::deleteAsksWithTheLine_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::newRow("Yes") << int(notify::AnswerYes) << QStringList{"Adams (#2)"};
+    QTest::newRow("No") << int(notify::AnswerNo) << QStringList{"Adams (#2)", "Baker (#1)"};
+}
+
+void TestGuestDialogs::deleteAsksWithTheLine() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, remaining);
+    AddFamily("Baker");
+    AddFamily("Adams");
+    Script script;
+    QString behind;
+    QStringList listed;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                // The family shows behind the question.
+                MessageBox::setNextAnswer([&, answer](const MessageBox::Shown&) {
+                    // The name list is gone by now; the guest dialog is on top.
+                    auto* guest = qobject_cast<GuestInfoDialog*>(QApplication::activeModalWidget());
+                    behind = guest ? guest->controlText(mainguest::LastName) : QString();
+                    return answer;
+                });
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Delete);
+            })
+        .On("NameList", [&](TemplateDialog* d) {
+            listed = Lines(d, namelist::List);
+            Click(d, namelist::Close);
+        });
+    RunGuestDialog(script);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const MessageBox::Shown box = MessageBox::shown()[0];
+    QCOMPARE(box.text, QString("Baker (#1)"));
+    QCOMPARE(box.caption, QString("Delete?"));
+    QCOMPARE(box.icon, notify::Icon::Question);
+    QCOMPARE(box.buttons, notify::Buttons::YesNo);
+    QCOMPARE(behind, QString("Baker"));
+    QCOMPARE(listed, remaining);
+}
+
+void TestGuestDialogs::deletingTheLastFamilyLeadsToANewOne() {
+    AddFamily("Baker");
+    Script script;
+    bool newFamily = false;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                MessageBox::setNextAnswer(notify::AnswerYes);
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Delete);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) {
+            auto* guest = static_cast<GuestInfoDialog*>(d);
+            newFamily = guest->isNew() && d->controlText(mainguest::LastName).isEmpty() &&
+                        d->isChecked(mainguest::Bride);
+            // With no family left, Cancel closes the dialog.
+            Click(d, IdCancel);
+        });
+    RunGuestDialog(script);
+    QVERIFY(newFamily);
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QCOMPARE(store.familyCount(), 0);
+}
+
+void TestGuestDialogs::phoneFormatting_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ten digits") << "5551234567"
+                                << "(555) 123-4567";
+    QTest::newRow("seven digits with spaces") << "555 12 34"
+                                              << "555-1234";
+    QTest::newRow("five digits") << "12345"
+                                 << "12345";
+    QTest::newRow("letters are refused") << "555-ab1234"
+                                         << "555-1234";
+}
+
+void TestGuestDialogs::phoneFormatting() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Script script;
+    QString afterTab;
+    script.On("MainGuest", [&](TemplateDialog* d) {
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        Type(d, mainguest::Phone, typed);
+        QTest::keyClick(d->control(mainguest::Phone), Qt::Key_Tab);
+        afterTab = d->controlText(mainguest::Phone);
+        Click(d, IdCancel);
+    });
+    RunGuestDialog(script);
+    QCOMPARE(afterTab, shown);
+}
+
+void TestGuestDialogs::subDialogsMarkTheFamilyChanged_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("Family") << int(mainguest::Family) << "GuestFamily";
+    QTest::newRow("Gifts") << int(mainguest::Gifts) << "GuestGifts";
+    QTest::newRow("Notes") << int(mainguest::Notes) << "GuestNotes";
+}
+
+void TestGuestDialogs::subDialogsMarkTheFamilyChanged() {
+    QFETCH(int, button);
+    QFETCH(QString, templateName);
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    bool changedBefore = true;
+    bool changedAfter = false;
+    QPointer<GuestInfoDialog> guest;
+    const QByteArray name = templateName.toLatin1();
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                guest = static_cast<GuestInfoDialog*>(d);
+                changedBefore = guest->isChanged();
+                Click(d, button);
+            })
+        .On(name.constData(), [&](TemplateDialog* d) { Click(d, IdCancel); })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                changedAfter = guest->isChanged();
+                Click(d, IdCancel);
+            })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    QVERIFY(!changedBefore);
+    QVERIFY(changedAfter);
+    QCOMPARE(Stored(id, guest::FamilyName), QString("Baker"));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::failedSaveKeepsTheFamily() {
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    bool stayed = false;
+    bool changed = false;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) {
+            Type(d, mainguest::LastName, "X");
+            engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
+            MessageBox::setNextAnswer(notify::AnswerOk);
+            MessageBox::setNextAnswer(notify::AnswerOk);
+            Click(d, IdOk);
+            stayed = QApplication::activeModalWidget() == d;
+            changed = static_cast<GuestInfoDialog*>(d)->isChanged();
+            // After an engine failure Cancel closes the dialog.
+            Click(d, IdCancel);
+        });
+    RunGuestDialog(script);
+    QVERIFY(stayed);
+    QVERIFY(changed);
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
+                                   "Error...: Error saving guest info."}));
+    EngineErrorFlag = false;
+    QCOMPARE(Stored(id, guest::FamilyName), QString("Baker"));
+}
+
+void TestGuestDialogs::sessionEndQuestion_data() {
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("agrees");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("unchanged agrees at once") << false << 0 << true << "Baker";
+    QTest::newRow("Yes saves") << true << int(notify::AnswerYes) << true << "BakerZ";
+    QTest::newRow("No drops") << true << int(notify::AnswerNo) << true << "Baker";
+    QTest::newRow("Cancel refuses") << true << int(notify::AnswerCancel) << false << "Baker";
+}
+
+void TestGuestDialogs::sessionEndQuestion() {
+    QFETCH(bool, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, agrees);
+    QFETCH(QString, stored);
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    bool agreed = !agrees;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                if (edit) {
+                    Type(d, mainguest::LastName, "Z");
+                    MessageBox::setNextAnswer(answer);
+                }
+                agreed = static_cast<GuestInfoDialog*>(d)->QueryEndSession();
+                Click(d, IdCancel);
+            })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    QCOMPARE(agreed, agrees);
+    QCOMPARE(Stored(id, guest::FamilyName), stored);
+    if (edit) {
+        QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to guest?"});
+        QCOMPARE(MessageBox::shown()[0].buttons, notify::Buttons::YesNoCancel);
+        QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
+    } else {
+        QVERIFY(Boxes().isEmpty());
+    }
+}
+
+void TestGuestDialogs::printFromTheNameList() {
+    AddFamily("Adams");
+    AddFamily("Baker", {"John", "Mary"});
+    auto recording = std::make_shared<DeviceRecording>();
+    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
+        return std::make_unique<RecordingDevice>(recording);
+    });
+    DialogScript printDialog;
+    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+    Script script;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#2)");
+                Click(d, namelist::Print);
+            })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    SetPrintDeviceFactoryForTests({});
+    QCOMPARE(printDialog.printRequests().size(), 1);
+    QVERIFY(!printDialog.printRequests()[0].allowPageRange);
+    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
+    const QStringList texts = recording->Texts();
+    QVERIFY(texts.contains("Baker"));
+    QVERIFY(texts.contains("John"));
+    QVERIFY(texts.contains("Mary"));
+    QVERIFY(!texts.contains("Adams"));
+    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+}
+
+// ---- Family members --------------------------------------------------------------------
+
+void TestGuestDialogs::fillInside_data() {
+    QTest::addColumn<QStringList>("members"); // * child, - deleted
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<bool>("askedForName");
+    QTest::newRow("two adults, two children")
+        << QStringList{"John", "Mary", "Tim*", "Ann*"} << "Smith"
+        << "John and Mary Smith\r\nTim, Ann" << true;
+    QTest::newRow("third adult goes to the second line")
+        << QStringList{"John", "Mary", "Bob"} << "Smith"
+        << "John and Mary Smith\r\nBob" << true;
+    QTest::newRow("one adult") << QStringList{"John"} << "Smith"
+                               << "John Smith" << true;
+    QTest::newRow("only a child") << QStringList{"Tim*"} << "Smith"
+                                  << "Tim" << false;
+    QTest::newRow("child first") << QStringList{"Tim*", "John"} << "Smith"
+                                 << "John Smith\r\nTim" << true;
+    QTest::newRow("deleted entries skipped") << QStringList{"John-", "Mary", "Tim*-"} << "Smith"
+                                             << "Mary Smith" << true;
+    QTest::newRow("no members") << QStringList{} << "Smith"
+                                << "" << false;
+    QTest::newRow("no last name") << QStringList{"John", "Mary"} << ""
+                                  << "John and Mary" << true;
+    QStringList children;
+    for (int i = 0; i < 30; ++i) {
+        children << QStringLiteral("Child%1*").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    QTest::newRow("cut to 249") << (QStringList{QString(25, 'A'), QString(25, 'B')} + children)
+                                << QString(40, 'L') << "" << true;
+}
+
+void TestGuestDialogs::fillInside() {
+    QFETCH(QStringList, members);
+    QFETCH(QString, lastName);
+    QFETCH(QString, inside);
+    QFETCH(bool, askedForName);
+    MemberList list;
+    for (QString name : members) {
+        MemberEntry entry;
+        entry.isChild = name.contains('*');
+        entry.memberId = name.contains('-') ? DeletedUnstored : 0;
+        entry.name = name.remove('*').remove('-');
+        list.push_back(entry);
+    }
+    bool asked = false;
+    const QString result = FillInside(list, [&] {
+        asked = true;
+        return lastName;
+    });
+    QCOMPARE(asked, askedForName);
+    if (QString(QTest::currentDataTag()) == "cut to 249") {
+        QCOMPARE(result.size(), 249);
+        QVERIFY(result.startsWith(QString(25, 'A') + " and " + QString(25, 'B') + ' ' +
+                                  QString(40, 'L') + "\r\nChild00, Child01"));
+    } else {
+        QCOMPARE(result, inside);
+    }
+}
+
+void TestGuestDialogs::membersAreStoredByOk() {
+    const std::int16_t id = AddFamily("Smith", {"John"});
+    Script script;
+    QString filled;
+    QStringList rowsAfterAdd;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Smith (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Family); })
+        .On("GuestFamily", [&](TemplateDialog* d) { Click(d, guestfamily::Add); })
+        .On("FamilyEntry",
+            [&](TemplateDialog* d) {
+                Type(d, familyentry::Name, "Tim");
+                Click(d, familyentry::Child);
+                Click(d, IdOk);
+            })
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                rowsAfterAdd = Lines(d, guestfamily::Names) + Lines(d, guestfamily::Child) +
+                               Lines(d, guestfamily::Rsvp);
+                Click(d, guestfamily::Add);
+            })
+        .On("FamilyEntry",
+            [&](TemplateDialog* d) {
+                Type(d, familyentry::Name, "Mary");
+                Click(d, familyentry::Rsvp);
+                Click(d, IdOk);
+            })
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                Click(d, guestfamily::Fill);
+                filled = d->controlText(guestfamily::Inside);
+                // Nothing reaches Names before OK.
+                QCOMPARE(StoredMembers(id), QStringList{"1:John"});
+                Click(d, IdOk);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdOk); })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    QCOMPARE(rowsAfterAdd, (QStringList{"John", "Tim", " ", "X", " ", " "}));
+    QCOMPARE(filled, QString("John and Mary Smith\r\nTim"));
+    QCOMPARE(StoredMembers(id), (QStringList{"1:John", "2:Tim*", "3:Mary!"}));
+    QCOMPARE(Stored(id, guest::Inside), QString("John and Mary Smith\r\nTim"));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::memberEditsFollowTheRows() {
+    const std::int16_t id = AddFamily("Smith", {"Ann", "Bob", "Cy"});
+    Script script;
+    QString editedName;
+    QStringList rows;
+    QString insideShown;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Smith (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                // An inside text typed into the record buffer is what the
+                // family dialog shows.
+                static_cast<GuestInfoDialog*>(d)->store().PutInside("Dear Smiths");
+                Click(d, mainguest::Family);
+            })
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                insideShown = d->controlText(guestfamily::Inside);
+                QVERIFY(!static_cast<FamilyMembersDialog*>(d)->isChanged());
+                // A click on a mark list selects that row in all three.
+                auto* marks = d->control<QListWidget>(guestfamily::Rsvp);
+                QTest::mouseClick(marks->viewport(), Qt::LeftButton, {},
+                                  marks->visualItemRect(marks->item(1)).center());
+                QCOMPARE(d->control<QListWidget>(guestfamily::Names)->currentRow(), 1);
+                QCOMPARE(d->control<QListWidget>(guestfamily::Child)->currentRow(), 1);
+                Click(d, guestfamily::Delete);
+                // The new second row is Cy.
+                auto* names = d->control<QListWidget>(guestfamily::Names);
+                DoubleClickRow(names, 1);
+            })
+        .On("FamilyEntry",
+            [&](TemplateDialog* d) {
+                editedName = d->controlText(familyentry::Name);
+                Type(d, familyentry::Name, "rus");
+                Click(d, IdOk);
+            })
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                rows = Lines(d, guestfamily::Names);
+                Click(d, IdOk);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdCancel); })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    QCOMPARE(insideShown, QString("Dear Smiths"));
+    QCOMPARE(editedName, QString("Cy"));
+    QCOMPARE(rows, (QStringList{"Ann", "Cyrus"}));
+    // The members are stored by the family dialog's OK, whatever the guest
+    // dialog does afterwards.
+    QCOMPARE(StoredMembers(id), (QStringList{"1:Ann", "3:Cyrus"}));
+}
+
+void TestGuestDialogs::addCancelledStillMarksChanged() {
+    const std::int16_t id = AddFamily("Smith");
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QVERIFY(store.FindFamily(id));
+    QWidget owner;
+    FamilyMembersDialog family(&owner, id, store);
+    Script script;
+    bool changed = false;
+    int rows = -1;
+    script
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                // Without members: three empty lists, and Delete does nothing.
+                QCOMPARE(d->control<QListWidget>(guestfamily::Names)->count(), 0);
+                Click(d, guestfamily::Delete);
+                QVERIFY(!family.isChanged());
+                Click(d, guestfamily::Add);
+            })
+        .On("FamilyEntry", [&](TemplateDialog* d) { Click(d, IdCancel); })
+        .On("GuestFamily", [&](TemplateDialog* d) {
+            changed = family.isChanged();
+            rows = d->control<QListWidget>(guestfamily::Names)->count();
+            Click(d, IdCancel);
+        });
+    family.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(changed);
+    QCOMPARE(rows, 0);
+    QVERIFY(StoredMembers(id).isEmpty());
+}
+
+void TestGuestDialogs::membersCloseQuestion_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Yes retries and stays") << int(notify::AnswerYes) << false;
+    QTest::newRow("No closes") << int(notify::AnswerNo) << true;
+    QTest::newRow("Cancel stays") << int(notify::AnswerCancel) << false;
+}
+
+void TestGuestDialogs::membersCloseQuestion() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    const std::int16_t id = AddFamily("Smith");
+    Script script;
+    bool closed = false;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Smith (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Family); })
+        .On("GuestFamily", [&](TemplateDialog* d) { Click(d, guestfamily::Add); })
+        .On("FamilyEntry",
+            [&](TemplateDialog* d) {
+                Type(d, familyentry::Name, "Tim");
+                Click(d, IdOk);
+            })
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                // The save fails, so the closing path asks; a second try
+                // (Yes) fails again, as every engine check does after a
+                // failure.
+                engine::InjectFault("InsertRecord", 1, engine::DiskFull);
+                MessageBox::setNextAnswer(notify::AnswerOk);
+                MessageBox::setNextAnswer(answer);
+                Click(d, IdOk);
+                closed = !d->isVisible();
+                if (!closed) {
+                    Click(d, IdCancel);
+                }
+            })
+        // After an engine failure the guest dialog's Cancel closes it.
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdCancel); });
+    RunGuestDialog(script);
+    QCOMPARE(closed, closes);
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
+                                   "Attention!: Save changes to family members?"}));
+    QCOMPARE(MessageBox::shown()[1].buttons, notify::Buttons::YesNoCancel);
+    EngineErrorFlag = false;
+    QVERIFY(StoredMembers(id).isEmpty());
+}
+
+void TestGuestDialogs::memberEntryCloseQuestion_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Yes stores") << int(notify::AnswerYes) << true << "Tim";
+    QTest::newRow("No leaves the entry") << int(notify::AnswerNo) << true << "Old";
+    QTest::newRow("Cancel stays") << int(notify::AnswerCancel) << false << "Old";
+}
+
+void TestGuestDialogs::memberEntryCloseQuestion() {
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, name);
+    MemberEntry entry{"Old", false, false, 4};
+    QWidget owner;
+    MemberEntryDialog dialog(&owner, entry);
+    Script script;
+    bool result = !closed;
+    script.On("FamilyEntry", [&](TemplateDialog* d) {
+        d->setControlText(familyentry::Name, QString());
+        Type(d, familyentry::Name, "Tim");
+        MessageBox::setNextAnswer(answer);
+        // The ordinary closing path, as a session end takes it.
+        result = d->closeWindow(QDialog::Accepted);
+        if (!result) {
+            Click(d, IdCancel);
+        }
+    });
+    dialog.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(result, closed);
+    QCOMPARE(entry.name, name);
+    QCOMPARE(entry.memberId, std::int16_t(4));
+    QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to this family member?"});
+}
+
+// ---- Gifts and notes -----------------------------------------------------------------
+
+void TestGuestDialogs::giftsRoundTrip() {
+    const std::int16_t id = AddFamily(
+        "Baker", {},
+        std::uint16_t(guest::GuestOfGroom | guest::InviteCeremony | guest::ShowerThanksSent));
+    Script script;
+    QStringList opened;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Gifts); })
+        .On("GuestGifts",
+            [&](TemplateDialog* d) {
+                for (int id2 : {101, 102, 103, 105, 106, 107}) {
+                    opened << d->controlText(id2);
+                }
+                opened << QString::number(d->isChecked(guestgifts::WeddingThanks))
+                       << QString::number(d->isChecked(guestgifts::ShowerThanks));
+                Type(d, guestgifts::WeddingGift, "Toaster");
+                Type(d, guestgifts::WeddingStore, "Macy's");
+                Type(d, guestgifts::WeddingDate, "06/05/93");
+                Click(d, guestgifts::WeddingThanks);
+                Click(d, guestgifts::ShowerThanks); // unchecks
+                Click(d, IdOk);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdOk); })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    QCOMPARE(opened, (QStringList{"", "", "", "", "", "", "0", "1"}));
+    QCOMPARE(Stored(id, guest::WeddingGift), QString("Toaster"));
+    QCOMPARE(Stored(id, guest::WeddingStore), QString("Macy's"));
+    QCOMPARE(Stored(id, guest::WeddingDate), QString("6/5/93"));
+    QCOMPARE(StoredFlags(id),
+             std::int16_t(guest::GuestOfGroom | guest::InviteCeremony | guest::WeddingThanksSent));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::giftsRefuseABadDate() {
+    const std::int16_t id = AddFamily("Baker");
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QVERIFY(store.FindFamily(id));
+    QWidget owner;
+    GiftsInfoDialog gifts(&owner, store.guestTable(), store.guestRecord());
+    Script script;
+    bool stayed = false;
+    QString blankWhileOpen = "not read";
+    script.On("GuestGifts", [&](TemplateDialog* d) {
+        Type(d, guestgifts::ShowerDate, "13/01/93");
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        Click(d, IdOk);
+        stayed = d->isVisible();
+        // OK's save stored the bad date as a blank date first.
+        blankWhileOpen = FieldText(store.guestTable(), store.guestRecord(), guest::ShowerDate);
+        d->setControlText(guestgifts::ShowerDate, QString());
+        Type(d, guestgifts::ShowerDate, "1/5/93");
+        Click(d, IdOk);
+    });
+    gifts.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(stayed);
+    QCOMPARE(blankWhileOpen, QString());
+    QCOMPARE(FieldText(store.guestTable(), store.guestRecord(), guest::ShowerDate),
+             QString("1/5/93"));
+    QCOMPARE(Boxes(), QStringList{"Error...: Invalid date.  Type as:\r\n      MM/DD/YY"});
+}
+
+void TestGuestDialogs::giftsCloseQuestion() {
+    const std::int16_t id = AddFamily("Baker");
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QVERIFY(store.FindFamily(id));
+    QWidget owner;
+    GiftsInfoDialog gifts(&owner, store.guestTable(), store.guestRecord());
+    Script script;
+    bool stayed = false;
+    script.On("GuestGifts", [&](TemplateDialog* d) {
+        Type(d, guestgifts::WeddingGift, "Vase");
+        engine::InjectFault("PutShort", 1, engine::InvalidRecordHandle);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        MessageBox::setNextAnswer(notify::AnswerCancel);
+        Click(d, IdOk);
+        stayed = d->isVisible();
+        MessageBox::setNextAnswer(notify::AnswerNo);
+        QVERIFY(d->closeWindow(QDialog::Accepted));
+    });
+    gifts.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(stayed);
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Invalid record handle",
+                                   "Attention!: Save changes to gifts?",
+                                   "Attention!: Save changes to gifts?"}));
+    EngineErrorFlag = false;
+}
+
+void TestGuestDialogs::notesRoundTrip() {
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Notes); })
+        .On("GuestNotes",
+            [&](TemplateDialog* d) {
+                QCOMPARE(d->controlText(guestnotes::Text), QString());
+                d->setControlText(guestnotes::Text, QString(2046, 'n'));
+                // The caret starts at the beginning; the x is one past the limit.
+                Type(d, guestnotes::Text, "mx");
+                QCOMPARE(d->controlText(guestnotes::Text).size(), 2047);
+                Click(d, IdOk);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdOk); })
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                SelectLine(d, namelist::List, "Baker (#1)");
+                Click(d, namelist::Edit);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Notes); })
+        .On("GuestNotes",
+            [&](TemplateDialog* d) {
+                QCOMPARE(d->controlText(guestnotes::Text), 'm' + QString(2046, 'n'));
+                Click(d, IdCancel);
+            })
+        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdCancel); })
+        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+    RunGuestDialog(script);
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QVERIFY(store.FindFamily(id));
+    QCOMPARE(ReadNotes(store.guestRecord(), guest::Notes), 'm' + QString(2046, 'n'));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::notesCloseQuestion() {
+    const std::int16_t id = AddFamily("Baker");
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QVERIFY(store.FindFamily(id));
+    QWidget owner;
+    GuestNotesDialog notes(&owner, store.guestRecord());
+    Script script;
+    bool stayed = false;
+    script.On("GuestNotes", [&](TemplateDialog* d) {
+        Type(d, guestnotes::Text, "Vegetarian");
+        engine::InjectFault("OpenMemoWrite", 1, engine::InvalidBlobHandle);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        MessageBox::setNextAnswer(notify::AnswerCancel);
+        Click(d, IdOk);
+        stayed = d->isVisible();
+        Click(d, IdCancel); // no question on Cancel
+    });
+    notes.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(stayed);
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Invalid Blob handle",
+                                   "Attention!: Save changes to notes?"}));
+    EngineErrorFlag = false;
+}
+
+// ---- Help ---------------------------------------------------------------------------
+
+void TestGuestDialogs::helpButtonsUseTheCurrentContext_data() {
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("helpButton");
+    QTest::addColumn<quint32>("context");
+    QTest::addColumn<int>("focusAfter");
+    QTest::newRow("guest dialog") << "MainGuest" << int(mainguest::Phone) << int(mainguest::Help)
+                                  << quint32(2103) << int(mainguest::LastName);
+    QTest::newRow("gifts") << "GuestGifts" << int(guestgifts::ShowerStore) << int(guestgifts::Help)
+                           << quint32(2706) << int(guestgifts::WeddingGift);
+    QTest::newRow("notes") << "GuestNotes" << int(guestnotes::Text) << int(guestnotes::Help)
+                           << quint32(2801) << int(guestnotes::Text);
+    QTest::newRow("family members")
+        << "GuestFamily" << int(guestfamily::Names) << int(guestfamily::Help) << quint32(2901)
+        << int(guestfamily::Inside);
+}
+
+void TestGuestDialogs::helpButtonsUseTheCurrentContext() {
+    QFETCH(QString, templateName);
+    QFETCH(int, focused);
+    QFETCH(int, helpButton);
+    QFETCH(quint32, context);
+    QFETCH(int, focusAfter);
+    Script script;
+    bool focusMoved = false;
+    const QByteArray name = templateName.toLatin1();
+    const auto act = [&](TemplateDialog* d) {
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->control(focused)->setFocus();
+        QCOMPARE(HelpContext, context);
+        Click(d, helpButton);
+        focusMoved = d->focusWidget() == d->control(focusAfter);
+        Click(d, IdCancel);
+    };
+    if (templateName == "MainGuest") {
+        script.On("MainGuest", act);
+    } else {
+        const int opener = templateName == "GuestGifts"   ? int(mainguest::Gifts)
+                           : templateName == "GuestNotes" ? int(mainguest::Notes)
+                                                          : int(mainguest::Family);
+        script.On("MainGuest", [opener](TemplateDialog* d) { Click(d, opener); })
+            .On(name.constData(), act)
+            .On("MainGuest", [](TemplateDialog* d) { Click(d, IdCancel); });
+    }
+    RunGuestDialog(script);
+    QCOMPARE(m_help, QList<quint32>{context});
+    QVERIFY(focusMoved);
+}
+
+QTEST_MAIN(TestGuestDialogs)
+#include "tst_guestdialogs.moc"

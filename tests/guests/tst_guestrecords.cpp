@@ -1,0 +1,453 @@
+// The family and member records: creation of the tables, the family lines,
+// saving families and members, notes, and the seat rows of deleted guests.
+#include "guests/GuestRecords.h"
+
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "support/DataDir.h"
+#include "text/FieldText.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList g_boxes;
+
+int RecordBox(const QString& text, const QString& caption, notify::Icon, notify::Buttons) {
+    g_boxes << caption + QStringLiteral(": ") + text;
+    return notify::AnswerOk;
+}
+
+// Every row of a table of text and short fields as "f1/f2/..." texts, read
+// through a handle of its own.
+QStringList Rows(const QString& table) {
+    QStringList rows;
+    engine::TableHandle t = 0;
+    engine::RecordHandle r = 0;
+    if (engine::OpenTable(table, t) != engine::Ok || engine::OpenRecord(t, r) != engine::Ok) {
+        return {QStringLiteral("cannot open ") + table};
+    }
+    std::int32_t count = 0;
+    engine::CountRecords(t, count);
+    QString type;
+    int fields = 0;
+    while (engine::FieldType(t, static_cast<engine::FieldNumber>(fields + 1), type) == engine::Ok) {
+        ++fields;
+    }
+    if (count > 0 && engine::GotoFirst(t) == engine::Ok) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            engine::ReadRecord(r);
+            QStringList values;
+            for (int f = 1; f <= fields; ++f) {
+                // Raw engine reads: FieldText says nothing once a fault was injected.
+                const auto field = static_cast<engine::FieldNumber>(f);
+                engine::FieldType(t, field, type);
+                QString value;
+                if (type == "S") {
+                    std::int16_t number = 0;
+                    engine::GetShort(r, field, number);
+                    value = QString::number(number);
+                } else {
+                    engine::GetText(r, field, 256, value);
+                }
+                values << value;
+            }
+            rows << values.join('/');
+            engine::GotoNext(t);
+        }
+    }
+    engine::CloseRecord(r);
+    engine::CloseTable(t);
+    return rows;
+}
+
+void CreateSeating() {
+    engine::CreateTable(seat::TableName(), {"FamilyID", "MemberID", "TableID"}, {"S", "S", "S"});
+    engine::AddIndex(seat::TableName(), {3}, engine::PrimaryIndex);
+}
+
+void AddSeat(std::int16_t family, std::int16_t member, std::int16_t table) {
+    engine::TableHandle t = 0;
+    engine::RecordHandle r = 0;
+    engine::OpenTable(seat::TableName(), t);
+    engine::OpenRecord(t, r);
+    engine::PutShort(r, seat::FamilyID, family);
+    engine::PutShort(r, seat::MemberID, member);
+    engine::PutShort(r, seat::TableID, table);
+    QCOMPARE(engine::InsertRecord(r), engine::Ok);
+    engine::CloseRecord(r);
+    engine::CloseTable(t);
+}
+
+} // namespace
+
+class TestGuestRecords : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void freshTablesAreCreatedWithTheirKeys();
+    void unopenableTableSaysCorrupted();
+    void familyIdOfLine_data();
+    void familyIdOfLine();
+    void sameLastNameToldApartByNumber();
+    void newFamilyUsesUpItsNumber();
+    void saveFamilyReplacesOnlyItsOwnBits();
+    void textsAreCutToTheFieldWidth();
+    void members_data();
+    void members();
+    void deletionWaitsForTheSave();
+    void failedMemberSaveChangesNothing();
+    void notes_data();
+    void notes();
+    void seatRowsOfDeletedGuestsGo();
+    void failedFamilyDeleteKeepsItsSeats();
+
+  private:
+    std::int16_t AddFamily(const QString& name, const QString& address = {});
+    bool LoadAndEdit(std::int16_t family, const QString& steps);
+
+    std::unique_ptr<DataDir> m_dir;
+    std::unique_ptr<GuestStore> m_store;
+};
+
+void TestGuestRecords::init() {
+    g_boxes.clear();
+    notify::SetHandler(RecordBox);
+    m_dir = std::make_unique<DataDir>();
+    QVERIFY(m_dir->ok());
+    OpenWeddingRecord(nullptr);
+    QVERIFY(WeddingRecord.isSet());
+    m_store = std::make_unique<GuestStore>();
+    QVERIFY(m_store->OpenGuestTables());
+}
+
+void TestGuestRecords::cleanup() {
+    m_store.reset();
+    CloseLongLivedTables();
+    m_dir.reset();
+    notify::SetHandler(nullptr);
+}
+
+std::int16_t TestGuestRecords::AddFamily(const QString& name, const QString& address) {
+    if (!m_store->NewFamily()) {
+        return 0;
+    }
+    const std::int16_t id = m_store->CurrentFamilyId();
+    if (!m_store->SaveFamily(name, address, {}, guest::GuestOfBride, true)) {
+        return 0;
+    }
+    return id;
+}
+
+void TestGuestRecords::freshTablesAreCreatedWithTheirKeys() {
+    QVERIFY(QFile::exists(m_dir->file("Guest.DB")));
+    QVERIFY(QFile::exists(m_dir->file("Names.DB")));
+    QCOMPARE(m_store->familyCount(), 0);
+    QVERIFY(m_store->ListFamilies().isEmpty());
+
+    // Guest is keyed on ID alone, Names on (FamilyID, MemberID).
+    engine::RecordHandle g = m_store->guestRecord();
+    engine::ClearRecord(g);
+    engine::PutShort(g, guest::ID, 5);
+    QCOMPARE(engine::InsertRecord(g), engine::Ok);
+    QCOMPARE(engine::InsertRecord(g), engine::KeyViolation);
+
+    engine::RecordHandle n = m_store->namesRecord();
+    engine::ClearRecord(n);
+    engine::PutShort(n, names::FamilyID, 5);
+    engine::PutShort(n, names::MemberID, 1);
+    QCOMPARE(engine::InsertRecord(n), engine::Ok);
+    engine::PutShort(n, names::FamilyID, 6);
+    QCOMPARE(engine::InsertRecord(n), engine::Ok);
+    QCOMPARE(engine::InsertRecord(n), engine::KeyViolation);
+
+    // A second opening finds the tables and counts the family.
+    GuestStore again;
+    QVERIFY(again.OpenGuestTables());
+    QCOMPARE(again.familyCount(), 1);
+    QVERIFY(g_boxes.isEmpty());
+}
+
+void TestGuestRecords::unopenableTableSaysCorrupted() {
+    m_store.reset();
+    {
+        QFile file(m_dir->file("Names.DB"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    GuestStore store;
+    QVERIFY(!store.OpenGuestTables());
+    QCOMPARE(g_boxes, QStringList{"Error...: Names database is corrupted.\n\rPlease re-install "
+                                  "the software."});
+}
+
+void TestGuestRecords::familyIdOfLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("id");
+    QTest::newRow("plain") << "Baker (#12)" << 12;
+    QTest::newRow("hash in the name") << "No. #5 Smith (#7)" << 7;
+    QTest::newRow("empty name") << " (#3)" << 3;
+    QTest::newRow("no number") << "Baker" << 0;
+}
+
+void TestGuestRecords::familyIdOfLine() {
+    QFETCH(QString, line);
+    QFETCH(int, id);
+    QCOMPARE(int(FamilyIdOfLine(line)), id);
+}
+
+void TestGuestRecords::sameLastNameToldApartByNumber() {
+    const std::int16_t first = AddFamily("Baker", "1 Elm St");
+    const std::int16_t second = AddFamily("Baker", "2 Oak Ave");
+    AddFamily("Adams");
+    QCOMPARE(first, 1);
+    QCOMPARE(second, 2);
+    QCOMPARE(m_store->familyCount(), 3);
+    const QStringList lines = m_store->ListFamilies();
+    QCOMPARE(lines, (QStringList{"Baker (#1)", "Baker (#2)", "Adams (#3)"}));
+
+    QVERIFY(m_store->FindFamily(FamilyIdOfLine(lines.at(1))));
+    QCOMPARE(FieldText(m_store->guestTable(), m_store->guestRecord(), guest::Address),
+             QString("2 Oak Ave"));
+    QVERIFY(m_store->FindFamily(FamilyIdOfLine(lines.at(0))));
+    QCOMPARE(FieldText(m_store->guestTable(), m_store->guestRecord(), guest::Address),
+             QString("1 Elm St"));
+}
+
+void TestGuestRecords::newFamilyUsesUpItsNumber() {
+    QVERIFY(m_store->NewFamily()); // never stored
+    QCOMPARE(m_store->CurrentFamilyId(), 1);
+    QCOMPARE(AddFamily("Carter"), 2);
+    QCOMPARE(m_store->familyCount(), 1);
+    QCOMPARE(m_store->ListFamilies(), QStringList{"Carter (#2)"});
+}
+
+void TestGuestRecords::saveFamilyReplacesOnlyItsOwnBits() {
+    const std::int16_t id = AddFamily("Davis");
+    QVERIFY(m_store->FindFamily(id));
+    engine::PutShort(m_store->guestRecord(), guest::Flags,
+                     guest::WeddingThanksSent | guest::GuestOfGroom | guest::InviteCeremony);
+    QVERIFY(engine::UpdateRecord(m_store->guestRecord()) == engine::Ok);
+
+    QVERIFY(m_store->FindFamily(id));
+    QVERIFY(
+        m_store->SaveFamily("Davis", {}, {}, guest::GuestOfBride | guest::InviteReception, false));
+    QVERIFY(m_store->FindFamily(id));
+    std::int16_t flags = 0;
+    engine::GetShort(m_store->guestRecord(), guest::Flags, flags);
+    QCOMPARE(flags,
+             std::int16_t(guest::WeddingThanksSent | guest::GuestOfBride | guest::InviteReception));
+    QCOMPARE(m_store->familyCount(), 1);
+}
+
+void TestGuestRecords::textsAreCutToTheFieldWidth() {
+    const QString longName(40, QLatin1Char('N'));
+    const std::int16_t id = AddFamily(longName);
+    QVERIFY(m_store->PutInside(QString(249, QLatin1Char('i'))));
+    QVERIFY(engine::UpdateRecord(m_store->guestRecord()) == engine::Ok);
+    QVERIFY(m_store->FindFamily(id));
+    QCOMPARE(FieldText(m_store->guestTable(), m_store->guestRecord(), guest::FamilyName),
+             longName.left(20));
+    QCOMPARE(m_store->GetInside(), QString(80, QLatin1Char('i')));
+}
+
+// Steps on the member list of one family, applied to the list as loaded:
+//   +Name   add a member (a trailing * marks a child, a trailing ! an RSVP)
+//   ~Name   add a member and delete it again before saving
+//   -N      delete the stored member N
+//   =N:Name rename the stored member N
+//   save    save the list, then load it again
+bool TestGuestRecords::LoadAndEdit(std::int16_t family, const QString& steps) {
+    MemberList list;
+    std::int16_t highest = 0;
+    if (!m_store->LoadMembers(family, list, highest)) {
+        return false;
+    }
+    for (const QString& step : steps.split(' ', Qt::SkipEmptyParts)) {
+        if (step == "save") {
+            if (!m_store->SaveMembers(family, list, highest)) {
+                return false;
+            }
+            list.clear();
+            if (!m_store->LoadMembers(family, list, highest)) {
+                return false;
+            }
+        } else if (step.startsWith('+') || step.startsWith('~')) {
+            MemberEntry entry;
+            entry.name = step.mid(1);
+            entry.isChild = entry.name.contains('*');
+            entry.hasRsvp = entry.name.contains('!');
+            entry.name.remove('*').remove('!');
+            if (step.startsWith('~')) {
+                entry.memberId = DeletedUnstored;
+            }
+            list.push_back(entry);
+        } else if (step.startsWith('-') || step.startsWith('=')) {
+            const auto id = static_cast<std::int16_t>(step.mid(1).section(':', 0, 0).toInt());
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [id](const MemberEntry& e) { return e.memberId == id; });
+            if (it == list.end()) {
+                return false;
+            }
+            if (step.startsWith('-')) {
+                it->memberId = static_cast<std::int16_t>(-id);
+            } else {
+                it->name = step.section(':', 1);
+            }
+        }
+    }
+    return true;
+}
+
+void TestGuestRecords::members_data() {
+    QTest::addColumn<QString>("family3");
+    QTest::addColumn<QString>("family7");
+    QTest::addColumn<QStringList>("rows"); // FamilyID/MemberID/Name/Flags
+
+    QTest::newRow("numbered within the family")
+        << "+Ann save"
+        << "+John +Mary! +Tim* save"
+        << QStringList{"3/1/Ann/0", "7/1/John/0", "7/2/Mary/256", "7/3/Tim/128"};
+    QTest::newRow("update touches only its own family")
+        << "+Ann save"
+        << "+John save =1:Johnny save" << QStringList{"3/1/Ann/0", "7/1/Johnny/0"};
+    QTest::newRow("added and deleted again writes nothing")
+        << ""
+        << "+John ~Ghost +Mary save" << QStringList{"7/1/John/0", "7/2/Mary/0"};
+    QTest::newRow("stored member deleted on save")
+        << "+Ann save"
+        << "+John +Mary save -1 save" << QStringList{"3/1/Ann/0", "7/2/Mary/0"};
+    QTest::newRow("highest deleted number is given again")
+        << ""
+        << "+A +B +C save -3 save +D save" << QStringList{"7/1/A/0", "7/2/B/0", "7/3/D/0"};
+    QTest::newRow("numbers of deleted members not reused while open")
+        << ""
+        << "+A +B save -2 +C save" << QStringList{"7/1/A/0", "7/3/C/0"};
+    QTest::newRow("empty name is stored") << ""
+                                          << "+John save =1: save" << QStringList{"7/1//0"};
+}
+
+void TestGuestRecords::members() {
+    QFETCH(QString, family3);
+    QFETCH(QString, family7);
+    QFETCH(QStringList, rows);
+    QVERIFY(LoadAndEdit(3, family3));
+    QVERIFY(LoadAndEdit(7, family7));
+    QCOMPARE(Rows(names::TableName()), rows);
+    QVERIFY(g_boxes.isEmpty());
+}
+
+void TestGuestRecords::deletionWaitsForTheSave() {
+    QVERIFY(LoadAndEdit(7, "+John +Mary save"));
+    MemberList list;
+    std::int16_t highest = 0;
+    QVERIFY(m_store->LoadMembers(7, list, highest));
+    QCOMPARE(highest, 2);
+    QCOMPARE(int(list.size()), 2);
+    QCOMPARE(list.at(0).name, QString("John"));
+    list[0].memberId = -list[0].memberId;
+    QCOMPARE(Rows(names::TableName()).size(), 2); // only marked so far
+    QVERIFY(m_store->SaveMembers(7, list, highest));
+    QCOMPARE(Rows(names::TableName()), QStringList{"7/2/Mary/0"});
+}
+
+void TestGuestRecords::failedMemberSaveChangesNothing() {
+    QVERIFY(LoadAndEdit(7, "+John +Mary save"));
+    MemberList list;
+    std::int16_t highest = 0;
+    QVERIFY(m_store->LoadMembers(7, list, highest));
+    list[0].name = "Jack";
+    list[1].memberId = -2;
+    list.push_back({"Tim", true, false, 0});
+    list.push_back({"Ann", false, false, 0});
+    const MemberList before = list;
+
+    engine::InjectFault("InsertRecord", 2, engine::DiskFull); // Ann's insert
+    QVERIFY(!m_store->SaveMembers(7, list, highest));
+    QCOMPARE(g_boxes, QStringList{"Paradox Error: Not enough disk space to complete operation"});
+    QCOMPARE(Rows(names::TableName()), (QStringList{"7/1/John/0", "7/2/Mary/0"}));
+    QCOMPARE(highest, 2);
+    QCOMPARE(int(list.size()), int(before.size()));
+    for (size_t i = 0; i < list.size(); ++i) {
+        QCOMPARE(list[i].memberId, before[i].memberId);
+    }
+}
+
+void TestGuestRecords::notes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("lines") << "Vegetarian.\r\nArrives Friday."
+                           << "Vegetarian.\r\nArrives Friday.";
+    QTest::newRow("2047 whole") << QString(2047, 'a') << QString(2047, 'a');
+    QTest::newRow("2048 whole") << QString(2048, 'b') << QString(2048, 'b');
+    QTest::newRow("longer cut at 2048") << QString(3000, 'c') << QString(2048, 'c');
+    QTest::newRow("not ASCII") << QString::fromUtf8("Zoë and Jürgen — €")
+                               << QString::fromUtf8("Zoë and Jürgen — €");
+}
+
+void TestGuestRecords::notes() {
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    const std::int16_t id = AddFamily("Evans");
+    QVERIFY(m_store->FindFamily(id));
+    QVERIFY(WriteNotes(m_store->guestRecord(), guest::Notes, text));
+    QVERIFY(m_store->SaveFamily("Evans", {}, {}, 0, false));
+    // Read back from the table, not from the buffer that wrote it.
+    GuestStore other;
+    QVERIFY(other.OpenGuestTables());
+    QVERIFY(other.FindFamily(id));
+    bool ok = false;
+    QCOMPARE(ReadNotes(other.guestRecord(), guest::Notes, &ok), readBack);
+    QVERIFY(ok);
+}
+
+void TestGuestRecords::seatRowsOfDeletedGuestsGo() {
+    CreateSeating();
+    const std::int16_t keep = AddFamily("Keep");
+    const std::int16_t gone = AddFamily("Gone");
+    QVERIFY(LoadAndEdit(keep, "+A +B save"));
+    QVERIFY(LoadAndEdit(gone, "+C +D save"));
+    AddSeat(keep, 1, 4);
+    AddSeat(keep, 2, 5);
+    AddSeat(gone, 1, 4);
+    AddSeat(gone, 2, 4);
+
+    // A deleted member loses its seat; its number, given again, has none.
+    QVERIFY(LoadAndEdit(keep, "-2 save +E save"));
+    QCOMPARE(Rows(seat::TableName()), (QStringList{"1/1/4", "2/1/4", "2/2/4"}));
+
+    QVERIFY(m_store->FindFamily(gone));
+    QVERIFY(m_store->DeleteFamily());
+    QCOMPARE(m_store->familyCount(), 1);
+    QCOMPARE(Rows(seat::TableName()), QStringList{"1/1/4"});
+    // The family's members stay in Names, unreachable.
+    QCOMPARE(Rows(names::TableName()), (QStringList{"1/1/A/0", "1/2/E/0", "2/1/C/0", "2/2/D/0"}));
+    QCOMPARE(m_store->ListFamilies(), QStringList{"Keep (#1)"});
+    QVERIFY(g_boxes.isEmpty());
+}
+
+void TestGuestRecords::failedFamilyDeleteKeepsItsSeats() {
+    CreateSeating();
+    const std::int16_t id = AddFamily("Gone");
+    QVERIFY(LoadAndEdit(id, "+C +D save"));
+    AddSeat(id, 1, 4);
+    AddSeat(id, 2, 4);
+    QVERIFY(m_store->FindFamily(id));
+    engine::InjectFault("DeleteCurrent", 3, engine::DiskFull); // the second seat row
+    QVERIFY(!m_store->DeleteFamily());
+    QCOMPARE(m_store->familyCount(), 1);
+    QCOMPARE(Rows(guest::TableName()).size(), 1);
+    QCOMPARE(Rows(seat::TableName()), (QStringList{"1/1/4", "1/2/4"}));
+}
+
+QTEST_GUILESS_MAIN(TestGuestRecords)
+#include "tst_guestrecords.moc"
