@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "guests/Guests.h"
 #include "platform/Artwork.h"
 #include "platform/Commands.h"
 #include "platform/HelpContexts.h"
@@ -437,15 +438,20 @@ bool MainWindow::Command(int command) {
         RunPrinterSetup(this);
         return true;
 
-    // Printing, the guest, services and seating dialogs, the budget
-    // worksheet and the checklists belong to their subsystems, which are
-    // wired in here as they come. Until then the commands do nothing.
+    case cmd::Guests:
+        RunGuestDialog(this);
+        return true;
     case cmd::PrintGuestList:
+        PrintGuestListCommand(this);
+        return true;
+
+    // The services and seating dialogs, the budget worksheet, the other
+    // printouts and the checklists belong to their subsystems, which are
+    // wired in here as they come. Until then the commands do nothing.
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
     case cmd::PrintServicesList:
     case cmd::PrintSeating:
-    case cmd::Guests:
     case cmd::Services:
     case cmd::Worksheet:
     case cmd::Seating:

@@ -1556,8 +1556,10 @@ Result StoreNew(RecordHandle record) {
     if (r != Ok) {
         return r;
     }
+    // The new record is current; its place in the walk order is found when
+    // the order is next needed, so that a run of inserts stays linear.
     t->current = rowid;
-    return RefreshOrder(*t);
+    return Ok;
 }
 } // namespace
 
@@ -1622,7 +1624,7 @@ Result UpdateRecord(RecordHandle record) {
         return MapSqlite(rc);
     }
     file.generation++;
-    return RefreshOrder(*t);
+    return Ok;
 }
 
 namespace {
