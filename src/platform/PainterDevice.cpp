@@ -248,17 +248,11 @@ void PainterDevice::DoTextOut(int x, int y, const QString& text, unsigned align)
         return;
     }
     const ResolvedFace& face = Resolve(SelectedFont());
-    const qreal naturalWidth = QFontMetricsF(face.font, &m_printer).horizontalAdvance(text);
     qreal dx = 0;
-    switch (align & HorizontalAlignMask) {
-    case AlignRight:
-        dx = -naturalWidth;
-        break;
-    case AlignCenter:
-        dx = -naturalWidth / 2;
-        break;
-    default:
-        break;
+    const unsigned horizontal = align & HorizontalAlignMask;
+    if (horizontal == AlignRight || horizontal == AlignCenter) {
+        const qreal naturalWidth = QFontMetricsF(face.font, &m_printer).horizontalAdvance(text);
+        dx = horizontal == AlignRight ? -naturalWidth : -naturalWidth / 2;
     }
     qreal dy = face.metrics.ascent; // top of the cell at the reference point
     switch (align & VerticalAlignMask) {
@@ -271,10 +265,18 @@ void PainterDevice::DoTextOut(int x, int y, const QString& text, unsigned align)
     default:
         break;
     }
+    const int escapement = SelectedFont() ? SelectedFont()->escapement : 0;
+    if (escapement % 3600 == 0 && face.xScale == 1.0) {
+        // The common case, a line of a report: no transformation needed.
+        if (m_painter.font() != face.font) {
+            m_painter.setFont(face.font);
+        }
+        m_painter.drawText(QPointF(x + dx, y + dy), text);
+        return;
+    }
     m_painter.save();
     m_painter.setFont(face.font);
     m_painter.translate(x, y);
-    const int escapement = SelectedFont() ? SelectedFont()->escapement : 0;
     if (escapement % 3600 != 0) {
         // Escapement turns anticlockwise on the page; with y growing down
         // the page that is a negative angle for QPainter.
