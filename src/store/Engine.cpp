@@ -1493,10 +1493,11 @@ bool ReadFromScan(Table& t, Record& rec) {
 }
 } // namespace
 
-Result ReadRecord(RecordHandle record) {
-    ENGINE_OP("ReadRecord");
-    Record* rec = FindRecord(record);
-    Table* t = rec ? FindTable(rec->table) : nullptr;
+namespace {
+// The record buffer, its table and the table's current record, checked.
+Result BufferOnCurrent(RecordHandle record, Record*& rec, Table*& t) {
+    rec = FindRecord(record);
+    t = rec ? FindTable(rec->table) : nullptr;
     if (!t) {
         return InvalidRecordHandle;
     }
@@ -1509,6 +1510,18 @@ Result ReadRecord(RecordHandle record) {
     }
     if (t->current == 0) {
         return RecordNotFound;
+    }
+    return Ok;
+}
+} // namespace
+
+Result ReadRecord(RecordHandle record) {
+    ENGINE_OP("ReadRecord");
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferOnCurrent(record, rec, t);
+    if (r != Ok) {
+        return r;
     }
     File& file = *t->file;
     if (ReadFromScan(*t, *rec)) {
@@ -1575,20 +1588,11 @@ Result AppendRecord(RecordHandle record) {
 
 Result UpdateRecord(RecordHandle record) {
     ENGINE_OP("UpdateRecord");
-    Record* rec = FindRecord(record);
-    Table* t = rec ? FindTable(rec->table) : nullptr;
-    if (!t) {
-        return InvalidRecordHandle;
-    }
-    Result r = RefreshOrder(*t);
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferOnCurrent(record, rec, t);
     if (r != Ok) {
         return r;
-    }
-    if (t->order.empty()) {
-        return TableEmpty;
-    }
-    if (t->current == 0) {
-        return RecordNotFound;
     }
     bool taken = false;
     r = KeyTaken(*t, *rec, t->current, taken);
