@@ -3,10 +3,6 @@
 // (store/Post.h): "post" queues them, "send" delivers them at once.
 #pragma once
 
-// The shared controls' messages 1128 (ContextHelp), 1129 (DeleteKey) and
-// 1130 (MinimiseMain) are declared with the controls themselves.
-#include "platform/SharedControls.h"
-
 #include <cstdint>
 
 namespace msg {
@@ -30,5 +26,12 @@ inline constexpr int ChildCount = 1127;
 inline constexpr std::intptr_t ChildClosed = 0;
 inline constexpr std::intptr_t ChildOpened = 1;
 inline constexpr std::intptr_t ChildCountRefresh = 2;
+
+// Posted by the shared controls (platform/SharedControls.h): F1 asks the
+// main window for context help, Delete asks the control's own dialog or
+// panel to delete, F9 asks the main window to minimise itself.
+inline constexpr int ContextHelp = 1128;
+inline constexpr int DeleteKey = 1129;
+inline constexpr int MinimiseMain = 1130;
 
 } // namespace msg

@@ -16,17 +16,12 @@
 // panel is the nearest such ancestor (a dialog ends the search).
 #pragma once
 
+#include "platform/Messages.h"
+
 #include <QObject>
 #include <QPointer>
 
 class QWidget;
-
-namespace msg {
-// Private messages of the shared controls.
-inline constexpr int ContextHelp = 1128;
-inline constexpr int DeleteKey = 1129;
-inline constexpr int MinimiseMain = 1130;
-} // namespace msg
 
 class SharedControls : public QObject {
     Q_OBJECT
