@@ -42,7 +42,7 @@ bool OpenSeating(engine::TableHandle& table, engine::RecordHandle& record) {
     }
     if (!exists &&
         (Failed(engine::CreateTable(name, {"FamilyID", "MemberID", "TableID"}, {"S", "S", "S"})) ||
-         Failed(engine::AddIndex(name, {3}, engine::PrimaryIndex)))) {
+         Failed(engine::AddIndex(name, 3, {}, engine::PrimaryIndex)))) {
         return false;
     }
     return !Failed(engine::OpenTable(name, table, 0, 1)) &&
@@ -58,7 +58,7 @@ bool OpenTables(engine::TableHandle& table, engine::RecordHandle& record) {
     if (!exists && (Failed(engine::CreateTable(
                         name, {"ID", "X", "Y", "B", "R", "Type", "NumOfPeople", "TableNum"},
                         {"S", "S", "S", "S", "S", "S", "S", "S"})) ||
-                    Failed(engine::AddIndex(name, {1}, engine::PrimaryIndex)))) {
+                    Failed(engine::AddIndex(name, 1, {8}, engine::PrimaryIndex)))) {
         return false;
     }
     return !Failed(engine::OpenTable(name, table, 0, 1)) &&

@@ -189,8 +189,7 @@ bool GuestStore::OpenOne(const QString& name, const QStringList& fields, const Q
     }
     if (!exists) {
         if (EngineFailed(engine::CreateTable(name, fields, types)) ||
-            EngineFailed(engine::AddIndex(name, {static_cast<engine::FieldNumber>(keyFields)},
-                                          engine::PrimaryIndex))) {
+            EngineFailed(engine::AddIndex(name, keyFields, {}, engine::PrimaryIndex))) {
             return false;
         }
     }

@@ -18,7 +18,9 @@
 
 #include "store/Engine.h"
 
+#include <QCollator>
 #include <QDate>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,13 @@
 #include <QVariant>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -96,6 +105,9 @@ Result MapSqlite(int rc) {
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
     case SQLITE_SCHEMA:
+    // The engine's statements are fixed and correct for the tables it makes,
+    // so a plain SQL error (a missing column or index) means a damaged file.
+    case SQLITE_ERROR:
         return TableCorrupted;
     case SQLITE_FULL:
         return DiskFull;
@@ -263,6 +275,34 @@ sqlite3_stmt* Prepare(File& file, const QString& sql, Result& result) {
     return stmt;
 }
 
+// The order texts are walked in: letters as a reader sorts names ("adams"
+// beside "Adams", "Özil" among the O's), case telling apart only otherwise
+// equal names, and the bytes last so that the order is total.
+int PlannerCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const QString textA = QString::fromUtf8(static_cast<const char*>(a), lengthA);
+    const QString textB = QString::fromUtf8(static_cast<const char*>(b), lengthB);
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::English, QLocale::UnitedStates)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    int order = collator.compare(textA, textB);
+    if (order == 0) {
+        order = textA.compare(textB, Qt::CaseInsensitive);
+    }
+    if (order == 0) {
+        order = textA.compare(textB, Qt::CaseSensitive);
+    }
+    if (order == 0) {
+        const int common = std::min(lengthA, lengthB);
+        order = std::memcmp(a, b, static_cast<size_t>(common));
+        if (order == 0) {
+            order = lengthA - lengthB;
+        }
+    }
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
 Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
     db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -292,6 +332,7 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 1000);
+    sqlite3_create_collation_v2(db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation, nullptr);
     Result r = Exec(db, "PRAGMA journal_mode=DELETE");
     if (r == Ok) {
         r = Exec(db, "PRAGMA synchronous=FULL");
@@ -369,7 +410,15 @@ Result LoadSchema(File& file) {
     if (rc != SQLITE_DONE) {
         return MapSqlite(rc);
     }
-    // Touch the records so that damage there shows now, not on first use.
+    // Every field's column must be there, and the records readable: damage
+    // shows now, not on first use.
+    st = Prepare(file, QStringLiteral("SELECT ") + file.columns + QStringLiteral(" FROM records LIMIT 0"), r);
+    if (!st) {
+        return TableCorrupted;
+    }
+    if (sqlite3_column_count(st) != file.fields.size()) {
+        return TableCorrupted;
+    }
     st = Prepare(file, QStringLiteral("SELECT count(*) FROM records"), r);
     if (!st) {
         return (r == GeneralSystemError) ? TableCorrupted : r;
@@ -505,14 +554,21 @@ void DropStatements(File& file) {
 
 // ---- Walk order ----------------------------------------------------------------
 
+// A column as the walk order sorts it: texts in the planner's own order.
+QString OrderColumn(const File& file, int field) {
+    return file.fields[field - 1].kind == Kind::Text
+               ? Column(field) + QStringLiteral(" COLLATE PLANNER")
+               : Column(field);
+}
+
 QString OrderClause(const Table& table) {
     if (table.index > 0) {
-        return QStringLiteral(" ORDER BY %1, rowid").arg(Column(table.index));
+        return QStringLiteral(" ORDER BY %1, rowid").arg(OrderColumn(*table.file, table.index));
     }
     if (table.file->keyCount > 0) {
         QStringList cols;
         for (int i = 1; i <= table.file->keyCount; ++i) {
-            cols << Column(i);
+            cols << OrderColumn(*table.file, i);
         }
         return QStringLiteral(" ORDER BY ") + cols.join(QStringLiteral(", ")) +
                QStringLiteral(", rowid");
@@ -761,15 +817,22 @@ void RemoveWithJournal(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// Puts the finished file in place in one step: rename() replaces the old
+// file atomically, so the name never stands without a table behind it. The
+// directory is synced so that the new name survives a crash.
 Result ReplaceFile(const QString& temp, const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
         QFile::remove(temp);
-        return TableWriteProtected;
+        return (error == EACCES || error == EPERM || error == EROFS) ? TableWriteProtected
+                                                                     : GeneralSystemError;
     }
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        return GeneralSystemError;
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return Ok;
 }
@@ -853,8 +916,8 @@ Result CreateTable(const QString& name, const QStringList& fieldNames,
         }
         fields.push_back(def);
     }
-    if (FileIsOpen(name)) {
-        return OperationOnOpenTable;
+    if (FileIsOpen(name) || g.files.count(TablePath(name)) != 0) {
+        return OperationOnOpenTable; // open, or held by the open transaction
     }
     const QString path = TablePath(name);
     const QString temp = TempPath(path);
@@ -872,12 +935,13 @@ Result CreateTable(const QString& name, const QStringList& fieldNames,
     return ReplaceFile(temp, path);
 }
 
-Result AddIndex(const QString& name, const QVector<FieldNumber>& fields, int mode) {
+Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields,
+                int mode) {
     ENGINE_OP("AddIndex");
     if (!ValidTableName(name)) {
         return TableNameInvalid;
     }
-    if (fields.isEmpty() || mode < 0 || mode > 2) {
+    if (mode < 0 || mode > 2 || (mode != PrimaryIndex && (fieldCount != 1 || fields.isEmpty()))) {
         return InvalidArgument;
     }
     File* file = nullptr;
@@ -888,17 +952,7 @@ Result AddIndex(const QString& name, const QVector<FieldNumber>& fields, int mod
     QByteArray sql;
     int keyCount = 0;
     if (mode == PrimaryIndex) {
-        if (fields.size() == 1) {
-            keyCount = fields[0];
-        } else {
-            for (int i = 0; i < fields.size(); ++i) {
-                if (fields[i] != i + 1) {
-                    ReleaseFile(file);
-                    return InvalidArgument;
-                }
-            }
-            keyCount = static_cast<int>(fields.size());
-        }
+        keyCount = fieldCount;
         if (keyCount < 1 || keyCount > file->fields.size()) {
             ReleaseFile(file);
             return ArgumentOutOfRange;
@@ -933,7 +987,9 @@ Result AddIndex(const QString& name, const QVector<FieldNumber>& fields, int mod
             ReleaseFile(file);
             return Ok;
         }
-        sql = QStringLiteral("CREATE INDEX sec_%1 ON records (%2)").arg(field).arg(Column(field))
+        sql = QStringLiteral("CREATE INDEX sec_%1 ON records (%2)")
+                  .arg(field)
+                  .arg(OrderColumn(*file, field))
                   .toUtf8();
     }
     r = BeforeWrite(*file);
@@ -1032,8 +1088,8 @@ Result CopyTable(const QString& source, const QString& destination) {
     if (source == destination) {
         return InvalidArgument;
     }
-    if (FileIsOpen(destination)) {
-        return OperationOnOpenTable;
+    if (FileIsOpen(destination) || g.files.count(TablePath(destination)) != 0) {
+        return OperationOnOpenTable; // open, or held by the open transaction
     }
     File* src = nullptr;
     Result r = AcquireFile(source, src);
@@ -1866,8 +1922,8 @@ Result PutText(RecordHandle record, FieldNumber field, const QString& text) {
     if (def->kind != Kind::Text) {
         return DataTypeMismatch;
     }
-    // An empty text is a value of its own, distinct from a blank field.
-    value = CutToWidth(text.isNull() ? QStringLiteral("") : text, def->width);
+    // An empty text leaves the field blank, as a text never typed.
+    value = text.isEmpty() ? QVariant() : QVariant(CutToWidth(text, def->width));
     return Ok;
 }
 

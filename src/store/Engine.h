@@ -79,11 +79,11 @@ bool SessionOpen();
 Result TableExists(const QString& name, bool& exists);
 Result CreateTable(const QString& name, const QStringList& fieldNames,
                    const QStringList& typeCodes);
-// Mode 0: the primary (unique) index on the leading fields 1..N, given either
-// as their numbers {1, 2, ..., N} or as the single count {N}; it is added
-// right after the table is created. Modes 1 and 2: a secondary index on the
-// one field fields[0].
-Result AddIndex(const QString& name, const QVector<FieldNumber>& fields, int mode);
+// Mode 0: the primary (unique) index on the first fieldCount fields, added
+// right after the table is created; `fields` is not looked at. Modes 1 and 2:
+// a secondary index on the one field fields[0] (fieldCount 1).
+Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields,
+                int mode);
 Result DropIndex(const QString& name, FieldNumber field);
 Result CopyTable(const QString& source, const QString& destination);
 Result EmptyTable(const QString& name);

@@ -120,13 +120,19 @@ double ReadDouble(QStringView text) {
 }
 
 // A year as typed: two digits stand for a year near today, four are taken as
-// they are; any other count of digits is not a year.
+// they are; any other count of digits is not a year. Dates are shown with two
+// digits, so a four-digit year outside the two-digit window is refused: shown
+// and saved again it would come back as another century.
 bool TypedYear(int value, qsizetype digitCount, int& year) {
     if (digitCount == 2) {
         year = ExpandTwoDigitYear(value);
         return true;
     }
     if (digitCount == 4) {
+        const int current = Today().year();
+        if (value < current - 80 || value > current + 19) {
+            return false;
+        }
         year = value;
         return true;
     }

@@ -68,7 +68,7 @@ QStringList Rows(const QString& table) {
 
 void CreateSeating() {
     engine::CreateTable(seat::TableName(), {"FamilyID", "MemberID", "TableID"}, {"S", "S", "S"});
-    engine::AddIndex(seat::TableName(), {3}, engine::PrimaryIndex);
+    engine::AddIndex(seat::TableName(), 3, {}, engine::PrimaryIndex);
 }
 
 void AddSeat(std::int16_t family, std::int16_t member, std::int16_t table) {

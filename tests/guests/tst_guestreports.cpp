@@ -165,7 +165,7 @@ void TestGuestReports::Seat(std::int16_t family, std::int16_t member, std::int16
     if (!exists) {
         engine::CreateTable(seat::TableName(), {"FamilyID", "MemberID", "TableID"},
                             {"S", "S", "S"});
-        engine::AddIndex(seat::TableName(), {3}, engine::PrimaryIndex);
+        engine::AddIndex(seat::TableName(), 3, {}, engine::PrimaryIndex);
     }
     engine::TableHandle t = 0;
     engine::RecordHandle r = 0;

@@ -172,7 +172,7 @@ void TestCatalogue::checksMissingOrPresent() {
     QCOMPARE(log.boxes[0].icon, notify::Icon::Stop);
 
     QCOMPARE(CreateTable("Checks", {"List", "Item", "Text", "Done"}, {"S", "S", "A79", "A1"}), Ok);
-    QCOMPARE(AddIndex("Checks", {1, 2}, PrimaryIndex), Ok);
+    QCOMPARE(AddIndex("Checks", 2, {1, 2}, PrimaryIndex), Ok);
     OpenChecks(nullptr);
     QVERIFY(ChecksRecord.isSet());
     QCOMPARE(log.boxes.size(), 1);

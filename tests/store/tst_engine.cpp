@@ -19,7 +19,7 @@ void MakePeople(int keyCount = 2) {
                          {"S", "S", "A12", "D", "$", "M1"}),
              Ok);
     if (keyCount > 0) {
-        QCOMPARE(AddIndex("People", {static_cast<FieldNumber>(keyCount)}, PrimaryIndex), Ok);
+        QCOMPARE(AddIndex("People", keyCount, {}, PrimaryIndex), Ok);
     }
 }
 
@@ -71,7 +71,7 @@ class TestEngine : public QObject {
     Q_OBJECT
 
 private slots:
-    void blankIsNotZeroNorEmpty();
+    void blankIsNotZero();
     void textIsCutToWidthInCharacters();
     void keyOrderAndKeyViolation();
     void storedOrderWithoutIndex();
@@ -79,6 +79,10 @@ private slots:
     void deleteLeavesFollowerCurrent();
     void endOfTableAndEmptyTable();
     void secondaryIndexOrder();
+    void textOrderIsAReadersOrder();
+    void primaryIndexTakesTheFieldCount();
+    void tableHeldByATransactionIsNotReplaced();
+    void missingColumnIsCorruption();
     void memoRoundTrip();
     void copyEmptyAddDelete();
     void handlesAndArguments_data();
@@ -96,7 +100,7 @@ private slots:
     void namesAreChecked();
 };
 
-void TestEngine::blankIsNotZeroNorEmpty() {
+void TestEngine::blankIsNotZero() {
     DataDir dir;
     MakePeople();
     Open p("People");
@@ -113,7 +117,7 @@ void TestEngine::blankIsNotZeroNorEmpty() {
     QCOMPARE(IsBlank(p.r, 1, blank), Ok);
     QVERIFY(!blank); // 0 is a value
     QCOMPARE(IsBlank(p.r, 3, blank), Ok);
-    QVERIFY(!blank); // the empty text is a value
+    QVERIFY(blank); // an empty text leaves a text field blank
     QCOMPARE(IsBlank(p.r, 5, blank), Ok);
     QVERIFY(!blank);
     QCOMPARE(IsBlank(p.r, 4, blank), Ok);
@@ -290,7 +294,7 @@ void TestEngine::secondaryIndexOrder() {
     }
     TableHandle t = 0;
     QCOMPARE(OpenTable("People", t, 3), SecondaryIndexNotFound);
-    QCOMPARE(AddIndex("People", {3}, MaintainedSecondaryIndex), Ok);
+    QCOMPARE(AddIndex("People", 1, {3}, MaintainedSecondaryIndex), Ok);
     {
         Open byName("People", 3);
         QVERIFY(byName.t != 0);
@@ -300,6 +304,45 @@ void TestEngine::secondaryIndexOrder() {
     }
     QCOMPARE(DropIndex("People", 3), Ok);
     QCOMPARE(OpenTable("People", t, 3), SecondaryIndexNotFound);
+}
+
+void TestEngine::textOrderIsAReadersOrder() {
+    DataDir dir;
+    MakePeople();
+    QCOMPARE(AddIndex("People", 1, {3}, MaintainedSecondaryIndex), Ok);
+    {
+        Open p("People");
+        int n = 0;
+        for (const char* name : {"Zimmer", "adams", "MacLeod", "\xc3\x96zil", "Baker", "de Vries",
+                                 "Adams", "Oates"}) {
+            QCOMPARE(p.add(++n, 1, QString::fromUtf8(name)), Ok);
+        }
+    }
+    Open byName("People", 3);
+    QCOMPARE(byName.walk(), QStringList({"Adams", "adams", "Baker", "de Vries", "MacLeod", "Oates",
+                                         QString::fromUtf8("\xc3\x96zil"), "Zimmer"}));
+    // Finding a name still takes it exactly as written.
+    ClearRecord(byName.r);
+    PutText(byName.r, 3, "Adams");
+    QCOMPARE(SearchField(byName.t, byName.r, 3, SearchFirst), Ok);
+    QCOMPARE(ReadRecord(byName.r), Ok);
+    std::int16_t family = 0;
+    GetShort(byName.r, 1, family);
+    QCOMPARE(family, std::int16_t(7));
+}
+
+void TestEngine::primaryIndexTakesTheFieldCount() {
+    DataDir dir;
+    QCOMPARE(CreateTable("Tables", {"ID", "X", "Y", "TableNum"}, {"S", "S", "S", "S"}), Ok);
+    // The field numbers do not matter for the primary index: the count does.
+    QCOMPARE(AddIndex("Tables", 1, {4}, PrimaryIndex), Ok);
+    Open t("Tables");
+    ClearRecord(t.r);
+    PutShort(t.r, 1, 1);
+    PutShort(t.r, 4, 5);
+    QCOMPARE(InsertRecord(t.r), Ok);
+    PutShort(t.r, 4, 6);
+    QCOMPARE(InsertRecord(t.r), KeyViolation);
 }
 
 void TestEngine::memoRoundTrip() {
@@ -424,7 +467,7 @@ void TestEngine::handlesAndArguments() {
     else if (call == "FieldNumberOf") r = FieldNumberOf(p.t, "Nope", f);
     else if (call == "OpenMissing") r = OpenTable("Missing", t);
     else if (call == "InitSession") r = InitSession("NUPTOVA", 2);
-    else if (call == "AddIndexMode") r = AddIndex("People", {1}, 3);
+    else if (call == "AddIndexMode") r = AddIndex("People", 1, {1}, 3);
     QCOMPARE(int(r), expected);
     QCOMPARE(FieldNumberOf(p.t, "name", f), Ok); // names are found case-blind
     QCOMPARE(f, FieldNumber(3));
@@ -575,7 +618,7 @@ void TestEngine::transactionRollsBackEveryTable() {
     DataDir dir;
     MakePeople();
     QCOMPARE(CreateTable("Seats", {"Family", "Member", "Seat"}, {"S", "S", "S"}), Ok);
-    QCOMPARE(AddIndex("Seats", {1, 2}, PrimaryIndex), Ok);
+    QCOMPARE(AddIndex("Seats", 2, {1, 2}, PrimaryIndex), Ok);
     {
         Open p("People");
         p.add(1, 1, "A");
@@ -612,6 +655,40 @@ void TestEngine::transactionRollsBackEveryTable() {
     InitSession("NUPTOVA", 2);
     Open p("People");
     QCOMPARE(p.walk(), QStringList({"A", "C"}));
+}
+
+void TestEngine::tableHeldByATransactionIsNotReplaced() {
+    DataDir dir;
+    MakePeople();
+    QCOMPARE(CopyTable("People", "Other"), Ok);
+    QCOMPARE(BeginTransaction(), Ok);
+    {
+        Open p("People");
+        QCOMPARE(p.add(1, 1, "Kept"), Ok);
+    } // closed, but its change waits for the commit
+    QCOMPARE(CopyTable("Other", "People"), OperationOnOpenTable);
+    QCOMPARE(CreateTable("People", {"A"}, {"A5"}), OperationOnOpenTable);
+    QCOMPARE(CommitTransaction(), Ok);
+    Open p("People");
+    QCOMPARE(p.walk(), QStringList({"Kept"}));
+}
+
+void TestEngine::missingColumnIsCorruption() {
+    DataDir dir;
+    MakePeople();
+    {
+        Open p("People");
+        p.add(1, 1, "A");
+    }
+    EndSession();
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(dir.file("People.DB").toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "ALTER TABLE records DROP COLUMN f6", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    InitSession("NUPTOVA", 2);
+    TableHandle t = 0;
+    QCOMPARE(OpenTable("People", t), TableCorrupted);
 }
 
 void TestEngine::crashMidChangeIsRecovered() {

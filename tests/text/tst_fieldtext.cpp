@@ -160,7 +160,6 @@ void TestFieldText::fieldText_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("expected");
     QTest::newRow("text") << int(Name) << QVariant("Lindqvist") << "Lindqvist";
-    QTest::newRow("text empty is not blank") << int(Name) << QVariant("") << "";
     QTest::newRow("short") << int(Count) << QVariant(12) << "12";
     QTest::newRow("short zero") << int(Count) << QVariant(0) << "0";
     QTest::newRow("short negative") << int(Count) << QVariant(-305) << "-305";
@@ -206,7 +205,8 @@ void TestFieldText::putFieldText_data() {
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("text as typed")
         << int(Name) << "  Mr. & Mrs. Okafor " << QVariant("  Mr. & Mrs. Okafor ");
-    QTest::newRow("text empty") << int(Name) << "" << QVariant("");
+    // Nothing typed leaves the text field blank.
+    QTest::newRow("text empty") << int(Name) << "" << QVariant();
 
     QTest::newRow("short") << int(Count) << "42" << QVariant(42);
     QTest::newRow("short leading spaces and sign") << int(Count) << "  -7" << QVariant(-7);
@@ -244,7 +244,7 @@ void TestFieldText::putFieldText() {
     QFETCH(QString, text);
     QFETCH(QVariant, expected);
     QVERIFY(!PutFieldText(m_table, m_record, field, text));
-    QVERIFY(!blank(field));
+    QCOMPARE(blank(field), expected.isNull());
     switch (field) {
     case Name: {
         QString stored;
@@ -284,7 +284,11 @@ void TestFieldText::putDate_data() {
     QTest::newRow("last year of the window") << "1/1/45" << QDate(2045, 1, 1);
     QTest::newRow("first year of the window") << "1/1/46" << QDate(1946, 1, 1);
     QTest::newRow("year 00") << "02/29/00" << QDate(2000, 2, 29);
-    QTest::newRow("four digits taken as typed") << "7/4/0093" << QDate(93, 7, 4);
+    QTest::newRow("four digits, last of the window") << "7/4/2045" << QDate(2045, 7, 4);
+    // A year that two digits could not show again is refused.
+    QTest::newRow("four digits before the window") << "7/4/0093" << QDate();
+    QTest::newRow("four digits after the window") << "7/4/2046" << QDate();
+    QTest::newRow("four digits, 1940") << "12/25/1940" << QDate();
     QTest::newRow("month 13") << "13/01/93" << QDate();
     QTest::newRow("February 30") << "02/30/93" << QDate();
     QTest::newRow("February 29 of a common year") << "2/29/93" << QDate();

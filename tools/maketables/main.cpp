@@ -108,7 +108,7 @@ class TableWriter {
 bool WriteChecks(const QVector<Checklist>& lists) {
     const QString name = QStringLiteral("Checks");
     if (!Done(engine::CreateTable(name, ChecksFields, ChecksTypes), name, "CreateTable") ||
-        !Done(engine::AddIndex(name, {1, 2}, engine::PrimaryIndex), name, "AddIndex")) {
+        !Done(engine::AddIndex(name, 2, {1, 2}, engine::PrimaryIndex), name, "AddIndex")) {
         return false;
     }
     TableWriter table(name);
