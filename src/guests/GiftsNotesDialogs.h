@@ -26,7 +26,9 @@ class GiftsInfoDialog : public TemplateDialog {
 
     engine::TableHandle m_table;
     engine::RecordHandle m_record;
-    bool m_changed = false;
+    // Set until Setup has filled every control: a Setup stopped by an engine
+    // failure leaves it set, so that closing the ordinary way asks.
+    bool m_changed = true;
 };
 
 class GuestNotesDialog : public TemplateDialog {
@@ -46,5 +48,6 @@ class GuestNotesDialog : public TemplateDialog {
     bool Save();
 
     engine::RecordHandle m_record;
-    bool m_changed = false;
+    // Set until Setup has read the notes (see GiftsInfoDialog).
+    bool m_changed = true;
 };

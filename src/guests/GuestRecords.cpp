@@ -84,14 +84,21 @@ bool GetShortOrZero(engine::RecordHandle record, engine::FieldNumber field, std:
     return blank || !EngineFailed(engine::GetShort(record, field, value));
 }
 
+// After an engine failure earlier in the run EngineFailed reports failure even
+// for calls that went through. A transaction or memo such a call opened is
+// still open, so it is closed again by its raw result, never left open for
+// the rest of the run.
+
 bool RunInTransaction(const std::function<bool()>& body) {
     if (engine::InTransaction()) {
         return body();
     }
-    if (EngineFailed(engine::BeginTransaction())) {
+    const engine::Result begun = engine::BeginTransaction();
+    const bool failed = EngineFailed(begun);
+    if (begun != engine::Ok) {
         return false;
     }
-    if (body() && !EngineFailed(engine::CommitTransaction())) {
+    if (!failed && body() && !EngineFailed(engine::CommitTransaction())) {
         return true;
     }
     if (engine::InTransaction()) {
@@ -105,12 +112,14 @@ QString ReadNotes(engine::RecordHandle record, engine::FieldNumber field, bool* 
         *ok = false;
     }
     engine::MemoHandle memo = 0;
-    if (EngineFailed(engine::OpenMemoRead(record, field, memo))) {
+    const engine::Result opened = engine::OpenMemoRead(record, field, memo);
+    bool read = !EngineFailed(opened);
+    if (opened != engine::Ok) {
         return {};
     }
     std::int32_t size = 0;
     QByteArray bytes;
-    bool read = !EngineFailed(engine::MemoSize(memo, size));
+    read = read && !EngineFailed(engine::MemoSize(memo, size));
     if (read && size > 0) {
         read = !EngineFailed(engine::ReadMemo(memo, size, 0, bytes));
     }
@@ -133,10 +142,12 @@ bool WriteNotes(engine::RecordHandle record, engine::FieldNumber field, const QS
     bytes.append('\0');
     const auto size = static_cast<std::int32_t>(bytes.size());
     engine::MemoHandle memo = 0;
-    if (EngineFailed(engine::OpenMemoWrite(record, field, memo, size, 0))) {
+    const engine::Result opened = engine::OpenMemoWrite(record, field, memo, size, 0);
+    const bool open = !EngineFailed(opened);
+    if (opened != engine::Ok) {
         return false;
     }
-    const bool written = !EngineFailed(engine::WriteMemo(memo, size, 0, bytes));
+    const bool written = open && !EngineFailed(engine::WriteMemo(memo, size, 0, bytes));
     const bool closed = !EngineFailed(engine::CloseMemo(memo, written ? 1 : 0));
     return written && closed;
 }

@@ -216,6 +216,8 @@ class TestGuestDialogs : public QObject {
     void giftsCloseQuestion();
     void notesRoundTrip();
     void notesCloseQuestion();
+    void setupFailureLeavesTheDialogChanged_data();
+    void setupFailureLeavesTheDialogChanged();
 
     // Help
     void helpButtonsUseTheCurrentContext_data();
@@ -1301,6 +1303,69 @@ void TestGuestDialogs::notesCloseQuestion() {
     QVERIFY(stayed);
     QCOMPARE(Boxes(), (QStringList{"Paradox Error: Invalid Blob handle",
                                    "Attention!: Save changes to notes?"}));
+    EngineErrorFlag = false;
+}
+
+void TestGuestDialogs::setupFailureLeavesTheDialogChanged_data() {
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QByteArray>("operation");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("gifts, Flags not found") << "GuestGifts" << QByteArray("FieldNumberOf")
+                                            << int(engine::InvalidFieldName) << "Invalid field name"
+                                            << "Save changes to gifts?";
+    QTest::newRow("notes not read") << "GuestNotes" << QByteArray("OpenMemoRead")
+                                    << int(engine::InvalidBlobHandle) << "Invalid Blob handle"
+                                    << "Save changes to notes?";
+}
+
+void TestGuestDialogs::setupFailureLeavesTheDialogChanged() {
+    QFETCH(QString, templateName);
+    QFETCH(QByteArray, operation);
+    QFETCH(int, code);
+    QFETCH(QString, error);
+    QFETCH(QString, question);
+    // A setup stopped by an engine failure leaves the changed mark set: OK
+    // then tries to save, fails (every engine check fails from now on) and
+    // asks; Cancel to the question keeps the dialog, No closes it.
+    const std::int16_t id = AddFamily("Baker");
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QVERIFY(store.FindFamily(id));
+    QWidget owner;
+    std::unique_ptr<TemplateDialog> dialog;
+    std::function<bool()> changed;
+    if (templateName == "GuestGifts") {
+        auto* gifts = new GiftsInfoDialog(&owner, store.guestTable(), store.guestRecord());
+        changed = [gifts] { return gifts->isChanged(); };
+        dialog.reset(gifts);
+    } else {
+        auto* notes = new GuestNotesDialog(&owner, store.guestRecord());
+        changed = [notes] { return notes->isChanged(); };
+        dialog.reset(notes);
+    }
+    engine::InjectFault(operation.constData(), 1, static_cast<engine::Result>(code));
+    MessageBox::setNextAnswer(notify::AnswerOk); // the engine's box during setup
+    Script script;
+    bool changedAfterSetup = false;
+    bool stayed = false;
+    const QByteArray name = templateName.toLatin1();
+    script.On(name.constData(), [&](TemplateDialog* d) {
+        changedAfterSetup = changed();
+        MessageBox::setNextAnswer(notify::AnswerCancel);
+        Click(d, IdOk);
+        stayed = d->isVisible();
+        MessageBox::setNextAnswer(notify::AnswerNo);
+        Click(d, IdOk);
+    });
+    dialog->exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(changedAfterSetup);
+    QVERIFY(stayed);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: " + error, "Attention!: " + question,
+                                   "Attention!: " + question}));
     EngineErrorFlag = false;
 }
 

@@ -109,6 +109,7 @@ class TestGuestRecords : public QObject {
     void notes();
     void seatRowsOfDeletedGuestsGo();
     void failedFamilyDeleteKeepsItsSeats();
+    void earlierFailureLeavesNothingOpen();
 
   private:
     std::int16_t AddFamily(const QString& name, const QString& address = {});
@@ -153,20 +154,29 @@ void TestGuestRecords::freshTablesAreCreatedWithTheirKeys() {
     QCOMPARE(m_store->familyCount(), 0);
     QVERIFY(m_store->ListFamilies().isEmpty());
 
-    // Guest is keyed on ID alone, Names on (FamilyID, MemberID).
+    // Guest is keyed on ID alone: another name does not make the same ID a
+    // new key.
     engine::RecordHandle g = m_store->guestRecord();
     engine::ClearRecord(g);
     engine::PutShort(g, guest::ID, 5);
+    engine::PutText(g, guest::FamilyName, "Adams");
     QCOMPARE(engine::InsertRecord(g), engine::Ok);
+    engine::PutText(g, guest::FamilyName, "Baker");
     QCOMPARE(engine::InsertRecord(g), engine::KeyViolation);
 
+    // Names is keyed on (FamilyID, MemberID): the same member number in
+    // another family is a new key, another name for the same pair is not.
     engine::RecordHandle n = m_store->namesRecord();
     engine::ClearRecord(n);
     engine::PutShort(n, names::FamilyID, 5);
     engine::PutShort(n, names::MemberID, 1);
+    engine::PutText(n, names::Name, "Ann");
     QCOMPARE(engine::InsertRecord(n), engine::Ok);
     engine::PutShort(n, names::FamilyID, 6);
     QCOMPARE(engine::InsertRecord(n), engine::Ok);
+    engine::PutShort(n, names::MemberID, 2);
+    QCOMPARE(engine::InsertRecord(n), engine::Ok);
+    engine::PutText(n, names::Name, "Bob");
     QCOMPARE(engine::InsertRecord(n), engine::KeyViolation);
 
     // A second opening finds the tables and counts the family.
@@ -447,6 +457,35 @@ void TestGuestRecords::failedFamilyDeleteKeepsItsSeats() {
     QCOMPARE(m_store->familyCount(), 1);
     QCOMPARE(Rows(guest::TableName()).size(), 1);
     QCOMPARE(Rows(seat::TableName()), (QStringList{"1/1/4", "1/2/4"}));
+}
+
+void TestGuestRecords::earlierFailureLeavesNothingOpen() {
+    CreateSeating();
+    const std::int16_t id = AddFamily("Evans");
+    QVERIFY(m_store->FindFamily(id));
+    const engine::RecordHandle record = m_store->guestRecord();
+
+    // Once an engine call of the run has failed, every operation reports
+    // failure, also where its engine calls went through; what they opened
+    // (a transaction, a memo) must not stay open.
+    EngineErrorFlag = true;
+    MemberList list{{"Tim", false, false, 0}};
+    std::int16_t highest = 0;
+    QVERIFY(!m_store->SaveMembers(id, list, highest));
+    QVERIFY(!m_store->DeleteFamily());
+    QVERIFY(!WriteNotes(record, guest::Notes, "lost"));
+    bool ok = true;
+    ReadNotes(record, guest::Notes, &ok);
+    QVERIFY(!ok);
+    QVERIFY(!engine::InTransaction());
+    EngineErrorFlag = false;
+
+    QVERIFY(WriteNotes(record, guest::Notes, "after"));
+    QCOMPARE(ReadNotes(record, guest::Notes, &ok), QString("after"));
+    QVERIFY(ok);
+    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(Rows(names::TableName()).isEmpty());
+    QCOMPARE(Rows(guest::TableName()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestGuestRecords)

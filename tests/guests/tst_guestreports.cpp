@@ -7,6 +7,7 @@
 #include "platform/PainterDevice.h"
 #include "platform/PrintDialogs.h"
 #include "platform/RecordingDevice.h"
+#include "print/PdfText.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
@@ -15,7 +16,6 @@
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -64,12 +64,7 @@ QStringList Lines(const DeviceRecording& recording, int lineHeight, int page = 0
 }
 
 QString PdfText(const QString& file) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {"-layout", file, "-"});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        return QStringLiteral("pdftotext failed: ") + process.readAllStandardError();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return pdftest::Text(file, /*layout=*/true);
 }
 
 } // namespace
@@ -98,6 +93,7 @@ class TestGuestReports : public QObject {
     void listBreaksOnlyBeforeAFamily();
     void listLineHeightUsesExternalLeading();
     void listSpoolerRefusal();
+    void listStopsOnEngineFailure();
     void listIntoPdf();
     void listCommand_data();
     void listCommand();
@@ -610,6 +606,38 @@ void TestGuestReports::listSpoolerRefusal() {
     m_store.reset();
     QCOMPARE(engine::DeleteTable("Guest"), engine::Ok);
     QCOMPARE(engine::DeleteTable("Names"), engine::Ok);
+}
+
+void TestGuestReports::listStopsOnEngineFailure() {
+    Add({"Abbott", "1 Elm St", {"Ann!"}});
+    Add({"Brown", "2 Oak Ave", {"Bob"}});
+    Add({"Carter", "3 Pine Rd", {"Cy*"}});
+    Seat(1, 1, 4);
+    // Reads: Abbott, Ann, Ann's seat, then Brown's record fails. Brown and
+    // every later family print nothing; the totals still print, and the
+    // report closes its tables and clears the wait cursor.
+    engine::InjectFault("ReadRecord", 4, engine::TableCorrupted);
+    RecordingDevice device;
+    PrintGuestList(device);
+    const DeviceRecording& rec = device.recording();
+    QCOMPARE(g_boxes.size(), 1);
+    QVERIFY(g_boxes[0].startsWith("Paradox Error: "));
+    const QStringList texts = rec.Texts(DeviceCall::TextOut);
+    for (const char* shown : {"Abbott", "1 Elm St", "Ann", "4"}) {
+        QVERIFY2(texts.contains(QString::fromLatin1(shown)), shown);
+    }
+    for (const char* missing : {"Brown", "2 Oak Ave", "Bob", "Carter", "Cy"}) {
+        QVERIFY2(!texts.contains(QString::fromLatin1(missing)), missing);
+    }
+    QCOMPARE(texts.filter(QRegularExpression("^List contains \\d+ ")).size(), 4);
+    QVERIFY(texts.contains("List contains 1 individual guests."));
+    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    m_store.reset();
+    for (const char* table : {"Guest", "Names", "Seating"}) {
+        QCOMPARE(engine::DeleteTable(QString::fromLatin1(table)), engine::Ok);
+    }
 }
 
 void TestGuestReports::listIntoPdf() {
