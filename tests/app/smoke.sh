@@ -31,6 +31,9 @@ rm -f "$shot" "${shot%.png}-first-run.png"
 
 cd "$data"
 unset QT_QPA_PLATFORM
+# An instance key of this run's own, so that another planner running on the
+# machine (another build's smoke test, the couple's own) is not taken for us.
+export ORVELLE_INSTANCE_KEY="${ORVELLE_INSTANCE_KEY:-smoke}-$$"
 export ORVELLE_TEST_CLOSE_AFTER=8
 
 # One run of the program; leaves a screenshot in $1.
