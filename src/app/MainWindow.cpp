@@ -29,6 +29,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -42,6 +44,29 @@ constexpr int kWindowCommands[] = {cmd::Tile, cmd::Cascade, cmd::ArrangeIcons, c
 
 void SetHelpContext(quint32 context) {
     HelpContext = context;
+}
+
+// The menu bar's style: the items after a separator of the bar sit at its
+// right end, while the bar stays one row of items for the keyboard.
+class RightJustifyStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_DrawMenuBarSeparator) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// One for the program, kept until the application object goes.
+QStyle* RightJustifyingStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new RightJustifyStyle;
+        style->setParent(qApp);
+    }
+    return style;
 }
 } // namespace
 
@@ -173,23 +198,22 @@ void MainWindow::TrackMenu(QMenu* menu) {
 void MainWindow::BuildMenu() {
     m_bar = new QMenuBar(this);
     m_bar->setObjectName(QStringLiteral("MainMenu"));
+    m_bar->setNativeMenuBar(false);
+    m_bar->setStyle(RightJustifyingStyle());
     setMenuBar(m_bar);
-    m_rightBar = new QMenuBar(m_bar);
-    m_rightBar->setObjectName(QStringLiteral("MainMenuRight"));
-    m_bar->setCornerWidget(m_rightBar, Qt::TopRightCorner);
 
-    auto popup = [this](QMenuBar* bar, const QString& title) {
-        auto* menu = new QMenu(title, bar);
-        bar->addMenu(menu);
+    auto popup = [this](const QString& title) {
+        auto* menu = new QMenu(title, m_bar);
+        m_bar->addMenu(menu);
         m_barItems.append(menu->menuAction());
         TrackMenu(menu);
         return menu;
     };
-    auto item = [this](QMenuBar* bar, int command, const QString& text) {
-        m_barItems.append(AddCommand(bar, command, text));
+    auto item = [this](int command, const QString& text) {
+        m_barItems.append(AddCommand(m_bar, command, text));
     };
 
-    QMenu* file = popup(m_bar, QStringLiteral("&File"));
+    QMenu* file = popup(QStringLiteral("&File"));
     AddCommand(file, cmd::YourWedding, QStringLiteral("&Your Wedding"));
     file->addSeparator();
     m_printMenu = new QMenu(QStringLiteral("&Print"), file);
@@ -204,16 +228,16 @@ void MainWindow::BuildMenu() {
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
 
-    item(m_bar, cmd::Guests, QStringLiteral("&Guests"));
+    item(cmd::Guests, QStringLiteral("&Guests"));
 
-    QMenu* budget = popup(m_bar, QStringLiteral("&Budget"));
+    QMenu* budget = popup(QStringLiteral("&Budget"));
     AddCommand(budget, cmd::Services, QStringLiteral("&Services"));
     budget->addSeparator();
     AddCommand(budget, cmd::Worksheet, QStringLiteral("&Worksheet"));
 
-    item(m_bar, cmd::Seating, QStringLiteral("&Seating"));
+    item(cmd::Seating, QStringLiteral("&Seating"));
 
-    m_checklistsMenu = popup(m_bar, QStringLiteral("&Checklists"));
+    m_checklistsMenu = popup(QStringLiteral("&Checklists"));
     const struct {
         int number;
         const char* text;
@@ -242,30 +266,30 @@ void MainWindow::BuildMenu() {
                    QString::fromUtf8(list.text));
     }
 
-    QMenu* window = popup(m_bar, QStringLiteral("&Window"));
+    QMenu* window = popup(QStringLiteral("&Window"));
     AddCommand(window, cmd::Tile, QStringLiteral("&Tile"));
     AddCommand(window, cmd::Cascade, QStringLiteral("&Cascade"));
     AddCommand(window, cmd::ArrangeIcons, QStringLiteral("Arrange &Icons"));
     AddCommand(window, cmd::CloseAll, QStringLiteral("Close &All"));
 
-    QMenu* utilities = popup(m_bar, QStringLiteral("&Utilities"));
+    QMenu* utilities = popup(QStringLiteral("&Utilities"));
     AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
     AddCommand(utilities, cmd::Restore, QStringLiteral("&Restore data files"));
     AddCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
 
-    // From Tips on, the items sit at the right end of the bar.
-    item(m_rightBar, cmd::Tips, QStringLiteral("&Tips"));
-    item(m_rightBar, cmd::Etiquette, QStringLiteral("&Etiquette"));
-    QMenu* help = popup(m_rightBar, QStringLiteral("&Help"));
+    // From Tips on, the items sit at the right end of the bar (the
+    // separator is no item of its own: keys and slots skip it).
+    m_bar->addSeparator();
+    item(cmd::Tips, QStringLiteral("&Tips"));
+    item(cmd::Etiquette, QStringLiteral("&Etiquette"));
+    QMenu* help = popup(QStringLiteral("&Help"));
     AddCommand(help, cmd::HelpContents, QStringLiteral("&Contents\tF1"));
     AddCommand(help, cmd::HelpOnHelp, QStringLiteral("Help on Help"));
     help->addSeparator();
     AddCommand(help, cmd::About, QStringLiteral("&About"));
 
-    for (QMenuBar* bar : {m_bar, m_rightBar}) {
-        bar->installEventFilter(this);
-        connect(bar, &QMenuBar::hovered, this, &MainWindow::ScheduleMenuCheck);
-    }
+    m_bar->installEventFilter(this);
+    connect(m_bar, &QMenuBar::hovered, this, &MainWindow::ScheduleMenuCheck);
 }
 
 QMenu* MainWindow::PopupSlot(int slot) const {
@@ -353,13 +377,11 @@ void MainWindow::CheckMenu() {
         MenuSelected(active ? active : popup->menuAction());
         return;
     }
-    for (QMenuBar* bar : {m_bar, m_rightBar}) {
-        // An item of the bar is highlighted while the bar is in keyboard mode
-        // or the mouse button is held on it.
-        if ((bar->hasFocus() || m_barMouseDown) && bar->activeAction()) {
-            MenuSelected(bar->activeAction());
-            return;
-        }
+    // An item of the bar is highlighted while the bar is in keyboard mode or
+    // the mouse button is held on it.
+    if ((m_bar->hasFocus() || m_barMouseDown) && m_bar->activeAction()) {
+        MenuSelected(m_bar->activeAction());
+        return;
     }
     MenuClosed();
 }
@@ -649,7 +671,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched == m_bar || watched == m_rightBar) {
+    if (watched == m_bar) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_barMouseDown = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;

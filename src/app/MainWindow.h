@@ -60,9 +60,8 @@ class MainWindow : public QMainWindow {
     QMdiArea* MdiArea() const { return m_mdi; }
     StatusLine* Status() const { return m_status; }
     SpeedBar* Speed() const { return m_speed; }
-    // The menu bar and the bar at its right end (Tips, Etiquette, Help).
+    // The menu bar; its items from Tips on sit at its right end.
     QMenuBar* Menu() const { return m_bar; }
-    QMenuBar* RightMenu() const { return m_rightBar; }
     // The top-level items of the menu in their order across the bar.
     const QList<QAction*>& MenuBarItems() const { return m_barItems; }
     // The menu item that sends a command, or null.
@@ -114,7 +113,6 @@ class MainWindow : public QMainWindow {
     SpeedBar* m_speed = nullptr;
 
     QMenuBar* m_bar = nullptr;
-    QMenuBar* m_rightBar = nullptr;
     QMenu* m_printMenu = nullptr;
     QMenu* m_checklistsMenu = nullptr;
     QList<QAction*> m_barItems;

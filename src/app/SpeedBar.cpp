@@ -62,7 +62,8 @@ SpeedButton* SpeedBar::AddSpeedButton(int command, const QString& pictureName) {
         return nullptr;
     }
     auto* button = new SpeedButton(command, picture, this);
-    button->move(m_next, 2);
+    // Positions count from the inside of the bar's border.
+    button->move(QPoint(frameWidth() + m_next, frameWidth() + 2));
     button->show();
     connect(button, &SpeedButton::leftPressed, this, &SpeedBar::Pressed);
     connect(button, &SpeedButton::leftReleased, this, [this](int) { Released(); });

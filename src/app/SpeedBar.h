@@ -43,8 +43,9 @@ class SpeedBar : public QFrame {
     SpeedBar(StatusLine* status, QWidget* parent = nullptr);
 
     // Adds the button of `command` with the picture resource `pictureName`
-    // at the next position; a picture that does not exist adds nothing and
-    // takes no space. Returns the button, or null.
+    // at the next position, y 2 (both inside the bar's one-pixel border); a
+    // picture that does not exist adds nothing and takes no space. Returns
+    // the button, or null.
     SpeedButton* AddSpeedButton(int command, const QString& pictureName);
     // Leaves a gap of a third of the bar's height so far.
     void AddSpeedGap();

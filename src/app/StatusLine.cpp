@@ -56,26 +56,38 @@ void StatusLine::changeEvent(QEvent* event) {
 void StatusLine::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kFace);
-    // The strip's own one-pixel border.
+    // The strip's own one-pixel border; everything else is drawn in the
+    // area inside it.
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(0, 0, width() - 1, height() - 1);
+    p.translate(1, 1);
+    const QRect client = ClientRect();
 
-    // The sunken frame: dark grey up the left and across the top, white
-    // down the right and back along the bottom.
+    // The sunken frame: the client rectangle moved in by 4 on the left and
+    // right, 2 at the top and 3 at the bottom; dark grey up the left and
+    // across the top, white down the right and back along the bottom (each
+    // line stops short of its end point, where the next one starts).
     const int left = 4;
     const int top = 2;
-    const int right = width() - 4;
-    const int bottom = height() - 3;
-    p.setPen(QPen(kShadow, 1));
-    p.drawLine(left, bottom, left, top);
-    p.drawLine(left, top, right, top);
-    p.setPen(QPen(Qt::white, 1));
-    p.drawLine(right, top, right, bottom);
-    p.drawLine(right, bottom, left, bottom);
+    const int right = client.width() - 4;
+    const int bottom = client.height() - 3;
+    if (right > left && bottom > top) {
+        p.setPen(QPen(kShadow, 1));
+        p.drawLine(left, bottom, left, top + 1);
+        p.drawLine(left, top, right - 1, top);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawLine(right, top, right, bottom - 1);
+        p.drawLine(right, bottom, left + 1, bottom);
+    }
 
-    p.setClipRect(QRect(QPoint(left, top), QPoint(right - 2, bottom)));
+    // The text at (8, 3), its cell's top there, clipped to the frame's
+    // rectangle less 2 pixels on the right.
+    p.setClipRect(QRect(left, top, std::max(0, right - 2 - left), std::max(0, bottom - top)));
     p.setFont(m_font);
     p.setPen(Qt::black);
-    p.drawText(QRect(8, 3, std::max(0, right - 2 - 8), height() - 3),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ShownText());
+    p.drawText(QPoint(8, 3 + QFontMetrics(m_font).ascent()), ShownText());
+}
+
+QRect StatusLine::ClientRect() const {
+    return QRect(0, 0, std::max(0, width() - 2), std::max(0, height() - 2));
 }

@@ -30,6 +30,10 @@ class StatusLine : public QWidget {
     int LineHeight() const { return m_height; }
     const QFont& LineFont() const { return m_font; }
 
+    // The area inside the line's one-pixel border, in its own coordinates
+    // (the painting's origin is the border's inner corner).
+    QRect ClientRect() const;
+
     QSize sizeHint() const override;
 
   protected:

@@ -46,11 +46,13 @@ TitleScreen* TitleScreen::Show(QWidget* client, const QString& pictureName) {
 
 void TitleScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawPixmap(0, 0, m_picture);
-    // The window's one-pixel border takes the last row and column.
+    // The window's one-pixel border all round; the picture is copied at its
+    // own size to the top-left corner of the area inside it, which the
+    // border clips.
     p.setPen(QPen(Qt::black, 1));
-    p.drawLine(m_picture.width(), 0, m_picture.width(), height() - 1);
-    p.drawLine(0, m_picture.height(), width() - 1, m_picture.height());
+    p.drawRect(0, 0, width() - 1, height() - 1);
+    p.setClipRect(rect().adjusted(1, 1, -1, -1));
+    p.drawPixmap(1, 1, m_picture);
 }
 
 void TitleScreen::timerEvent(QTimerEvent* event) {

@@ -47,7 +47,8 @@ QPushButton* ButtonBar::AddPanelButton(int id, const QString& caption, int x, in
                                        int height, bool isDefault) {
     auto* button = new QPushButton(caption, this);
     button->setProperty(kControlId, id);
-    button->setGeometry(x, y, width, height);
+    // (x, y) counts from the inside of the bar's border.
+    button->setGeometry(frameWidth() + x, frameWidth() + y, width, height);
     button->setDefault(isDefault);
     button->setAutoDefault(false);
     button->show();

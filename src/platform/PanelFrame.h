@@ -29,7 +29,8 @@ class ButtonBar : public QFrame {
   public:
     explicit ButtonBar(QWidget* parent = nullptr);
 
-    // Makes a push button at (x, y) of that size; the bar's width becomes at
+    // Makes a push button at (x, y) of that size, counted from the inside of
+    // the bar's one-pixel border; the bar's width becomes at
     // least x + width + 12 and its height at least height + 6. Its clicks
     // are sent as command `id` (see SetButtonTarget).
     QPushButton* AddPanelButton(int id, const QString& caption, int x, int y, int width, int height,

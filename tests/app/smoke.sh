@@ -36,11 +36,12 @@ unset QT_QPA_PLATFORM
 export ORVELLE_INSTANCE_KEY="${ORVELLE_INSTANCE_KEY:-smoke}-$$"
 export ORVELLE_TEST_CLOSE_AFTER=8
 
-# One run of the program; leaves a screenshot in $1.
+# One run of the program; leaves a screenshot in $1, taken once the window
+# named $2 is up as well (the main window when $2 is empty).
 run_once() {
   local picture="$1"
   local rc
-  export SMOKE_PROGRAM="$program" SMOKE_SHOT="$picture"
+  export SMOKE_PROGRAM="$program" SMOKE_SHOT="$picture" SMOKE_AWAIT="${2:-}"
   set +e
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$SMOKE_PROGRAM" &
@@ -61,6 +62,22 @@ run_once() {
       kill "$pid" 2>/dev/null
       wait "$pid"
       exit 3
+    fi
+    if [ -n "$SMOKE_AWAIT" ]; then
+      up=0
+      for _ in $(seq 1 100); do
+        if xwd -silent -name "$SMOKE_AWAIT" -out /dev/null 2>/dev/null; then
+          up=1
+          break
+        fi
+        sleep 0.1
+      done
+      if [ "$up" != 1 ]; then
+        echo "smoke: the window \"$SMOKE_AWAIT\" did not come up" >&2
+        kill "$pid" 2>/dev/null
+        wait "$pid"
+        exit 4
+      fi
     fi
     # Let the title screen (and a first-run dialog) paint.
     sleep 1
@@ -88,7 +105,7 @@ run_once() {
 
 # The first run makes the wedding record and opens "Your Wedding" over the
 # title screen; a later run shows the title screen alone.
-run_once "${shot%.png}-first-run.png"
+run_once "${shot%.png}-first-run.png" "Your Wedding"
 if [ ! -f "$data/WeddInit.DB" ]; then
   echo "smoke: the first run made no WeddInit.DB" >&2
   exit 1

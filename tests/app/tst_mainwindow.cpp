@@ -126,6 +126,8 @@ class TestMainWindow : public QObject {
     void popupTexts_data();
     void popupTexts();
     void menuClosingEmptiesTheStatusLine();
+    void arrowKeysGoAcrossTheWholeBar_data();
+    void arrowKeysGoAcrossTheWholeBar();
     void f1OnMenuItem_data();
     void f1OnMenuItem();
     void helpCommands_data();
@@ -296,9 +298,17 @@ void TestMainWindow::popupTexts() {
     }
     QCOMPARE(bar, (QStringList{"&File", "&Guests", "&Budget", "&Seating", "&Checklists", "&Window",
                                "&Utilities", "&Tips", "&Etiquette", "&Help"}));
-    // From Tips on, the items sit at the right end of the bar.
-    QCOMPARE(w->RightMenu()->actions().size(), 3);
-    QCOMPARE(w->RightMenu()->actions().first()->text(), QString("&Tips"));
+    // One bar; from Tips on, the items sit at its right end.
+    for (QAction* item : w->MenuBarItems()) {
+        QCOMPARE(ParentBar(item), w->Menu());
+    }
+    QMenuBar* menu = w->Menu();
+    const QList<QAction*>& items = w->MenuBarItems();
+    const QRect utilities = menu->actionGeometry(items[6]);
+    const QRect tips = menu->actionGeometry(items[7]);
+    const QRect help = menu->actionGeometry(items[9]);
+    QVERIFY2(tips.left() > utilities.right() + menu->width() / 4, "Tips is not at the right end");
+    QVERIFY2(help.right() > menu->width() - 20, "Help does not end the bar");
 
     QMenu* popup = nullptr;
     for (QMenu* menu : w->findChildren<QMenu*>()) {
@@ -346,6 +356,45 @@ void TestMainWindow::menuClosingEmptiesTheStatusLine() {
     QCOMPARE(StatusShown(*w), QString());
     QCOMPARE(HelpContext, quint32(0));
     QCOMPARE(w->Status()->ShownText(), w->Status()->IdleText());
+}
+
+void TestMainWindow::arrowKeysGoAcrossTheWholeBar_data() {
+    QTest::addColumn<int>("from"); // position on the bar of the open popup
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to"); // position on the bar highlighted next
+    QTest::addColumn<QString>("status");
+    QTest::newRow("Utilities, Right")
+        << 6 << int(Qt::Key_Right) << 7 << "Look up tips for your wedding";
+    // A popup reached by the keys opens with its first item highlighted.
+    QTest::newRow("File, Left") << 0 << int(Qt::Key_Left) << 9 << "Get help on using this program";
+    QTest::newRow("Help, Right") << 9 << int(Qt::Key_Right) << 0
+                                 << "Enter the information for you and your future spouse.";
+    QTest::newRow("Help, Left") << 9 << int(Qt::Key_Left) << 8
+                                << "Look up etiquette for your wedding";
+}
+
+// The items at the right end belong to the same row of the bar: the arrow
+// keys move from the last popup on the left to Tips and round from Help to
+// File, showing each item's text.
+void TestMainWindow::arrowKeysGoAcrossTheWholeBar() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    QFETCH(QString, status);
+    ShellData data;
+    QVERIFY(data.ok());
+    auto w = MakeMainWindow();
+    QVERIFY(w->IsMade());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    QMenu* popup = w->MenuBarItems()[from]->menu();
+    QVERIFY(popup);
+    OpenMenu(popup);
+    QTest::keyClick(popup, Qt::Key(key));
+    QCoreApplication::processEvents();
+    QCOMPARE(w->Menu()->activeAction(), w->MenuBarItems()[to]);
+    QCOMPARE(StatusShown(*w), status);
 }
 
 void TestMainWindow::f1OnMenuItem_data() {

@@ -46,6 +46,7 @@ class TestStrips : public QObject {
     void init() { MessageBox::reset(); }
 
     void statusLineIdleText();
+    void statusLinePainting();
     void statusLineCutsAt80_data();
     void statusLineCutsAt80();
     void speedBarPositions();
@@ -74,6 +75,52 @@ void TestStrips::statusLineIdleText() {
     QCOMPARE(line.objectName(), QString("StatusWindow"));
     QVERIFY(line.LineFont().bold());
     QCOMPARE(line.LineHeight(), QFontMetrics(line.LineFont()).height() + 8);
+}
+
+// The sunken frame and the text are drawn inside the line's one-pixel
+// border: the frame is the inner area moved in by 4, 2, 4 and 3, the text
+// starts at (8, 3) of that area and is clipped 2 pixels short of the frame's
+// right side.
+void TestStrips::statusLinePainting() {
+    StatusLine line;
+    const int h = line.LineHeight();
+    line.resize(400, h + 1);
+    line.SetStatusText(QString(80, QLatin1Char('W')));
+    const QImage image = line.grab().toImage();
+    const int dpr = int(image.devicePixelRatio());
+    auto at = [&](int x, int y) { return QColor(image.pixel(x * dpr, y * dpr)); };
+    const QColor dark(128, 128, 128);
+    const QColor face(192, 192, 192);
+    // Inner area: x 1..398, y 1..h-1; frame from (1+4, 1+2) to (1+394, 1+h-4).
+    const int left = 5, top = 3, right = 1 + (398 - 4), bottom = 1 + (h - 1 - 3);
+    QCOMPARE(at(0, 0), QColor(Qt::black));
+    QCOMPARE(at(200, h), QColor(Qt::black));
+    QCOMPARE(at(left - 1, top), face);
+    QCOMPARE(at(left, top + 1), dark);
+    QCOMPARE(at(left, bottom), dark);
+    QCOMPARE(at(right - 1, top), dark);
+    QCOMPARE(at(right, top), QColor(Qt::white));
+    QCOMPARE(at(right, bottom), QColor(Qt::white));
+    QCOMPARE(at(left + 1, bottom), QColor(Qt::white));
+    QCOMPARE(at(left, top - 1), face);
+
+    // Text pixels only from x 9 on and never in the last 2 pixels inside the
+    // frame or beyond.
+    int firstInk = -1;
+    int lastInk = -1;
+    for (int x = 1; x < 399; ++x) { // inside the border
+        for (int y = top + 1; y < bottom; ++y) {
+            const QColor c = at(x, y);
+            if (c.red() < 100 && c.green() < 100 && c.blue() < 100) {
+                if (firstInk < 0) {
+                    firstInk = x;
+                }
+                lastInk = x;
+            }
+        }
+    }
+    QVERIFY2(firstInk >= 9 && firstInk <= 11, qPrintable(QString::number(firstInk)));
+    QVERIFY2(lastInk < right - 2 && lastInk > right - 20, qPrintable(QString::number(lastInk)));
 }
 
 void TestStrips::statusLineCutsAt80_data() {
@@ -107,15 +154,26 @@ void TestStrips::speedBarPositions() {
     QCOMPARE(bar->objectName(), QString("SpeedBar"));
     QList<int> commands;
     QList<int> xs;
+    // Positions count from the inside of the bar's one-pixel border.
+    const QPoint inside = bar->contentsRect().topLeft();
+    QCOMPARE(inside, QPoint(1, 1));
     for (SpeedButton* button : bar->Buttons()) {
         commands << button->Command();
-        xs << button->x();
-        QCOMPARE(button->y(), 2);
+        xs << button->x() - inside.x();
+        QCOMPARE(button->y() - inside.y(), 2);
         QCOMPARE(button->size(), QSize(40, 40));
     }
     QCOMPARE(commands, (QList<int>{1039, 1016, 1017, 1013, 1012, 1011, 1015, 24340}));
     QCOMPARE(xs, (QList<int>{2, 44, 86, 143, 185, 227, 269, 326}));
     QCOMPARE(bar->BarHeight(), 46);
+    // In the main window the bar's top border is hidden above the client
+    // area: two pixels of bar above each picture and two below it, then the
+    // bar's bottom border just above the multiple-document area.
+    const QRect first(bar->Buttons().first()->mapTo(w->Client(), QPoint(0, 0)), QSize(40, 40));
+    QCOMPARE(first, QRect(3, 2, 40, 40));
+    const int barBottom = bar->mapTo(w->Client(), QPoint(0, bar->height() - 1)).y();
+    QCOMPARE(barBottom - first.bottom() - 1, 2);
+    QCOMPARE(w->MdiArea()->y(), barBottom + 1);
 }
 
 void TestStrips::speedBarMissingPicture() {
@@ -223,7 +281,8 @@ void TestStrips::buttonBarGrowsWithItsButtons() {
     int x = 10;
     for (int i = 0; i < 6; ++i) {
         QPushButton* b = bar.AddPanelButton(201 + i, captions[i], x, 3, 70, 30, i == 0);
-        QCOMPARE(b->geometry(), QRect(x, 3, 70, 30));
+        // Counted from the inside of the bar's one-pixel border.
+        QCOMPARE(b->geometry(), QRect(x + 1, 3 + 1, 70, 30));
         QCOMPARE(b->isDefault(), i == 0);
         x += 80;
     }

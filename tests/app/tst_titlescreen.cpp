@@ -38,6 +38,19 @@ void TestTitleScreen::placedAndTimed() {
     QCOMPARE(title->geometry(),
              QRect((screen.width() - 257) / 2, (screen.height() - 339) / 2, 258, 340));
     QVERIFY(title->TimerRunning());
+
+    // A one-pixel border all round; the picture starts inside it.
+    const QImage shown = title->grab().toImage();
+    const QImage picture = title->PictureShown().toImage();
+    const int dpr = int(shown.devicePixelRatio());
+    auto at = [&](int x, int y) { return QColor(shown.pixel(x * dpr, y * dpr)); };
+    for (const QPoint& border : {QPoint(0, 0), QPoint(128, 0), QPoint(0, 170), QPoint(257, 339),
+                                 QPoint(257, 100), QPoint(100, 339)}) {
+        QCOMPARE(at(border.x(), border.y()), QColor(Qt::black));
+    }
+    for (const QPoint& inside : {QPoint(1, 1), QPoint(128, 170), QPoint(200, 300)}) {
+        QCOMPARE(at(inside.x(), inside.y()), QColor(picture.pixel(inside.x() - 1, inside.y() - 1)));
+    }
     QTRY_VERIFY(title.isNull());
     QVERIFY(clock.elapsed() >= 150);
 }
