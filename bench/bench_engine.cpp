@@ -37,7 +37,8 @@ double MedianMs(const std::function<long long()>& work, long long& checksum) {
 }
 
 bool Fill() {
-    if (CreateTable("Bench", {"Family", "Member", "Name", "Flags", "Gift"}, {"S", "S", "A25", "S", "$"}) != Ok ||
+    if (CreateTable("Bench", {"Family", "Member", "Name", "Flags", "Gift"},
+                    {"S", "S", "A25", "S", "$"}) != Ok ||
         AddIndex("Bench", 2, {1, 2}, PrimaryIndex) != Ok) {
         return false;
     }

@@ -89,7 +89,8 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
     if (!QFile::exists(QStringLiteral("Checks.DB"))) {
         ok = engine::CreateTable(QStringLiteral("Checks"), {"ListNo", "ItemNo", "Item", "Done"},
                                  {"S", "S", "A79", "A1"}) == engine::Ok &&
-             engine::AddIndex(QStringLiteral("Checks"), 2, {1, 2}, engine::PrimaryIndex) == engine::Ok;
+             engine::AddIndex(QStringLiteral("Checks"), 2, {1, 2}, engine::PrimaryIndex) ==
+                 engine::Ok;
     }
     OpenWeddingRecord(nullptr);
     ok = ok && WeddingRecord.isSet();

@@ -14,6 +14,10 @@ QString ProgramDirectory() {
     return QCoreApplication::applicationDirPath();
 }
 
-QString ProgramFile(const QString& name) { return QDir(ProgramDirectory()).filePath(name); }
+QString ProgramFile(const QString& name) {
+    return QDir(ProgramDirectory()).filePath(name);
+}
 
-void SetProgramDirectoryForTests(const QString& dir) { g_override = dir; }
+void SetProgramDirectoryForTests(const QString& dir) {
+    g_override = dir;
+}

@@ -15,13 +15,15 @@ QStringList* g_tableFileNames = nullptr;
 
 void BuildTableFileNames() {
     if (!g_tableFileNames) {
-        g_tableFileNames = new QStringList{
-            QStringLiteral("Budget.DB"),  QStringLiteral("Checks.DB"),  QStringLiteral("Checks.PX"),
-            QStringLiteral("Guest.DB"),   QStringLiteral("Guest.PX"),   QStringLiteral("Guest.MB"),
-            QStringLiteral("Names.DB"),   QStringLiteral("Names.PX"),   QStringLiteral("Tables.DB"),
-            QStringLiteral("Tables.PX"),  QStringLiteral("Vendor.DB"),  QStringLiteral("Vendor.PX"),
-            QStringLiteral("Vendor.MB"),  QStringLiteral("WeddInit.DB"), QStringLiteral("Seating.DB"),
-            QStringLiteral("Seating.PX")};
+        g_tableFileNames =
+            new QStringList{QStringLiteral("Budget.DB"),  QStringLiteral("Checks.DB"),
+                            QStringLiteral("Checks.PX"),  QStringLiteral("Guest.DB"),
+                            QStringLiteral("Guest.PX"),   QStringLiteral("Guest.MB"),
+                            QStringLiteral("Names.DB"),   QStringLiteral("Names.PX"),
+                            QStringLiteral("Tables.DB"),  QStringLiteral("Tables.PX"),
+                            QStringLiteral("Vendor.DB"),  QStringLiteral("Vendor.PX"),
+                            QStringLiteral("Vendor.MB"),  QStringLiteral("WeddInit.DB"),
+                            QStringLiteral("Seating.DB"), QStringLiteral("Seating.PX")};
     }
 }
 
@@ -38,19 +40,19 @@ const QStringList& TableFileNames() {
 namespace wedd {
 const QStringList& FieldNames() {
     static const QStringList names{
-        QStringLiteral("ID"),       QStringLiteral("Bride"),    QStringLiteral("Groom"),
-        QStringLiteral("Date"),     QStringLiteral("Address"),  QStringLiteral("Initial"),
-        QStringLiteral("Path"),     QStringLiteral("GuestID"),  QStringLiteral("MemberID"),
-        QStringLiteral("VendorID"), QStringLiteral("TableID"),  QStringLiteral("PeoplePerTable"),
+        QStringLiteral("ID"),       QStringLiteral("Bride"),   QStringLiteral("Groom"),
+        QStringLiteral("Date"),     QStringLiteral("Address"), QStringLiteral("Initial"),
+        QStringLiteral("Path"),     QStringLiteral("GuestID"), QStringLiteral("MemberID"),
+        QStringLiteral("VendorID"), QStringLiteral("TableID"), QStringLiteral("PeoplePerTable"),
         QStringLiteral("TableType")};
     return names;
 }
 
 const QStringList& TypeCodes() {
     static const QStringList types{
-        QStringLiteral("S"),   QStringLiteral("A25"), QStringLiteral("A25"), QStringLiteral("D"),
-        QStringLiteral("A120"), QStringLiteral("A2"), QStringLiteral("A80"), QStringLiteral("S"),
-        QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),
+        QStringLiteral("S"),    QStringLiteral("A25"), QStringLiteral("A25"), QStringLiteral("D"),
+        QStringLiteral("A120"), QStringLiteral("A2"),  QStringLiteral("A80"), QStringLiteral("S"),
+        QStringLiteral("S"),    QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),
         QStringLiteral("S")};
     return types;
 }
@@ -62,14 +64,15 @@ void OpenWeddingRecord(QObject* owner) {
     if (EngineFailed(TableExists(QStringLiteral("WeddInit"), exists))) {
         return;
     }
-    if (!exists &&
-        EngineFailed(CreateTable(QStringLiteral("WeddInit"), wedd::FieldNames(), wedd::TypeCodes()))) {
+    if (!exists && EngineFailed(CreateTable(QStringLiteral("WeddInit"), wedd::FieldNames(),
+                                            wedd::TypeCodes()))) {
         return;
     }
     TableHandle table = 0;
     if (OpenTable(QStringLiteral("WeddInit"), table, 0, 1) != Ok) {
-        notify::Show(QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
-                     QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        notify::Show(
+            QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
+            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
         return;
     }
     RecordHandle record = 0;
@@ -84,8 +87,7 @@ void OpenWeddingRecord(QObject* owner) {
         return;
     }
     if (count == 0) {
-        if (EngineFailed(ClearRecord(record)) ||
-            EngineFailed(PutShort(record, wedd::GuestID, 0)) ||
+        if (EngineFailed(ClearRecord(record)) || EngineFailed(PutShort(record, wedd::GuestID, 0)) ||
             EngineFailed(PutShort(record, wedd::MemberID, 0)) ||
             EngineFailed(PutShort(record, wedd::VendorID, 0)) ||
             EngineFailed(PutShort(record, wedd::TableID, 0)) ||
@@ -111,8 +113,9 @@ void OpenChecks(QObject* owner) {
         return;
     }
     if (!exists) {
-        notify::Show(QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
-                     QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        notify::Show(
+            QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
+            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
         return;
     }
     TableHandle table = 0;

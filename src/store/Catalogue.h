@@ -17,8 +17,19 @@ void FreeTableFileNames();
 // WeddInit field numbers.
 namespace wedd {
 enum Field : engine::FieldNumber {
-    ID = 1, Bride, Groom, Date, Address, Initial, Path,
-    GuestID, MemberID, VendorID, TableID, PeoplePerTable, TableType
+    ID = 1,
+    Bride,
+    Groom,
+    Date,
+    Address,
+    Initial,
+    Path,
+    GuestID,
+    MemberID,
+    VendorID,
+    TableID,
+    PeoplePerTable,
+    TableType
 };
 const QStringList& FieldNames();
 const QStringList& TypeCodes();
@@ -28,7 +39,10 @@ struct OpenTableRecord {
     engine::TableHandle table = 0;
     engine::RecordHandle record = 0;
     bool isSet() const { return table != 0; }
-    void reset() { table = 0; record = 0; }
+    void reset() {
+        table = 0;
+        record = 0;
+    }
 };
 
 extern OpenTableRecord WeddingRecord;

@@ -20,11 +20,11 @@
 
 #include <QCollator>
 #include <QDate>
-#include <QLocale>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -32,8 +32,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -91,7 +91,9 @@ bool ValidFieldName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
-QString Column(int field) { return QStringLiteral("f%1").arg(field); }
+QString Column(int field) {
+    return QStringLiteral("f%1").arg(field);
+}
 
 // ---- SQLite results onto engine codes --------------------------------------
 
@@ -172,8 +174,8 @@ struct Table {
     quint64 scanGeneration = 0;
     int scanPos = -1; // the position of the row the scan stands on
     ~Table() { sqlite3_finalize(scan); }
-    qint64 current = 0;    // rowid of the current record, 0 = none
-    int currentPos = -1;   // its place in `order` when last known
+    qint64 current = 0;  // rowid of the current record, 0 = none
+    int currentPos = -1; // its place in `order` when last known
     std::vector<qint64> order;
     QHash<qint64, int> position; // rowid -> place in `order`, built when first needed
     bool positionBuilt = false;
@@ -346,7 +348,8 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
 
 Result LoadSchema(File& file) {
     Result r = Ok;
-    sqlite3_stmt* st = Prepare(file, QStringLiteral("SELECT no, name, type FROM fields ORDER BY no"), r);
+    sqlite3_stmt* st =
+        Prepare(file, QStringLiteral("SELECT no, name, type FROM fields ORDER BY no"), r);
     if (!st) {
         // A database without our schema is not a table of ours.
         return (r == GeneralSystemError) ? TableCorrupted : r;
@@ -412,7 +415,9 @@ Result LoadSchema(File& file) {
     }
     // Every field's column must be there, and the records readable: damage
     // shows now, not on first use.
-    st = Prepare(file, QStringLiteral("SELECT ") + file.columns + QStringLiteral(" FROM records LIMIT 0"), r);
+    st = Prepare(file,
+                 QStringLiteral("SELECT ") + file.columns + QStringLiteral(" FROM records LIMIT 0"),
+                 r);
     if (!st) {
         return TableCorrupted;
     }
@@ -781,8 +786,8 @@ Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields) {
     }
     QStringList cols;
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "INSERT INTO fields (no, name, type) VALUES (?, ?, ?)", -1,
-                                &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, "INSERT INTO fields (no, name, type) VALUES (?, ?, ?)", -1, &st,
+                                nullptr);
     if (rc != SQLITE_OK) {
         return MapSqlite(rc);
     }
@@ -810,7 +815,9 @@ Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields) {
 
 // Writes a file next to its final place and renames it over, so that a
 // half-made table never stands under the table's name.
-QString TempPath(const QString& path) { return path + QStringLiteral(".new"); }
+QString TempPath(const QString& path) {
+    return path + QStringLiteral(".new");
+}
 
 void RemoveWithJournal(const QString& path) {
     QFile::remove(path);
@@ -876,7 +883,9 @@ Result EndSession() {
     return Ok;
 }
 
-bool SessionOpen() { return g.open; }
+bool SessionOpen() {
+    return g.open;
+}
 
 // ---- Tables by name -----------------------------------------------------------
 
@@ -935,8 +944,7 @@ Result CreateTable(const QString& name, const QStringList& fieldNames,
     return ReplaceFile(temp, path);
 }
 
-Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields,
-                int mode) {
+Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields, int mode) {
     ENGINE_OP("AddIndex");
     if (!ValidTableName(name)) {
         return TableNameInvalid;
@@ -971,8 +979,8 @@ Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>&
         for (int i = 1; i <= keyCount; ++i) {
             cols << Column(i);
         }
-        sql = (QStringLiteral("CREATE UNIQUE INDEX pk ON records (") + cols.join(',') + ')')
-                  .toUtf8();
+        sql =
+            (QStringLiteral("CREATE UNIQUE INDEX pk ON records (") + cols.join(',') + ')').toUtf8();
     } else {
         const int field = fields[0];
         if (field < 1 || field > file->fields.size()) {
@@ -1183,9 +1191,10 @@ Result AddTable(const QString& source, const QString& destination) {
         for (int i = 1; i <= src->fields.size(); ++i) {
             cols << Column(i);
         }
-        sqlite3_stmt* st = Prepare(
-            *src, QStringLiteral("SELECT ") + cols.join(',') + QStringLiteral(" FROM records ORDER BY rowid"),
-            r);
+        sqlite3_stmt* st = Prepare(*src,
+                                   QStringLiteral("SELECT ") + cols.join(',') +
+                                       QStringLiteral(" FROM records ORDER BY rowid"),
+                                   r);
         if (st) {
             int rc;
             Record probe;
@@ -1428,8 +1437,7 @@ Result DeleteCurrent(TableHandle table) {
     if (r != Ok) {
         return r;
     }
-    sqlite3_stmt* st =
-        Prepare(*t->file, QStringLiteral("DELETE FROM records WHERE rowid = ?1"), r);
+    sqlite3_stmt* st = Prepare(*t->file, QStringLiteral("DELETE FROM records WHERE rowid = ?1"), r);
     if (!st) {
         return r;
     }
@@ -1583,8 +1591,10 @@ Result ReadRecord(RecordHandle record) {
     if (ReadFromScan(*t, *rec)) {
         return Ok;
     }
-    sqlite3_stmt* st = Prepare(
-        file, QStringLiteral("SELECT ") + file.columns + QStringLiteral(" FROM records WHERE rowid = ?1"), r);
+    sqlite3_stmt* st = Prepare(file,
+                               QStringLiteral("SELECT ") + file.columns +
+                                   QStringLiteral(" FROM records WHERE rowid = ?1"),
+                               r);
     if (!st) {
         return r;
     }
@@ -2003,8 +2013,8 @@ Result OpenMemoRead(RecordHandle record, FieldNumber field, MemoHandle& memo) {
     return OpenMemo(record, field, memo, false, 0);
 }
 
-Result OpenMemoWrite(RecordHandle record, FieldNumber field, MemoHandle& memo,
-                     std::int32_t size, int reserved) {
+Result OpenMemoWrite(RecordHandle record, FieldNumber field, MemoHandle& memo, std::int32_t size,
+                     int reserved) {
     memo = 0;
     ENGINE_OP("OpenMemoWrite");
     Q_UNUSED(reserved);
@@ -2135,7 +2145,9 @@ Result RollbackTransaction() {
     return EndTransaction(false);
 }
 
-bool InTransaction() { return g.inTransaction; }
+bool InTransaction() {
+    return g.inTransaction;
+}
 
 // ---- Fault injection ------------------------------------------------------------------
 
@@ -2143,6 +2155,8 @@ void InjectFault(const char* operation, int nthCall, Result code) {
     g_faults.insert(QByteArray(operation), Fault{nthCall < 1 ? 1 : nthCall, code});
 }
 
-void ClearFaults() { g_faults.clear(); }
+void ClearFaults() {
+    g_faults.clear();
+}
 
 } // namespace engine

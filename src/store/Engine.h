@@ -82,8 +82,7 @@ Result CreateTable(const QString& name, const QStringList& fieldNames,
 // Mode 0: the primary (unique) index on the first fieldCount fields, added
 // right after the table is created; `fields` is not looked at. Modes 1 and 2:
 // a secondary index on the one field fields[0] (fieldCount 1).
-Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields,
-                int mode);
+Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields, int mode);
 Result DropIndex(const QString& name, FieldNumber field);
 Result CopyTable(const QString& source, const QString& destination);
 Result EmptyTable(const QString& name);
@@ -136,12 +135,11 @@ Result DecodeDate(Date date, int& month, int& day, int& year);
 // A memo's bytes are kept with the record buffer; the next insert or update
 // of that buffer stores them.
 Result OpenMemoRead(RecordHandle record, FieldNumber field, MemoHandle& memo);
-Result OpenMemoWrite(RecordHandle record, FieldNumber field, MemoHandle& memo,
-                     std::int32_t size, int reserved = 0);
+Result OpenMemoWrite(RecordHandle record, FieldNumber field, MemoHandle& memo, std::int32_t size,
+                     int reserved = 0);
 Result MemoSize(MemoHandle memo, std::int32_t& size);
 Result ReadMemo(MemoHandle memo, std::int32_t count, std::int32_t offset, QByteArray& bytes);
-Result WriteMemo(MemoHandle memo, std::int32_t count, std::int32_t offset,
-                 const QByteArray& bytes);
+Result WriteMemo(MemoHandle memo, std::int32_t count, std::int32_t offset, const QByteArray& bytes);
 Result CloseMemo(MemoHandle memo, int keep = 1);
 
 // ---- Beyond the old engine --------------------------------------------------

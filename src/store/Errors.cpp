@@ -30,8 +30,12 @@ QString EngineErrorText(int code) {
     return QStringLiteral("Undefined errorcode");
 }
 
-void SetCommonDialogError(unsigned code) { g_commonDialogError = code; }
-unsigned CommonDialogError() { return g_commonDialogError; }
+void SetCommonDialogError(unsigned code) {
+    g_commonDialogError = code;
+}
+unsigned CommonDialogError() {
+    return g_commonDialogError;
+}
 
 QString CommonDialogErrorText(unsigned code) {
     for (const CodeText& entry : kCommonDialogMessages) {

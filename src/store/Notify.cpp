@@ -12,7 +12,11 @@ int Show(const QString& text, const QString& caption, Icon icon, Buttons buttons
     return (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? AnswerYes : AnswerOk;
 }
 
-void SetHandler(Handler handler) { g_handler = handler; }
-Handler CurrentHandler() { return g_handler; }
+void SetHandler(Handler handler) {
+    g_handler = handler;
+}
+Handler CurrentHandler() {
+    return g_handler;
+}
 
 } // namespace notify

@@ -13,18 +13,18 @@ namespace post {
 
 // A menu or button command (the old WM_COMMAND with its command number).
 class CommandEvent : public QEvent {
-public:
+  public:
     static QEvent::Type eventType();
     explicit CommandEvent(int command) : QEvent(eventType()), m_command(command) {}
     int command() const { return m_command; }
 
-private:
+  private:
     int m_command;
 };
 
 // A private message (1124 to 1130) with its two parameters.
 class MessageEvent : public QEvent {
-public:
+  public:
     static QEvent::Type eventType();
     MessageEvent(int message, std::intptr_t wParam = 0, std::intptr_t lParam = 0)
         : QEvent(eventType()), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
@@ -32,7 +32,7 @@ public:
     std::intptr_t wParam() const { return m_wParam; }
     std::intptr_t lParam() const { return m_lParam; }
 
-private:
+  private:
     int m_message;
     std::intptr_t m_wParam;
     std::intptr_t m_lParam;

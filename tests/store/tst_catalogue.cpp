@@ -13,7 +13,7 @@ namespace {
 
 // Collects the commands posted to it.
 class Owner : public QObject {
-public:
+  public:
     QList<int> commands;
     bool event(QEvent* e) override {
         if (e->type() == post::CommandEvent::eventType()) {
@@ -35,7 +35,7 @@ std::int16_t Counter(FieldNumber field) {
 class TestCatalogue : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void tableFileNamesInBackupOrder();
     void firstRunCreatesTheRecordAndAsksForDetails();
     void laterRunReadsTheRecord();
@@ -47,10 +47,10 @@ private slots:
 };
 
 void TestCatalogue::tableFileNamesInBackupOrder() {
-    const QStringList expected{"Budget.DB",  "Checks.DB", "Checks.PX", "Guest.DB",
-                               "Guest.PX",   "Guest.MB",  "Names.DB",  "Names.PX",
-                               "Tables.DB",  "Tables.PX", "Vendor.DB", "Vendor.PX",
-                               "Vendor.MB",  "WeddInit.DB", "Seating.DB", "Seating.PX"};
+    const QStringList expected{"Budget.DB", "Checks.DB",   "Checks.PX",  "Guest.DB",
+                               "Guest.PX",  "Guest.MB",    "Names.DB",   "Names.PX",
+                               "Tables.DB", "Tables.PX",   "Vendor.DB",  "Vendor.PX",
+                               "Vendor.MB", "WeddInit.DB", "Seating.DB", "Seating.PX"};
     QCOMPARE(TableFileNames(), expected);
 }
 

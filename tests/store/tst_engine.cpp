@@ -2,8 +2,8 @@
 #include "support/DataDir.h"
 
 #include <QFile>
-#include <sqlite3.h>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -70,7 +70,7 @@ struct Open {
 class TestEngine : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void blankIsNotZero();
     void textIsCutToWidthInCharacters();
     void keyOrderAndKeyViolation();
@@ -313,8 +313,8 @@ void TestEngine::textOrderIsAReadersOrder() {
     {
         Open p("People");
         int n = 0;
-        for (const char* name : {"Zimmer", "adams", "MacLeod", "\xc3\x96zil", "Baker", "de Vries",
-                                 "Adams", "Oates"}) {
+        for (const char* name :
+             {"Zimmer", "adams", "MacLeod", "\xc3\x96zil", "Baker", "de Vries", "Adams", "Oates"}) {
             QCOMPARE(p.add(++n, 1, QString::fromUtf8(name)), Ok);
         }
     }
@@ -358,7 +358,8 @@ void TestEngine::memoRoundTrip() {
         QCOMPARE(OpenMemoWrite(p.r, 6, m, static_cast<std::int32_t>(text.size())), Ok);
         MemoHandle second = 0;
         QCOMPARE(OpenMemoWrite(p.r, 6, second, 4), BlobAlreadyOpen);
-        QCOMPARE(WriteMemo(m, 10, static_cast<std::int32_t>(text.size()) - 5, text), InvalidBlobOffset);
+        QCOMPARE(WriteMemo(m, 10, static_cast<std::int32_t>(text.size()) - 5, text),
+                 InvalidBlobOffset);
         QCOMPARE(WriteMemo(m, static_cast<std::int32_t>(text.size()), 0, text), Ok);
         QCOMPARE(CloseMemo(m, 1), Ok);
         QCOMPARE(OpenMemoWrite(p.r, 5, m, 4), DataTypeMismatch);
@@ -457,17 +458,29 @@ void TestEngine::handlesAndArguments() {
     FieldNumber f = 0;
     TableHandle t = 0;
     Result r = Ok;
-    if (call == "CloseTable") r = CloseTable(999);
-    else if (call == "CountRecords") { std::int32_t n; r = CountRecords(999, n); }
-    else if (call == "ReadRecord") r = ReadRecord(999);
-    else if (call == "PutShort") r = PutShort(999, 1, 1);
-    else if (call == "PutShort0") r = PutShort(p.r, 0, 1);
-    else if (call == "GetText7") r = GetText(p.r, 7, 10, text);
-    else if (call == "PutTextIntoShort") r = PutText(p.r, 1, "x");
-    else if (call == "FieldNumberOf") r = FieldNumberOf(p.t, "Nope", f);
-    else if (call == "OpenMissing") r = OpenTable("Missing", t);
-    else if (call == "InitSession") r = InitSession("NUPTOVA", 2);
-    else if (call == "AddIndexMode") r = AddIndex("People", 1, {1}, 3);
+    if (call == "CloseTable")
+        r = CloseTable(999);
+    else if (call == "CountRecords") {
+        std::int32_t n;
+        r = CountRecords(999, n);
+    } else if (call == "ReadRecord")
+        r = ReadRecord(999);
+    else if (call == "PutShort")
+        r = PutShort(999, 1, 1);
+    else if (call == "PutShort0")
+        r = PutShort(p.r, 0, 1);
+    else if (call == "GetText7")
+        r = GetText(p.r, 7, 10, text);
+    else if (call == "PutTextIntoShort")
+        r = PutText(p.r, 1, "x");
+    else if (call == "FieldNumberOf")
+        r = FieldNumberOf(p.t, "Nope", f);
+    else if (call == "OpenMissing")
+        r = OpenTable("Missing", t);
+    else if (call == "InitSession")
+        r = InitSession("NUPTOVA", 2);
+    else if (call == "AddIndexMode")
+        r = AddIndex("People", 1, {1}, 3);
     QCOMPARE(int(r), expected);
     QCOMPARE(FieldNumberOf(p.t, "name", f), Ok); // names are found case-blind
     QCOMPARE(f, FieldNumber(3));

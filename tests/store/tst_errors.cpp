@@ -6,7 +6,7 @@
 class TestErrors : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void engineTexts_data();
     void engineTexts();
     void failureIsSticky();
@@ -64,11 +64,16 @@ void TestErrors::commonDialogErrors_data() {
     QTest::addColumn<unsigned>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("cancelled") << 0u << "" << "";
-    QTest::newRow("no printers") << 0x1007u << "No printer devices found" << "Error...";
-    QTest::newRow("no fonts") << 0x2001u << "No fonts available" << "Error...";
-    QTest::newRow("high bits ignored") << 0x10004001u << "Invalid buffer pointer" << "Error...";
-    QTest::newRow("unknown") << 0x5005u << "Unknown Error" << "Common Dialog Error...";
+    QTest::newRow("cancelled") << 0u << ""
+                               << "";
+    QTest::newRow("no printers") << 0x1007u << "No printer devices found"
+                                 << "Error...";
+    QTest::newRow("no fonts") << 0x2001u << "No fonts available"
+                              << "Error...";
+    QTest::newRow("high bits ignored") << 0x10004001u << "Invalid buffer pointer"
+                                       << "Error...";
+    QTest::newRow("unknown") << 0x5005u << "Unknown Error"
+                             << "Common Dialog Error...";
 }
 
 void TestErrors::commonDialogErrors() {
