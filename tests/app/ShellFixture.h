@@ -110,6 +110,19 @@ class ShellData {
     bool m_ok = false;
 };
 
+// What each main-window test starts from: no box record and no help
+// context.
+inline void StartShellTest() {
+    MessageBox::reset();
+    HelpContext = 0;
+}
+
+// Clears what a failed engine call leaves behind.
+inline void ClearEngineFaults() {
+    engine::ClearFaults();
+    EngineErrorFlag = false;
+}
+
 // A main window made and set up the way the program does it.
 inline std::unique_ptr<MainWindow> MakeMainWindow() {
     auto window = std::make_unique<MainWindow>();
@@ -120,6 +133,31 @@ inline std::unique_ptr<MainWindow> MakeMainWindow() {
     }
     return window;
 }
+
+// The usual start of a main-window test: a ShellData directory with a main
+// window made in it (none when the directory failed). Used like the pointer
+// MakeMainWindow() returns.
+class ShellWindow {
+  public:
+    explicit ShellWindow(bool withChecks = true, bool withWedding = true)
+        : m_data(withChecks, withWedding) {
+        if (m_data.ok()) {
+            m_window = MakeMainWindow();
+        }
+    }
+    bool ok() const { return m_data.ok() && m_window && m_window->IsMade(); }
+    const ShellData& data() const { return m_data; }
+
+    MainWindow* get() const { return m_window.get(); }
+    MainWindow* operator->() const { return m_window.get(); }
+    MainWindow& operator*() const { return *m_window; }
+    // Destroys the window; the data directory stays.
+    void reset() { m_window.reset(); }
+
+  private:
+    ShellData m_data;
+    std::unique_ptr<MainWindow> m_window;
+};
 
 // Runs `inside` once a modal dialog is up (the one that `start` opens), then
 // closes that dialog with Esc if `inside` left it open. Returns the dialog's

@@ -110,14 +110,10 @@ class TestMainWindow : public QObject {
 
   private slots:
     void initTestCase() { MessageBox::install(); }
-    void init() {
-        MessageBox::reset();
-        HelpContext = 0;
-    }
+    void init() { StartShellTest(); }
     void cleanup() {
         MainWindow::SetSessionOpenerForTests({});
-        engine::ClearFaults();
-        EngineErrorFlag = false;
+        ClearEngineFaults();
         CloseMenus();
     }
 
@@ -226,11 +222,9 @@ void TestMainWindow::menuItems() {
     QFETCH(QString, path);
     QFETCH(QString, text);
     QFETCH(QString, status);
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     OpenPanel(*w); // so that the Window menu's items can be highlighted
     QCoreApplication::processEvents();
 
@@ -287,10 +281,8 @@ void TestMainWindow::popupTexts_data() {
 void TestMainWindow::popupTexts() {
     QFETCH(QString, path);
     QFETCH(QString, status);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
 
     QStringList bar;
     for (QAction* item : w->MenuBarItems()) {
@@ -332,10 +324,8 @@ void TestMainWindow::popupTexts() {
 
 // Moving through the Checklists menu and out of it again.
 void TestMainWindow::menuClosingEmptiesTheStatusLine() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
@@ -381,10 +371,8 @@ void TestMainWindow::arrowKeysGoAcrossTheWholeBar() {
     QFETCH(int, key);
     QFETCH(int, to);
     QFETCH(QString, status);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
@@ -411,11 +399,9 @@ void TestMainWindow::f1OnMenuItem_data() {
 void TestMainWindow::f1OnMenuItem() {
     QFETCH(int, command);
     QFETCH(HelpCall, expected);
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
 
     QMenu* menu = nullptr;
     if (command != 0) {
@@ -465,11 +451,9 @@ void TestMainWindow::helpCommands() {
     QFETCH(bool, asMessage);
     QFETCH(quint32, context);
     QFETCH(HelpCall, expected);
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QCoreApplication::processEvents();
 
     HelpContext = context;
@@ -547,10 +531,8 @@ void TestMainWindow::showHelpWithTheRealViewer() {
 // ---- Child windows ------------------------------------------------------------
 
 void TestMainWindow::childCountingGreysTheWindowMenu() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QCoreApplication::processEvents();
     QCOMPARE(OpenChildCount, 0);
     QVERIFY(WindowMenuEnabled(*w, false));
@@ -574,10 +556,8 @@ void TestMainWindow::childCountingGreysTheWindowMenu() {
 
 // Close All asks each child; one that refuses stays open.
 void TestMainWindow::closeAllAsksEveryChild() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     TestPanel* keeps = OpenPanel(*w);
     keeps->mayClose = false;
     QPointer<TestPanel> goes = OpenPanel(*w);
@@ -607,10 +587,8 @@ void TestMainWindow::refusalsWhileAChildIsOpen() {
     QFETCH(int, command);
     QFETCH(QString, text);
     QFETCH(QString, caption);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QCoreApplication::processEvents();
 
     // With no child window open nothing is refused.
@@ -638,10 +616,8 @@ void TestMainWindow::minimising_data() {
 
 void TestMainWindow::minimising() {
     QFETCH(int, how);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QVERIFY(!w->isMinimized());
@@ -660,10 +636,8 @@ void TestMainWindow::minimising() {
 }
 
 void TestMainWindow::backupPathMessage() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QVERIFY(BackupPath.isNull());
     const QString path = QStringLiteral("/media/usb/wedding");
     post::SendMessage(w.get(), msg::SetBackupPath, 0, reinterpret_cast<std::intptr_t>(&path));
@@ -675,10 +649,8 @@ void TestMainWindow::backupPathMessage() {
 }
 
 void TestMainWindow::aboutBox() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QString caption;
     QStringList texts;
     const QString seen = WithModal([&] { post::SendCommand(w.get(), cmd::About); },
@@ -746,10 +718,8 @@ void TestMainWindow::sessionShareModes() {
 }
 
 void TestMainWindow::setupIsBusyUntilTheTitleScreen() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QVERIFY(StartupBusy);
     QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
     QVERIFY(WeddingRecord.isSet());
@@ -832,10 +802,8 @@ void TestMainWindow::closing() {
     QFETCH(int, answer);
     QFETCH(bool, closes);
     QFETCH(int, boxes);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     TestPanel* panel = OpenPanel(*w);
     panel->mayClose = !childRefuses;
     QSignalSpy closed(w.get(), &MainWindow::closed);

@@ -146,10 +146,8 @@ void TestStrips::statusLineCutsAt80() {
 }
 
 void TestStrips::speedBarPositions() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     SpeedBar* bar = w->Speed();
     QCOMPARE(bar->objectName(), QString("SpeedBar"));
     QList<int> commands;
@@ -214,11 +212,9 @@ void TestStrips::speedButtonPressAndRelease() {
     QFETCH(QString, status);
     QFETCH(bool, releaseInside);
     QFETCH(QList<HelpCall>, calls);
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QCoreApplication::processEvents();
     SpeedButton* button = w->Speed()->Button(command);
     QVERIFY(button);
@@ -237,11 +233,9 @@ void TestStrips::speedButtonPressAndRelease() {
 // A click goes to the current child window, which passes on what it does not
 // handle to the main window.
 void TestStrips::speedButtonGoesToTheActiveChild() {
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     auto* panel = new RecordingPanel;
     panel->handled << cmd::Etiquette;
     w->MdiArea()->addSubWindow(panel);
@@ -258,10 +252,8 @@ void TestStrips::speedButtonGoesToTheActiveChild() {
 }
 
 void TestStrips::mainWindowLayout() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     w->resize(820, 640);
     QCoreApplication::processEvents();
     const int width = w->Client()->width();
@@ -337,11 +329,9 @@ void TestStrips::panelLayout() {
 }
 
 void TestStrips::buttonBarCommands() {
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     auto* panel = new RecordingPanel;
     ButtonBar* bar = panel->MakeButtonBar();
     QPushButton* tips = bar->AddPanelButton(cmd::Tips, "&Tips", 10, 3, 70, 30, false);
@@ -366,10 +356,8 @@ void TestStrips::buttonBarCommands() {
 
 // The main window finds an open panel by its number and brings it forward.
 void TestStrips::panelNumber() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     auto* groom = new PanelFrame;
     QCOMPARE(groom->PanelNumber(), -1);
     QVERIFY(!groom->HasPanelNumber(7));

@@ -59,6 +59,11 @@ class Script : public QObject {
         return *this;
     }
 
+    // The usual steps: on the name list, choose a line and Edit; on any
+    // dialog, click one button.
+    Script& EditFamily(const QString& line);
+    Script& Press(const char* templateName, int button);
+
     bool done() const { return m_steps.empty() && m_error.isEmpty(); }
     QString report() const {
         QString text = m_error;
@@ -151,6 +156,23 @@ void SelectLine(TemplateDialog* dialog, int id, const QString& text) {
     list->setCurrentItem(items.first());
 }
 
+Script& Script::EditFamily(const QString& line) {
+    return On("NameList", [line](TemplateDialog* d) {
+        SelectLine(d, tmpl::namelist::List, line);
+        Click(d, tmpl::namelist::Edit);
+    });
+}
+
+Script& Script::Press(const char* templateName, int button) {
+    return On(templateName, [button](TemplateDialog* d) { Click(d, button); });
+}
+
+// Runs a dialog made by the test while the script acts on it.
+void RunDialog(QDialog& dialog, Script& script) {
+    dialog.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+}
+
 QStringList Boxes() {
     QStringList boxes;
     for (const MessageBox::Shown& box : MessageBox::shown()) {
@@ -158,6 +180,18 @@ QStringList Boxes() {
     }
     return boxes;
 }
+
+// A stored family found in an open store, with a window to own the
+// dialogs a test opens on it directly.
+struct OpenFamily {
+    explicit OpenFamily(std::int16_t family)
+        : id(family), ok(family != 0 && store.OpenGuestTables() && store.FindFamily(family)) {}
+
+    std::int16_t id;
+    GuestStore store;
+    bool ok;
+    QWidget owner;
+};
 
 using namespace tmpl;
 using dlg::IdCancel;
@@ -349,8 +383,7 @@ void TestGuestDialogs::nameListSortsWithoutCase() {
         shown = Lines(d, namelist::List);
         Click(d, namelist::Close);
     });
-    list.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(list, script);
     QCOMPARE(shown, (QStringList{"Adams (#1)", "baker (#2)", "Baker (#4)", "Carter (#3)"}));
 }
 
@@ -377,8 +410,7 @@ void TestGuestDialogs::nameListNeedsASelection() {
         stillOpen = d->isVisible();
         Click(d, namelist::Close);
     });
-    list.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(list, script);
     QVERIFY(stillOpen);
     QCOMPARE(Boxes(), QStringList{"Names...: " + text});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
@@ -444,8 +476,7 @@ void TestGuestDialogs::nameListActions() {
         // The result is queued, not handled while the list is open.
         queuedWhileOpen = owner.results.isEmpty();
     });
-    list.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(list, script);
     QVERIFY(queuedWhileOpen);
     QCoreApplication::sendPostedEvents(&owner);
     QCOMPARE(owner.results.size(), 1);
@@ -522,12 +553,7 @@ void TestGuestDialogs::editedFamilyIsStoredByOk() {
     const std::int16_t id =
         AddFamily("Baker", {}, std::uint16_t(guest::GuestOfBride | guest::WeddingThanksSent));
     Script script;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#2)");
-                Click(d, namelist::Edit);
-            })
+    script.EditFamily("Baker (#2)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 QCOMPARE(d->controlText(mainguest::LastName), QString("Baker"));
@@ -556,7 +582,7 @@ void TestGuestDialogs::cancelOnNewFamilyUsesUpItsNumber() {
     Script script;
     QStringList afterCancel;
     QStringList afterOk;
-    script.On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Add); })
+    script.Press("NameList", namelist::Add)
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 Type(d, mainguest::LastName, "Ghost");
@@ -586,19 +612,14 @@ void TestGuestDialogs::cancelOnNewFamilyUsesUpItsNumber() {
 void TestGuestDialogs::cancelDropsEditsWithoutAQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#1)");
-                Click(d, namelist::Edit);
-            })
+    script.EditFamily("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 Type(d, mainguest::LastName, "Changed");
                 Click(d, mainguest::Announcement);
                 Click(d, IdCancel);
             })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QCOMPARE(Stored(id, guest::FamilyName), QString("Baker"));
     QCOMPARE(StoredFlags(id), std::int16_t(guest::GuestOfBride));
@@ -720,25 +741,20 @@ void TestGuestDialogs::subDialogsMarkTheFamilyChanged() {
     bool changedAfter = false;
     QPointer<GuestInfoDialog> guest;
     const QByteArray name = templateName.toLatin1();
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#1)");
-                Click(d, namelist::Edit);
-            })
+    script.EditFamily("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 guest = static_cast<GuestInfoDialog*>(d);
                 changedBefore = guest->isChanged();
                 Click(d, button);
             })
-        .On(name.constData(), [&](TemplateDialog* d) { Click(d, IdCancel); })
+        .Press(name.constData(), IdCancel)
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 changedAfter = guest->isChanged();
                 Click(d, IdCancel);
             })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QVERIFY(!changedBefore);
     QVERIFY(changedAfter);
@@ -751,23 +767,17 @@ void TestGuestDialogs::failedSaveKeepsTheFamily() {
     Script script;
     bool stayed = false;
     bool changed = false;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#1)");
-                Click(d, namelist::Edit);
-            })
-        .On("MainGuest", [&](TemplateDialog* d) {
-            Type(d, mainguest::LastName, "X");
-            engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
-            MessageBox::setNextAnswer(notify::AnswerOk);
-            MessageBox::setNextAnswer(notify::AnswerOk);
-            Click(d, IdOk);
-            stayed = QApplication::activeModalWidget() == d;
-            changed = static_cast<GuestInfoDialog*>(d)->isChanged();
-            // After an engine failure Cancel closes the dialog.
-            Click(d, IdCancel);
-        });
+    script.EditFamily("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
+        Type(d, mainguest::LastName, "X");
+        engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        Click(d, IdOk);
+        stayed = QApplication::activeModalWidget() == d;
+        changed = static_cast<GuestInfoDialog*>(d)->isChanged();
+        // After an engine failure Cancel closes the dialog.
+        Click(d, IdCancel);
+    });
     RunGuestDialog(script);
     QVERIFY(stayed);
     QVERIFY(changed);
@@ -796,12 +806,7 @@ void TestGuestDialogs::sessionEndQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
     bool agreed = !agrees;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#1)");
-                Click(d, namelist::Edit);
-            })
+    script.EditFamily("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 if (edit) {
@@ -811,7 +816,7 @@ void TestGuestDialogs::sessionEndQuestion() {
                 agreed = static_cast<GuestInfoDialog*>(d)->QueryEndSession();
                 Click(d, IdCancel);
             })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QCOMPARE(agreed, agrees);
     QCOMPARE(Stored(id, guest::FamilyName), stored);
@@ -840,7 +845,7 @@ void TestGuestDialogs::printFromTheNameList() {
                 SelectLine(d, namelist::List, "Baker (#2)");
                 Click(d, namelist::Print);
             })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     SetPrintDeviceFactoryForTests({});
     QCOMPARE(printDialog.printRequests().size(), 1);
@@ -920,14 +925,9 @@ void TestGuestDialogs::membersAreStoredByOk() {
     Script script;
     QString filled;
     QStringList rowsAfterAdd;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Smith (#1)");
-                Click(d, namelist::Edit);
-            })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Family); })
-        .On("GuestFamily", [&](TemplateDialog* d) { Click(d, guestfamily::Add); })
+    script.EditFamily("Smith (#1)")
+        .Press("MainGuest", mainguest::Family)
+        .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
             [&](TemplateDialog* d) {
                 Type(d, familyentry::Name, "Tim");
@@ -954,8 +954,8 @@ void TestGuestDialogs::membersAreStoredByOk() {
                 QCOMPARE(StoredMembers(id), QStringList{"1:John"});
                 Click(d, IdOk);
             })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdOk); })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("MainGuest", IdOk)
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QCOMPARE(rowsAfterAdd, (QStringList{"John", "Tim", " ", "X", " ", " "}));
     QCOMPARE(filled, QString("John and Mary Smith\r\nTim"));
@@ -970,12 +970,7 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
     QString editedName;
     QStringList rows;
     QString insideShown;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Smith (#1)");
-                Click(d, namelist::Edit);
-            })
+    script.EditFamily("Smith (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 // An inside text typed into the record buffer is what the
@@ -1009,8 +1004,8 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
                 rows = Lines(d, guestfamily::Names);
                 Click(d, IdOk);
             })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdCancel); })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("MainGuest", IdCancel)
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QCOMPARE(insideShown, QString("Dear Smiths"));
     QCOMPARE(editedName, QString("Cy"));
@@ -1021,12 +1016,9 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
 }
 
 void TestGuestDialogs::addCancelledStillMarksChanged() {
-    const std::int16_t id = AddFamily("Smith");
-    GuestStore store;
-    QVERIFY(store.OpenGuestTables());
-    QVERIFY(store.FindFamily(id));
-    QWidget owner;
-    FamilyMembersDialog family(&owner, id, store);
+    OpenFamily prepared(AddFamily("Smith"));
+    QVERIFY(prepared.ok);
+    FamilyMembersDialog family(&prepared.owner, prepared.id, prepared.store);
     Script script;
     bool changed = false;
     int rows = -1;
@@ -1039,17 +1031,16 @@ void TestGuestDialogs::addCancelledStillMarksChanged() {
                 QVERIFY(!family.isChanged());
                 Click(d, guestfamily::Add);
             })
-        .On("FamilyEntry", [&](TemplateDialog* d) { Click(d, IdCancel); })
+        .Press("FamilyEntry", IdCancel)
         .On("GuestFamily", [&](TemplateDialog* d) {
             changed = family.isChanged();
             rows = d->control<QListWidget>(guestfamily::Names)->count();
             Click(d, IdCancel);
         });
-    family.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(family, script);
     QVERIFY(changed);
     QCOMPARE(rows, 0);
-    QVERIFY(StoredMembers(id).isEmpty());
+    QVERIFY(StoredMembers(prepared.id).isEmpty());
 }
 
 void TestGuestDialogs::membersCloseQuestion_data() {
@@ -1066,14 +1057,9 @@ void TestGuestDialogs::membersCloseQuestion() {
     const std::int16_t id = AddFamily("Smith");
     Script script;
     bool closed = false;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Smith (#1)");
-                Click(d, namelist::Edit);
-            })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Family); })
-        .On("GuestFamily", [&](TemplateDialog* d) { Click(d, guestfamily::Add); })
+    script.EditFamily("Smith (#1)")
+        .Press("MainGuest", mainguest::Family)
+        .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
             [&](TemplateDialog* d) {
                 Type(d, familyentry::Name, "Tim");
@@ -1094,7 +1080,7 @@ void TestGuestDialogs::membersCloseQuestion() {
                 }
             })
         // After an engine failure the guest dialog's Cancel closes it.
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdCancel); });
+        .Press("MainGuest", IdCancel);
     RunGuestDialog(script);
     QCOMPARE(closed, closes);
     QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
@@ -1132,8 +1118,7 @@ void TestGuestDialogs::memberEntryCloseQuestion() {
             Click(d, IdCancel);
         }
     });
-    dialog.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(dialog, script);
     QCOMPARE(result, closed);
     QCOMPARE(entry.name, name);
     QCOMPARE(entry.memberId, std::int16_t(4));
@@ -1148,13 +1133,8 @@ void TestGuestDialogs::giftsRoundTrip() {
         std::uint16_t(guest::GuestOfGroom | guest::InviteCeremony | guest::ShowerThanksSent));
     Script script;
     QStringList opened;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#1)");
-                Click(d, namelist::Edit);
-            })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Gifts); })
+    script.EditFamily("Baker (#1)")
+        .Press("MainGuest", mainguest::Gifts)
         .On("GuestGifts",
             [&](TemplateDialog* d) {
                 for (int id2 : {101, 102, 103, 105, 106, 107}) {
@@ -1169,8 +1149,8 @@ void TestGuestDialogs::giftsRoundTrip() {
                 Click(d, guestgifts::ShowerThanks); // unchecks
                 Click(d, IdOk);
             })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdOk); })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("MainGuest", IdOk)
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QCOMPARE(opened, (QStringList{"", "", "", "", "", "", "0", "1"}));
     QCOMPARE(Stored(id, guest::WeddingGift), QString("Toaster"));
@@ -1182,12 +1162,10 @@ void TestGuestDialogs::giftsRoundTrip() {
 }
 
 void TestGuestDialogs::giftsRefuseABadDate() {
-    const std::int16_t id = AddFamily("Baker");
-    GuestStore store;
-    QVERIFY(store.OpenGuestTables());
-    QVERIFY(store.FindFamily(id));
-    QWidget owner;
-    GiftsInfoDialog gifts(&owner, store.guestTable(), store.guestRecord());
+    OpenFamily prepared(AddFamily("Baker"));
+    QVERIFY(prepared.ok);
+    GiftsInfoDialog gifts(&prepared.owner, prepared.store.guestTable(),
+                          prepared.store.guestRecord());
     Script script;
     bool stayed = false;
     QString blankWhileOpen = "not read";
@@ -1197,27 +1175,26 @@ void TestGuestDialogs::giftsRefuseABadDate() {
         Click(d, IdOk);
         stayed = d->isVisible();
         // OK's save stored the bad date as a blank date first.
-        blankWhileOpen = FieldText(store.guestTable(), store.guestRecord(), guest::ShowerDate);
+        blankWhileOpen =
+            FieldText(prepared.store.guestTable(), prepared.store.guestRecord(), guest::ShowerDate);
         d->setControlText(guestgifts::ShowerDate, QString());
         Type(d, guestgifts::ShowerDate, "1/5/93");
         Click(d, IdOk);
     });
-    gifts.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(gifts, script);
     QVERIFY(stayed);
     QCOMPARE(blankWhileOpen, QString());
-    QCOMPARE(FieldText(store.guestTable(), store.guestRecord(), guest::ShowerDate),
-             QString("1/5/93"));
+    QCOMPARE(
+        FieldText(prepared.store.guestTable(), prepared.store.guestRecord(), guest::ShowerDate),
+        QString("1/5/93"));
     QCOMPARE(Boxes(), QStringList{"Error...: Invalid date.  Type as:\r\n      MM/DD/YY"});
 }
 
 void TestGuestDialogs::giftsCloseQuestion() {
-    const std::int16_t id = AddFamily("Baker");
-    GuestStore store;
-    QVERIFY(store.OpenGuestTables());
-    QVERIFY(store.FindFamily(id));
-    QWidget owner;
-    GiftsInfoDialog gifts(&owner, store.guestTable(), store.guestRecord());
+    OpenFamily prepared(AddFamily("Baker"));
+    QVERIFY(prepared.ok);
+    GiftsInfoDialog gifts(&prepared.owner, prepared.store.guestTable(),
+                          prepared.store.guestRecord());
     Script script;
     bool stayed = false;
     script.On("GuestGifts", [&](TemplateDialog* d) {
@@ -1230,8 +1207,7 @@ void TestGuestDialogs::giftsCloseQuestion() {
         MessageBox::setNextAnswer(notify::AnswerNo);
         QVERIFY(d->closeWindow(QDialog::Accepted));
     });
-    gifts.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(gifts, script);
     QVERIFY(stayed);
     QCOMPARE(Boxes(), (QStringList{"Paradox Error: Invalid record handle",
                                    "Attention!: Save changes to gifts?",
@@ -1242,13 +1218,8 @@ void TestGuestDialogs::giftsCloseQuestion() {
 void TestGuestDialogs::notesRoundTrip() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#1)");
-                Click(d, namelist::Edit);
-            })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Notes); })
+    script.EditFamily("Baker (#1)")
+        .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {
                 QCOMPARE(d->controlText(guestnotes::Text), QString());
@@ -1258,20 +1229,16 @@ void TestGuestDialogs::notesRoundTrip() {
                 QCOMPARE(d->controlText(guestnotes::Text).size(), 2047);
                 Click(d, IdOk);
             })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdOk); })
-        .On("NameList",
-            [&](TemplateDialog* d) {
-                SelectLine(d, namelist::List, "Baker (#1)");
-                Click(d, namelist::Edit);
-            })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, mainguest::Notes); })
+        .Press("MainGuest", IdOk)
+        .EditFamily("Baker (#1)")
+        .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {
                 QCOMPARE(d->controlText(guestnotes::Text), 'm' + QString(2046, 'n'));
                 Click(d, IdCancel);
             })
-        .On("MainGuest", [&](TemplateDialog* d) { Click(d, IdCancel); })
-        .On("NameList", [&](TemplateDialog* d) { Click(d, namelist::Close); });
+        .Press("MainGuest", IdCancel)
+        .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     GuestStore store;
     QVERIFY(store.OpenGuestTables());
@@ -1281,12 +1248,9 @@ void TestGuestDialogs::notesRoundTrip() {
 }
 
 void TestGuestDialogs::notesCloseQuestion() {
-    const std::int16_t id = AddFamily("Baker");
-    GuestStore store;
-    QVERIFY(store.OpenGuestTables());
-    QVERIFY(store.FindFamily(id));
-    QWidget owner;
-    GuestNotesDialog notes(&owner, store.guestRecord());
+    OpenFamily prepared(AddFamily("Baker"));
+    QVERIFY(prepared.ok);
+    GuestNotesDialog notes(&prepared.owner, prepared.store.guestRecord());
     Script script;
     bool stayed = false;
     script.On("GuestNotes", [&](TemplateDialog* d) {
@@ -1298,8 +1262,7 @@ void TestGuestDialogs::notesCloseQuestion() {
         stayed = d->isVisible();
         Click(d, IdCancel); // no question on Cancel
     });
-    notes.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(notes, script);
     QVERIFY(stayed);
     QCOMPARE(Boxes(), (QStringList{"Paradox Error: Invalid Blob handle",
                                    "Attention!: Save changes to notes?"}));
@@ -1329,19 +1292,17 @@ void TestGuestDialogs::setupFailureLeavesTheDialogChanged() {
     // A setup stopped by an engine failure leaves the changed mark set: OK
     // then tries to save, fails (every engine check fails from now on) and
     // asks; Cancel to the question keeps the dialog, No closes it.
-    const std::int16_t id = AddFamily("Baker");
-    GuestStore store;
-    QVERIFY(store.OpenGuestTables());
-    QVERIFY(store.FindFamily(id));
-    QWidget owner;
+    OpenFamily prepared(AddFamily("Baker"));
+    QVERIFY(prepared.ok);
     std::unique_ptr<TemplateDialog> dialog;
     std::function<bool()> changed;
     if (templateName == "GuestGifts") {
-        auto* gifts = new GiftsInfoDialog(&owner, store.guestTable(), store.guestRecord());
+        auto* gifts = new GiftsInfoDialog(&prepared.owner, prepared.store.guestTable(),
+                                          prepared.store.guestRecord());
         changed = [gifts] { return gifts->isChanged(); };
         dialog.reset(gifts);
     } else {
-        auto* notes = new GuestNotesDialog(&owner, store.guestRecord());
+        auto* notes = new GuestNotesDialog(&prepared.owner, prepared.store.guestRecord());
         changed = [notes] { return notes->isChanged(); };
         dialog.reset(notes);
     }
@@ -1359,8 +1320,7 @@ void TestGuestDialogs::setupFailureLeavesTheDialogChanged() {
         MessageBox::setNextAnswer(notify::AnswerNo);
         Click(d, IdOk);
     });
-    dialog->exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
+    RunDialog(*dialog, script);
     QVERIFY(changedAfterSetup);
     QVERIFY(stayed);
     QVERIFY(!dialog->isVisible());
@@ -1412,9 +1372,7 @@ void TestGuestDialogs::helpButtonsUseTheCurrentContext() {
         const int opener = templateName == "GuestGifts"   ? int(mainguest::Gifts)
                            : templateName == "GuestNotes" ? int(mainguest::Notes)
                                                           : int(mainguest::Family);
-        script.On("MainGuest", [opener](TemplateDialog* d) { Click(d, opener); })
-            .On(name.constData(), act)
-            .On("MainGuest", [](TemplateDialog* d) { Click(d, IdCancel); });
+        script.Press("MainGuest", opener).On(name.constData(), act).Press("MainGuest", IdCancel);
     }
     RunGuestDialog(script);
     QCOMPARE(m_help, QList<quint32>{context});

@@ -2,6 +2,7 @@
 // and letting Cancel through unchecked.
 #include "platform/DateEdit.h"
 #include "store/Notify.h"
+#include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -12,18 +13,6 @@
 #include <memory>
 
 namespace {
-
-struct Box {
-    QString text;
-    QString caption;
-    notify::Icon icon;
-};
-QList<Box> g_boxes;
-
-int RecordBox(const QString& text, const QString& caption, notify::Icon icon, notify::Buttons) {
-    g_boxes.append({text, caption, icon});
-    return notify::AnswerOk;
-}
 
 // A dialog the way the real ones hold a date: the date edit, another edit,
 // OK (control 1) that checks the date, Cancel (control 2) that does not.
@@ -98,10 +87,11 @@ class TestDateEdit : public QObject {
 
     std::unique_ptr<DataDir> m_dir;
     std::unique_ptr<DateDialog> m_dialog;
+    std::unique_ptr<BoxLog> m_log; // records every box shown
 };
 
 void TestDateEdit::initTestCase() {
-    notify::SetHandler(RecordBox);
+    m_log = std::make_unique<BoxLog>();
 }
 
 void TestDateEdit::init() {
@@ -114,7 +104,7 @@ void TestDateEdit::init() {
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
     m_dialog->date->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(m_dialog->date->hasFocus());
-    g_boxes.clear();
+    m_log->boxes.clear();
 }
 
 void TestDateEdit::cleanup() {
@@ -124,10 +114,10 @@ void TestDateEdit::cleanup() {
 }
 
 void TestDateEdit::expectOneInvalidDateBox() {
-    QCOMPARE(g_boxes.size(), 1);
-    QCOMPARE(g_boxes[0].text, kInvalidDate);
-    QCOMPARE(g_boxes[0].caption, "Error...");
-    QCOMPARE(g_boxes[0].icon, notify::Icon::Stop);
+    QCOMPARE(m_log->boxes.size(), 1);
+    QCOMPARE(m_log->boxes[0].text, kInvalidDate);
+    QCOMPARE(m_log->boxes[0].caption, "Error...");
+    QCOMPARE(m_log->boxes[0].icon, notify::Icon::Stop);
 }
 
 void TestDateEdit::checkDate_data() {
@@ -151,7 +141,7 @@ void TestDateEdit::checkDate() {
     m_dialog->date->setText(text);
     QCOMPARE(m_dialog->date->CheckDate(), valid);
     if (valid) {
-        QVERIFY(g_boxes.isEmpty());
+        QVERIFY(m_log->boxes.isEmpty());
     } else {
         expectOneInvalidDateBox();
     }
@@ -186,7 +176,7 @@ void TestDateEdit::tab() {
         QVERIFY(!date->hasFocus());
         QCOMPARE(QApplication::focusWidget(),
                  backwards ? static_cast<QWidget*>(m_dialog->cancel) : m_dialog->other);
-        QVERIFY(g_boxes.isEmpty());
+        QVERIFY(m_log->boxes.isEmpty());
     } else {
         QVERIFY(date->hasFocus());
         expectOneInvalidDateBox();
@@ -211,14 +201,14 @@ void TestDateEdit::leavingForAnotherControl() {
     QTest::mouseClick(m_dialog->other, Qt::LeftButton);
     if (valid) {
         QTRY_VERIFY(m_dialog->other->hasFocus());
-        QVERIFY(g_boxes.isEmpty());
+        QVERIFY(m_log->boxes.isEmpty());
     } else {
         QTRY_VERIFY(date->hasFocus());
         expectOneInvalidDateBox();
         // Back in the edit, no further box comes by itself.
         QTest::qWait(20);
         QVERIFY(date->hasFocus());
-        QCOMPARE(g_boxes.size(), 1);
+        QCOMPARE(m_log->boxes.size(), 1);
     }
 }
 
@@ -228,7 +218,7 @@ void TestDateEdit::cancelDoesNotCheck() {
     QCoreApplication::processEvents();
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestDateEdit::escapeDoesNotCheck() {
@@ -237,7 +227,7 @@ void TestDateEdit::escapeDoesNotCheck() {
     QCoreApplication::processEvents();
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestDateEdit::okChecksAndKeepsTheDialogOpen() {
@@ -249,11 +239,11 @@ void TestDateEdit::okChecksAndKeepsTheDialogOpen() {
     expectOneInvalidDateBox();
     QVERIFY(m_dialog->isVisible());
 
-    g_boxes.clear();
+    m_log->boxes.clear();
     date->setText("02/28/93");
     QTest::mouseClick(m_dialog->ok, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
     QVERIFY(!m_dialog->isVisible());
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
 }

@@ -7,6 +7,7 @@
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "support/BoxLog.h"
 
 #include <QApplication>
 #include <QPrintDialog>
@@ -14,20 +15,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+#include <memory>
 
 namespace {
-
-struct Box {
-    QString text;
-    QString caption;
-    notify::Icon icon;
-};
-QList<Box> g_boxes;
-
-int RecordBox(const QString& text, const QString& caption, notify::Icon icon, notify::Buttons) {
-    g_boxes.append({text, caption, icon});
-    return notify::AnswerOk;
-}
 
 // Devices for a chosen printer: recording devices sharing one recording.
 std::shared_ptr<DeviceRecording> g_recording;
@@ -70,15 +60,16 @@ class TestPrintSettings : public QObject {
   private:
     QTemporaryDir m_dir;
     QWidget m_owner;
+    std::unique_ptr<BoxLog> m_log; // records every box shown
 };
 
 void TestPrintSettings::initTestCase() {
     QVERIFY(m_dir.isValid());
-    notify::SetHandler(RecordBox);
+    m_log = std::make_unique<BoxLog>();
 }
 
 void TestPrintSettings::init() {
-    g_boxes.clear();
+    m_log->boxes.clear();
     g_madeFor.clear();
     g_recording = std::make_shared<DeviceRecording>();
     SetPrintDeviceFactoryForTests(MakeRecordingDevice);
@@ -127,7 +118,7 @@ void TestPrintSettings::reportDialogOffersNoPageRangeAndKeepsTheChoice() {
     // The second dialog opened on the printer and paper chosen in the first.
     QCOMPARE(script.printRequests()[1].setup, chosen);
     QCOMPARE(g_madeFor, (QVector<PrinterSetup>{chosen, chosen}));
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
@@ -154,7 +145,7 @@ void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
     QCOMPARE(script.printRequests()[1].setup, elsewhere);
     QCOMPARE(script.printRequests()[2].setup, elsewhere);
     QCOMPARE(g_madeFor, QVector<PrinterSetup>{elsewhere});
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
     QCOMPARE(script.unanswered(), 0);
 }
 
@@ -219,11 +210,11 @@ void TestPrintSettings::cancelAndFailures() {
     QCOMPARE(script.printRequests().size(), 1);
     QCOMPARE(CommonDialogError(), code);
     if (text.isEmpty()) {
-        QVERIFY(g_boxes.isEmpty());
+        QVERIFY(m_log->boxes.isEmpty());
     } else {
-        QCOMPARE(g_boxes.size(), 1);
-        QCOMPARE(g_boxes.first().text, text);
-        QCOMPARE(g_boxes.first().caption, caption);
+        QCOMPARE(m_log->boxes.size(), 1);
+        QCOMPARE(m_log->boxes.first().text, text);
+        QCOMPARE(m_log->boxes.first().caption, caption);
     }
     // Nothing was printed.
     QVERIFY(g_recording->calls.isEmpty());
@@ -249,13 +240,13 @@ void TestPrintSettings::spoolerErrors() {
                          StartPageOrWarn(device) && EndPageOrWarn(device) && EndDocOrWarn(device);
     QCOMPARE(printed, failing < 0);
     if (failing < 0) {
-        QVERIFY(g_boxes.isEmpty());
+        QVERIFY(m_log->boxes.isEmpty());
         return;
     }
-    QCOMPARE(g_boxes.size(), 1);
-    QCOMPARE(g_boxes.first().text, QStringLiteral("Spooler error.  Unable to print."));
-    QCOMPARE(g_boxes.first().caption, QStringLiteral("Error..."));
-    QCOMPARE(g_boxes.first().icon, notify::Icon::Stop);
+    QCOMPARE(m_log->boxes.size(), 1);
+    QCOMPARE(m_log->boxes.first().text, QStringLiteral("Spooler error.  Unable to print."));
+    QCOMPARE(m_log->boxes.first().caption, QStringLiteral("Error..."));
+    QCOMPARE(m_log->boxes.first().icon, notify::Icon::Stop);
     QCOMPARE(device.recording().calls.last().kind, static_cast<DeviceCall::Kind>(failing));
 }
 
@@ -275,7 +266,7 @@ void TestPrintSettings::printsIntoTheChosenPdfFile() {
     device.reset();
     QVERIFY(
         pdftest::Text(file).contains(QStringLiteral("Seating list as of Monday, June 1, 2026")));
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestPrintSettings::realPrintDialogOffersNoPageRange_data() {
@@ -322,7 +313,7 @@ void TestPrintSettings::realPrintDialogOffersNoPageRange() {
     QVERIFY(!pageRange);
     QVERIFY(!selection);
     QCOMPARE(openedOn, file);
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
     QCOMPARE(g_madeFor.size(), 1);
 }
 

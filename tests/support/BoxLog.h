@@ -15,7 +15,7 @@ struct ShownBox {
 };
 
 class BoxLog {
-public:
+  public:
     BoxLog();
     ~BoxLog();
     BoxLog(const BoxLog&) = delete;
@@ -24,6 +24,6 @@ public:
     QList<ShownBox> boxes;
     QList<int> answers; // taken from the front; empty = default answer
 
-private:
+  private:
     notify::Handler m_previous;
 };

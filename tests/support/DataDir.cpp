@@ -21,5 +21,9 @@ DataDir::~DataDir() {
     EngineErrorFlag = false;
 }
 
-QString ProgramDir() { return QStringLiteral(PLANNER_BIN_DIR); }
-QString SourceDir() { return QStringLiteral(PLANNER_SOURCE_DIR); }
+QString ProgramDir() {
+    return QStringLiteral(PLANNER_BIN_DIR);
+}
+QString SourceDir() {
+    return QStringLiteral(PLANNER_SOURCE_DIR);
+}

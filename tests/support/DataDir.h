@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 class DataDir {
-public:
+  public:
     explicit DataDir(bool openSession = true);
     ~DataDir();
     DataDir(const DataDir&) = delete;
@@ -17,7 +17,7 @@ public:
     QString file(const QString& name) const { return m_dir.filePath(name); }
     bool ok() const { return m_ok; }
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_previous;
     bool m_session = false;

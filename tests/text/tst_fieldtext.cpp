@@ -3,6 +3,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -11,18 +12,6 @@
 #include <memory>
 
 namespace {
-
-struct Box {
-    QString text;
-    QString caption;
-    notify::Icon icon;
-};
-QList<Box> g_boxes;
-
-int RecordBox(const QString& text, const QString& caption, notify::Icon icon, notify::Buttons) {
-    g_boxes.append({text, caption, icon});
-    return notify::AnswerOk;
-}
 
 // The fields of the test table, one of each type.
 enum Field : engine::FieldNumber { Name = 1, Count, Amount, Number, When, Notes };
@@ -78,10 +67,11 @@ class TestFieldText : public QObject {
     std::unique_ptr<DataDir> m_dir;
     engine::TableHandle m_table = 0;
     engine::RecordHandle m_record = 0;
+    std::unique_ptr<BoxLog> m_log; // records every box shown
 };
 
 void TestFieldText::initTestCase() {
-    notify::SetHandler(RecordBox);
+    m_log = std::make_unique<BoxLog>();
 }
 
 void TestFieldText::init() {
@@ -94,7 +84,7 @@ void TestFieldText::init() {
     QCOMPARE(engine::OpenRecord(m_table, m_record), engine::Ok);
     QCOMPARE(engine::ClearRecord(m_record), engine::Ok);
     SetTodayForTests(kToday);
-    g_boxes.clear();
+    m_log->boxes.clear();
 }
 
 void TestFieldText::cleanup() {
@@ -152,7 +142,7 @@ void TestFieldText::blankFields() {
     QFETCH(QString, expected);
     QVERIFY(blank(field));
     QCOMPARE(FieldText(m_table, m_record, field), expected);
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestFieldText::fieldText_data() {
@@ -196,7 +186,7 @@ void TestFieldText::fieldText() {
     }
     QVERIFY(!blank(field));
     QCOMPARE(FieldText(m_table, m_record, field), expected);
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestFieldText::putFieldText_data() {
@@ -265,7 +255,7 @@ void TestFieldText::putFieldText() {
         break;
     }
     }
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestFieldText::putDate_data() {
@@ -316,14 +306,14 @@ void TestFieldText::putDate() {
     } else {
         QVERIFY(blank(When));
     }
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
     QVERIFY(!EngineErrorFlag);
 }
 
 void TestFieldText::memoIsNotConverted() {
     QVERIFY(PutFieldText(m_table, m_record, Notes, "a note"));
     QVERIFY(blank(Notes));
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
     QVERIFY(!EngineErrorFlag);
 }
 
@@ -372,9 +362,9 @@ void TestFieldText::faultInFieldText() {
     engine::InjectFault(op.constData(), 1, engine::InvalidRecordHandle);
     QCOMPARE(FieldText(m_table, m_record, field), QString());
     QVERIFY(EngineErrorFlag);
-    QCOMPARE(g_boxes.size(), 1);
-    QCOMPARE(g_boxes[0].text, EngineErrorText(engine::InvalidRecordHandle));
-    QCOMPARE(g_boxes[0].caption, "Paradox Error");
+    QCOMPARE(m_log->boxes.size(), 1);
+    QCOMPARE(m_log->boxes[0].text, EngineErrorText(engine::InvalidRecordHandle));
+    QCOMPARE(m_log->boxes[0].caption, "Paradox Error");
 }
 
 void TestFieldText::faultInPutFieldText_data() {
@@ -398,22 +388,22 @@ void TestFieldText::faultInPutFieldText() {
     engine::InjectFault(op.constData(), 1, engine::DiskFull);
     QVERIFY(PutFieldText(m_table, m_record, field, text));
     QVERIFY(EngineErrorFlag);
-    QCOMPARE(g_boxes.size(), 1);
-    QCOMPARE(g_boxes[0].text, EngineErrorText(engine::DiskFull));
-    QCOMPARE(g_boxes[0].caption, "Paradox Error");
+    QCOMPARE(m_log->boxes.size(), 1);
+    QCOMPARE(m_log->boxes[0].text, EngineErrorText(engine::DiskFull));
+    QCOMPARE(m_log->boxes[0].caption, "Paradox Error");
 }
 
 void TestFieldText::failureIsSticky() {
     QCOMPARE(engine::PutShort(m_record, Count, 9), engine::Ok);
     engine::InjectFault("GetShort", 1, engine::GeneralSystemError);
     QCOMPARE(FieldText(m_table, m_record, Count), QString());
-    QCOMPARE(g_boxes.size(), 1);
+    QCOMPARE(m_log->boxes.size(), 1);
 
     // Every later conversion fails too, without another box.
     QVERIFY(PutFieldText(m_table, m_record, Amount, "12.50"));
     QCOMPARE(FieldText(m_table, m_record, Count), QString());
     QCOMPARE(FieldText(m_table, m_record, Amount), QString());
-    QCOMPARE(g_boxes.size(), 1);
+    QCOMPARE(m_log->boxes.size(), 1);
 }
 
 void TestFieldText::parseNumber_data() {
@@ -548,7 +538,7 @@ void TestFieldText::typedDateValid() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QCOMPARE(TypedDateValid(text), valid);
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
     QVERIFY(!EngineErrorFlag);
 }
 
@@ -599,7 +589,7 @@ void TestFieldText::acceptedDatesAreStoredAsChecked() {
     }
     // The sweep holds plenty of real dates (12/25/93, 2-5-1993, ...).
     QVERIFY(accepted > 500);
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_log->boxes.isEmpty());
 }
 
 void TestFieldText::formatPhoneText_data() {

@@ -35,6 +35,17 @@ bool StoredBlank(engine::FieldNumber field) {
     return blank;
 }
 
+// The date in the record buffer; an invalid date when it cannot be read.
+QDate BufferedDate() {
+    engine::Date date = 0;
+    int m = 0, d = 0, y = 0;
+    if (engine::GetDate(WeddingRecord.record, wedd::Date, date) != engine::Ok ||
+        engine::DecodeDate(date, m, d, y) != engine::Ok) {
+        return QDate();
+    }
+    return QDate(y, m, d);
+}
+
 void Store(engine::FieldNumber field, const QString& text) {
     PutFieldText(WeddingRecord.table, WeddingRecord.record, field, text);
     engine::UpdateRecord(WeddingRecord.record);
@@ -71,14 +82,8 @@ class TestYourWedding : public QObject {
 
   private slots:
     void initTestCase() { MessageBox::install(); }
-    void init() {
-        MessageBox::reset();
-        HelpContext = 0;
-    }
-    void cleanup() {
-        engine::ClearFaults();
-        EngineErrorFlag = false;
-    }
+    void init() { StartShellTest(); }
+    void cleanup() { ClearEngineFaults(); }
 
     void theDialog();
     void openedFromTheMenu();
@@ -101,10 +106,8 @@ class TestYourWedding : public QObject {
 };
 
 void TestYourWedding::theDialog() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Dialog dialog(w.get());
     QCOMPARE(dialog.objectName(), QString("YourWedding"));
     QCOMPARE(dialog.windowTitle(), QString("Your Wedding"));
@@ -134,10 +137,8 @@ void TestYourWedding::theDialog() {
 // Chosen from the File menu: the menu's closing empties the status line and
 // the help context before the dialog's first edit makes its own current.
 void TestYourWedding::openedFromTheMenu() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QCoreApplication::processEvents();
     QMenu* file = w->MenuBarItems().first()->menu();
     w->Menu()->setActiveAction(file->menuAction());
@@ -164,10 +165,8 @@ void TestYourWedding::openedFromTheMenu() {
 // On a first run the dialog opens by itself with every edit empty; OK with
 // nothing typed leaves a record with blank texts.
 void TestYourWedding::firstRun() {
-    ShellData data(true, false);
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w(true, false);
+    QVERIFY(w.ok());
     QStringList texts;
     bool closedByOk = false;
     const QString seen =
@@ -246,11 +245,7 @@ void TestYourWedding::savedAndShownNextTime() {
         QVERIFY(!dialog.IsChanged());
         QCOMPARE(Stored(engine::FieldNumber(field)), shown);
         if (id == Dialog::IdDate) {
-            engine::Date date = 0;
-            int m = 0, d = 0, y = 0;
-            QCOMPARE(engine::GetDate(WeddingRecord.record, wedd::Date, date), engine::Ok);
-            QCOMPARE(engine::DecodeDate(date, m, d, y), engine::Ok);
-            QCOMPARE(QDate(y, m, d), QDate(1993, 12, 25));
+            QCOMPARE(BufferedDate(), QDate(1993, 12, 25));
         }
         MessageBox::setNextAnswer(notify::AnswerYes);
         w->close();
@@ -271,10 +266,8 @@ void TestYourWedding::savedAndShownNextTime() {
 // OK with the changed mark clear closes at once and writes nothing (a write
 // would meet the fault below).
 void TestYourWedding::okWithoutChangesWritesNothing() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Dialog dialog(w.get());
     QVERIFY(ShowDialog(dialog));
     engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
@@ -294,10 +287,8 @@ void TestYourWedding::cancelDropsChanges_data() {
 
 void TestYourWedding::cancelDropsChanges() {
     QFETCH(int, how);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Store(wedd::Groom, "Thomas");
     Dialog dialog(w.get());
     QVERIFY(ShowDialog(dialog));
@@ -326,10 +317,8 @@ void TestYourWedding::cancelDropsChanges() {
 // A date that cannot be read shows its message and keeps the dialog open;
 // nothing is stored until the date is right.
 void TestYourWedding::invalidDateKeepsTheDialogOpen() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Store(wedd::Date, "06/12/27");
     const QString before = Stored(wedd::Date);
     QVERIFY(!before.isEmpty());
@@ -355,11 +344,7 @@ void TestYourWedding::invalidDateKeepsTheDialogOpen() {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(Stored(wedd::Groom), QString("Thomas"));
-    engine::Date stored = 0;
-    int m = 0, d = 0, y = 0;
-    engine::GetDate(WeddingRecord.record, wedd::Date, stored);
-    engine::DecodeDate(stored, m, d, y);
-    QCOMPARE(QDate(y, m, d), QDate(2027, 7, 4));
+    QCOMPARE(BufferedDate(), QDate(2027, 7, 4));
 }
 
 void TestYourWedding::closeQuery_data() {
@@ -384,10 +369,8 @@ void TestYourWedding::closeQuery() {
     QFETCH(bool, closes);
     QFETCH(QStringList, boxes);
     QFETCH(QString, stored);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Dialog dialog(w.get());
     QVERIFY(ShowDialog(dialog));
     Type(dialog, Dialog::IdBride, "Anna");
@@ -404,8 +387,7 @@ void TestYourWedding::closeQuery() {
     QCOMPARE(query.buttons, notify::Buttons::YesNoCancel);
     QCOMPARE(!dialog.isVisible(), closes);
     QVERIFY(dialog.IsChanged());
-    engine::ClearFaults();
-    EngineErrorFlag = false;
+    ClearEngineFaults();
     QCOMPARE(Stored(wedd::Bride), stored);
 }
 
@@ -423,10 +405,8 @@ void TestYourWedding::helpContexts_data() {
 void TestYourWedding::helpContexts() {
     QFETCH(int, id);
     QFETCH(quint32, context);
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Dialog dialog(w.get());
     QVERIFY(ShowDialog(dialog));
     dialog.control(id == 105 ? 104 : 105)->setFocus();
@@ -454,11 +434,9 @@ void TestYourWedding::helpButton() {
     QFETCH(bool, byMouse);
     QFETCH(int, focusAfter);
     QFETCH(quint32, context);
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Dialog dialog(w.get());
     QVERIFY(ShowDialog(dialog));
     if (before) {
@@ -490,11 +468,9 @@ void TestYourWedding::sharedKeys_data() {
 // Delete only deletes (this dialog deletes no records).
 void TestYourWedding::sharedKeys() {
     QFETCH(int, key);
-    ShellData data;
-    QVERIFY(data.ok());
     HelpRecorder help;
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     QCoreApplication::processEvents();
     Store(wedd::Groom, "Jon");
     Dialog dialog(w.get());
@@ -532,10 +508,8 @@ void TestYourWedding::sharedKeys() {
 
 // Tabbing into the address does not leave it selected.
 void TestYourWedding::addressFocusKeepsNoSelection() {
-    ShellData data;
-    QVERIFY(data.ok());
-    auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    ShellWindow w;
+    QVERIFY(w.ok());
     Store(wedd::Address, "Anna Baker\r\n12 Elm Street");
     Dialog dialog(w.get());
     QVERIFY(ShowDialog(dialog));
