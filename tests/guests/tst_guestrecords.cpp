@@ -6,6 +6,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "SeatingFixture.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -66,23 +67,6 @@ QStringList Rows(const QString& table) {
     return rows;
 }
 
-void CreateSeating() {
-    engine::CreateTable(seat::TableName(), {"FamilyID", "MemberID", "TableID"}, {"S", "S", "S"});
-    engine::AddIndex(seat::TableName(), 3, {}, engine::PrimaryIndex);
-}
-
-void AddSeat(std::int16_t family, std::int16_t member, std::int16_t table) {
-    engine::TableHandle t = 0;
-    engine::RecordHandle r = 0;
-    engine::OpenTable(seat::TableName(), t);
-    engine::OpenRecord(t, r);
-    engine::PutShort(r, seat::FamilyID, family);
-    engine::PutShort(r, seat::MemberID, member);
-    engine::PutShort(r, seat::TableID, table);
-    QCOMPARE(engine::InsertRecord(r), engine::Ok);
-    engine::CloseRecord(r);
-    engine::CloseTable(t);
-}
 
 } // namespace
 

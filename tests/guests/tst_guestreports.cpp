@@ -13,6 +13,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "SeatingFixture.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -156,23 +157,7 @@ std::int16_t TestGuestReports::Add(const FamilyData& family) {
 }
 
 void TestGuestReports::Seat(std::int16_t family, std::int16_t member, std::int16_t table) {
-    bool exists = false;
-    engine::TableExists(seat::TableName(), exists);
-    if (!exists) {
-        engine::CreateTable(seat::TableName(), {"FamilyID", "MemberID", "TableID"},
-                            {"S", "S", "S"});
-        engine::AddIndex(seat::TableName(), 3, {}, engine::PrimaryIndex);
-    }
-    engine::TableHandle t = 0;
-    engine::RecordHandle r = 0;
-    engine::OpenTable(seat::TableName(), t);
-    engine::OpenRecord(t, r);
-    engine::PutShort(r, seat::FamilyID, family);
-    engine::PutShort(r, seat::MemberID, member);
-    engine::PutShort(r, seat::TableID, table);
-    QCOMPARE(engine::InsertRecord(r), engine::Ok);
-    engine::CloseRecord(r);
-    engine::CloseTable(t);
+    AddSeat(family, member, table);
 }
 
 // ---- The info sheet ------------------------------------------------------------------
