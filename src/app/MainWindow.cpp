@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/TemplateDialog.h"
 #include "print/PrintSettings.h"
+#include "seating/Seating.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -466,6 +467,12 @@ bool MainWindow::Command(int command) {
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
         return true;
+    case cmd::Seating:
+        RunSeatingLayout(this);
+        return true;
+    case cmd::PrintSeating:
+        PrintSeatingListCommand(this);
+        return true;
 
     // The services and seating dialogs, the budget worksheet, the other
     // printouts and the checklists belong to their subsystems, which are
@@ -473,10 +480,8 @@ bool MainWindow::Command(int command) {
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
     case cmd::PrintServicesList:
-    case cmd::PrintSeating:
     case cmd::Services:
     case cmd::Worksheet:
-    case cmd::Seating:
         return true;
 
     case cmd::Tips:

@@ -1,0 +1,225 @@
+#include "seating/SeatEditWindow.h"
+
+#include "platform/Artwork.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+// The area's place in the dialog and the size of its client area.
+constexpr int kLeft = 18;
+constexpr int kTop = 18;
+constexpr int kClientWidth = 356;
+constexpr int kClientHeight = 232;
+constexpr int kBorder = 1;
+
+} // namespace
+
+SeatEditWindow::SeatEditWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SEATEDIT"));
+    setGeometry(Frame());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (int type = 1; type <= TableTypeCount; ++type) {
+        m_pictures[static_cast<size_t>(type)] = TablePicture(type);
+        m_cursors[static_cast<size_t>(type)] = TableCursor(type);
+    }
+}
+
+SeatEditWindow::~SeatEditWindow() {
+    Release();
+}
+
+QRect SeatEditWindow::Frame() {
+    return QRect(kLeft, kTop, kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
+}
+
+QSize SeatEditWindow::ClientSize() {
+    return QSize(kClientWidth, kClientHeight);
+}
+
+QPoint SeatEditWindow::ToClient(const QPoint& widgetPoint) {
+    return widgetPoint - QPoint(kBorder, kBorder);
+}
+
+QString SeatEditWindow::TableTip(const TableEntry& entry, int seated) {
+    return QStringLiteral("Table %1 \u00b7 %2 \u00b7 %3 of %4 seats")
+        .arg(entry.id)
+        .arg(TableTypeName(entry.type))
+        .arg(seated)
+        .arg(entry.seats);
+}
+
+TablesState SeatEditWindow::Load() {
+    Release();
+    m_placing = false;
+    m_changed = false;
+    m_added.clear();
+    m_deleted.clear();
+    const TablesState state = LoadTables(m_tables);
+    update();
+    return state;
+}
+
+void SeatEditWindow::UpdateTable(const TableEntry& entry) {
+    if (entry.placed) {
+        // One pixel more on each side than the picture: the selection frame.
+        update(QRect(entry.left, entry.top, TablePictureSize, TablePictureSize)
+                   .translated(kBorder, kBorder)
+                   .adjusted(-1, -1, 1, 1));
+    }
+}
+
+void SeatEditWindow::Capture() {
+    if (TableEntry* entry = m_tables.Current()) {
+        const QCursor& cursor = m_cursors[static_cast<size_t>(DrawnTableType(entry->type))];
+        setCursor(cursor);
+        grabMouse(cursor);
+        m_captured = true;
+    }
+}
+
+void SeatEditWindow::Release() {
+    if (m_captured) {
+        releaseMouse();
+        m_captured = false;
+    }
+    unsetCursor();
+}
+
+void SeatEditWindow::StartCarrying(const QPoint& clientPoint) {
+    m_placing = true;
+    m_changed = true;
+    // The pointer goes to the table's centre, so that the picture it shows
+    // stands where the table stood (where the platform lets a program move
+    // the pointer).
+    QCursor::setPos(mapToGlobal(clientPoint + QPoint(kBorder, kBorder)));
+    Capture();
+}
+
+void SeatEditWindow::AddTable(std::int16_t id, std::int16_t type, std::int16_t seats) {
+    EndPlacing();
+    if (TableEntry* selected = m_tables.Current()) {
+        UpdateTable(*selected);
+    }
+    TableEntry entry;
+    entry.id = id;
+    entry.type = type;
+    entry.seats = seats;
+    m_tables.Append(entry);
+    m_tables.SetCurrent(m_tables.size() - 1);
+    m_added.push_back(id);
+    StartCarrying(QPoint(kClientWidth / 2, kClientHeight / 2));
+}
+
+bool SeatEditWindow::DeleteSelected() {
+    TableEntry* selected = m_tables.Current();
+    if (!selected || m_placing) {
+        return false;
+    }
+    m_deleted.push_back(selected->id);
+    m_tables.RemoveCurrent();
+    m_changed = true;
+    update();
+    return true;
+}
+
+void SeatEditWindow::EndPlacing() {
+    if (!m_placing) {
+        return;
+    }
+    TableEntry* carried = m_tables.Current();
+    if (carried && !carried->placed) {
+        carried->PlaceAt(kClientWidth / 2, kClientHeight / 2);
+    }
+    m_placing = false;
+    Release();
+    update();
+}
+
+void SeatEditWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setClipRect(QRect(QPoint(kBorder, kBorder), ClientSize()));
+    painter.translate(kBorder, kBorder);
+    for (int i = 0; i < m_tables.size(); ++i) {
+        const TableEntry& entry = m_tables.at(i);
+        const bool selected = i == m_tables.current();
+        if (!entry.placed || (selected && m_placing)) {
+            continue;
+        }
+        painter.drawPixmap(entry.left, entry.top,
+                           m_pictures[static_cast<size_t>(DrawnTableType(entry.type))]);
+        if (selected && !m_placing) {
+            painter.setPen(FrameColour());
+            painter.drawRect(entry.left, entry.top, TablePictureSize - 1, TablePictureSize - 1);
+        }
+    }
+}
+
+void SeatEditWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (!m_placing) {
+        const QPoint at = ToClient(event->position().toPoint());
+        if (TableEntry* old = m_tables.Current()) {
+            UpdateTable(*old);
+        }
+        m_tables.SetCurrent(m_tables.HitTest(at.x(), at.y()));
+        if (TableEntry* hit = m_tables.Current()) {
+            UpdateTable(*hit);
+            StartCarrying(
+                QPoint(hit->left + TablePictureSize / 2, hit->top + TablePictureSize / 2));
+        }
+        return;
+    }
+    Capture();
+}
+
+void SeatEditWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_placing) {
+        return;
+    }
+    Release();
+    // The release point is held to the area and its border.
+    const QPoint at = ToClient(event->position().toPoint());
+    const int x = std::clamp(at.x(), -kBorder, kClientWidth);
+    const int y = std::clamp(at.y(), -kBorder, kClientHeight);
+    m_placing = false;
+    if (TableEntry* carried = m_tables.Current()) {
+        carried->PlaceAt(x, y);
+        UpdateTable(*carried);
+    }
+}
+
+void SeatEditWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_tables.Current() || m_placing) {
+        return;
+    }
+    m_changed = true;
+    if (onDoubleClick) {
+        onDoubleClick();
+    }
+}
+
+bool SeatEditWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint at = ToClient(help->pos());
+        const int hit = m_placing ? -1 : m_tables.HitTest(at.x(), at.y());
+        int seated = 0;
+        if (hit >= 0 && CountTableAssignments(m_tables.at(hit).id, seated)) {
+            QToolTip::showText(help->globalPos(), TableTip(m_tables.at(hit), seated), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}

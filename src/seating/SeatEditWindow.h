@@ -1,0 +1,84 @@
+// The floor plan's drawing area ("SEATEDIT"): a fixed 356 by 232 pixel
+// client area inside a one-pixel border, in whose pixels the tables'
+// rectangles are kept. Tables are drawn as their type's picture; the
+// selected one gets a light grey frame.
+//
+// A table is carried by the mouse ("placing") after a press on it or after
+// AddTable: the pointer shows the table's picture, and the release of the
+// left button puts the table's centre there (the release point held to the
+// area and its border). While a table is carried it is not drawn.
+#pragma once
+
+#include "seating/SeatingRecords.h"
+
+#include <QCursor>
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class SeatEditWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit SeatEditWindow(QWidget* parent = nullptr);
+    ~SeatEditWindow() override;
+
+    // The area in the dialog's client coordinates, border included, and the
+    // size of its client area.
+    static QRect Frame();
+    static QSize ClientSize();
+    static QColor FrameColour() { return QColor(192, 192, 192); }
+
+    // Loads the stored plan (LoadTables); nothing selected, not placing, unchanged.
+    TablesState Load();
+
+    const TableList& tables() const { return m_tables; }
+    TableEntry* Selected() { return m_tables.Current(); }
+    bool isPlacing() const { return m_placing; }
+    bool isChanged() const { return m_changed; }
+    void SetChanged(bool changed) { m_changed = changed; }
+    // The tables added and deleted since the plan was loaded.
+    const std::vector<std::int16_t>& added() const { return m_added; }
+    const std::vector<std::int16_t>& deleted() const { return m_deleted; }
+
+    // Appends a new table, selected and carried by the mouse until it is put
+    // down; a table still being carried is put down first.
+    void AddTable(std::int16_t id, std::int16_t type, std::int16_t seats);
+    // Removes the selected table from the plan (nothing while placing or
+    // with no selection). True when one was removed.
+    bool DeleteSelected();
+    // Puts a carried table down: where it is, or in the middle of the area
+    // when it has no place yet.
+    void EndPlacing();
+
+    // Called on a double click with a table selected.
+    std::function<void()> onDoubleClick;
+
+    // The tooltip of a table: "Table 4 · Round · 6 of 8 seats".
+    static QString TableTip(const TableEntry& entry, int seated);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    // Client coordinates of a point of the widget.
+    static QPoint ToClient(const QPoint& widgetPoint);
+    void UpdateTable(const TableEntry& entry);
+    void StartCarrying(const QPoint& clientPoint);
+    void Capture();
+    void Release();
+
+    TableList m_tables;
+    bool m_placing = false;
+    bool m_changed = false;
+    bool m_captured = false;
+    std::vector<std::int16_t> m_added;
+    std::vector<std::int16_t> m_deleted;
+    std::array<QPixmap, TableTypeCount + 1> m_pictures; // by table type, [0] unused
+    std::array<QCursor, TableTypeCount + 1> m_cursors;
+};

@@ -1,0 +1,136 @@
+#include "seating/SeatingLayoutDialog.h"
+
+#include "platform/HelpContexts.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "seating/SeatingListDialog.h"
+#include "seating/SeatingTemplates.h"
+#include "seating/TableTypeDialog.h"
+#include "store/Catalogue.h"
+#include "store/Errors.h"
+
+using namespace tmpl::seatinglayout;
+
+SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
+    : TemplateDialog(tmpl::SeatingLayout(), parent), m_area(new SeatEditWindow(this)) {
+    m_state = m_area->Load();
+    m_area->onDoubleClick = [this] { SeatTable(); };
+    const engine::RecordHandle wedding = WeddingRecord.record;
+    if (EngineFailed(engine::GetShort(wedding, wedd::PeoplePerTable, m_seats)) ||
+        EngineFailed(engine::GetShort(wedding, wedd::TableType, m_type))) {
+        m_seats = 0;
+        m_type = 1;
+    }
+    ShowStatus();
+}
+
+void SeatingLayoutDialog::setupWindow() {
+    if (m_state == TablesState::Missing) {
+        post::PostCommand(this, TableType);
+    }
+}
+
+void SeatingLayoutDialog::ShowStatus() {
+    setControlText(Status, QStringLiteral("Using %1 table that seats %2 people.")
+                               .arg(TableTypeName(m_type))
+                               .arg(m_seats));
+}
+
+void SeatingLayoutDialog::ChooseType() {
+    m_area->EndPlacing();
+    if (const std::optional<TableChoice> choice = ChooseTableType(this)) {
+        m_type = choice->type;
+        m_seats = choice->seats;
+        ShowStatus();
+    }
+}
+
+void SeatingLayoutDialog::AddTable() {
+    m_area->AddTable(NextID(wedd::TableID), m_type, m_seats);
+}
+
+void SeatingLayoutDialog::DeleteTable() {
+    m_area->DeleteSelected();
+}
+
+void SeatingLayoutDialog::SeatTable() {
+    m_area->EndPlacing();
+    TableEntry* selected = m_area->Selected();
+    if (!selected) {
+        return;
+    }
+    m_area->SetChanged(true);
+    const std::int16_t id = selected->id;
+    std::int16_t seats = selected->seats;
+    EditTableAssignments(this, id, seats);
+    // The assignments dialog does not touch the plan; its entry is still there.
+    if (TableEntry* entry = m_area->Selected(); entry && entry->id == id) {
+        entry->seats = seats;
+    }
+}
+
+void SeatingLayoutDialog::controlNotify(int id, Notify what) {
+    if (what != Notify::Clicked) {
+        return;
+    }
+    switch (id) {
+    case TableType:
+        ChooseType();
+        break;
+    case Add:
+        AddTable();
+        break;
+    case Delete:
+        DeleteTable();
+        break;
+    case Seating:
+        SeatTable();
+        break;
+    case Help:
+        HelpContext = helpctx::SeatingLayout;
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        break;
+    default:
+        break;
+    }
+}
+
+bool SeatingLayoutDialog::commandReceived(int command) {
+    if (command == TableType) {
+        ChooseType();
+        return true;
+    }
+    return false;
+}
+
+bool SeatingLayoutDialog::messageReceived(const post::MessageEvent& message) {
+    if (message.message() == msg::DeleteKey) {
+        DeleteTable();
+        return true;
+    }
+    return false;
+}
+
+void SeatingLayoutDialog::okPressed() {
+    m_area->EndPlacing();
+    if (m_state == TablesState::Damaged) {
+        // The stored plan could not be read; this one is never saved over it.
+        ShowCorruptedTable(tables::TableName());
+        return;
+    }
+    if (m_area->isChanged()) {
+        m_area->SetChanged(!SaveTables(m_area->tables(), m_area->deleted()));
+        if (m_area->isChanged()) {
+            return;
+        }
+    }
+    closeWindow(Accepted);
+}
+
+void SeatingLayoutDialog::cancelPressed() {
+    m_area->EndPlacing();
+    // Assignments made for tables that are not kept would seat guests at
+    // tables that do not exist.
+    DeleteAssignmentsOf(m_area->added());
+    done(Rejected);
+}

@@ -1,0 +1,277 @@
+#include "seating/SeatingListDialog.h"
+
+#include "platform/HelpContexts.h"
+#include "platform/Shell.h"
+#include "seating/SeatingTemplates.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "text/FieldText.h"
+
+#include <QListWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace tmpl::seatinglist;
+
+namespace {
+
+// The guest tables as this dialog reads them.
+const QString kGuestTable = QStringLiteral("Guest");
+const QString kNamesTable = QStringLiteral("Names");
+constexpr engine::FieldNumber kGuestID = 1;
+constexpr engine::FieldNumber kGuestFamilyName = 2;
+constexpr engine::FieldNumber kNamesMemberID = 2;
+constexpr engine::FieldNumber kNamesFamilyID = 1;
+constexpr engine::FieldNumber kNamesName = 3;
+
+const QString kTabs = QStringLiteral("\t\t\t");
+
+void NoGuests(const QString& first) {
+    notify::Show(first + QStringLiteral("Please add some guests first."),
+                 QStringLiteral("Seating Assignments"), notify::Icon::None, notify::Buttons::Ok);
+}
+
+bool OpenWithRecord(const QString& name, engine::TableHandle& table, engine::RecordHandle& record) {
+    if (engine::OpenTable(name, table, 0, 1) != engine::Ok) {
+        table = 0;
+        ShowCorruptedTable(name);
+        return false;
+    }
+    return !EngineFailed(engine::OpenRecord(table, record));
+}
+
+void SortLines(QStringList& lines) {
+    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+}
+
+} // namespace
+
+QString AssignmentEntry(const QString& familyName, const QString& name, std::int16_t familyId,
+                        std::int16_t memberId) {
+    return familyName + QStringLiteral(", ") + name + kTabs + NumberText(familyId, 0) +
+           QLatin1Char(',') + NumberText(memberId, 0);
+}
+
+bool EntryMember(const QString& entry, SeatedMember& member) {
+    const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
+    if (tab < 0) {
+        return false;
+    }
+    const qsizetype start = tab + kTabs.size();
+    const qsizetype comma = entry.indexOf(QLatin1Char(','), start);
+    if (comma < 0) {
+        return false;
+    }
+    member.first =
+        static_cast<std::int16_t>(std::trunc(ParseNumber(entry.mid(start, comma - start))));
+    member.second = static_cast<std::int16_t>(std::trunc(ParseNumber(entry.mid(comma + 1))));
+    return true;
+}
+
+std::int16_t SeatingListDialog::SeatsOfText(const QString& text) {
+    const double seats = std::trunc(ParseNumber(text));
+    return static_cast<std::int16_t>(
+        std::min(seats, double(std::numeric_limits<std::int16_t>::max())));
+}
+
+SeatingListDialog::SeatingListDialog(QWidget* parent, std::int16_t tableId, std::int16_t seats)
+    : TemplateDialog(tmpl::SeatingList(), parent), m_tableId(tableId), m_seats(seats) {
+    setWindowTitle(QStringLiteral("Seating Assignments for Table %1").arg(tableId));
+    setControlText(Seats, QString::number(seats));
+}
+
+SeatingListDialog::~SeatingListDialog() {
+    Close();
+}
+
+void SeatingListDialog::Close() {
+    for (engine::RecordHandle* record : {&m_guestRecord, &m_namesRecord, &m_seatRecord}) {
+        if (*record) {
+            engine::CloseRecord(*record);
+            *record = 0;
+        }
+    }
+    for (engine::TableHandle* table : {&m_guestTable, &m_namesTable, &m_seatTable}) {
+        if (*table) {
+            engine::CloseTable(*table);
+            *table = 0;
+        }
+    }
+}
+
+bool SeatingListDialog::Open() {
+    if (!OpenWithRecord(kGuestTable, m_guestTable, m_guestRecord) ||
+        !OpenWithRecord(kNamesTable, m_namesTable, m_namesRecord) ||
+        !OpenSeatingTable(m_seatTable, m_seatRecord) || !Fill()) {
+        m_changed = false;
+        return false;
+    }
+    return true;
+}
+
+bool SeatingListDialog::Fill() {
+    std::int32_t families = 0;
+    if (EngineFailed(engine::CountRecords(m_guestTable, families))) {
+        return false;
+    }
+    if (families == 0) {
+        NoGuests(QStringLiteral("There are no guests to assign yet.\r\n"));
+        return false;
+    }
+    if (EngineFailed(engine::GotoFirst(m_guestTable))) {
+        return false;
+    }
+    QStringList unassigned;
+    QStringList seated;
+    for (std::int32_t i = 0; i < families; ++i) {
+        std::int16_t familyId = 0;
+        if (EngineFailed(engine::ReadRecord(m_guestRecord)) ||
+            EngineFailed(engine::GetShort(m_guestRecord, kGuestID, familyId)) ||
+            EngineFailed(engine::ClearRecord(m_namesRecord)) ||
+            EngineFailed(engine::PutShort(m_namesRecord, kNamesFamilyID, familyId))) {
+            return false;
+        }
+        const QString familyName = FieldText(m_guestTable, m_guestRecord, kGuestFamilyName);
+        int mode = engine::SearchFirst;
+        for (;;) {
+            const engine::Result found = engine::SearchKey(m_namesTable, m_namesRecord, 1, mode);
+            if (found == engine::RecordNotFound || found == engine::EndOfTable) {
+                break;
+            }
+            mode = engine::SearchNext;
+            std::int16_t memberId = 0;
+            std::optional<std::int16_t> table;
+            if (EngineFailed(found) || EngineFailed(engine::ReadRecord(m_namesRecord)) ||
+                EngineFailed(engine::GetShort(m_namesRecord, kNamesMemberID, memberId))) {
+                return false;
+            }
+            const QString name = FieldText(m_namesTable, m_namesRecord, kNamesName);
+            if (!FindAssignment(m_seatTable, m_seatRecord, familyId, memberId, table)) {
+                return false;
+            }
+            if (table == m_tableId) {
+                seated << AssignmentEntry(familyName, name, familyId, memberId);
+            } else if (!table) {
+                unassigned << AssignmentEntry(familyName, name, familyId, memberId);
+            }
+        }
+        if (i + 1 < families && EngineFailed(engine::GotoNext(m_guestTable))) {
+            return false;
+        }
+    }
+    SortLines(unassigned);
+    SortLines(seated);
+    control<QListWidget>(Unassigned)->addItems(unassigned);
+    control<QListWidget>(Seated)->addItems(seated);
+    return true;
+}
+
+void SeatingListDialog::Move(int from, int to) {
+    auto* source = control<QListWidget>(from);
+    auto* destination = control<QListWidget>(to);
+    std::vector<int> rows;
+    for (int row = 0; row < source->count(); ++row) {
+        if (source->item(row)->isSelected()) {
+            rows.push_back(row);
+        }
+    }
+    for (const int row : rows) {
+        AddString(destination, source->item(row)->text());
+    }
+    for (size_t k = 0; k < rows.size(); ++k) {
+        delete source->takeItem(rows[k] - static_cast<int>(k));
+    }
+    if (!rows.empty()) {
+        m_changed = true;
+    }
+}
+
+void SeatingListDialog::controlNotify(int id, Notify what) {
+    if (what == Notify::Clicked) {
+        switch (id) {
+        case Add:
+            Move(Unassigned, Seated);
+            break;
+        case Remove:
+            Move(Seated, Unassigned);
+            break;
+        case Help:
+            HelpContext = helpctx::SeatingAssignments;
+            ShowHelp(this, MainHelpFile(), HelpContext);
+            break;
+        default:
+            break;
+        }
+    } else if (what == Notify::DoubleClicked) {
+        if (id == Unassigned) {
+            Move(Unassigned, Seated);
+        } else if (id == Seated) {
+            Move(Seated, Unassigned);
+        }
+    } else if (what == Notify::Changed && id == Seats) {
+        m_changed = true;
+    }
+}
+
+bool SeatingListDialog::Save() {
+    const std::int16_t seats = SeatsOfText(controlText(Seats));
+    auto* list = control<QListWidget>(Seated);
+    if (seats < list->count()) {
+        notify::Show(QStringLiteral("Too many people assigned to this table.\r\n"
+                                    "Please remove some people first."),
+                     QStringLiteral("Tables..."), notify::Icon::Stop, notify::Buttons::Ok);
+        return false;
+    }
+    std::vector<SeatedMember> members;
+    members.reserve(static_cast<size_t>(list->count()));
+    for (int row = 0; row < list->count(); ++row) {
+        SeatedMember member;
+        if (EntryMember(list->item(row)->text(), member)) {
+            members.push_back(member);
+        }
+    }
+    // The rows and the seat count go together, or not at all.
+    const bool saved = InOneTransaction([&] {
+        return ReplaceTableAssignments(m_seatTable, m_seatRecord, m_tableId, members) &&
+               (seats == m_seats || UpdateTableSeats(m_tableId, seats));
+    });
+    if (saved) {
+        m_seats = seats;
+    }
+    return saved;
+}
+
+void SeatingListDialog::okPressed() {
+    if (m_changed) {
+        if (!Save()) {
+            return;
+        }
+        m_changed = false;
+    }
+    closeWindow(Accepted);
+}
+
+void SeatingListDialog::cancelPressed() {
+    m_changed = false;
+    done(Rejected);
+}
+
+void EditTableAssignments(QWidget* parent, std::int16_t tableId, std::int16_t& seats) {
+    bool exists = false;
+    if (EngineFailed(engine::TableExists(kGuestTable, exists))) {
+        return;
+    }
+    if (!exists) {
+        NoGuests(QStringLiteral("There are no guests on file yet.\r\n"));
+        return;
+    }
+    SeatingListDialog dialog(parent, tableId, seats);
+    if (!dialog.Open()) {
+        return;
+    }
+    dialog.exec();
+    seats = dialog.seats();
+}
