@@ -36,7 +36,8 @@ const Control kTableTypeControls[] = {
      helpctx::TableSquare},
     {tabletype::Round + 3, Kind::RadioButton, "Rectangular", 86, 7, 53, 12, NoStyle, 0, nullptr,
      helpctx::TableRectangular},
-    {tabletype::Round + 4, Kind::RadioButton, "Octagon", 86, 25, 39, 12, NoStyle, 0, nullptr,
+    // "Octagon" is 45 units wide, so that its text fits beside the button.
+    {tabletype::Round + 4, Kind::RadioButton, "Octagon", 86, 25, 45, 12, NoStyle, 0, nullptr,
      helpctx::TableOctagon},
     {tabletype::Other, Kind::RadioButton, "Other", 86, 43, 32, 12, NoStyle, 0, nullptr,
      helpctx::TableOther},
