@@ -2,10 +2,14 @@
 
 #include "platform/Artwork.h"
 
+#include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
+
+#include <array>
 
 namespace {
 
@@ -16,16 +20,39 @@ constexpr int kClientWidth = 356;
 constexpr int kClientHeight = 232;
 constexpr int kBorder = 1;
 
+// The six table pictures and their cursors, by table type ([0] unused),
+// loaded once for the whole run.
+struct TableArt {
+    std::array<QPixmap, TableTypeCount + 1> pictures;
+    std::array<QCursor, TableTypeCount + 1> cursors;
+};
+
+const TableArt& Art() {
+    static const TableArt art = [] {
+        TableArt loaded;
+        for (int type = 1; type <= TableTypeCount; ++type) {
+            loaded.pictures[static_cast<size_t>(type)] = TablePicture(type);
+            loaded.cursors[static_cast<size_t>(type)] = TableCursor(type);
+        }
+        return loaded;
+    }();
+    return art;
+}
+
+const QPixmap& PictureOf(int type) {
+    return Art().pictures[static_cast<size_t>(DrawnTableType(type))];
+}
+
+const QCursor& CursorOf(int type) {
+    return Art().cursors[static_cast<size_t>(DrawnTableType(type))];
+}
+
 } // namespace
 
 SeatEditWindow::SeatEditWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SEATEDIT"));
     setGeometry(Frame());
     setAttribute(Qt::WA_OpaquePaintEvent);
-    for (int type = 1; type <= TableTypeCount; ++type) {
-        m_pictures[static_cast<size_t>(type)] = TablePicture(type);
-        m_cursors[static_cast<size_t>(type)] = TableCursor(type);
-    }
 }
 
 SeatEditWindow::~SeatEditWindow() {
@@ -74,7 +101,7 @@ void SeatEditWindow::UpdateTable(const TableEntry& entry) {
 
 void SeatEditWindow::Capture() {
     if (TableEntry* entry = m_tables.Current()) {
-        const QCursor& cursor = m_cursors[static_cast<size_t>(DrawnTableType(entry->type))];
+        const QCursor& cursor = CursorOf(entry->type);
         setCursor(cursor);
         grabMouse(cursor);
         m_captured = true;
@@ -152,8 +179,7 @@ void SeatEditWindow::paintEvent(QPaintEvent*) {
         if (!entry.placed || (selected && m_placing)) {
             continue;
         }
-        painter.drawPixmap(entry.left, entry.top,
-                           m_pictures[static_cast<size_t>(DrawnTableType(entry.type))]);
+        painter.drawPixmap(entry.left, entry.top, PictureOf(entry.type));
         if (selected && !m_placing) {
             painter.setPen(FrameColour());
             painter.drawRect(entry.left, entry.top, TablePictureSize - 1, TablePictureSize - 1);

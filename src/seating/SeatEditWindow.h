@@ -11,10 +11,7 @@
 
 #include "seating/SeatingRecords.h"
 
-#include <QCursor>
-#include <QPixmap>
 #include <QWidget>
-#include <array>
 #include <functional>
 
 class SeatEditWindow : public QWidget {
@@ -79,6 +76,4 @@ class SeatEditWindow : public QWidget {
     bool m_captured = false;
     std::vector<std::int16_t> m_added;
     std::vector<std::int16_t> m_deleted;
-    std::array<QPixmap, TableTypeCount + 1> m_pictures; // by table type, [0] unused
-    std::array<QCursor, TableTypeCount + 1> m_cursors;
 };
