@@ -6,8 +6,8 @@
 
 using namespace engine;
 
-OpenTableRecord WeddingRecord;
-OpenTableRecord ChecksRecord;
+TableRecord WeddingRecord;
+TableRecord ChecksRecord;
 
 namespace {
 QStringList* g_tableFileNames = nullptr;
@@ -38,31 +38,12 @@ const QStringList& TableFileNames() {
 }
 
 void OpenWeddingRecord(QObject* owner) {
-    WeddingRecord.reset();
-    bool exists = false;
-    if (EngineFailed(TableExists(wedd::Schema.Name(), exists))) {
+    if (!WeddingRecord.OpenOrCreate(wedd::Schema)) {
         return;
     }
-    if (!exists && EngineFailed(CreateTable(wedd::Schema.Name(), wedd::Schema.FieldNames(),
-                                            wedd::Schema.TypeCodes()))) {
-        return;
-    }
-    TableHandle table = 0;
-    if (OpenTable(wedd::Schema.Name(), table, 0, 1) != Ok) {
-        notify::Show(
-            QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return;
-    }
-    WeddingRecord.table = table;
-    WeddingRecord.record = record;
+    const RecordHandle record = WeddingRecord.record();
     std::int32_t count = 0;
-    if (EngineFailed(CountRecords(table, count))) {
+    if (EngineFailed(CountRecords(WeddingRecord.table(), count))) {
         return;
     }
     if (count == 0) {
@@ -78,7 +59,7 @@ void OpenWeddingRecord(QObject* owner) {
         post::PostCommand(owner, CmdYourWedding);
         return;
     }
-    if (EngineFailed(GotoRecord(table, 1))) {
+    if (EngineFailed(GotoRecord(WeddingRecord.table(), 1))) {
         return;
     }
     EngineFailed(ReadRecord(record));
@@ -86,43 +67,22 @@ void OpenWeddingRecord(QObject* owner) {
 
 void OpenChecks(QObject* owner) {
     Q_UNUSED(owner);
-    ChecksRecord.reset();
     bool exists = false;
-    if (EngineFailed(TableExists(checks::Schema.Name(), exists))) {
+    if (!ChecksRecord.OpenExisting(checks::Schema, exists) || exists) {
         return;
     }
-    if (!exists) {
-        notify::Show(
-            QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
-    }
-    TableHandle table = 0;
-    if (EngineFailed(OpenTable(checks::Schema.Name(), table, 0, 1))) {
-        return;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return;
-    }
-    ChecksRecord.table = table;
-    ChecksRecord.record = record;
+    notify::Show(
+        QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
+        QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
 }
 
 void CloseLongLivedTables() {
-    if (ChecksRecord.isSet()) {
-        CloseTable(ChecksRecord.table);
-    }
-    if (WeddingRecord.isSet()) {
-        CloseTable(WeddingRecord.table);
-    }
-    ChecksRecord.reset();
-    WeddingRecord.reset();
+    ChecksRecord.Close();
+    WeddingRecord.Close();
 }
 
 std::int16_t NextID(FieldNumber counterField) {
-    const RecordHandle record = WeddingRecord.record;
+    const RecordHandle record = WeddingRecord.record();
     bool blank = false;
     if (EngineFailed(IsBlank(record, counterField, blank))) {
         return 0;

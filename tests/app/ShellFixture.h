@@ -95,7 +95,7 @@ class ShellData {
         if (withWedding) {
             // Made here with no owner, so no command 1000 is posted.
             OpenWeddingRecord(nullptr);
-            ok = ok && WeddingRecord.isSet();
+            ok = ok && WeddingRecord.isOpen();
             CloseLongLivedTables();
         }
         ok = engine::EndSession() == engine::Ok && ok && !EngineErrorFlag;

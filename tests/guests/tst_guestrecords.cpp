@@ -109,7 +109,7 @@ void TestGuestRecords::init() {
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord(nullptr);
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
     m_store = std::make_unique<GuestStore>();
     QVERIFY(m_store->OpenGuestTables());
 }

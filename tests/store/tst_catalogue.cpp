@@ -26,7 +26,7 @@ class Owner : public QObject {
 
 std::int16_t Counter(FieldNumber field) {
     std::int16_t v = -1;
-    GetShort(WeddingRecord.record, field, v);
+    GetShort(WeddingRecord.record(), field, v);
     return v;
 }
 
@@ -59,13 +59,13 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
     BoxLog log;
     Owner owner;
     OpenWeddingRecord(&owner);
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
     QVERIFY(QFile::exists(dir.file("WeddInit.DB")));
     QVERIFY(owner.commands.isEmpty()); // posted, not sent
     QCoreApplication::processEvents();
     QCOMPARE(owner.commands, QList<int>{CmdYourWedding});
     std::int32_t count = 0;
-    QCOMPARE(CountRecords(WeddingRecord.table, count), Ok);
+    QCOMPARE(CountRecords(WeddingRecord.table(), count), Ok);
     QCOMPARE(count, 1);
     QCOMPARE(Counter(wedd::GuestID), std::int16_t(0));
     QCOMPARE(Counter(wedd::MemberID), std::int16_t(0));
@@ -74,10 +74,10 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
     QCOMPARE(Counter(wedd::PeoplePerTable), std::int16_t(8));
     QCOMPARE(Counter(wedd::TableType), std::int16_t(1));
     bool blank = false;
-    IsBlank(WeddingRecord.record, wedd::Bride, blank);
+    IsBlank(WeddingRecord.record(), wedd::Bride, blank);
     QVERIFY(blank);
     QString type;
-    FieldType(WeddingRecord.table, wedd::Address, type);
+    FieldType(WeddingRecord.table(), wedd::Address, type);
     QCOMPARE(type, QString("A120"));
     QVERIFY(log.boxes.isEmpty());
     CloseLongLivedTables();
@@ -87,8 +87,8 @@ void TestCatalogue::laterRunReadsTheRecord() {
     DataDir dir;
     Owner owner;
     OpenWeddingRecord(&owner);
-    PutText(WeddingRecord.record, wedd::Bride, "Ana");
-    QCOMPARE(UpdateRecord(WeddingRecord.record), Ok);
+    PutText(WeddingRecord.record(), wedd::Bride, "Ana");
+    QCOMPARE(UpdateRecord(WeddingRecord.record()), Ok);
     CloseLongLivedTables();
     QCoreApplication::processEvents();
     owner.commands.clear();
@@ -97,7 +97,7 @@ void TestCatalogue::laterRunReadsTheRecord() {
     QCoreApplication::processEvents();
     QVERIFY(owner.commands.isEmpty());
     QString bride;
-    GetText(WeddingRecord.record, wedd::Bride, 26, bride);
+    GetText(WeddingRecord.record(), wedd::Bride, 26, bride);
     QCOMPARE(bride, QString("Ana"));
     CloseLongLivedTables();
 }
@@ -119,8 +119,8 @@ void TestCatalogue::nextIdIsConsecutiveAndSurvivesARestart() {
 void TestCatalogue::blankCounterGivesOne() {
     DataDir dir;
     OpenWeddingRecord(nullptr);
-    PutBlank(WeddingRecord.record, wedd::TableID);
-    UpdateRecord(WeddingRecord.record);
+    PutBlank(WeddingRecord.record(), wedd::TableID);
+    UpdateRecord(WeddingRecord.record());
     QCOMPARE(NextID(wedd::TableID), std::int16_t(1));
     CloseLongLivedTables();
 }
@@ -129,8 +129,8 @@ void TestCatalogue::counterStopsAtItsLargestValue() {
     DataDir dir;
     BoxLog log;
     OpenWeddingRecord(nullptr);
-    PutShort(WeddingRecord.record, wedd::GuestID, 32766);
-    UpdateRecord(WeddingRecord.record);
+    PutShort(WeddingRecord.record(), wedd::GuestID, 32766);
+    UpdateRecord(WeddingRecord.record());
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(32767));
     QVERIFY(log.boxes.isEmpty());
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(0));
@@ -149,7 +149,7 @@ void TestCatalogue::damagedWeddInitShowsItsBox() {
     f.write(QByteArray("scribbled over").repeated(100));
     f.close();
     OpenWeddingRecord(nullptr);
-    QVERIFY(!WeddingRecord.isSet());
+    QVERIFY(!WeddingRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text,
              QString("WeddInit database is corrupted.\n\rPlease re-install the software."));
@@ -164,7 +164,7 @@ void TestCatalogue::checksMissingOrPresent() {
     DataDir dir;
     BoxLog log;
     OpenChecks(nullptr);
-    QVERIFY(!ChecksRecord.isSet());
+    QVERIFY(!ChecksRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text,
              QString("Checklist database doesn't exist.  \r\nPlease re-install the software"));
@@ -174,7 +174,7 @@ void TestCatalogue::checksMissingOrPresent() {
     QCOMPARE(CreateTable("Checks", {"List", "Item", "Text", "Done"}, {"S", "S", "A79", "A1"}), Ok);
     QCOMPARE(AddIndex("Checks", 2, {1, 2}, PrimaryIndex), Ok);
     OpenChecks(nullptr);
-    QVERIFY(ChecksRecord.isSet());
+    QVERIFY(ChecksRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     CloseLongLivedTables();
 }
