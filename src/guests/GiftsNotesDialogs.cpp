@@ -3,9 +3,9 @@
 #include "guests/DialogQueries.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
-#include "platform/Shell.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "toolkit/Shell.h"
 
 #include <QPlainTextEdit>
 

@@ -2,7 +2,6 @@
 
 #include "store/Errors.h"
 #include "store/Notify.h"
-#include "store/Post.h"
 
 using namespace engine;
 
@@ -58,33 +57,33 @@ const QStringList& TypeCodes() {
 }
 } // namespace wedd
 
-void OpenWeddingRecord(QObject* owner) {
+bool OpenWeddingRecord() {
     WeddingRecord.reset();
     bool exists = false;
     if (EngineFailed(TableExists(QStringLiteral("WeddInit"), exists))) {
-        return;
+        return false;
     }
     if (!exists && EngineFailed(CreateTable(QStringLiteral("WeddInit"), wedd::FieldNames(),
                                             wedd::TypeCodes()))) {
-        return;
+        return false;
     }
     TableHandle table = 0;
     if (OpenTable(QStringLiteral("WeddInit"), table, 0, 1) != Ok) {
         notify::Show(
             QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
             QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
+        return false;
     }
     RecordHandle record = 0;
     if (EngineFailed(OpenRecord(table, record))) {
         CloseTable(table);
-        return;
+        return false;
     }
     WeddingRecord.table = table;
     WeddingRecord.record = record;
     std::int32_t count = 0;
     if (EngineFailed(CountRecords(table, count))) {
-        return;
+        return false;
     }
     if (count == 0) {
         if (EngineFailed(ClearRecord(record)) || EngineFailed(PutShort(record, wedd::GuestID, 0)) ||
@@ -94,15 +93,15 @@ void OpenWeddingRecord(QObject* owner) {
             EngineFailed(PutShort(record, wedd::PeoplePerTable, 8)) ||
             EngineFailed(PutShort(record, wedd::TableType, 1)) ||
             EngineFailed(InsertRecord(record))) {
-            return;
+            return false;
         }
-        post::PostCommand(owner, CmdYourWedding);
-        return;
+        return true;
     }
     if (EngineFailed(GotoRecord(table, 1))) {
-        return;
+        return false;
     }
     EngineFailed(ReadRecord(record));
+    return false;
 }
 
 void OpenChecks(QObject* owner) {
