@@ -6,6 +6,7 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "guests/Guests.h"
+#include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"

@@ -3,6 +3,7 @@
 #include "guests/DialogQueries.h"
 #include "guests/GuestMessages.h"
 #include "guests/GuestTemplates.h"
+#include "help/ShowHelp.h"
 #include "store/Notify.h"
 #include "toolkit/Shell.h"
 

@@ -3,6 +3,7 @@
 #include "guests/DialogQueries.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
+#include "help/ShowHelp.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
 #include "toolkit/Shell.h"

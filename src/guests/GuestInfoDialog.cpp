@@ -7,6 +7,7 @@
 #include "guests/GuestReports.h"
 #include "guests/GuestTemplates.h"
 #include "guests/NameListDialog.h"
+#include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "store/Notify.h"

@@ -1,6 +1,7 @@
 #include "guests/NameListDialog.h"
 
 #include "guests/GuestTemplates.h"
+#include "help/ShowHelp.h"
 #include "store/Notify.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"

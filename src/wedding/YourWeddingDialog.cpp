@@ -1,5 +1,6 @@
 #include "wedding/YourWeddingDialog.h"
 
+#include "help/ShowHelp.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"

@@ -12,6 +12,7 @@
 #include "guests/NameListDialog.h"
 
 #include "device/RecordingDevice.h"
+#include "help/ShowHelp.h"
 #include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
