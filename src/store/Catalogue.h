@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Schema.h"
 
 #include <QObject>
 #include <QString>
@@ -13,27 +14,6 @@
 const QStringList& TableFileNames();
 void BuildTableFileNames();
 void FreeTableFileNames();
-
-// WeddInit field numbers.
-namespace wedd {
-enum Field : engine::FieldNumber {
-    ID = 1,
-    Bride,
-    Groom,
-    Date,
-    Address,
-    Initial,
-    Path,
-    GuestID,
-    MemberID,
-    VendorID,
-    TableID,
-    PeoplePerTable,
-    TableType
-};
-const QStringList& FieldNames();
-const QStringList& TypeCodes();
-} // namespace wedd
 
 struct OpenTableRecord {
     engine::TableHandle table = 0;
