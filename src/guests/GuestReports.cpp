@@ -1,12 +1,12 @@
 #include "guests/GuestReports.h"
 
+#include "device/PrintDevice.h"
 #include "guests/GuestRecords.h"
-#include "platform/Busy.h"
-#include "platform/PrintDevice.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "toolkit/Busy.h"
 
 #include <QStringList>
 #include <algorithm>

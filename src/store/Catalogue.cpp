@@ -2,7 +2,6 @@
 
 #include "store/Errors.h"
 #include "store/Notify.h"
-#include "store/Post.h"
 
 using namespace engine;
 
@@ -37,14 +36,14 @@ const QStringList& TableFileNames() {
     return *g_tableFileNames;
 }
 
-void OpenWeddingRecord(QObject* owner) {
+bool OpenWeddingRecord() {
     if (!WeddingRecord.OpenOrCreate(wedd::Schema)) {
-        return;
+        return false;
     }
     const RecordHandle record = WeddingRecord.record();
     std::int32_t count = 0;
     if (EngineFailed(CountRecords(WeddingRecord.table(), count))) {
-        return;
+        return false;
     }
     if (count == 0) {
         if (EngineFailed(ClearRecord(record)) || EngineFailed(PutShort(record, wedd::GuestID, 0)) ||
@@ -54,15 +53,15 @@ void OpenWeddingRecord(QObject* owner) {
             EngineFailed(PutShort(record, wedd::PeoplePerTable, 8)) ||
             EngineFailed(PutShort(record, wedd::TableType, 1)) ||
             EngineFailed(InsertRecord(record))) {
-            return;
+            return false;
         }
-        post::PostCommand(owner, CmdYourWedding);
-        return;
+        return true;
     }
     if (EngineFailed(GotoRecord(WeddingRecord.table(), 1))) {
-        return;
+        return false;
     }
     EngineFailed(ReadRecord(record));
+    return false;
 }
 
 void OpenChecks(QObject* owner) {

@@ -21,9 +21,11 @@ void FreeTableFileNames();
 extern TableRecord WeddingRecord;
 extern TableRecord ChecksRecord;
 
-// Opens (creating on a first run, then posting command 1000 to owner) the
-// wedding record into WeddingRecord.
-void OpenWeddingRecord(QObject* owner);
+// Opens the wedding record into WeddingRecord, creating the table and its one
+// record on a first run. True only when it made that new record (the main
+// window then opens the "Your Wedding" dialog); false when the record was
+// there already or anything failed (the failure has shown its box).
+bool OpenWeddingRecord();
 // Opens the Checks table into ChecksRecord; "Checklist database doesn't
 // exist." when it is missing.
 void OpenChecks(QObject* owner);
@@ -33,6 +35,3 @@ void CloseLongLivedTables();
 // Draws the next identifier from a WeddInit counter and stores it at once.
 // 0 when any engine call failed, or when the counter has reached 32767.
 std::int16_t NextID(engine::FieldNumber counterField);
-
-// The command that opens the "Your Wedding" dialog.
-constexpr int CmdYourWedding = 1000;

@@ -139,7 +139,7 @@ void TestGuestRecords::init() {
     notify::SetHandler(RecordBox);
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QVERIFY(WeddingRecord.isOpen());
     m_store = std::make_unique<GuestStore>();
     QVERIFY(m_store->OpenGuestTables());

@@ -229,7 +229,7 @@ bool Save(GuestStore& store, const Op& op) {
     if (engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok) {
         _exit(3);
     }
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     GuestStore store;
     if (!WeddingRecord.isOpen() || !store.OpenGuestTables()) {
         _exit(3);
@@ -263,7 +263,7 @@ void TestGuestSaveKill::killedSavesAreWholeOrAbsent() {
     // The tables exist before the first child starts, so that every kill
     // lands in a save rather than in making a table.
     QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     {
         GuestStore store;
         QVERIFY(store.OpenGuestTables());
