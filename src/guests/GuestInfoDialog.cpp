@@ -6,7 +6,7 @@
 #include "guests/GuestMessages.h"
 #include "guests/GuestReports.h"
 #include "guests/GuestTemplates.h"
-#include "guests/NameListDialog.h"
+#include "toolkit/NameListDialog.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"

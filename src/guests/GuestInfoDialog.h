@@ -8,6 +8,7 @@
 #include "guests/GuestMessages.h"
 #include "guests/GuestRecords.h"
 #include "toolkit/Busy.h"
+#include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <optional>
