@@ -10,9 +10,9 @@
 //        bench_startup --bare     (one child: the baseline)
 
 #include "app/Application.h"
-#include "platform/MessageBox.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
+#include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +52,7 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     if (app.Begin() != Application::Start::Running) {
         return 1;
     }
-    if (!WeddingRecord.isSet() || !ChecksRecord.isSet()) {
+    if (!WeddingRecord.isOpen() || !ChecksRecord.isOpen()) {
         std::fprintf(stderr, "the tables did not open\n");
         return 1;
     }
@@ -92,8 +92,8 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
              engine::AddIndex(QStringLiteral("Checks"), 2, {1, 2}, engine::PrimaryIndex) ==
                  engine::Ok;
     }
-    OpenWeddingRecord(nullptr);
-    ok = ok && WeddingRecord.isSet();
+    OpenWeddingRecord();
+    ok = ok && WeddingRecord.isOpen();
     CloseLongLivedTables();
     engine::EndSession();
     return ok;
