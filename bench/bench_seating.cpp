@@ -19,12 +19,12 @@
 // repetitions counts.
 #include "support/SyntheticWedding.h"
 
-#include "platform/Artwork.h"
-#include "platform/PainterDevice.h"
+#include "device/PainterDevice.h"
 #include "seating/SeatingLayoutDialog.h"
 #include "seating/SeatingListDialog.h"
 #include "seating/SeatingRecords.h"
 #include "seating/SeatingReport.h"
+#include "seating/TableCursors.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
@@ -102,26 +102,23 @@ bool SeatEveryone(int tableCount, std::int16_t& fullTable, std::int16_t& fullSea
     }
     fullTable = plan.at(0).id;
     fullSeats = plan.at(0).seats;
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-    if (!OpenSeatingTable(table, record)) {
+    TableRecord seatRows;
+    if (!OpenSeatingTable(seatRows)) {
         return false;
     }
-    const bool seated = InOneTransaction([&] {
+    const engine::RecordHandle record = seatRows.record();
+    return RunInTransaction([&] {
         for (size_t i = 0; i < members.size(); ++i) {
             const std::int16_t at = plan.at(static_cast<int>(i % seats.size())).id;
-            if (EngineFailed(engine::PutShort(record, seating::FamilyID, members[i].first)) ||
-                EngineFailed(engine::PutShort(record, seating::MemberID, members[i].second)) ||
-                EngineFailed(engine::PutShort(record, seating::TableID, at)) ||
+            if (EngineFailed(engine::PutShort(record, seat::FamilyID, members[i].first)) ||
+                EngineFailed(engine::PutShort(record, seat::MemberID, members[i].second)) ||
+                EngineFailed(engine::PutShort(record, seat::TableID, at)) ||
                 EngineFailed(engine::InsertRecord(record))) {
                 return false;
             }
         }
         return true;
     });
-    engine::CloseRecord(record);
-    engine::CloseTable(table);
-    return seated;
 }
 
 // ---- Baselines: the same rows through one raw SQL query ---------------------------
@@ -306,7 +303,7 @@ bool Measure(int families, int tables, int runs, Timings& t) {
     }
     engine::InitSession(QStringLiteral("NUPTOVA"), 2);
     EngineErrorFlag = false;
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     SyntheticWeddingCounts counts;
     std::int16_t fullTable = 0;
     std::int16_t fullSeats = 0;

@@ -1,6 +1,6 @@
 #include "seating/SeatEditWindow.h"
 
-#include "platform/Artwork.h"
+#include "seating/TableCursors.h"
 
 #include <QCursor>
 #include <QHelpEvent>

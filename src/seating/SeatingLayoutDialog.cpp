@@ -1,13 +1,14 @@
 #include "seating/SeatingLayoutDialog.h"
 
-#include "platform/HelpContexts.h"
-#include "platform/Messages.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "seating/SeatingListDialog.h"
 #include "seating/SeatingTemplates.h"
 #include "seating/TableTypeDialog.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Messages.h"
+#include "toolkit/Shell.h"
 
 using namespace tmpl::seatinglayout;
 
@@ -15,7 +16,7 @@ SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
     : TemplateDialog(tmpl::SeatingLayout(), parent), m_area(new SeatEditWindow(this)) {
     m_state = m_area->Load();
     m_area->onDoubleClick = [this] { SeatTable(); };
-    const engine::RecordHandle wedding = WeddingRecord.record;
+    const engine::RecordHandle wedding = WeddingRecord.record();
     if (EngineFailed(engine::GetShort(wedding, wedd::PeoplePerTable, m_seats)) ||
         EngineFailed(engine::GetShort(wedding, wedd::TableType, m_type))) {
         m_seats = 0;
@@ -115,7 +116,7 @@ void SeatingLayoutDialog::okPressed() {
     m_area->EndPlacing();
     if (m_state == TablesState::Damaged) {
         // The stored plan could not be read; this one is never saved over it.
-        ShowCorruptedTable(tables::TableName());
+        ShowTableCorrupted(tables::Schema.Name());
         return;
     }
     if (m_area->isChanged()) {

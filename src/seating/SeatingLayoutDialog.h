@@ -5,8 +5,8 @@
 // save, and Cancel removes those of the tables added in this opening.
 #pragma once
 
-#include "platform/TemplateDialog.h"
 #include "seating/SeatEditWindow.h"
+#include "toolkit/TemplateDialog.h"
 
 class SeatingLayoutDialog : public TemplateDialog {
     Q_OBJECT

@@ -1,11 +1,12 @@
 #include "seating/SeatingListDialog.h"
 
-#include "platform/HelpContexts.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "seating/SeatingTemplates.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QListWidget>
 #include <algorithm>
@@ -16,29 +17,11 @@ using namespace tmpl::seatinglist;
 
 namespace {
 
-// The guest tables as this dialog reads them.
-const QString kGuestTable = QStringLiteral("Guest");
-const QString kNamesTable = QStringLiteral("Names");
-constexpr engine::FieldNumber kGuestID = 1;
-constexpr engine::FieldNumber kGuestFamilyName = 2;
-constexpr engine::FieldNumber kNamesMemberID = 2;
-constexpr engine::FieldNumber kNamesFamilyID = 1;
-constexpr engine::FieldNumber kNamesName = 3;
-
 const QString kTabs = QStringLiteral("\t\t\t");
 
 void NoGuests(const QString& first) {
     notify::Show(first + QStringLiteral("Please add some guests first."),
                  QStringLiteral("Seating Assignments"), notify::Icon::None, notify::Buttons::Ok);
-}
-
-bool OpenWithRecord(const QString& name, engine::TableHandle& table, engine::RecordHandle& record) {
-    if (engine::OpenTable(name, table, 0, 1) != engine::Ok) {
-        table = 0;
-        ShowCorruptedTable(name);
-        return false;
-    }
-    return !EngineFailed(engine::OpenRecord(table, record));
 }
 
 void SortLines(QStringList& lines) {
@@ -83,29 +66,9 @@ SeatingListDialog::SeatingListDialog(QWidget* parent, std::int16_t tableId, std:
     setControlText(Seats, QString::number(seats));
 }
 
-SeatingListDialog::~SeatingListDialog() {
-    Close();
-}
-
-void SeatingListDialog::Close() {
-    for (engine::RecordHandle* record : {&m_guestRecord, &m_namesRecord, &m_seatRecord}) {
-        if (*record) {
-            engine::CloseRecord(*record);
-            *record = 0;
-        }
-    }
-    for (engine::TableHandle* table : {&m_guestTable, &m_namesTable, &m_seatTable}) {
-        if (*table) {
-            engine::CloseTable(*table);
-            *table = 0;
-        }
-    }
-}
-
 bool SeatingListDialog::Open() {
-    if (!OpenWithRecord(kGuestTable, m_guestTable, m_guestRecord) ||
-        !OpenWithRecord(kNamesTable, m_namesTable, m_namesRecord) ||
-        !OpenSeatingTable(m_seatTable, m_seatRecord) || !Fill()) {
+    if (!m_guests.OpenOrCreate(guest::Schema) || !m_names.OpenOrCreate(names::Schema) ||
+        !OpenSeatingTable(m_seatRows) || !Fill()) {
         m_changed = false;
         return false;
     }
@@ -113,52 +76,45 @@ bool SeatingListDialog::Open() {
 }
 
 bool SeatingListDialog::Fill() {
+    const engine::RecordHandle family = m_guests.record();
+    const engine::RecordHandle member = m_names.record();
     std::int32_t families = 0;
-    if (EngineFailed(engine::CountRecords(m_guestTable, families))) {
+    if (EngineFailed(engine::CountRecords(m_guests.table(), families))) {
         return false;
     }
     if (families == 0) {
         NoGuests(QStringLiteral("There are no guests to assign yet.\r\n"));
         return false;
     }
-    if (EngineFailed(engine::GotoFirst(m_guestTable))) {
+    if (EngineFailed(engine::GotoFirst(m_guests.table()))) {
         return false;
     }
     QStringList unassigned;
     QStringList seated;
     for (std::int32_t i = 0; i < families; ++i) {
         std::int16_t familyId = 0;
-        if (EngineFailed(engine::ReadRecord(m_guestRecord)) ||
-            EngineFailed(engine::GetShort(m_guestRecord, kGuestID, familyId)) ||
-            EngineFailed(engine::ClearRecord(m_namesRecord)) ||
-            EngineFailed(engine::PutShort(m_namesRecord, kNamesFamilyID, familyId))) {
+        if (EngineFailed(engine::ReadRecord(family)) ||
+            EngineFailed(engine::GetShort(family, guest::ID, familyId))) {
             return false;
         }
-        const QString familyName = FieldText(m_guestTable, m_guestRecord, kGuestFamilyName);
-        int mode = engine::SearchFirst;
-        for (;;) {
-            const engine::Result found = engine::SearchKey(m_namesTable, m_namesRecord, 1, mode);
-            if (found == engine::RecordNotFound || found == engine::EndOfTable) {
-                break;
-            }
-            mode = engine::SearchNext;
+        const QString familyName = FieldText(m_guests.table(), family, guest::FamilyName);
+        const bool members = ForEachMatch(m_names, {familyId}, [&] {
             std::int16_t memberId = 0;
             std::optional<std::int16_t> table;
-            if (EngineFailed(found) || EngineFailed(engine::ReadRecord(m_namesRecord)) ||
-                EngineFailed(engine::GetShort(m_namesRecord, kNamesMemberID, memberId))) {
+            if (EngineFailed(engine::ReadRecord(member)) ||
+                EngineFailed(engine::GetShort(member, names::MemberID, memberId)) ||
+                !FindAssignment(m_seatRows, familyId, memberId, table)) {
                 return false;
             }
-            const QString name = FieldText(m_namesTable, m_namesRecord, kNamesName);
-            if (!FindAssignment(m_seatTable, m_seatRecord, familyId, memberId, table)) {
-                return false;
-            }
+            const QString name = FieldText(m_names.table(), member, names::Name);
             if (table == m_tableId) {
                 seated << AssignmentEntry(familyName, name, familyId, memberId);
             } else if (!table) {
                 unassigned << AssignmentEntry(familyName, name, familyId, memberId);
             }
-        }
-        if (i + 1 < families && EngineFailed(engine::GotoNext(m_guestTable))) {
+            return true;
+        });
+        if (!members || (i + 1 < families && EngineFailed(engine::GotoNext(m_guests.table())))) {
             return false;
         }
     }
@@ -234,8 +190,8 @@ bool SeatingListDialog::Save() {
         }
     }
     // The rows and the seat count go together, or not at all.
-    const bool saved = InOneTransaction([&] {
-        return ReplaceTableAssignments(m_seatTable, m_seatRecord, m_tableId, members) &&
+    const bool saved = RunInTransaction([&] {
+        return ReplaceTableAssignments(m_seatRows, m_tableId, members) &&
                (seats == m_seats || UpdateTableSeats(m_tableId, seats));
     });
     if (saved) {
@@ -261,7 +217,7 @@ void SeatingListDialog::cancelPressed() {
 
 void EditTableAssignments(QWidget* parent, std::int16_t tableId, std::int16_t& seats) {
     bool exists = false;
-    if (EngineFailed(engine::TableExists(kGuestTable, exists))) {
+    if (EngineFailed(engine::TableExists(guest::Schema.Name(), exists))) {
         return;
     }
     if (!exists) {

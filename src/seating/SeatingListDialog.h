@@ -4,8 +4,8 @@
 // its seat count in one transaction.
 #pragma once
 
-#include "platform/TemplateDialog.h"
 #include "seating/SeatingRecords.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QStringList>
 
@@ -20,7 +20,6 @@ class SeatingListDialog : public TemplateDialog {
 
   public:
     SeatingListDialog(QWidget* parent, std::int16_t tableId, std::int16_t seats);
-    ~SeatingListDialog() override;
 
     // Opens Guest, Names and Seating and fills both lists. False (after its
     // box) when there is nothing to assign or a table cannot be read: the
@@ -44,17 +43,13 @@ class SeatingListDialog : public TemplateDialog {
     bool Fill();
     void Move(int from, int to);
     bool Save();
-    void Close();
 
     std::int16_t m_tableId;
     std::int16_t m_seats;
     bool m_changed = false;
-    engine::TableHandle m_guestTable = 0;
-    engine::RecordHandle m_guestRecord = 0;
-    engine::TableHandle m_namesTable = 0;
-    engine::RecordHandle m_namesRecord = 0;
-    engine::TableHandle m_seatTable = 0;
-    engine::RecordHandle m_seatRecord = 0;
+    TableRecord m_guests;
+    TableRecord m_names;
+    TableRecord m_seatRows;
 };
 
 // Runs the assignments dialog of one table. `seats` is the table's seat

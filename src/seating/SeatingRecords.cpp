@@ -1,100 +1,60 @@
 #include "seating/SeatingRecords.h"
 
-#include "platform/Busy.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "store/Records.h"
+#include "toolkit/Busy.h"
 
-namespace tables {
-
-const QString& TableName() {
-    static const QString name = QStringLiteral("Tables");
-    return name;
-}
-
-const QStringList& FieldNames() {
-    static const QStringList names = {"ID", "X", "Y", "B", "R", "Type", "NumOfPeople", "TableNum"};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList codes(FieldCount, QStringLiteral("S"));
-    return codes;
-}
-
-} // namespace tables
-
-namespace seating {
-
-const QString& TableName() {
-    static const QString name = QStringLiteral("Seating");
-    return name;
-}
-
-const QStringList& FieldNames() {
-    static const QStringList names = {"FamilyID", "MemberID", "TableID"};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList codes(FieldCount, QStringLiteral("S"));
-    return codes;
-}
-
-} // namespace seating
+#include <functional>
 
 namespace {
 
-// A search answer that only says there is no (further) match.
-bool NoMatch(engine::Result code) {
-    return code == engine::RecordNotFound || code == engine::EndOfTable;
-}
-
-// A table with its record buffer, both closed when it goes.
-struct Handles {
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-
-    Handles() = default;
-    Handles(const Handles&) = delete;
-    Handles& operator=(const Handles&) = delete;
-    ~Handles() { Close(); }
-
-    // Opens the table and its buffer, every failure through EngineFailed.
-    bool Open(const QString& name) {
-        if (EngineFailed(engine::OpenTable(name, table, 0, 1))) {
-            table = 0;
+// Visits the Seating rows of one table (TableID is no leading key field):
+// each becomes current in turn, found from the first row again when
+// `fromStart` (the visit deleted the one before).
+bool ForEachRowOf(const TableRecord& seats, std::int16_t tableId, bool fromStart,
+                  const std::function<bool()>& visit) {
+    if (EngineFailed(engine::ClearRecord(seats.record())) ||
+        EngineFailed(engine::PutShort(seats.record(), seat::TableID, tableId))) {
+        return false;
+    }
+    int mode = engine::SearchFirst;
+    for (;;) {
+        const engine::Result found =
+            engine::SearchField(seats.table(), seats.record(), seat::TableID, mode);
+        if (SearchEnded(found)) {
+            return true;
+        }
+        if (EngineFailed(found) || !visit()) {
             return false;
         }
-        return !EngineFailed(engine::OpenRecord(table, record));
+        mode = fromStart ? engine::SearchFirst : engine::SearchNext;
     }
-    void Close() {
+}
+
+bool DeleteRowsOf(const TableRecord& seats, std::int16_t tableId) {
+    return ForEachRowOf(seats, tableId, true,
+                        [&] { return !EngineFailed(engine::DeleteCurrent(seats.table())); });
+}
+
+// The stored plan opened without a box: a table that cannot be read is told
+// apart from a failure of the run and says so in its own words.
+class RawPlan {
+  public:
+    RawPlan() = default;
+    RawPlan(const RawPlan&) = delete;
+    RawPlan& operator=(const RawPlan&) = delete;
+    ~RawPlan() {
         if (record) {
             engine::CloseRecord(record);
         }
         if (table) {
             engine::CloseTable(table);
         }
-        table = 0;
-        record = 0;
     }
+    engine::TableHandle table = 0;
+    engine::RecordHandle record = 0;
 };
-
-bool DeleteRowsOf(engine::TableHandle table, engine::RecordHandle record, std::int16_t tableId) {
-    if (EngineFailed(engine::ClearRecord(record)) ||
-        EngineFailed(engine::PutShort(record, seating::TableID, tableId))) {
-        return false;
-    }
-    for (;;) {
-        const engine::Result found =
-            engine::SearchField(table, record, seating::TableID, engine::SearchFirst);
-        if (NoMatch(found)) {
-            return true;
-        }
-        if (EngineFailed(found) || EngineFailed(engine::DeleteCurrent(table))) {
-            return false;
-        }
-    }
-}
 
 bool PutEntry(engine::RecordHandle record, const TableEntry& entry) {
     const std::pair<tables::Field, std::int16_t> values[] = {{tables::ID, entry.id},
@@ -169,55 +129,35 @@ void TableList::RemoveCurrent() {
     m_current = m_entries.empty() ? -1 : (removed == 0 ? 0 : removed - 1);
 }
 
-bool InOneTransaction(const std::function<bool()>& body) {
-    if (engine::InTransaction()) {
-        return body();
-    }
-    // After an earlier failure of the run EngineFailed reports failure even
-    // when the transaction did begin; it is then ended again by its raw state.
-    const engine::Result begun = engine::BeginTransaction();
-    const bool done = !EngineFailed(begun) && body() && !EngineFailed(engine::CommitTransaction());
-    if (!done && engine::InTransaction()) {
-        EngineFailed(engine::RollbackTransaction());
-    }
-    return done;
-}
-
-void ShowCorruptedTable(const QString& name) {
-    notify::Show(name + QStringLiteral(" database is corrupted.\n\r") +
-                     QStringLiteral("Please re-install the software."),
-                 QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-}
-
 TablesState LoadTables(TableList& list) {
     Busy busy;
     list.Clear();
-    const QString& name = tables::TableName();
+    const QString name = tables::Schema.Name();
     bool exists = false;
     if (engine::TableExists(name, exists) == engine::Ok && !exists) {
         return TablesState::Missing;
     }
-    // The answers are checked by hand: a table that cannot be read is told
-    // apart from a failure of the run, and says so in its own words.
-    Handles stored;
     std::int32_t count = 0;
-    bool read = engine::OpenTable(name, stored.table, 0, 1) == engine::Ok &&
-                engine::OpenRecord(stored.table, stored.record) == engine::Ok &&
-                engine::CountRecords(stored.table, count) == engine::Ok &&
-                (count == 0 || engine::GotoFirst(stored.table) == engine::Ok);
-    for (std::int32_t i = 0; read && i < count; ++i) {
-        TableEntry entry;
-        read = ReadEntry(stored.record, entry) &&
-               (i + 1 == count || engine::GotoNext(stored.table) == engine::Ok);
-        if (read) {
-            list.Append(entry);
+    bool read = false;
+    {
+        RawPlan stored;
+        read = engine::OpenTable(name, stored.table, 0, 1) == engine::Ok &&
+               engine::OpenRecord(stored.table, stored.record) == engine::Ok &&
+               engine::CountRecords(stored.table, count) == engine::Ok &&
+               (count == 0 || engine::GotoFirst(stored.table) == engine::Ok);
+        for (std::int32_t i = 0; read && i < count; ++i) {
+            TableEntry entry;
+            read = ReadEntry(stored.record, entry) &&
+                   (i + 1 == count || engine::GotoNext(stored.table) == engine::Ok);
+            if (read) {
+                list.Append(entry);
+            }
         }
     }
     list.SetCurrent(-1);
     if (!read) {
-        stored.Close();
         list.Clear();
-        ShowCorruptedTable(name);
+        ShowTableCorrupted(name);
         return TablesState::Damaged;
     }
     return TablesState::Loaded;
@@ -225,7 +165,7 @@ TablesState LoadTables(TableList& list) {
 
 bool SaveTables(const TableList& list, const std::vector<std::int16_t>& deletedTables) {
     Busy busy;
-    const QString& name = tables::TableName();
+    const QString name = tables::Schema.Name();
     bool exists = false;
     if (EngineFailed(engine::TableExists(name, exists))) {
         return false;
@@ -241,44 +181,31 @@ bool SaveTables(const TableList& list, const std::vector<std::int16_t>& deletedT
     if (list.empty()) {
         // The rows and the assignments go together; the file itself can only
         // go once the transaction no longer holds it.
-        return InOneTransaction([&] {
+        return RunInTransaction([&] {
                    return (!exists || !EngineFailed(engine::EmptyTable(name))) &&
                           removeAssignments();
                }) &&
                (!exists || !EngineFailed(engine::DeleteTable(name)));
     }
-    if (!exists) {
-        if (EngineFailed(engine::CreateTable(name, tables::FieldNames(), tables::TypeCodes()))) {
-            return false;
-        }
-        if (EngineFailed(engine::AddIndex(name, 1, {tables::TableNum}, engine::PrimaryIndex)) ||
-            EngineFailed(
-                engine::AddIndex(name, 1, {tables::TableNum}, engine::MaintainedSecondaryIndex))) {
-            engine::DeleteTable(name);
-            return false;
-        }
+    if (!exists && !CreateTableIfMissing(tables::Schema)) {
+        engine::DeleteTable(name);
+        return false;
     }
-    const bool saved = InOneTransaction([&] {
+    const bool saved = RunInTransaction([&] {
         if (exists && EngineFailed(engine::EmptyTable(name))) {
             return false;
         }
-        Handles stored;
-        if (engine::OpenTable(name, stored.table, 0, 1) != engine::Ok) {
-            stored.table = 0;
-            ShowCorruptedTable(name);
-            return false;
-        }
-        if (EngineFailed(engine::OpenRecord(stored.table, stored.record))) {
+        TableRecord stored;
+        if (!stored.OpenOrCreate(tables::Schema)) {
             return false;
         }
         for (const TableEntry& entry : list.entries()) {
-            if (!PutEntry(stored.record, entry) ||
-                EngineFailed(engine::InsertRecord(stored.record))) {
+            if (!PutEntry(stored.record(), entry) ||
+                EngineFailed(engine::InsertRecord(stored.record()))) {
                 return false;
             }
         }
-        stored.Close();
-        return removeAssignments();
+        return stored.Close() && removeAssignments();
     });
     if (!saved && !exists) {
         // The table made for this save holds nothing worth keeping.
@@ -288,112 +215,79 @@ bool SaveTables(const TableList& list, const std::vector<std::int16_t>& deletedT
 }
 
 bool UpdateTableSeats(std::int16_t tableId, std::int16_t seats) {
+    TableRecord stored;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(tables::TableName(), exists))) {
+    bool found = false;
+    if (!stored.OpenExisting(tables::Schema, exists)) {
         return false;
     }
-    Handles stored;
     if (!exists) {
-        return true;
+        return true; // no plan stored yet: the table's entry keeps the count
     }
-    if (!stored.Open(tables::TableName()) ||
-        EngineFailed(engine::PutShort(stored.record, tables::ID, tableId))) {
+    if (!FindKey(stored, {tableId}, found)) {
         return false;
     }
-    const engine::Result found =
-        engine::SearchKey(stored.table, stored.record, 1, engine::SearchFirst);
-    if (NoMatch(found)) {
-        return true;
+    if (!found) {
+        return true; // a table added since the plan was last stored
     }
-    return !EngineFailed(found) && !EngineFailed(engine::ReadRecord(stored.record)) &&
-           !EngineFailed(engine::PutShort(stored.record, tables::NumOfPeople, seats)) &&
-           !EngineFailed(engine::UpdateRecord(stored.record));
+    return !EngineFailed(engine::ReadRecord(stored.record())) &&
+           !EngineFailed(engine::PutShort(stored.record(), tables::NumOfPeople, seats)) &&
+           !EngineFailed(engine::UpdateRecord(stored.record()));
 }
 
-bool OpenSeatingTable(engine::TableHandle& table, engine::RecordHandle& record) {
-    table = 0;
-    record = 0;
-    const QString& name = seating::TableName();
-    bool exists = false;
-    if (EngineFailed(engine::TableExists(name, exists))) {
-        return false;
-    }
-    if (!exists &&
-        (EngineFailed(engine::CreateTable(name, seating::FieldNames(), seating::TypeCodes())) ||
-         EngineFailed(engine::AddIndex(name, seating::KeyFieldCount, {}, engine::PrimaryIndex)))) {
-        return false;
-    }
-    if (engine::OpenTable(name, table, 0, 1) != engine::Ok) {
-        table = 0;
-        ShowCorruptedTable(name);
-        return false;
-    }
-    if (EngineFailed(engine::OpenRecord(table, record))) {
-        engine::CloseTable(table);
-        table = 0;
-        record = 0;
-        return false;
-    }
-    return true;
+bool OpenSeatingTable(TableRecord& seats) {
+    return seats.OpenOrCreate(seat::Schema);
 }
 
 bool DeleteTableAssignments(std::int16_t tableId) {
+    TableRecord seats;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(seating::TableName(), exists))) {
+    if (!seats.OpenExisting(seat::Schema, exists)) {
         return false;
     }
-    if (!exists) {
-        return true;
-    }
-    Handles seats;
-    return seats.Open(seating::TableName()) && DeleteRowsOf(seats.table, seats.record, tableId);
+    return !exists || DeleteRowsOf(seats, tableId);
 }
 
 bool DeleteAssignmentsOf(const std::vector<std::int16_t>& tableIds) {
-    if (tableIds.empty()) {
-        return true;
-    }
-    return InOneTransaction([&] {
-        for (const std::int16_t id : tableIds) {
-            if (!DeleteTableAssignments(id)) {
-                return false;
-            }
-        }
-        return true;
-    });
+    return tableIds.empty() || RunInTransaction([&] {
+               for (const std::int16_t id : tableIds) {
+                   if (!DeleteTableAssignments(id)) {
+                       return false;
+                   }
+               }
+               return true;
+           });
 }
 
-bool FindAssignment(engine::TableHandle table, engine::RecordHandle record, std::int16_t familyId,
-                    std::int16_t memberId, std::optional<std::int16_t>& tableId) {
+bool FindAssignment(const TableRecord& seats, std::int16_t familyId, std::int16_t memberId,
+                    std::optional<std::int16_t>& tableId) {
     tableId.reset();
-    if (EngineFailed(engine::ClearRecord(record)) ||
-        EngineFailed(engine::PutShort(record, seating::FamilyID, familyId)) ||
-        EngineFailed(engine::PutShort(record, seating::MemberID, memberId))) {
+    bool found = false;
+    if (!FindKey(seats, {familyId, memberId}, found)) {
         return false;
-    }
-    const engine::Result found = engine::SearchKey(table, record, 2, engine::SearchFirst);
-    if (NoMatch(found)) {
-        return true;
     }
     std::int16_t seatedAt = 0;
-    if (EngineFailed(found) || EngineFailed(engine::ReadRecord(record)) ||
-        EngineFailed(engine::GetShort(record, seating::TableID, seatedAt))) {
+    if (found && (EngineFailed(engine::ReadRecord(seats.record())) ||
+                  EngineFailed(engine::GetShort(seats.record(), seat::TableID, seatedAt)))) {
         return false;
     }
-    tableId = seatedAt;
+    if (found) {
+        tableId = seatedAt;
+    }
     return true;
 }
 
-bool ReplaceTableAssignments(engine::TableHandle table, engine::RecordHandle record,
-                             std::int16_t tableId, const std::vector<SeatedMember>& members) {
-    return InOneTransaction([&] {
-        if (!DeleteRowsOf(table, record, tableId)) {
+bool ReplaceTableAssignments(const TableRecord& seats, std::int16_t tableId,
+                             const std::vector<SeatedMember>& members) {
+    const engine::RecordHandle record = seats.record();
+    return RunInTransaction([&] {
+        if (!DeleteRowsOf(seats, tableId)) {
             return false;
         }
         for (const auto& [familyId, memberId] : members) {
-            if (EngineFailed(engine::PutShort(record, seating::FamilyID, familyId)) ||
-                EngineFailed(engine::PutShort(record, seating::MemberID, memberId)) ||
-                EngineFailed(engine::PutShort(record, seating::TableID, tableId)) ||
+            if (EngineFailed(engine::PutShort(record, seat::FamilyID, familyId)) ||
+                EngineFailed(engine::PutShort(record, seat::MemberID, memberId)) ||
+                EngineFailed(engine::PutShort(record, seat::TableID, tableId)) ||
                 EngineFailed(engine::InsertRecord(record))) {
                 return false;
             }
@@ -404,29 +298,13 @@ bool ReplaceTableAssignments(engine::TableHandle table, engine::RecordHandle rec
 
 bool CountTableAssignments(std::int16_t tableId, int& count) {
     count = 0;
+    TableRecord seats;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(seating::TableName(), exists))) {
+    if (!seats.OpenExisting(seat::Schema, exists)) {
         return false;
     }
-    if (!exists) {
-        return true;
-    }
-    Handles seats;
-    if (!seats.Open(seating::TableName()) ||
-        EngineFailed(engine::PutShort(seats.record, seating::TableID, tableId))) {
-        return false;
-    }
-    int mode = engine::SearchFirst;
-    for (;;) {
-        const engine::Result found =
-            engine::SearchField(seats.table, seats.record, seating::TableID, mode);
-        if (NoMatch(found)) {
-            return true;
-        }
-        if (EngineFailed(found)) {
-            return false;
-        }
+    return !exists || ForEachRowOf(seats, tableId, false, [&] {
         ++count;
-        mode = engine::SearchNext;
-    }
+        return true;
+    });
 }

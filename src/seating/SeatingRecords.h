@@ -10,35 +10,15 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Records.h"
+#include "store/Schema.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
-
-// Tables: one row per reception table, keyed on ID. The picture rectangle is
-// stored left, top, bottom, right (bottom before right).
-namespace tables {
-enum Field : engine::FieldNumber { ID = 1, X, Y, B, R, Type, NumOfPeople, TableNum };
-constexpr int FieldCount = 8;
-constexpr int KeyFieldCount = 1;
-const QString& TableName();
-const QStringList& FieldNames();
-const QStringList& TypeCodes();
-} // namespace tables
-
-// Seating: one row per seated family member, keyed on all three fields.
-namespace seating {
-enum Field : engine::FieldNumber { FamilyID = 1, MemberID, TableID };
-constexpr int FieldCount = 3;
-constexpr int KeyFieldCount = 3;
-const QString& TableName();
-const QStringList& FieldNames();
-const QStringList& TypeCodes();
-} // namespace seating
 
 // Table types 1 to 6 and their names as the user sees them ("Round",
 // "Oval", "Square", "Rectangular", "Octagon", "Other").
@@ -110,10 +90,6 @@ enum class TablesState {
     Damaged, // Tables exists but cannot be read: the box has been shown
 };
 
-// "<name> database is corrupted.\n\rPlease re-install the software." in an
-// "Error..." box.
-void ShowCorruptedTable(const QString& name);
-
 // Fills the list (emptied first) from Tables. A missing table gives an
 // empty plan without a word; one that exists but cannot be read shows the
 // "database is corrupted" box and leaves the list empty.
@@ -131,8 +107,8 @@ bool UpdateTableSeats(std::int16_t tableId, std::int16_t seats);
 
 // Opens Seating with a record buffer, creating it (with its primary index)
 // when it does not exist. A table that cannot be opened shows the "database
-// is corrupted" box. False on any failure; the handles are then 0.
-bool OpenSeatingTable(engine::TableHandle& table, engine::RecordHandle& record);
+// is corrupted" box. False on any failure; nothing is then open.
+bool OpenSeatingTable(TableRecord& seats);
 
 // Deletes every Seating row of the table. True when Seating does not exist
 // or every row went; false when an engine call failed.
@@ -142,22 +118,16 @@ bool DeleteAssignmentsOf(const std::vector<std::int16_t>& tableIds);
 
 // The member's table in an open Seating table: true with `tableId` set, or
 // true with it empty when the member has no seat; false on a failure.
-bool FindAssignment(engine::TableHandle table, engine::RecordHandle record, std::int16_t familyId,
-                    std::int16_t memberId, std::optional<std::int16_t>& tableId);
+bool FindAssignment(const TableRecord& seats, std::int16_t familyId, std::int16_t memberId,
+                    std::optional<std::int16_t>& tableId);
 
 // A seated member: (family ID, member ID).
 using SeatedMember = std::pair<std::int16_t, std::int16_t>;
 
 // Replaces the table's rows of the open Seating table with one row per
 // member, in one transaction: a failure anywhere leaves every row as it was.
-bool ReplaceTableAssignments(engine::TableHandle table, engine::RecordHandle record,
-                             std::int16_t tableId, const std::vector<SeatedMember>& members);
+bool ReplaceTableAssignments(const TableRecord& seats, std::int16_t tableId,
+                             const std::vector<SeatedMember>& members);
 
 // How many Seating rows the table has (0 when Seating does not exist).
 bool CountTableAssignments(std::int16_t tableId, int& count);
-
-// Runs body inside one engine transaction: committed when body succeeds,
-// rolled back when it (or the commit) fails. Inside a running transaction
-// body simply runs as part of it. True when body succeeded and the commit
-// held.
-bool InOneTransaction(const std::function<bool()>& body);

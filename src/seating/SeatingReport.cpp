@@ -1,12 +1,13 @@
 #include "seating/SeatingReport.h"
 
-#include "platform/Busy.h"
-#include "platform/PrintDevice.h"
+#include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
 #include "seating/SeatingRecords.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "store/Records.h"
 #include "text/FieldText.h"
+#include "toolkit/Busy.h"
 
 #include <QHash>
 #include <algorithm>
@@ -15,35 +16,9 @@
 
 namespace {
 
-const QString kGuestTable = QStringLiteral("Guest");
-const QString kNamesTable = QStringLiteral("Names");
-constexpr engine::FieldNumber kGuestID = 1;
-constexpr engine::FieldNumber kGuestFamilyName = 2;
-constexpr engine::FieldNumber kNamesFamilyID = 1;
-constexpr engine::FieldNumber kNamesMemberID = 2;
-constexpr engine::FieldNumber kNamesName = 3;
-
 constexpr int kReservedLines = 6;
 constexpr int kNameLimit = 25;
 constexpr int kNoTable = -40000;
-
-// One table of the report with its record buffer, closed on every path out.
-struct ReportSource {
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-
-    ReportSource() = default;
-    ReportSource(const ReportSource&) = delete;
-    ReportSource& operator=(const ReportSource&) = delete;
-    ~ReportSource() {
-        if (record) {
-            engine::CloseRecord(record);
-        }
-        if (table) {
-            engine::CloseTable(table);
-        }
-    }
-};
 
 struct Seat {
     std::int16_t table = 0;
@@ -51,10 +26,12 @@ struct Seat {
     std::int16_t member = 0;
 };
 
-// Exists, or the box with its text and caption; false on a failure too.
-bool Present(const QString& name, const char* text, const char* caption) {
+// Opens the table when it exists, or shows the box with its text and
+// caption; false then, and on a failure.
+bool OpenPresent(TableRecord& source, const schema::Table& table, const char* text,
+                 const char* caption) {
     bool exists = false;
-    if (EngineFailed(engine::TableExists(name, exists))) {
+    if (!source.OpenExisting(table, exists)) {
         return false;
     }
     if (!exists) {
@@ -64,41 +41,16 @@ bool Present(const QString& name, const char* text, const char* caption) {
     return exists;
 }
 
-bool OpenSource(const QString& name, ReportSource& source) {
-    return !EngineFailed(engine::OpenTable(name, source.table, 0, 1)) &&
-           !EngineFailed(engine::OpenRecord(source.table, source.record));
-}
-
-// Searches on the leading key fields; true with `found` telling whether the
-// row is there, false on a failure.
-bool Lookup(const ReportSource& source, std::initializer_list<std::int16_t> key, bool& found) {
-    found = false;
-    if (EngineFailed(engine::ClearRecord(source.record))) {
-        return false;
-    }
-    engine::FieldNumber field = 1;
-    for (const std::int16_t value : key) {
-        if (EngineFailed(engine::PutShort(source.record, field, value))) {
-            return false;
-        }
-        ++field;
-    }
-    const engine::Result result = engine::SearchKey(
-        source.table, source.record, static_cast<int>(key.size()), engine::SearchFirst);
-    if (result == engine::RecordNotFound || result == engine::EndOfTable) {
-        return true;
-    }
-    if (EngineFailed(result) || EngineFailed(engine::ReadRecord(source.record))) {
-        return false;
-    }
-    found = true;
-    return true;
+// Finds and reads the row with these leading key fields; true with `found`
+// telling whether it is there, false on a failure.
+bool Lookup(const TableRecord& source, std::initializer_list<std::int16_t> key, bool& found) {
+    return FindKey(source, key, found) &&
+           (!found || !EngineFailed(engine::ReadRecord(source.record())));
 }
 
 class SeatingList {
   public:
-    SeatingList(PrintDevice& device, ReportSource& guests, ReportSource& members,
-                ReportSource& tables)
+    SeatingList(PrintDevice& device, TableRecord& guests, TableRecord& members, TableRecord& tables)
         : m_device(device), m_guests(guests), m_members(members), m_tables(tables) {
         const TextMetrics metrics = device.GetTextMetrics();
         m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
@@ -110,7 +62,7 @@ class SeatingList {
     }
 
     // False when an engine failure stopped the list.
-    bool Row(const Seat& seat);
+    bool Row(const Seat& row);
     void End() {
         if (m_page > 0) {
             m_device.EndPage();
@@ -126,9 +78,9 @@ class SeatingList {
     void Heading(std::int16_t table, const QString& seats);
 
     PrintDevice& m_device;
-    ReportSource& m_guests;
-    ReportSource& m_members;
-    ReportSource& m_tables;
+    TableRecord& m_guests;
+    TableRecord& m_members;
+    TableRecord& m_tables;
     int m_lineHeight = 1;
     int m_linesPerPage = 0;
     int m_left = 0;
@@ -163,33 +115,34 @@ void SeatingList::Heading(std::int16_t table, const QString& seats) {
     ++m_line;
 }
 
-bool SeatingList::Row(const Seat& seat) {
+bool SeatingList::Row(const Seat& row) {
     QString seats;
-    if (seat.table != m_lastTable) {
+    if (row.table != m_lastTable) {
         bool found = false;
-        if (!Lookup(m_tables, {seat.table}, found)) {
+        if (!Lookup(m_tables, {row.table}, found)) {
             return false;
         }
         if (!found) {
             return true; // the table is gone: its rows are not part of the plan
         }
-        seats = FieldText(m_tables.table, m_tables.record, tables::NumOfPeople);
+        seats = FieldText(m_tables.table(), m_tables.record(), tables::NumOfPeople);
     }
     bool family = false;
     bool member = false;
-    if (!Lookup(m_guests, {seat.family}, family) ||
-        !Lookup(m_members, {seat.family, seat.member}, member)) {
+    if (!Lookup(m_guests, {row.family}, family) ||
+        !Lookup(m_members, {row.family, row.member}, member)) {
         return false;
     }
-    const QString familyName = family ? FieldText(m_guests.table, m_guests.record, kGuestFamilyName)
-                                      : QStringLiteral("*** Last name not found ***");
-    const QString name = member ? FieldText(m_members.table, m_members.record, kNamesName)
+    const QString familyName =
+        family ? FieldText(m_guests.table(), m_guests.record(), guest::FamilyName)
+               : QStringLiteral("*** Last name not found ***");
+    const QString name = member ? FieldText(m_members.table(), m_members.record(), names::Name)
                                 : QStringLiteral("*** First name not found ***");
     if (m_line > m_linesPerPage - 2 * kReservedLines) {
         NewPage();
     }
-    if (seat.table != m_lastTable) {
-        Heading(seat.table, seats);
+    if (row.table != m_lastTable) {
+        Heading(row.table, seats);
     }
     Text(m_indent, (familyName + QStringLiteral(", ") + name).left(kNameLimit));
     ++m_line;
@@ -197,25 +150,25 @@ bool SeatingList::Row(const Seat& seat) {
 }
 
 // Every assignment, by table and then by family and member.
-bool ReadSeats(const ReportSource& source, std::vector<Seat>& seats) {
+bool ReadSeats(const TableRecord& source, std::vector<Seat>& seats) {
     std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(source.table, count))) {
+    if (EngineFailed(engine::CountRecords(source.table(), count))) {
         return false;
     }
     seats.reserve(static_cast<size_t>(count));
-    if (count > 0 && EngineFailed(engine::GotoFirst(source.table))) {
+    if (count > 0 && EngineFailed(engine::GotoFirst(source.table()))) {
         return false;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-        Seat seat;
-        if (EngineFailed(engine::ReadRecord(source.record)) ||
-            EngineFailed(engine::GetShort(source.record, seating::FamilyID, seat.family)) ||
-            EngineFailed(engine::GetShort(source.record, seating::MemberID, seat.member)) ||
-            EngineFailed(engine::GetShort(source.record, seating::TableID, seat.table)) ||
-            (i + 1 < count && EngineFailed(engine::GotoNext(source.table)))) {
+        Seat row;
+        if (EngineFailed(engine::ReadRecord(source.record())) ||
+            EngineFailed(engine::GetShort(source.record(), seat::FamilyID, row.family)) ||
+            EngineFailed(engine::GetShort(source.record(), seat::MemberID, row.member)) ||
+            EngineFailed(engine::GetShort(source.record(), seat::TableID, row.table)) ||
+            (i + 1 < count && EngineFailed(engine::GotoNext(source.table())))) {
             return false;
         }
-        seats.push_back(seat);
+        seats.push_back(row);
     }
     std::stable_sort(seats.begin(), seats.end(), [](const Seat& a, const Seat& b) {
         return std::tie(a.table, a.family, a.member) < std::tie(b.table, b.family, b.member);
@@ -227,26 +180,24 @@ bool ReadSeats(const ReportSource& source, std::vector<Seat>& seats) {
 
 void PrintSeatingList(PrintDevice& device) {
     Busy busy;
-    ReportSource seats;
-    ReportSource guests;
-    ReportSource members;
-    ReportSource tablesSource;
+    TableRecord seats;
+    TableRecord guests;
+    TableRecord members;
+    TableRecord plan;
     const char* noGuests = "There are no guests to print";
-    if (!Present(seating::TableName(), "There is no seating list to print", "Seating") ||
-        !OpenSource(seating::TableName(), seats) || !Present(kGuestTable, noGuests, "Guests") ||
-        !OpenSource(kGuestTable, guests) || !Present(kNamesTable, noGuests, "Guests") ||
-        !OpenSource(kNamesTable, members) ||
-        !Present(tables::TableName(), "There are no tables defined", "Tables") ||
-        !OpenSource(tables::TableName(), tablesSource)) {
+    if (!OpenPresent(seats, seat::Schema, "There is no seating list to print", "Seating") ||
+        !OpenPresent(guests, guest::Schema, noGuests, "Guests") ||
+        !OpenPresent(members, names::Schema, noGuests, "Guests") ||
+        !OpenPresent(plan, tables::Schema, "There are no tables defined", "Tables")) {
         return;
     }
     std::vector<Seat> rows;
     if (!ReadSeats(seats, rows) || !StartDocOrWarn(device, QStringLiteral("Seating List"))) {
         return;
     }
-    SeatingList report(device, guests, members, tablesSource);
-    for (const Seat& seat : rows) {
-        if (!report.Row(seat)) {
+    SeatingList report(device, guests, members, plan);
+    for (const Seat& row : rows) {
+        if (!report.Row(row)) {
             break;
         }
     }

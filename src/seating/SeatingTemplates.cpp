@@ -1,7 +1,7 @@
 #include "seating/SeatingTemplates.h"
 
-#include "platform/HelpContexts.h"
 #include "seating/SeatEditWindow.h"
+#include "toolkit/HelpContexts.h"
 
 namespace tmpl {
 

@@ -1,11 +1,12 @@
 #include "seating/TableTypeDialog.h"
 
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "seating/SeatingRecords.h"
 #include "seating/SeatingTemplates.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "toolkit/Shell.h"
 
 #include <cmath>
 
@@ -39,14 +40,14 @@ void TableTypeDialog::okPressed() {
 }
 
 std::optional<TableChoice> ChooseTableType(QWidget* parent) {
-    const engine::RecordHandle record = WeddingRecord.record;
+    const engine::RecordHandle record = WeddingRecord.record();
     TableChoice choice;
     if (EngineFailed(engine::GetShort(record, wedd::TableType, choice.type)) ||
         EngineFailed(engine::GetShort(record, wedd::PeoplePerTable, choice.seats))) {
         return std::nullopt;
     }
     TableTypeDialog dialog(parent, choice,
-                           FieldText(WeddingRecord.table, record, wedd::PeoplePerTable));
+                           FieldText(WeddingRecord.table(), record, wedd::PeoplePerTable));
     dialog.exec();
     if (EngineFailed(engine::PutShort(record, wedd::PeoplePerTable, choice.seats)) ||
         EngineFailed(engine::PutShort(record, wedd::TableType, choice.type)) ||

@@ -3,7 +3,7 @@
 // record's TableType and PeoplePerTable.
 #pragma once
 
-#include "platform/TemplateDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,9 +3,10 @@
 // read back field by field.
 #pragma once
 
-#include "guests/GuestRecords.h"
 #include "seating/SeatingRecords.h"
 #include "store/Engine.h"
+#include "store/Records.h"
+#include "store/Schema.h"
 
 #include <QFile>
 #include <QStringList>
@@ -14,21 +15,9 @@
 
 namespace seatdata {
 
-inline void CreateIfMissing(const QString& name, const QStringList& fields,
-                            const QStringList& types, int keyFields) {
-    bool exists = false;
-    engine::TableExists(name, exists);
-    if (!exists) {
-        engine::CreateTable(name, fields, types);
-        engine::AddIndex(name, keyFields, {}, engine::PrimaryIndex);
-    }
-}
-
 inline void MakeGuestTables() {
-    CreateIfMissing(guest::TableName(), guest::FieldNames(), guest::TypeCodes(),
-                    guest::KeyFieldCount);
-    CreateIfMissing(names::TableName(), names::FieldNames(), names::TypeCodes(),
-                    names::KeyFieldCount);
+    QVERIFY(CreateTableIfMissing(guest::Schema));
+    QVERIFY(CreateTableIfMissing(names::Schema));
 }
 
 // Inserts one row of short fields (field number, value) into a table.
@@ -56,22 +45,20 @@ inline bool InsertShorts(const QString& table, const QVector<QPair<int, int>>& f
 // A family with members numbered 1, 2, ... in the order given.
 inline void AddFamily(std::int16_t id, const QString& familyName, const QStringList& members) {
     MakeGuestTables();
-    QVERIFY(InsertShorts(guest::TableName(), {{guest::ID, id}}, {{guest::FamilyName, familyName}}));
+    QVERIFY(
+        InsertShorts(guest::Schema.Name(), {{guest::ID, id}}, {{guest::FamilyName, familyName}}));
     for (int m = 0; m < members.size(); ++m) {
-        QVERIFY(InsertShorts(names::TableName(), {{names::FamilyID, id}, {names::MemberID, m + 1}},
+        QVERIFY(InsertShorts(names::Schema.Name(),
+                             {{names::FamilyID, id}, {names::MemberID, m + 1}},
                              {{names::Name, members[m]}}));
     }
 }
 
 inline void Seat(std::int16_t family, std::int16_t member, std::int16_t table) {
-    engine::TableHandle t = 0;
-    engine::RecordHandle r = 0;
-    QVERIFY(OpenSeatingTable(t, r));
-    engine::CloseRecord(r);
-    engine::CloseTable(t);
-    QVERIFY(InsertShorts(
-        seating::TableName(),
-        {{seating::FamilyID, family}, {seating::MemberID, member}, {seating::TableID, table}}));
+    QVERIFY(CreateTableIfMissing(seat::Schema));
+    QVERIFY(
+        InsertShorts(seat::Schema.Name(),
+                     {{seat::FamilyID, family}, {seat::MemberID, member}, {seat::TableID, table}}));
 }
 
 // Every row of a table, each field as its number, or "-" when blank.
@@ -90,7 +77,8 @@ inline QStringList Rows(const QString& table) {
     }
     engine::OpenRecord(t, r);
     engine::CountRecords(t, count);
-    const int fields = table == tables::TableName() ? tables::FieldCount : seating::FieldCount;
+    const int fields =
+        table == tables::Schema.Name() ? tables::Schema.FieldCount() : seat::Schema.FieldCount();
     for (std::int32_t i = 0; i < count; ++i) {
         i == 0 ? engine::GotoFirst(t) : engine::GotoNext(t);
         engine::ReadRecord(r);
@@ -110,10 +98,10 @@ inline QStringList Rows(const QString& table) {
 }
 
 inline QStringList TableRows() {
-    return Rows(tables::TableName());
+    return Rows(tables::Schema.Name());
 }
 inline QStringList SeatRows() {
-    return Rows(seating::TableName());
+    return Rows(seat::Schema.Name());
 }
 
 inline TableEntry Entry(std::int16_t id, int x, int y, std::int16_t type = 1,

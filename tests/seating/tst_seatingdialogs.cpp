@@ -9,14 +9,15 @@
 #include "seating/SeatingTemplates.h"
 #include "seating/TableTypeDialog.h"
 
-#include "platform/Artwork.h"
-#include "platform/MessageBox.h"
-#include "platform/SharedControls.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
+#include "seating/TableCursors.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SharedControls.h"
+#include "toolkit/Shell.h"
 
 #include "SeatingData.h"
 
@@ -226,7 +227,7 @@ void TestSeatingDialogs::init() {
     m_help.clear();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
 }
 
 void TestSeatingDialogs::cleanup() {
@@ -523,8 +524,8 @@ void TestSeatingDialogs::failedSaveKeepsDialogOpen() {
 }
 
 void TestSeatingDialogs::damagedPlanIsNeverSavedOver() {
-    Damage(tables::TableName());
-    QFile file(tables::TableName() + ".DB");
+    Damage(tables::Schema.Name());
+    QFile file(tables::Schema.Name() + ".DB");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();

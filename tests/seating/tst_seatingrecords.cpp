@@ -85,7 +85,7 @@ void TestSeatingRecords::emptyPlanRemovesTables() {
     StorePlan({Entry(1, 10, 10)});
     QVERIFY(SaveTables(TableList()));
     bool exists = true;
-    QCOMPARE(engine::TableExists(tables::TableName(), exists), engine::Ok);
+    QCOMPARE(engine::TableExists(tables::Schema.Name(), exists), engine::Ok);
     QVERIFY(!exists);
     TableList loaded;
     QCOMPARE(LoadTables(loaded), TablesState::Missing);
@@ -163,7 +163,7 @@ void TestSeatingRecords::firstSaveFailingLeavesNoTables() {
     plan.Append(Entry(1, 10, 10));
     QVERIFY(!SaveTables(plan));
     bool exists = true;
-    engine::TableExists(tables::TableName(), exists);
+    engine::TableExists(tables::Schema.Name(), exists);
     QVERIFY(!exists); // the next opening still starts with the table type
 }
 
@@ -174,7 +174,7 @@ void TestSeatingRecords::loadTellsMissingFromDamaged() {
     QVERIFY(list.empty());
     QVERIFY(m_boxes->boxes.isEmpty());
 
-    Damage(tables::TableName());
+    Damage(tables::Schema.Name());
     list.Append(Entry(9, 0, 0));
     QCOMPARE(LoadTables(list), TablesState::Damaged);
     QVERIFY(list.empty());
@@ -202,7 +202,7 @@ void TestSeatingRecords::deleteAssignments() {
 
 void TestSeatingRecords::deleteAssignmentsOfUnreadableSeating() {
     Seat(1, 1, 5);
-    Damage(seating::TableName());
+    Damage(seat::Schema.Name());
     QVERIFY(!DeleteTableAssignments(5));
     QVERIFY(!m_boxes->boxes.isEmpty());
 }
@@ -210,18 +210,16 @@ void TestSeatingRecords::deleteAssignmentsOfUnreadableSeating() {
 void TestSeatingRecords::findAssignmentIsQuietWhenUnseated() {
     Seat(1, 2, 4);
     Seat(1, 3, 9);
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-    QVERIFY(OpenSeatingTable(table, record));
+    TableRecord seats;
+    QVERIFY(OpenSeatingTable(seats));
     std::optional<std::int16_t> at;
-    QVERIFY(FindAssignment(table, record, 1, 3, at));
+    QVERIFY(FindAssignment(seats, 1, 3, at));
     QCOMPARE(at, std::optional<std::int16_t>(9));
-    QVERIFY(FindAssignment(table, record, 1, 1, at));
+    QVERIFY(FindAssignment(seats, 1, 1, at));
     QVERIFY(!at.has_value());
-    QVERIFY(FindAssignment(table, record, 2, 2, at));
+    QVERIFY(FindAssignment(seats, 2, 2, at));
     QVERIFY(!at.has_value());
-    engine::CloseRecord(record);
-    engine::CloseTable(table);
+    seats.Close();
     QVERIFY(!EngineErrorFlag);
     QVERIFY(m_boxes->boxes.isEmpty());
 }
@@ -230,12 +228,10 @@ void TestSeatingRecords::replaceAssignments() {
     Seat(1, 1, 2);
     Seat(1, 2, 2);
     Seat(5, 1, 3);
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-    QVERIFY(OpenSeatingTable(table, record));
-    QVERIFY(ReplaceTableAssignments(table, record, 2, {{1, 2}, {4, 1}, {4, 2}}));
-    engine::CloseRecord(record);
-    engine::CloseTable(table);
+    TableRecord seats;
+    QVERIFY(OpenSeatingTable(seats));
+    QVERIFY(ReplaceTableAssignments(seats, 2, {{1, 2}, {4, 1}, {4, 2}}));
+    seats.Close();
     QCOMPARE(SeatRows(), (QStringList{"1 2 2", "4 1 2", "4 2 2", "5 1 3"}));
 }
 
@@ -254,15 +250,13 @@ void TestSeatingRecords::failedReplaceKeepsRows() {
     Seat(1, 2, 2);
     Seat(5, 1, 3);
     const QStringList before = SeatRows();
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-    QVERIFY(OpenSeatingTable(table, record));
+    TableRecord seats;
+    QVERIFY(OpenSeatingTable(seats));
     const QByteArray op = operation.toLatin1();
     engine::InjectFault(op.constData(), nth, engine::DiskFull);
-    QVERIFY(!ReplaceTableAssignments(table, record, 2, {{4, 1}, {4, 2}, {4, 3}}));
+    QVERIFY(!ReplaceTableAssignments(seats, 2, {{4, 1}, {4, 2}, {4, 3}}));
     engine::ClearFaults();
-    engine::CloseRecord(record);
-    engine::CloseTable(table);
+    seats.Close();
     QCOMPARE(SeatRows(), before);
 }
 

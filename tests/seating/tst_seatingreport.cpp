@@ -4,10 +4,10 @@
 #include "seating/SeatingRecords.h"
 #include "seating/SeatingReport.h"
 
-#include "platform/PainterDevice.h"
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
+#include "device/PainterDevice.h"
+#include "device/RecordingDevice.h"
 #include "print/PdfText.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
@@ -60,7 +60,7 @@ QString Underline(const QString& text) {
 
 // Each table of the report can be deleted, so none was left open.
 void VerifyAllClosed() {
-    for (const QString& name : {seating::TableName(), tables::TableName(), QStringLiteral("Guest"),
+    for (const QString& name : {seat::Schema.Name(), tables::Schema.Name(), QStringLiteral("Guest"),
                                 QStringLiteral("Names")}) {
         bool exists = false;
         engine::TableExists(name, exists);
@@ -181,7 +181,7 @@ void TestSeatingReport::missingTables() {
 
 void TestSeatingReport::emptySeating() {
     TwoTablesPlan();
-    QCOMPARE(engine::EmptyTable(seating::TableName()), engine::Ok);
+    QCOMPARE(engine::EmptyTable(seat::Schema.Name()), engine::Ok);
     RecordingDevice device(Setup());
     PrintSeatingList(device);
     QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Seating List"});
@@ -193,7 +193,7 @@ void TestSeatingReport::emptySeating() {
 void TestSeatingReport::lostRowsPrintPlaceholders() {
     AddFamily(1, "Baker", {"Ann"});
     // Family 3 was deleted after it was seated; its member row stayed.
-    InsertShorts(names::TableName(), {{names::FamilyID, 3}, {names::MemberID, 1}},
+    InsertShorts(names::Schema.Name(), {{names::FamilyID, 3}, {names::MemberID, 1}},
                  {{names::Name, "Al"}});
     StorePlan({Entry(1, 10, 10, 1, 8)});
     Seat(1, 1, 1);
