@@ -8,9 +8,11 @@
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
 
+#include <QHash>
 #include <QListWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace tmpl::seatinglist;
@@ -76,47 +78,72 @@ bool SeatingListDialog::Open() {
 }
 
 bool SeatingListDialog::Fill() {
-    const engine::RecordHandle family = m_guests.record();
-    const engine::RecordHandle member = m_names.record();
+    // Each table is read once from end to end: the families' names, every
+    // member's seat, then the members themselves.
+    QHash<std::int16_t, QString> familyNames;
     std::int32_t families = 0;
-    if (EngineFailed(engine::CountRecords(m_guests.table(), families))) {
+    if (!ForEachRow(m_guests, families, [&] {
+            std::int16_t id = 0;
+            if (EngineFailed(engine::GetShort(m_guests.record(), guest::ID, id))) {
+                return false;
+            }
+            familyNames.insert(id,
+                               FieldText(m_guests.table(), m_guests.record(), guest::FamilyName));
+            return true;
+        })) {
         return false;
     }
     if (families == 0) {
         NoGuests(QStringLiteral("There are no guests to assign yet.\r\n"));
         return false;
     }
-    if (EngineFailed(engine::GotoFirst(m_guests.table()))) {
+    // A member's table is that of the first of its rows in key order.
+    QHash<quint32, std::int16_t> seatedAt;
+    std::int32_t rows = 0;
+    if (!ForEachRow(m_seatRows, rows, [&] {
+            std::int16_t family = 0;
+            std::int16_t member = 0;
+            std::int16_t table = 0;
+            const engine::RecordHandle row = m_seatRows.record();
+            if (EngineFailed(engine::GetShort(row, seat::FamilyID, family)) ||
+                EngineFailed(engine::GetShort(row, seat::MemberID, member)) ||
+                EngineFailed(engine::GetShort(row, seat::TableID, table))) {
+                return false;
+            }
+            const quint32 key = MemberKey(family, member);
+            if (!seatedAt.contains(key)) {
+                seatedAt.insert(key, table);
+            }
+            return true;
+        })) {
         return false;
     }
     QStringList unassigned;
     QStringList seated;
-    for (std::int32_t i = 0; i < families; ++i) {
-        std::int16_t familyId = 0;
-        if (EngineFailed(engine::ReadRecord(family)) ||
-            EngineFailed(engine::GetShort(family, guest::ID, familyId))) {
-            return false;
-        }
-        const QString familyName = FieldText(m_guests.table(), family, guest::FamilyName);
-        const bool members = ForEachMatch(m_names, {familyId}, [&] {
+    std::int32_t members = 0;
+    if (!ForEachRow(m_names, members, [&] {
+            std::int16_t familyId = 0;
             std::int16_t memberId = 0;
-            std::optional<std::int16_t> table;
-            if (EngineFailed(engine::ReadRecord(member)) ||
-                EngineFailed(engine::GetShort(member, names::MemberID, memberId)) ||
-                !FindAssignment(m_seatRows, familyId, memberId, table)) {
+            const engine::RecordHandle member = m_names.record();
+            if (EngineFailed(engine::GetShort(member, names::FamilyID, familyId)) ||
+                EngineFailed(engine::GetShort(member, names::MemberID, memberId))) {
                 return false;
             }
-            const QString name = FieldText(m_names.table(), member, names::Name);
-            if (table == m_tableId) {
-                seated << AssignmentEntry(familyName, name, familyId, memberId);
-            } else if (!table) {
-                unassigned << AssignmentEntry(familyName, name, familyId, memberId);
+            const auto family = familyNames.constFind(familyId);
+            if (family == familyNames.cend()) {
+                return true; // a member of a family that is gone
+            }
+            const QString entry = AssignmentEntry(
+                *family, FieldText(m_names.table(), member, names::Name), familyId, memberId);
+            const auto place = seatedAt.constFind(MemberKey(familyId, memberId));
+            if (place == seatedAt.cend()) {
+                unassigned << entry;
+            } else if (*place == m_tableId) {
+                seated << entry;
             }
             return true;
-        });
-        if (!members || (i + 1 < families && EngineFailed(engine::GotoNext(m_guests.table())))) {
-            return false;
-        }
+        })) {
+        return false;
     }
     SortLines(unassigned);
     SortLines(seated);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -131,3 +132,13 @@ bool ReplaceTableAssignments(const TableRecord& seats, std::int16_t tableId,
 
 // How many Seating rows the table has (0 when Seating does not exist).
 bool CountTableAssignments(std::int16_t tableId, int& count);
+
+// Visits every row of an open table in its order, each read into the buffer
+// first; `count` is the number of rows. False when an engine call failed or
+// visit answered false.
+bool ForEachRow(const TableRecord& source, std::int32_t& count, const std::function<bool()>& visit);
+
+// One number for a family member, to look members up by.
+constexpr quint32 MemberKey(std::int16_t familyId, std::int16_t memberId) {
+    return (quint32(quint16(familyId)) << 16) | quint16(memberId);
+}

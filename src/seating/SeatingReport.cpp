@@ -41,17 +41,50 @@ bool OpenPresent(TableRecord& source, const schema::Table& table, const char* te
     return exists;
 }
 
-// Finds and reads the row with these leading key fields; true with `found`
-// telling whether it is there, false on a failure.
-bool Lookup(const TableRecord& source, std::initializer_list<std::int16_t> key, bool& found) {
-    return FindKey(source, key, found) &&
-           (!found || !EngineFailed(engine::ReadRecord(source.record())));
+// What the list prints beside the seat rows, read once from each table:
+// the families' and members' names and the tables' seat counts.
+struct Names {
+    QHash<std::int16_t, QString> families;
+    QHash<quint32, QString> members;
+    QHash<std::int16_t, QString> seats;
+};
+
+bool ReadNames(const TableRecord& guests, const TableRecord& members, const TableRecord& plan,
+               Names& read) {
+    std::int32_t count = 0;
+    std::int16_t id = 0;
+    std::int16_t member = 0;
+    const auto family = [&] {
+        if (EngineFailed(engine::GetShort(guests.record(), guest::ID, id))) {
+            return false;
+        }
+        read.families.insert(id, FieldText(guests.table(), guests.record(), guest::FamilyName));
+        return true;
+    };
+    return ForEachRow(guests, count, family) &&
+           ForEachRow(
+               members, count,
+               [&] {
+                   if (EngineFailed(engine::GetShort(members.record(), names::FamilyID, id)) ||
+                       EngineFailed(engine::GetShort(members.record(), names::MemberID, member))) {
+                       return false;
+                   }
+                   read.members.insert(MemberKey(id, member),
+                                       FieldText(members.table(), members.record(), names::Name));
+                   return true;
+               }) &&
+           ForEachRow(plan, count, [&] {
+               if (EngineFailed(engine::GetShort(plan.record(), tables::ID, id))) {
+                   return false;
+               }
+               read.seats.insert(id, FieldText(plan.table(), plan.record(), tables::NumOfPeople));
+               return true;
+           });
 }
 
 class SeatingList {
   public:
-    SeatingList(PrintDevice& device, TableRecord& guests, TableRecord& members, TableRecord& tables)
-        : m_device(device), m_guests(guests), m_members(members), m_tables(tables) {
+    SeatingList(PrintDevice& device, const Names& names) : m_device(device), m_names(names) {
         const TextMetrics metrics = device.GetTextMetrics();
         m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
                                                     : metrics.height + metrics.height / 4;
@@ -61,8 +94,7 @@ class SeatingList {
         m_indent = m_left + 3 * metrics.aveCharWidth;
     }
 
-    // False when an engine failure stopped the list.
-    bool Row(const Seat& row);
+    void Row(const Seat& row);
     void End() {
         if (m_page > 0) {
             m_device.EndPage();
@@ -78,9 +110,7 @@ class SeatingList {
     void Heading(std::int16_t table, const QString& seats);
 
     PrintDevice& m_device;
-    TableRecord& m_guests;
-    TableRecord& m_members;
-    TableRecord& m_tables;
+    const Names& m_names;
     int m_lineHeight = 1;
     int m_linesPerPage = 0;
     int m_left = 0;
@@ -115,60 +145,42 @@ void SeatingList::Heading(std::int16_t table, const QString& seats) {
     ++m_line;
 }
 
-bool SeatingList::Row(const Seat& row) {
-    QString seats;
-    if (row.table != m_lastTable) {
-        bool found = false;
-        if (!Lookup(m_tables, {row.table}, found)) {
-            return false;
-        }
-        if (!found) {
-            return true; // the table is gone: its rows are not part of the plan
-        }
-        seats = FieldText(m_tables.table(), m_tables.record(), tables::NumOfPeople);
+void SeatingList::Row(const Seat& row) {
+    const auto seats = m_names.seats.constFind(row.table);
+    if (seats == m_names.seats.cend()) {
+        return; // the table is gone: its rows are not part of the plan
     }
-    bool family = false;
-    bool member = false;
-    if (!Lookup(m_guests, {row.family}, family) ||
-        !Lookup(m_members, {row.family, row.member}, member)) {
-        return false;
-    }
+    const auto family = m_names.families.constFind(row.family);
+    const auto member = m_names.members.constFind(MemberKey(row.family, row.member));
     const QString familyName =
-        family ? FieldText(m_guests.table(), m_guests.record(), guest::FamilyName)
-               : QStringLiteral("*** Last name not found ***");
-    const QString name = member ? FieldText(m_members.table(), m_members.record(), names::Name)
-                                : QStringLiteral("*** First name not found ***");
+        family != m_names.families.cend() ? *family : QStringLiteral("*** Last name not found ***");
+    const QString name =
+        member != m_names.members.cend() ? *member : QStringLiteral("*** First name not found ***");
     if (m_line > m_linesPerPage - 2 * kReservedLines) {
         NewPage();
     }
     if (row.table != m_lastTable) {
-        Heading(row.table, seats);
+        Heading(row.table, *seats);
     }
     Text(m_indent, (familyName + QStringLiteral(", ") + name).left(kNameLimit));
     ++m_line;
-    return true;
 }
 
 // Every assignment, by table and then by family and member.
 bool ReadSeats(const TableRecord& source, std::vector<Seat>& seats) {
     std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(source.table(), count))) {
+    const engine::RecordHandle record = source.record();
+    if (!ForEachRow(source, count, [&] {
+            Seat row;
+            if (EngineFailed(engine::GetShort(record, seat::FamilyID, row.family)) ||
+                EngineFailed(engine::GetShort(record, seat::MemberID, row.member)) ||
+                EngineFailed(engine::GetShort(record, seat::TableID, row.table))) {
+                return false;
+            }
+            seats.push_back(row);
+            return true;
+        })) {
         return false;
-    }
-    seats.reserve(static_cast<size_t>(count));
-    if (count > 0 && EngineFailed(engine::GotoFirst(source.table()))) {
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        Seat row;
-        if (EngineFailed(engine::ReadRecord(source.record())) ||
-            EngineFailed(engine::GetShort(source.record(), seat::FamilyID, row.family)) ||
-            EngineFailed(engine::GetShort(source.record(), seat::MemberID, row.member)) ||
-            EngineFailed(engine::GetShort(source.record(), seat::TableID, row.table)) ||
-            (i + 1 < count && EngineFailed(engine::GotoNext(source.table())))) {
-            return false;
-        }
-        seats.push_back(row);
     }
     std::stable_sort(seats.begin(), seats.end(), [](const Seat& a, const Seat& b) {
         return std::tie(a.table, a.family, a.member) < std::tie(b.table, b.family, b.member);
@@ -192,14 +204,14 @@ void PrintSeatingList(PrintDevice& device) {
         return;
     }
     std::vector<Seat> rows;
-    if (!ReadSeats(seats, rows) || !StartDocOrWarn(device, QStringLiteral("Seating List"))) {
+    Names names;
+    if (!ReadSeats(seats, rows) || !ReadNames(guests, members, plan, names) ||
+        !StartDocOrWarn(device, QStringLiteral("Seating List"))) {
         return;
     }
-    SeatingList report(device, guests, members, plan);
+    SeatingList report(device, names);
     for (const Seat& row : rows) {
-        if (!report.Row(row)) {
-            break;
-        }
+        report.Row(row);
     }
     report.End();
     device.EndDoc();
