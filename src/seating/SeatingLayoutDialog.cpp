@@ -114,15 +114,15 @@ bool SeatingLayoutDialog::messageReceived(const post::MessageEvent& message) {
 
 void SeatingLayoutDialog::okPressed() {
     m_area->EndPlacing();
-    if (m_state == TablesState::Damaged) {
-        // The stored plan could not be read; this one is never saved over it.
-        ShowTableCorrupted(tables::Schema.Name());
-        return;
-    }
     if (m_area->isChanged()) {
+        if (m_state == TablesState::Damaged) {
+            // The stored plan could not be read; this one is never saved over it.
+            ShowTableCorrupted(tables::Schema.Name());
+            return;
+        }
         m_area->SetChanged(!SaveTables(m_area->tables(), m_area->deleted()));
         if (m_area->isChanged()) {
-            return;
+            return; // the failure has been shown; the plan can be saved again or dropped
         }
     }
     closeWindow(Accepted);

@@ -545,6 +545,13 @@ void TestSeatingDialogs::damagedPlanIsNeverSavedOver() {
     QCOMPARE(Boxes(), (QStringList{corrupted, corrupted}));
     QVERIFY(layout->isVisible());
     Click(layout.get(), IdCancel);
+    // Opened and closed with OK untouched: nothing to save, no second box.
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    layout = ShowLayout();
+    QVERIFY(layout);
+    Click(layout.get(), IdOk);
+    QVERIFY(!layout->isVisible());
+    QCOMPARE(Boxes().size(), 3);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
 }
