@@ -2,6 +2,7 @@
 // edge, where pages break, and what every page begins with.
 #include "device/RecordingDevice.h"
 #include "print/ReportPage.h"
+#include "store/TestHooks.h"
 #include "text/FieldText.h"
 
 #include <QtTest>
@@ -22,7 +23,7 @@ class TestReportPage : public QObject {
 
   private slots:
     void initTestCase() { SetTodayForTests(QDate(1993, 1, 4)); }
-    void cleanupTestCase() { SetTodayForTests(QDate()); }
+    void cleanupTestCase() { ResetTestHooks(); }
 
     void measures_data();
     void measures();
