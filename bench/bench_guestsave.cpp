@@ -115,7 +115,7 @@ class Raw {
 
     // The three table files, laid out as the engine lays out its tables: a
     // records table of numbered columns with a unique index on the key.
-    bool Open() {
+    bool open() {
         return sqlite3_open("Guest.DB", &m_db) == SQLITE_OK &&
                Exec("PRAGMA main.journal_mode=DELETE") && Exec("PRAGMA main.synchronous=FULL") &&
                Attach("Names.DB", "n") && Attach("WeddInit.DB", "w") &&
@@ -138,7 +138,7 @@ class Raw {
                        m_family);
     }
 
-    bool Add(int id, const Family& family) {
+    bool add(int id, const Family& family) {
         if (!Step(m_begin)) {
             return false;
         }
@@ -222,13 +222,13 @@ double RawMs(int families) {
         return -1;
     }
     Raw raw;
-    if (!raw.Open()) {
+    if (!raw.open()) {
         return -1;
     }
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < families; ++i) {
-        if (!raw.Add(i + 1, FamilyNumber(i))) {
+        if (!raw.add(i + 1, FamilyNumber(i))) {
             return -1;
         }
     }
