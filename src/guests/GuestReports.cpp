@@ -52,27 +52,18 @@ class GuestSheet {
 };
 
 int GuestSheet::Members() {
-    const engine::TableHandle names = m_store.namesTable();
-    const engine::RecordHandle member = m_store.namesRecord();
+    const TableRecord& members = m_store.members();
     const int indent = m_middle + Width(QStringLiteral("XXX"));
     int line = 6;
-    if (EngineFailed(engine::ClearRecord(member)) ||
-        PutFieldText(names, member, names::FamilyID, Field(guest::ID))) {
-        return line;
-    }
-    int mode = engine::SearchFirst;
-    for (;;) {
-        const engine::Result found = engine::SearchKey(names, member, 1, mode);
-        if (SearchEnded(found) || EngineFailed(found)) {
-            return line;
-        }
-        mode = engine::SearchNext;
+    ForEachMatch(members, {m_store.CurrentFamilyId()}, [&] {
         ++line;
-        if (EngineFailed(engine::ReadRecord(member))) {
-            return line;
+        if (EngineFailed(engine::ReadRecord(members.record()))) {
+            return false;
         }
-        Text(indent, line, FieldText(names, member, names::Name));
-    }
+        Text(indent, line, FieldText(members.table(), members.record(), names::Name));
+        return true;
+    });
+    return line;
 }
 
 bool GuestSheet::Draw() {
@@ -162,33 +153,9 @@ bool GuestSheet::Draw() {
 
 // ---- The guest list ------------------------------------------------------------
 
-// One open table with its record buffer, closed again on every path out.
-class ReportTable {
-  public:
-    ReportTable() = default;
-    ~ReportTable() {
-        if (record) {
-            engine::CloseRecord(record);
-        }
-        if (table) {
-            engine::CloseTable(table);
-        }
-    }
-    ReportTable(const ReportTable&) = delete;
-    ReportTable& operator=(const ReportTable&) = delete;
-
-    bool Open(const QString& name) {
-        return !EngineFailed(engine::OpenTable(name, table, 0, 1)) &&
-               !EngineFailed(engine::OpenRecord(table, record));
-    }
-
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-};
-
 class GuestList {
   public:
-    GuestList(PrintDevice& device, ReportTable& guests, ReportTable& members, ReportTable* seats)
+    GuestList(PrintDevice& device, TableRecord& guests, TableRecord& members, TableRecord* seats)
         : m_page(device, QStringLiteral("Guest list as of ")), m_guests(guests), m_members(members),
           m_seats(seats) {
         m_page.setColumnHeadings([this](ReportPage&) { ColumnHeadings(); });
@@ -222,9 +189,9 @@ class GuestList {
     QString TableOf(std::int16_t family, std::int16_t member);
 
     ReportPage m_page;
-    ReportTable& m_guests;
-    ReportTable& m_members;
-    ReportTable* m_seats;
+    TableRecord& m_guests;
+    TableRecord& m_members;
+    TableRecord* m_seats;
     int m_memberIndent = 0;
     int m_families = 0;
     int m_individuals = 0;
@@ -246,25 +213,21 @@ QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
     if (!m_seats) {
         return none;
     }
-    const engine::RecordHandle seat = m_seats->record;
-    if (EngineFailed(engine::ClearRecord(seat)) ||
-        EngineFailed(engine::PutShort(seat, seat::FamilyID, family)) ||
-        EngineFailed(engine::PutShort(seat, seat::MemberID, member))) {
-        return none;
-    }
-    const engine::Result found = engine::SearchKey(m_seats->table, seat, 2, engine::SearchFirst);
-    if (SearchEnded(found) || EngineFailed(found) || EngineFailed(engine::ReadRecord(seat))) {
+    const engine::RecordHandle seat = m_seats->record();
+    bool found = false;
+    if (!FindKey(*m_seats, {family, member}, found) || !found ||
+        EngineFailed(engine::ReadRecord(seat))) {
         return none;
     }
     bool blank = true;
     if (EngineFailed(engine::IsBlank(seat, seat::TableID, blank)) || blank) {
         return none;
     }
-    return FieldText(m_seats->table, seat, seat::TableID);
+    return FieldText(m_seats->table(), seat, seat::TableID);
 }
 
 bool GuestList::Member(int line) {
-    const engine::RecordHandle record = m_members.record;
+    const engine::RecordHandle record = m_members.record();
     QString name;
     std::int16_t family = 0;
     std::int16_t member = 0;
@@ -291,7 +254,7 @@ bool GuestList::Member(int line) {
 void GuestList::Family() {
     m_page.breakIfNeeded();
     const int top = m_page.line();
-    const engine::RecordHandle record = m_guests.record;
+    const engine::RecordHandle record = m_guests.record();
     QString name;
     QString address;
     std::int16_t id = 0;
@@ -309,29 +272,21 @@ void GuestList::Family() {
     const auto addressLines = static_cast<int>(lines.size());
 
     int row = 1;
-    const engine::RecordHandle member = m_members.record;
-    bool searching = !EngineFailed(engine::ClearRecord(member)) &&
-                     !EngineFailed(engine::PutShort(member, names::FamilyID, id));
-    int mode = engine::SearchFirst;
-    while (searching) {
-        const engine::Result found = engine::SearchKey(m_members.table, member, 1, mode);
-        if (SearchEnded(found) || EngineFailed(found)) {
-            break;
-        }
-        mode = engine::SearchNext;
-        searching = Member(top + row);
+    ForEachMatch(m_members, {id}, [&] {
+        const bool shown = Member(top + row);
         ++row;
-    }
+        return shown;
+    });
     m_page.setLine(row < addressLines ? top + addressLines + 1 : top + row + 1);
 }
 
 void GuestList::Families(std::int32_t count) {
-    if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table))) {
+    if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table()))) {
         return;
     }
     for (std::int32_t i = 0; i < count; ++i) {
         Family();
-        engine::GotoNext(m_guests.table);
+        engine::GotoNext(m_guests.table());
         ++m_families;
     }
 }
@@ -373,19 +328,18 @@ void PrintGuestSheet(GuestStore& store, PrintDevice& device) {
 
 void PrintGuestList(PrintDevice& device) {
     Busy busy;
-    ReportTable guests;
-    ReportTable members;
-    ReportTable seats;
+    TableRecord guests;
+    TableRecord members;
+    TableRecord seats;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(guest::TableName(), exists))) {
+    if (!guests.OpenExisting(guest::Schema, exists)) {
         return;
     }
     if (!exists) {
         NoGuests();
         return;
     }
-    if (!guests.Open(guest::TableName()) ||
-        EngineFailed(engine::TableExists(names::TableName(), exists))) {
+    if (!members.OpenExisting(names::Schema, exists)) {
         return;
     }
     if (!exists) {
@@ -393,13 +347,11 @@ void PrintGuestList(PrintDevice& device) {
         return;
     }
     bool seated = false;
-    if (!members.Open(names::TableName()) ||
-        EngineFailed(engine::TableExists(seat::TableName(), seated)) ||
-        (seated && !seats.Open(seat::TableName()))) {
+    if (!seats.OpenExisting(seat::Schema, seated)) {
         return;
     }
     std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(guests.table, count))) {
+    if (EngineFailed(engine::CountRecords(guests.table(), count))) {
         return;
     }
     if (!StartDocOrWarn(device, QStringLiteral("Guest List"))) {

@@ -5,8 +5,8 @@
 
 using namespace engine;
 
-OpenTableRecord WeddingRecord;
-OpenTableRecord ChecksRecord;
+TableRecord WeddingRecord;
+TableRecord ChecksRecord;
 
 namespace {
 QStringList* g_tableFileNames = nullptr;
@@ -36,53 +36,13 @@ const QStringList& TableFileNames() {
     return *g_tableFileNames;
 }
 
-namespace wedd {
-const QStringList& FieldNames() {
-    static const QStringList names{
-        QStringLiteral("ID"),       QStringLiteral("Bride"),   QStringLiteral("Groom"),
-        QStringLiteral("Date"),     QStringLiteral("Address"), QStringLiteral("Initial"),
-        QStringLiteral("Path"),     QStringLiteral("GuestID"), QStringLiteral("MemberID"),
-        QStringLiteral("VendorID"), QStringLiteral("TableID"), QStringLiteral("PeoplePerTable"),
-        QStringLiteral("TableType")};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList types{
-        QStringLiteral("S"),    QStringLiteral("A25"), QStringLiteral("A25"), QStringLiteral("D"),
-        QStringLiteral("A120"), QStringLiteral("A2"),  QStringLiteral("A80"), QStringLiteral("S"),
-        QStringLiteral("S"),    QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),
-        QStringLiteral("S")};
-    return types;
-}
-} // namespace wedd
-
 bool OpenWeddingRecord() {
-    WeddingRecord.reset();
-    bool exists = false;
-    if (EngineFailed(TableExists(QStringLiteral("WeddInit"), exists))) {
+    if (!WeddingRecord.OpenOrCreate(wedd::Schema)) {
         return false;
     }
-    if (!exists && EngineFailed(CreateTable(QStringLiteral("WeddInit"), wedd::FieldNames(),
-                                            wedd::TypeCodes()))) {
-        return false;
-    }
-    TableHandle table = 0;
-    if (OpenTable(QStringLiteral("WeddInit"), table, 0, 1) != Ok) {
-        notify::Show(
-            QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return false;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return false;
-    }
-    WeddingRecord.table = table;
-    WeddingRecord.record = record;
+    const RecordHandle record = WeddingRecord.record();
     std::int32_t count = 0;
-    if (EngineFailed(CountRecords(table, count))) {
+    if (EngineFailed(CountRecords(WeddingRecord.table(), count))) {
         return false;
     }
     if (count == 0) {
@@ -97,7 +57,7 @@ bool OpenWeddingRecord() {
         }
         return true;
     }
-    if (EngineFailed(GotoRecord(table, 1))) {
+    if (EngineFailed(GotoRecord(WeddingRecord.table(), 1))) {
         return false;
     }
     EngineFailed(ReadRecord(record));
@@ -106,43 +66,22 @@ bool OpenWeddingRecord() {
 
 void OpenChecks(QObject* owner) {
     Q_UNUSED(owner);
-    ChecksRecord.reset();
     bool exists = false;
-    if (EngineFailed(TableExists(QStringLiteral("Checks"), exists))) {
+    if (!ChecksRecord.OpenExisting(checks::Schema, exists) || exists) {
         return;
     }
-    if (!exists) {
-        notify::Show(
-            QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
-    }
-    TableHandle table = 0;
-    if (EngineFailed(OpenTable(QStringLiteral("Checks"), table, 0, 1))) {
-        return;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return;
-    }
-    ChecksRecord.table = table;
-    ChecksRecord.record = record;
+    notify::Show(
+        QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
+        QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
 }
 
 void CloseLongLivedTables() {
-    if (ChecksRecord.isSet()) {
-        CloseTable(ChecksRecord.table);
-    }
-    if (WeddingRecord.isSet()) {
-        CloseTable(WeddingRecord.table);
-    }
-    ChecksRecord.reset();
-    WeddingRecord.reset();
+    ChecksRecord.Close();
+    WeddingRecord.Close();
 }
 
 std::int16_t NextID(FieldNumber counterField) {
-    const RecordHandle record = WeddingRecord.record;
+    const RecordHandle record = WeddingRecord.record();
     bool blank = false;
     if (EngineFailed(IsBlank(record, counterField, blank))) {
         return 0;
