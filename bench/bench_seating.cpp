@@ -96,8 +96,8 @@ bool SeatEveryone(int tableCount, std::int16_t& fullTable, std::int16_t& fullSea
         entry.id = NextID(wedd::TableID);
         entry.type = static_cast<std::int16_t>(1 + t % TableTypeCount);
         entry.seats = seats[static_cast<size_t>(t)];
-        entry.PlaceAt(20 + (t % 10) * 34, 20 + (t / 10 % 6) * 36);
-        plan.Append(entry);
+        entry.placeAt(20 + (t % 10) * 34, 20 + (t / 10 % 6) * 36);
+        plan.append(entry);
     }
     if (!SaveTables(plan)) {
         return false;
@@ -157,7 +157,7 @@ RawRows Query(const char* sql, const char* main, std::initializer_list<const cha
 class PlainPlan : public QWidget {
   public:
     PlainPlan() {
-        resize(SeatEditWindow::Frame().size());
+        resize(SeatEditWindow::frame().size());
         // The pictures are loaded once, as the floor plan keeps them.
         static const std::vector<QPixmap> pictures = [] {
             std::vector<QPixmap> loaded;
@@ -227,7 +227,7 @@ int BaselineAssignments(int table) {
 
 int OpenAssignments(std::int16_t table, std::int16_t seats) {
     SeatingListDialog dialog(nullptr, table, seats);
-    if (!dialog.Open()) {
+    if (!dialog.openTables()) {
         return -1;
     }
     return dialog.control<QListWidget>(102)->count();

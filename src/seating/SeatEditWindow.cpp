@@ -51,27 +51,27 @@ const QCursor& CursorOf(int type) {
 
 SeatEditWindow::SeatEditWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SEATEDIT"));
-    setGeometry(Frame());
+    setGeometry(frame());
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 SeatEditWindow::~SeatEditWindow() {
-    Release();
+    release();
 }
 
-QRect SeatEditWindow::Frame() {
+QRect SeatEditWindow::frame() {
     return QRect(kLeft, kTop, kClientWidth + 2 * kBorder, kClientHeight + 2 * kBorder);
 }
 
-QSize SeatEditWindow::ClientSize() {
+QSize SeatEditWindow::clientSize() {
     return QSize(kClientWidth, kClientHeight);
 }
 
-QPoint SeatEditWindow::ToClient(const QPoint& widgetPoint) {
+QPoint SeatEditWindow::toClient(const QPoint& widgetPoint) {
     return widgetPoint - QPoint(kBorder, kBorder);
 }
 
-QString SeatEditWindow::TableTip(const TableEntry& entry, int seated) {
+QString SeatEditWindow::tableTip(const TableEntry& entry, int seated) {
     return QStringLiteral("Table %1 \u00b7 %2 \u00b7 %3 of %4 seats")
         .arg(entry.id)
         .arg(TableTypeName(entry.type))
@@ -79,8 +79,8 @@ QString SeatEditWindow::TableTip(const TableEntry& entry, int seated) {
         .arg(entry.seats);
 }
 
-TablesState SeatEditWindow::Load() {
-    Release();
+TablesState SeatEditWindow::load() {
+    release();
     m_placing = false;
     m_changed = false;
     m_added.clear();
@@ -90,7 +90,7 @@ TablesState SeatEditWindow::Load() {
     return state;
 }
 
-void SeatEditWindow::UpdateTable(const TableEntry& entry) {
+void SeatEditWindow::updateTable(const TableEntry& entry) {
     if (entry.placed) {
         // One pixel more on each side than the picture: the selection frame.
         update(QRect(entry.left, entry.top, TablePictureSize, TablePictureSize)
@@ -99,8 +99,8 @@ void SeatEditWindow::UpdateTable(const TableEntry& entry) {
     }
 }
 
-void SeatEditWindow::Capture() {
-    if (TableEntry* entry = m_tables.Current()) {
+void SeatEditWindow::capture() {
+    if (TableEntry* entry = m_tables.currentEntry()) {
         const QCursor& cursor = CursorOf(entry->type);
         setCursor(cursor);
         grabMouse(cursor);
@@ -108,7 +108,7 @@ void SeatEditWindow::Capture() {
     }
 }
 
-void SeatEditWindow::Release() {
+void SeatEditWindow::release() {
     if (m_captured) {
         releaseMouse();
         m_captured = false;
@@ -116,53 +116,53 @@ void SeatEditWindow::Release() {
     unsetCursor();
 }
 
-void SeatEditWindow::StartCarrying(const QPoint& clientPoint) {
+void SeatEditWindow::startCarrying(const QPoint& clientPoint) {
     m_placing = true;
     m_changed = true;
     // The pointer goes to the table's centre, so that the picture it shows
     // stands where the table stood (where the platform lets a program move
     // the pointer).
     QCursor::setPos(mapToGlobal(clientPoint + QPoint(kBorder, kBorder)));
-    Capture();
+    capture();
 }
 
-void SeatEditWindow::AddTable(std::int16_t id, std::int16_t type, std::int16_t seats) {
-    EndPlacing();
-    if (TableEntry* selected = m_tables.Current()) {
-        UpdateTable(*selected);
+void SeatEditWindow::addTable(std::int16_t id, std::int16_t type, std::int16_t seats) {
+    endPlacing();
+    if (TableEntry* selected = m_tables.currentEntry()) {
+        updateTable(*selected);
     }
     TableEntry entry;
     entry.id = id;
     entry.type = type;
     entry.seats = seats;
-    m_tables.Append(entry);
-    m_tables.SetCurrent(m_tables.size() - 1);
+    m_tables.append(entry);
+    m_tables.setCurrent(m_tables.size() - 1);
     m_added.push_back(id);
-    StartCarrying(QPoint(kClientWidth / 2, kClientHeight / 2));
+    startCarrying(QPoint(kClientWidth / 2, kClientHeight / 2));
 }
 
-bool SeatEditWindow::DeleteSelected() {
-    TableEntry* selected = m_tables.Current();
+bool SeatEditWindow::deleteSelected() {
+    TableEntry* selected = m_tables.currentEntry();
     if (!selected || m_placing) {
         return false;
     }
     m_deleted.push_back(selected->id);
-    m_tables.RemoveCurrent();
+    m_tables.removeCurrent();
     m_changed = true;
     update();
     return true;
 }
 
-void SeatEditWindow::EndPlacing() {
+void SeatEditWindow::endPlacing() {
     if (!m_placing) {
         return;
     }
-    TableEntry* carried = m_tables.Current();
+    TableEntry* carried = m_tables.currentEntry();
     if (carried && !carried->placed) {
-        carried->PlaceAt(kClientWidth / 2, kClientHeight / 2);
+        carried->placeAt(kClientWidth / 2, kClientHeight / 2);
     }
     m_placing = false;
-    Release();
+    release();
     update();
 }
 
@@ -171,7 +171,7 @@ void SeatEditWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().color(QPalette::Base));
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setClipRect(QRect(QPoint(kBorder, kBorder), ClientSize()));
+    painter.setClipRect(QRect(QPoint(kBorder, kBorder), clientSize()));
     painter.translate(kBorder, kBorder);
     for (int i = 0; i < m_tables.size(); ++i) {
         const TableEntry& entry = m_tables.at(i);
@@ -181,7 +181,7 @@ void SeatEditWindow::paintEvent(QPaintEvent*) {
         }
         painter.drawPixmap(entry.left, entry.top, PictureOf(entry.type));
         if (selected && !m_placing) {
-            painter.setPen(FrameColour());
+            painter.setPen(frameColour());
             painter.drawRect(entry.left, entry.top, TablePictureSize - 1, TablePictureSize - 1);
         }
     }
@@ -192,39 +192,39 @@ void SeatEditWindow::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (!m_placing) {
-        const QPoint at = ToClient(event->position().toPoint());
-        if (TableEntry* old = m_tables.Current()) {
-            UpdateTable(*old);
+        const QPoint at = toClient(event->position().toPoint());
+        if (TableEntry* old = m_tables.currentEntry()) {
+            updateTable(*old);
         }
-        m_tables.SetCurrent(m_tables.HitTest(at.x(), at.y()));
-        if (TableEntry* hit = m_tables.Current()) {
-            UpdateTable(*hit);
-            StartCarrying(
+        m_tables.setCurrent(m_tables.hitTest(at.x(), at.y()));
+        if (TableEntry* hit = m_tables.currentEntry()) {
+            updateTable(*hit);
+            startCarrying(
                 QPoint(hit->left + TablePictureSize / 2, hit->top + TablePictureSize / 2));
         }
         return;
     }
-    Capture();
+    capture();
 }
 
 void SeatEditWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !m_placing) {
         return;
     }
-    Release();
+    release();
     // The release point is held to the area and its border.
-    const QPoint at = ToClient(event->position().toPoint());
+    const QPoint at = toClient(event->position().toPoint());
     const int x = std::clamp(at.x(), -kBorder, kClientWidth);
     const int y = std::clamp(at.y(), -kBorder, kClientHeight);
     m_placing = false;
-    if (TableEntry* carried = m_tables.Current()) {
-        carried->PlaceAt(x, y);
-        UpdateTable(*carried);
+    if (TableEntry* carried = m_tables.currentEntry()) {
+        carried->placeAt(x, y);
+        updateTable(*carried);
     }
 }
 
 void SeatEditWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_tables.Current() || m_placing) {
+    if (event->button() != Qt::LeftButton || !m_tables.currentEntry() || m_placing) {
         return;
     }
     m_changed = true;
@@ -236,11 +236,11 @@ void SeatEditWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 bool SeatEditWindow::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const QPoint at = ToClient(help->pos());
-        const int hit = m_placing ? -1 : m_tables.HitTest(at.x(), at.y());
+        const QPoint at = toClient(help->pos());
+        const int hit = m_placing ? -1 : m_tables.hitTest(at.x(), at.y());
         int seated = 0;
         if (hit >= 0 && CountTableAssignments(m_tables.at(hit).id, seated)) {
-            QToolTip::showText(help->globalPos(), TableTip(m_tables.at(hit), seated), this);
+            QToolTip::showText(help->globalPos(), tableTip(m_tables.at(hit), seated), this);
         } else {
             QToolTip::hideText();
             event->ignore();

@@ -23,37 +23,37 @@ class SeatEditWindow : public QWidget {
 
     // The area in the dialog's client coordinates, border included, and the
     // size of its client area.
-    static QRect Frame();
-    static QSize ClientSize();
-    static QColor FrameColour() { return QColor(192, 192, 192); }
+    static QRect frame();
+    static QSize clientSize();
+    static QColor frameColour() { return QColor(192, 192, 192); }
 
     // Loads the stored plan (LoadTables); nothing selected, not placing, unchanged.
-    TablesState Load();
+    TablesState load();
 
     const TableList& tables() const { return m_tables; }
-    TableEntry* Selected() { return m_tables.Current(); }
+    TableEntry* selected() { return m_tables.currentEntry(); }
     bool isPlacing() const { return m_placing; }
     bool isChanged() const { return m_changed; }
-    void SetChanged(bool changed) { m_changed = changed; }
+    void setChanged(bool changed) { m_changed = changed; }
     // The tables added and deleted since the plan was loaded.
     const std::vector<std::int16_t>& added() const { return m_added; }
     const std::vector<std::int16_t>& deleted() const { return m_deleted; }
 
     // Appends a new table, selected and carried by the mouse until it is put
     // down; a table still being carried is put down first.
-    void AddTable(std::int16_t id, std::int16_t type, std::int16_t seats);
+    void addTable(std::int16_t id, std::int16_t type, std::int16_t seats);
     // Removes the selected table from the plan (nothing while placing or
     // with no selection). True when one was removed.
-    bool DeleteSelected();
+    bool deleteSelected();
     // Puts a carried table down: where it is, or in the middle of the area
     // when it has no place yet.
-    void EndPlacing();
+    void endPlacing();
 
     // Called on a double click with a table selected.
     std::function<void()> onDoubleClick;
 
     // The tooltip of a table: "Table 4 · Round · 6 of 8 seats".
-    static QString TableTip(const TableEntry& entry, int seated);
+    static QString tableTip(const TableEntry& entry, int seated);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,11 +64,11 @@ class SeatEditWindow : public QWidget {
 
   private:
     // Client coordinates of a point of the widget.
-    static QPoint ToClient(const QPoint& widgetPoint);
-    void UpdateTable(const TableEntry& entry);
-    void StartCarrying(const QPoint& clientPoint);
-    void Capture();
-    void Release();
+    static QPoint toClient(const QPoint& widgetPoint);
+    void updateTable(const TableEntry& entry);
+    void startCarrying(const QPoint& clientPoint);
+    void capture();
+    void release();
 
     TableList m_tables;
     bool m_placing = false;

@@ -14,15 +14,15 @@ using namespace tmpl::seatinglayout;
 
 SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
     : TemplateDialog(tmpl::SeatingLayout(), parent), m_area(new SeatEditWindow(this)) {
-    m_state = m_area->Load();
-    m_area->onDoubleClick = [this] { SeatTable(); };
+    m_state = m_area->load();
+    m_area->onDoubleClick = [this] { seatTable(); };
     const engine::RecordHandle wedding = WeddingRecord.record();
     if (EngineFailed(engine::GetShort(wedding, wedd::PeoplePerTable, m_seats)) ||
         EngineFailed(engine::GetShort(wedding, wedd::TableType, m_type))) {
         m_seats = 0;
         m_type = 1;
     }
-    ShowStatus();
+    showStatus();
 }
 
 void SeatingLayoutDialog::setupWindow() {
@@ -31,41 +31,41 @@ void SeatingLayoutDialog::setupWindow() {
     }
 }
 
-void SeatingLayoutDialog::ShowStatus() {
+void SeatingLayoutDialog::showStatus() {
     setControlText(Status, QStringLiteral("Using %1 table that seats %2 people.")
                                .arg(TableTypeName(m_type))
                                .arg(m_seats));
 }
 
-void SeatingLayoutDialog::ChooseType() {
-    m_area->EndPlacing();
+void SeatingLayoutDialog::chooseType() {
+    m_area->endPlacing();
     if (const std::optional<TableChoice> choice = ChooseTableType(this)) {
         m_type = choice->type;
         m_seats = choice->seats;
-        ShowStatus();
+        showStatus();
     }
 }
 
-void SeatingLayoutDialog::AddTable() {
-    m_area->AddTable(NextID(wedd::TableID), m_type, m_seats);
+void SeatingLayoutDialog::addTable() {
+    m_area->addTable(NextID(wedd::TableID), m_type, m_seats);
 }
 
-void SeatingLayoutDialog::DeleteTable() {
-    m_area->DeleteSelected();
+void SeatingLayoutDialog::deleteTable() {
+    m_area->deleteSelected();
 }
 
-void SeatingLayoutDialog::SeatTable() {
-    m_area->EndPlacing();
-    TableEntry* selected = m_area->Selected();
+void SeatingLayoutDialog::seatTable() {
+    m_area->endPlacing();
+    TableEntry* selected = m_area->selected();
     if (!selected) {
         return;
     }
-    m_area->SetChanged(true);
+    m_area->setChanged(true);
     const std::int16_t id = selected->id;
     std::int16_t seats = selected->seats;
     EditTableAssignments(this, id, seats);
     // The assignments dialog does not touch the plan; its entry is still there.
-    if (TableEntry* entry = m_area->Selected(); entry && entry->id == id) {
+    if (TableEntry* entry = m_area->selected(); entry && entry->id == id) {
         entry->seats = seats;
     }
 }
@@ -76,16 +76,16 @@ void SeatingLayoutDialog::controlNotify(int id, Notify what) {
     }
     switch (id) {
     case TableType:
-        ChooseType();
+        chooseType();
         break;
     case Add:
-        AddTable();
+        addTable();
         break;
     case Delete:
-        DeleteTable();
+        deleteTable();
         break;
     case Seating:
-        SeatTable();
+        seatTable();
         break;
     case Help:
         HelpContext = helpctx::SeatingLayout;
@@ -98,7 +98,7 @@ void SeatingLayoutDialog::controlNotify(int id, Notify what) {
 
 bool SeatingLayoutDialog::commandReceived(int command) {
     if (command == TableType) {
-        ChooseType();
+        chooseType();
         return true;
     }
     return false;
@@ -106,21 +106,21 @@ bool SeatingLayoutDialog::commandReceived(int command) {
 
 bool SeatingLayoutDialog::messageReceived(const post::MessageEvent& message) {
     if (message.message() == msg::DeleteKey) {
-        DeleteTable();
+        deleteTable();
         return true;
     }
     return false;
 }
 
 void SeatingLayoutDialog::okPressed() {
-    m_area->EndPlacing();
+    m_area->endPlacing();
     if (m_area->isChanged()) {
         if (m_state == TablesState::Damaged) {
             // The stored plan could not be read; this one is never saved over it.
-            ShowTableCorrupted(tables::Schema.Name());
+            ShowTableCorrupted(tables::Schema.name());
             return;
         }
-        m_area->SetChanged(!SaveTables(m_area->tables(), m_area->deleted()));
+        m_area->setChanged(!SaveTables(m_area->tables(), m_area->deleted()));
         if (m_area->isChanged()) {
             return; // the failure has been shown; the plan can be saved again or dropped
         }
@@ -129,7 +129,7 @@ void SeatingLayoutDialog::okPressed() {
 }
 
 void SeatingLayoutDialog::cancelPressed() {
-    m_area->EndPlacing();
+    m_area->endPlacing();
     // Assignments made for tables that are not kept would seat guests at
     // tables that do not exist.
     DeleteAssignmentsOf(m_area->added());

@@ -28,11 +28,11 @@ class SeatingLayoutDialog : public TemplateDialog {
     bool messageReceived(const post::MessageEvent& message) override;
 
   private:
-    void ShowStatus();
-    void ChooseType();
-    void AddTable();
-    void DeleteTable();
-    void SeatTable();
+    void showStatus();
+    void chooseType();
+    void addTable();
+    void deleteTable();
+    void seatTable();
 
     SeatEditWindow* m_area;
     TablesState m_state;

@@ -56,7 +56,7 @@ bool EntryMember(const QString& entry, SeatedMember& member) {
     return true;
 }
 
-std::int16_t SeatingListDialog::SeatsOfText(const QString& text) {
+std::int16_t SeatingListDialog::seatsOfText(const QString& text) {
     const double seats = std::trunc(ParseNumber(text));
     return static_cast<std::int16_t>(
         std::min(seats, double(std::numeric_limits<std::int16_t>::max())));
@@ -68,16 +68,16 @@ SeatingListDialog::SeatingListDialog(QWidget* parent, std::int16_t tableId, std:
     setControlText(Seats, QString::number(seats));
 }
 
-bool SeatingListDialog::Open() {
-    if (!m_guests.OpenOrCreate(guest::Schema) || !m_names.OpenOrCreate(names::Schema) ||
-        !OpenSeatingTable(m_seatRows) || !Fill()) {
+bool SeatingListDialog::openTables() {
+    if (!m_guests.openOrCreate(guest::Schema) || !m_names.openOrCreate(names::Schema) ||
+        !OpenSeatingTable(m_seatRows) || !fill()) {
         m_changed = false;
         return false;
     }
     return true;
 }
 
-bool SeatingListDialog::Fill() {
+bool SeatingListDialog::fill() {
     // Each table is read once from end to end: the families' names, every
     // member's seat, then the members themselves.
     QHash<std::int16_t, QString> familyNames;
@@ -152,7 +152,7 @@ bool SeatingListDialog::Fill() {
     return true;
 }
 
-void SeatingListDialog::Move(int from, int to) {
+void SeatingListDialog::moveSelected(int from, int to) {
     auto* source = control<QListWidget>(from);
     auto* destination = control<QListWidget>(to);
     std::vector<int> rows;
@@ -176,10 +176,10 @@ void SeatingListDialog::controlNotify(int id, Notify what) {
     if (what == Notify::Clicked) {
         switch (id) {
         case Add:
-            Move(Unassigned, Seated);
+            moveSelected(Unassigned, Seated);
             break;
         case Remove:
-            Move(Seated, Unassigned);
+            moveSelected(Seated, Unassigned);
             break;
         case Help:
             HelpContext = helpctx::SeatingAssignments;
@@ -190,17 +190,17 @@ void SeatingListDialog::controlNotify(int id, Notify what) {
         }
     } else if (what == Notify::DoubleClicked) {
         if (id == Unassigned) {
-            Move(Unassigned, Seated);
+            moveSelected(Unassigned, Seated);
         } else if (id == Seated) {
-            Move(Seated, Unassigned);
+            moveSelected(Seated, Unassigned);
         }
     } else if (what == Notify::Changed && id == Seats) {
         m_changed = true;
     }
 }
 
-bool SeatingListDialog::Save() {
-    const std::int16_t seats = SeatsOfText(controlText(Seats));
+bool SeatingListDialog::save() {
+    const std::int16_t seats = seatsOfText(controlText(Seats));
     auto* list = control<QListWidget>(Seated);
     if (seats < list->count()) {
         notify::Show(QStringLiteral("Too many people assigned to this table.\r\n"
@@ -229,7 +229,7 @@ bool SeatingListDialog::Save() {
 
 void SeatingListDialog::okPressed() {
     if (m_changed) {
-        if (!Save()) {
+        if (!save()) {
             return;
         }
         m_changed = false;
@@ -244,7 +244,7 @@ void SeatingListDialog::cancelPressed() {
 
 void EditTableAssignments(QWidget* parent, std::int16_t tableId, std::int16_t& seats) {
     bool exists = false;
-    if (EngineFailed(engine::TableExists(guest::Schema.Name(), exists))) {
+    if (EngineFailed(engine::TableExists(guest::Schema.name(), exists))) {
         return;
     }
     if (!exists) {
@@ -252,7 +252,7 @@ void EditTableAssignments(QWidget* parent, std::int16_t tableId, std::int16_t& s
         return;
     }
     SeatingListDialog dialog(parent, tableId, seats);
-    if (!dialog.Open()) {
+    if (!dialog.openTables()) {
         return;
     }
     dialog.exec();

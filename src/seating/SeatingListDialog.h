@@ -24,7 +24,7 @@ class SeatingListDialog : public TemplateDialog {
     // Opens Guest, Names and Seating and fills both lists. False (after its
     // box) when there is nothing to assign or a table cannot be read: the
     // dialog is then not to be shown.
-    bool Open();
+    bool openTables();
 
     // The seat count to hand back: the one saved by OK, else the one given.
     std::int16_t seats() const { return m_seats; }
@@ -32,7 +32,7 @@ class SeatingListDialog : public TemplateDialog {
 
     // The seat count a text stands for: its number, fraction dropped, and
     // at most 32767.
-    static std::int16_t SeatsOfText(const QString& text);
+    static std::int16_t seatsOfText(const QString& text);
 
   protected:
     void controlNotify(int id, Notify what) override;
@@ -40,9 +40,9 @@ class SeatingListDialog : public TemplateDialog {
     void cancelPressed() override;
 
   private:
-    bool Fill();
-    void Move(int from, int to);
-    bool Save();
+    bool fill();
+    void moveSelected(int from, int to);
+    bool save();
 
     std::int16_t m_tableId;
     std::int16_t m_seats;

@@ -102,7 +102,7 @@ QString TableTypeName(int type) {
     return QString::fromLatin1(names[DrawnTableType(type) - 1]);
 }
 
-void TableEntry::PlaceAt(int x, int y) {
+void TableEntry::placeAt(int x, int y) {
     const int half = TablePictureSize / 2;
     left = static_cast<std::int16_t>(x - half);
     top = static_cast<std::int16_t>(y - half);
@@ -111,16 +111,16 @@ void TableEntry::PlaceAt(int x, int y) {
     placed = true;
 }
 
-int TableList::HitTest(int x, int y) const {
+int TableList::hitTest(int x, int y) const {
     for (int i = 0; i < size(); ++i) {
-        if (at(i).Contains(x, y)) {
+        if (at(i).contains(x, y)) {
             return i;
         }
     }
     return -1;
 }
 
-void TableList::RemoveCurrent() {
+void TableList::removeCurrent() {
     if (m_current < 0) {
         return;
     }
@@ -131,8 +131,8 @@ void TableList::RemoveCurrent() {
 
 TablesState LoadTables(TableList& list) {
     Busy busy;
-    list.Clear();
-    const QString name = tables::Schema.Name();
+    list.clear();
+    const QString name = tables::Schema.name();
     bool exists = false;
     if (engine::TableExists(name, exists) == engine::Ok && !exists) {
         return TablesState::Missing;
@@ -150,13 +150,13 @@ TablesState LoadTables(TableList& list) {
             read = ReadEntry(stored.record, entry) &&
                    (i + 1 == count || engine::GotoNext(stored.table) == engine::Ok);
             if (read) {
-                list.Append(entry);
+                list.append(entry);
             }
         }
     }
-    list.SetCurrent(-1);
+    list.setCurrent(-1);
     if (!read) {
-        list.Clear();
+        list.clear();
         ShowTableCorrupted(name);
         return TablesState::Damaged;
     }
@@ -165,7 +165,7 @@ TablesState LoadTables(TableList& list) {
 
 bool SaveTables(const TableList& list, const std::vector<std::int16_t>& deletedTables) {
     Busy busy;
-    const QString name = tables::Schema.Name();
+    const QString name = tables::Schema.name();
     bool exists = false;
     if (EngineFailed(engine::TableExists(name, exists))) {
         return false;
@@ -196,7 +196,7 @@ bool SaveTables(const TableList& list, const std::vector<std::int16_t>& deletedT
             return false;
         }
         TableRecord stored;
-        if (!stored.OpenOrCreate(tables::Schema)) {
+        if (!stored.openOrCreate(tables::Schema)) {
             return false;
         }
         for (const TableEntry& entry : list.entries()) {
@@ -205,7 +205,7 @@ bool SaveTables(const TableList& list, const std::vector<std::int16_t>& deletedT
                 return false;
             }
         }
-        return stored.Close() && removeAssignments();
+        return stored.close() && removeAssignments();
     });
     if (!saved && !exists) {
         // The table made for this save holds nothing worth keeping.
@@ -218,7 +218,7 @@ bool UpdateTableSeats(std::int16_t tableId, std::int16_t seats) {
     TableRecord stored;
     bool exists = false;
     bool found = false;
-    if (!stored.OpenExisting(tables::Schema, exists)) {
+    if (!stored.openExisting(tables::Schema, exists)) {
         return false;
     }
     if (!exists) {
@@ -236,13 +236,13 @@ bool UpdateTableSeats(std::int16_t tableId, std::int16_t seats) {
 }
 
 bool OpenSeatingTable(TableRecord& seats) {
-    return seats.OpenOrCreate(seat::Schema);
+    return seats.openOrCreate(seat::Schema);
 }
 
 bool DeleteTableAssignments(std::int16_t tableId) {
     TableRecord seats;
     bool exists = false;
-    if (!seats.OpenExisting(seat::Schema, exists)) {
+    if (!seats.openExisting(seat::Schema, exists)) {
         return false;
     }
     return !exists || DeleteRowsOf(seats, tableId);
@@ -300,7 +300,7 @@ bool CountTableAssignments(std::int16_t tableId, int& count) {
     count = 0;
     TableRecord seats;
     bool exists = false;
-    if (!seats.OpenExisting(seat::Schema, exists)) {
+    if (!seats.openExisting(seat::Schema, exists)) {
         return false;
     }
     return !exists || ForEachRowOf(seats, tableId, false, [&] {

@@ -45,11 +45,11 @@ struct TableEntry {
     std::int16_t right = 0;
     std::int16_t bottom = 0;
 
-    bool Contains(int x, int y) const {
+    bool contains(int x, int y) const {
         return placed && left <= x && x < right && top <= y && y < bottom;
     }
     // Puts the picture's centre at (x, y).
-    void PlaceAt(int x, int y);
+    void placeAt(int x, int y);
 };
 
 // The floor plan's tables in load order followed by added tables, and the
@@ -64,17 +64,17 @@ class TableList {
 
     // The selected table's index, or -1 for none.
     int current() const { return m_current; }
-    void SetCurrent(int index) { m_current = index >= 0 && index < size() ? index : -1; }
-    TableEntry* Current() { return m_current >= 0 ? &at(m_current) : nullptr; }
+    void setCurrent(int index) { m_current = index >= 0 && index < size() ? index : -1; }
+    TableEntry* currentEntry() { return m_current >= 0 ? &at(m_current) : nullptr; }
 
     // The first table in list order whose rectangle holds the point (the
     // earlier of two overlapping tables wins), or -1.
-    int HitTest(int x, int y) const;
-    void Append(const TableEntry& entry) { m_entries.push_back(entry); }
+    int hitTest(int x, int y) const;
+    void append(const TableEntry& entry) { m_entries.push_back(entry); }
     // Removes the selected table. The new selection is the one before it,
     // the new first table when the first was removed, or none.
-    void RemoveCurrent();
-    void Clear() {
+    void removeCurrent();
+    void clear() {
         m_entries.clear();
         m_current = -1;
     }

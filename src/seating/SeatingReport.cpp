@@ -2,6 +2,7 @@
 
 #include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
+#include "print/ReportPage.h"
 #include "seating/SeatingRecords.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kReservedLines = 6;
 constexpr int kNameLimit = 25;
 constexpr int kNoTable = -40000;
 
@@ -31,7 +31,7 @@ struct Seat {
 bool OpenPresent(TableRecord& source, const schema::Table& table, const char* text,
                  const char* caption) {
     bool exists = false;
-    if (!source.OpenExisting(table, exists)) {
+    if (!source.openExisting(table, exists)) {
         return false;
     }
     if (!exists) {
@@ -84,68 +84,34 @@ bool ReadNames(const TableRecord& guests, const TableRecord& members, const Tabl
 
 class SeatingList {
   public:
-    SeatingList(PrintDevice& device, const Names& names) : m_device(device), m_names(names) {
-        const TextMetrics metrics = device.GetTextMetrics();
-        m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
-                                                    : metrics.height + metrics.height / 4;
-        m_linesPerPage = device.PrintableHeight() / std::max(m_lineHeight, 1);
-        m_left = 8 * metrics.aveCharWidth;
-        m_right = device.PrintableWidth() - m_left;
-        m_indent = m_left + 3 * metrics.aveCharWidth;
-    }
+    SeatingList(PrintDevice& device, const Names& names)
+        : m_page(device, QStringLiteral("Seating list as of ")), m_names(names),
+          m_indent(m_page.left() + 3 * m_page.charWidth()) {}
 
-    void Row(const Seat& row);
-    void End() {
-        if (m_page > 0) {
-            m_device.EndPage();
-        }
-    }
+    void row(const Seat& row);
+    void end() { m_page.endLastPage(); }
 
   private:
-    void Text(int x, const QString& text) {
-        m_device.TextOut(x, m_line * m_lineHeight, text,
-                         PrintDevice::AlignLeft | PrintDevice::AlignTop);
-    }
-    void NewPage();
-    void Heading(std::int16_t table, const QString& seats);
+    void heading(std::int16_t table, const QString& seats);
 
-    PrintDevice& m_device;
+    ReportPage m_page;
     const Names& m_names;
-    int m_lineHeight = 1;
-    int m_linesPerPage = 0;
-    int m_left = 0;
-    int m_right = 0;
-    int m_indent = 0;
-    int m_line = 9999;
-    int m_page = 0;
+    int m_indent;
     // The last table printed; none at first (no stored ID is this low).
     int m_lastTable = kNoTable;
 };
 
-void SeatingList::NewPage() {
-    if (m_page > 0) {
-        m_device.EndPage();
-    }
-    m_line = kReservedLines;
-    ++m_page;
-    m_device.StartPage();
-    Text(m_left, QStringLiteral("Seating list as of ") + TodayText());
-    m_device.TextOut(m_right, m_line * m_lineHeight, QStringLiteral("Page: %1").arg(m_page),
-                     PrintDevice::AlignRight | PrintDevice::AlignTop);
-    ++m_line;
-}
-
-void SeatingList::Heading(std::int16_t table, const QString& seats) {
-    ++m_line;
-    const QString heading = QStringLiteral("Table ") + NumberText(table, 0) +
-                            QStringLiteral(" (maximum of ") + seats + QStringLiteral(" people)");
-    Text(m_left, heading);
-    Text(m_left, QString(heading.size(), QLatin1Char('_')));
+void SeatingList::heading(std::int16_t table, const QString& seats) {
+    m_page.advance(); // a blank line before each table
+    const QString text = QStringLiteral("Table ") + NumberText(table, 0) +
+                         QStringLiteral(" (maximum of ") + seats + QStringLiteral(" people)");
+    m_page.text(m_page.left(), m_page.line(), text);
+    m_page.text(m_page.left(), m_page.line(), QString(text.size(), QLatin1Char('_')));
     m_lastTable = table;
-    ++m_line;
+    m_page.advance();
 }
 
-void SeatingList::Row(const Seat& row) {
+void SeatingList::row(const Seat& row) {
     const auto seats = m_names.seats.constFind(row.table);
     if (seats == m_names.seats.cend()) {
         return; // the table is gone: its rows are not part of the plan
@@ -156,14 +122,13 @@ void SeatingList::Row(const Seat& row) {
         family != m_names.families.cend() ? *family : QStringLiteral("*** Last name not found ***");
     const QString name =
         member != m_names.members.cend() ? *member : QStringLiteral("*** First name not found ***");
-    if (m_line > m_linesPerPage - 2 * kReservedLines) {
-        NewPage();
-    }
+    m_page.breakIfNeeded();
     if (row.table != m_lastTable) {
-        Heading(row.table, *seats);
+        heading(row.table, *seats);
     }
-    Text(m_indent, (familyName + QStringLiteral(", ") + name).left(kNameLimit));
-    ++m_line;
+    m_page.text(m_indent, m_page.line(),
+                (familyName + QStringLiteral(", ") + name).left(kNameLimit));
+    m_page.advance();
 }
 
 // Every assignment, by table and then by family and member.
@@ -211,8 +176,8 @@ void PrintSeatingList(PrintDevice& device) {
     }
     SeatingList report(device, names);
     for (const Seat& row : rows) {
-        report.Row(row);
+        report.row(row);
     }
-    report.End();
+    report.end();
     device.EndDoc();
 }

@@ -71,7 +71,7 @@ const Template kSeatingList{
 // The least base units in which the layout's controls clear the drawing
 // area: the buttons start at 200 units across, the status line at 137 down.
 bool FitsDrawingArea(const DialogUnits& units) {
-    const QRect area = SeatEditWindow::Frame();
+    const QRect area = SeatEditWindow::frame();
     return units.toPixelsX(200) >= area.right() + 1 + area.left() / 2 &&
            units.toPixelsY(137) >= area.bottom() + 1 + 2;
 }

@@ -46,9 +46,9 @@ inline bool InsertShorts(const QString& table, const QVector<QPair<int, int>>& f
 inline void AddFamily(std::int16_t id, const QString& familyName, const QStringList& members) {
     MakeGuestTables();
     QVERIFY(
-        InsertShorts(guest::Schema.Name(), {{guest::ID, id}}, {{guest::FamilyName, familyName}}));
+        InsertShorts(guest::Schema.name(), {{guest::ID, id}}, {{guest::FamilyName, familyName}}));
     for (int m = 0; m < members.size(); ++m) {
-        QVERIFY(InsertShorts(names::Schema.Name(),
+        QVERIFY(InsertShorts(names::Schema.name(),
                              {{names::FamilyID, id}, {names::MemberID, m + 1}},
                              {{names::Name, members[m]}}));
     }
@@ -57,7 +57,7 @@ inline void AddFamily(std::int16_t id, const QString& familyName, const QStringL
 inline void Seat(std::int16_t family, std::int16_t member, std::int16_t table) {
     QVERIFY(CreateTableIfMissing(seat::Schema));
     QVERIFY(
-        InsertShorts(seat::Schema.Name(),
+        InsertShorts(seat::Schema.name(),
                      {{seat::FamilyID, family}, {seat::MemberID, member}, {seat::TableID, table}}));
 }
 
@@ -78,7 +78,7 @@ inline QStringList Rows(const QString& table) {
     engine::OpenRecord(t, r);
     engine::CountRecords(t, count);
     const int fields =
-        table == tables::Schema.Name() ? tables::Schema.FieldCount() : seat::Schema.FieldCount();
+        table == tables::Schema.name() ? tables::Schema.fieldCount() : seat::Schema.fieldCount();
     for (std::int32_t i = 0; i < count; ++i) {
         i == 0 ? engine::GotoFirst(t) : engine::GotoNext(t);
         engine::ReadRecord(r);
@@ -98,10 +98,10 @@ inline QStringList Rows(const QString& table) {
 }
 
 inline QStringList TableRows() {
-    return Rows(tables::Schema.Name());
+    return Rows(tables::Schema.name());
 }
 inline QStringList SeatRows() {
-    return Rows(seat::Schema.Name());
+    return Rows(seat::Schema.name());
 }
 
 inline TableEntry Entry(std::int16_t id, int x, int y, std::int16_t type = 1,
@@ -110,14 +110,14 @@ inline TableEntry Entry(std::int16_t id, int x, int y, std::int16_t type = 1,
     entry.id = id;
     entry.type = type;
     entry.seats = seats;
-    entry.PlaceAt(x + TablePictureSize / 2, y + TablePictureSize / 2);
+    entry.placeAt(x + TablePictureSize / 2, y + TablePictureSize / 2);
     return entry;
 }
 
 inline void StorePlan(const std::vector<TableEntry>& entries) {
     TableList list;
     for (const TableEntry& entry : entries) {
-        list.Append(entry);
+        list.append(entry);
     }
     QVERIFY(SaveTables(list));
 }

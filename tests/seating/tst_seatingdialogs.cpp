@@ -359,12 +359,12 @@ void TestSeatingDialogs::deleteKeyAndSelection() {
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Delete); // the shared Delete key of a button
     QTRY_COMPARE(area->tables().size(), 3);
-    QCOMPARE(area->Selected()->id, 2); // the one before
+    QCOMPARE(area->selected()->id, 2); // the one before
 
     QTest::mouseClick(area, Qt::LeftButton, {}, CentreOf(area->tables().at(0)));
     Click(layout.get(), seatinglayout::Delete);
     QCOMPARE(area->tables().size(), 2);
-    QCOMPARE(area->Selected()->id, 2); // the new first
+    QCOMPARE(area->selected()->id, 2); // the new first
     QVERIFY(area->isChanged());
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows(), (QStringList{"2 60 10 42 92 1 8 -", "4 160 10 42 192 1 8 -"}));
@@ -524,8 +524,8 @@ void TestSeatingDialogs::failedSaveKeepsDialogOpen() {
 }
 
 void TestSeatingDialogs::damagedPlanIsNeverSavedOver() {
-    Damage(tables::Schema.Name());
-    QFile file(tables::Schema.Name() + ".DB");
+    Damage(tables::Schema.name());
+    QFile file(tables::Schema.name() + ".DB");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();

@@ -85,7 +85,7 @@ void TestSeatingRecords::emptyPlanRemovesTables() {
     StorePlan({Entry(1, 10, 10)});
     QVERIFY(SaveTables(TableList()));
     bool exists = true;
-    QCOMPARE(engine::TableExists(tables::Schema.Name(), exists), engine::Ok);
+    QCOMPARE(engine::TableExists(tables::Schema.name(), exists), engine::Ok);
     QVERIFY(!exists);
     TableList loaded;
     QCOMPARE(LoadTables(loaded), TablesState::Missing);
@@ -100,7 +100,7 @@ void TestSeatingRecords::saveRemovesAssignmentsOfDeletedTables() {
     Seat(1, 2, 2);
     Seat(2, 1, 2);
     TableList kept;
-    kept.Append(Entry(1, 10, 10));
+    kept.append(Entry(1, 10, 10));
     QVERIFY(SaveTables(kept, {2}));
     QCOMPARE(SeatRows(), QStringList{"1 1 1"});
     // With no table left, the last assignments go with the Tables table.
@@ -132,9 +132,9 @@ void TestSeatingRecords::failedSaveKeepsStoredPlan() {
 
     TableList changed;
     if (!emptyPlan) {
-        changed.Append(Entry(1, 200, 200));
-        changed.Append(Entry(2, 250, 200));
-        changed.Append(Entry(4, 300, 200));
+        changed.append(Entry(1, 200, 200));
+        changed.append(Entry(2, 250, 200));
+        changed.append(Entry(4, 300, 200));
     }
     const QByteArray op = operation.toLatin1();
     m_boxes->boxes.clear();
@@ -160,22 +160,22 @@ void TestSeatingRecords::failedSaveKeepsStoredPlan() {
 void TestSeatingRecords::firstSaveFailingLeavesNoTables() {
     engine::InjectFault("InsertRecord", 1, engine::DiskFull);
     TableList plan;
-    plan.Append(Entry(1, 10, 10));
+    plan.append(Entry(1, 10, 10));
     QVERIFY(!SaveTables(plan));
     bool exists = true;
-    engine::TableExists(tables::Schema.Name(), exists);
+    engine::TableExists(tables::Schema.name(), exists);
     QVERIFY(!exists); // the next opening still starts with the table type
 }
 
 void TestSeatingRecords::loadTellsMissingFromDamaged() {
     TableList list;
-    list.Append(Entry(9, 0, 0));
+    list.append(Entry(9, 0, 0));
     QCOMPARE(LoadTables(list), TablesState::Missing);
     QVERIFY(list.empty());
     QVERIFY(m_boxes->boxes.isEmpty());
 
-    Damage(tables::Schema.Name());
-    list.Append(Entry(9, 0, 0));
+    Damage(tables::Schema.name());
+    list.append(Entry(9, 0, 0));
     QCOMPARE(LoadTables(list), TablesState::Damaged);
     QVERIFY(list.empty());
     QCOMPARE(m_boxes->boxes.size(), 1);
@@ -202,7 +202,7 @@ void TestSeatingRecords::deleteAssignments() {
 
 void TestSeatingRecords::deleteAssignmentsOfUnreadableSeating() {
     Seat(1, 1, 5);
-    Damage(seat::Schema.Name());
+    Damage(seat::Schema.name());
     QVERIFY(!DeleteTableAssignments(5));
     QVERIFY(!m_boxes->boxes.isEmpty());
 }
@@ -219,7 +219,7 @@ void TestSeatingRecords::findAssignmentIsQuietWhenUnseated() {
     QVERIFY(!at.has_value());
     QVERIFY(FindAssignment(seats, 2, 2, at));
     QVERIFY(!at.has_value());
-    seats.Close();
+    seats.close();
     QVERIFY(!EngineErrorFlag);
     QVERIFY(m_boxes->boxes.isEmpty());
 }
@@ -231,7 +231,7 @@ void TestSeatingRecords::replaceAssignments() {
     TableRecord seats;
     QVERIFY(OpenSeatingTable(seats));
     QVERIFY(ReplaceTableAssignments(seats, 2, {{1, 2}, {4, 1}, {4, 2}}));
-    seats.Close();
+    seats.close();
     QCOMPARE(SeatRows(), (QStringList{"1 2 2", "4 1 2", "4 2 2", "5 1 3"}));
 }
 
@@ -256,7 +256,7 @@ void TestSeatingRecords::failedReplaceKeepsRows() {
     engine::InjectFault(op.constData(), nth, engine::DiskFull);
     QVERIFY(!ReplaceTableAssignments(seats, 2, {{4, 1}, {4, 2}, {4, 3}}));
     engine::ClearFaults();
-    seats.Close();
+    seats.close();
     QCOMPARE(SeatRows(), before);
 }
 
@@ -285,12 +285,12 @@ void TestSeatingRecords::selectionAfterRemove() {
     QFETCH(int, expectedId);
     TableList list;
     for (int i = 1; i <= count; ++i) {
-        list.Append(Entry(static_cast<std::int16_t>(i), 40 * i, 10));
+        list.append(Entry(static_cast<std::int16_t>(i), 40 * i, 10));
     }
-    list.SetCurrent(selected);
-    list.RemoveCurrent();
+    list.setCurrent(selected);
+    list.removeCurrent();
     QCOMPARE(list.size(), count - 1);
-    QCOMPARE(list.Current() ? int(list.Current()->id) : 0, expectedId);
+    QCOMPARE(list.currentEntry() ? int(list.currentEntry()->id) : 0, expectedId);
 }
 
 void TestSeatingRecords::typeNames_data() {

@@ -60,7 +60,7 @@ QString Underline(const QString& text) {
 
 // Each table of the report can be deleted, so none was left open.
 void VerifyAllClosed() {
-    for (const QString& name : {seat::Schema.Name(), tables::Schema.Name(), QStringLiteral("Guest"),
+    for (const QString& name : {seat::Schema.name(), tables::Schema.name(), QStringLiteral("Guest"),
                                 QStringLiteral("Names")}) {
         bool exists = false;
         engine::TableExists(name, exists);
@@ -181,7 +181,7 @@ void TestSeatingReport::missingTables() {
 
 void TestSeatingReport::emptySeating() {
     TwoTablesPlan();
-    QCOMPARE(engine::EmptyTable(seat::Schema.Name()), engine::Ok);
+    QCOMPARE(engine::EmptyTable(seat::Schema.name()), engine::Ok);
     RecordingDevice device(Setup());
     PrintSeatingList(device);
     QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Seating List"});
@@ -193,7 +193,7 @@ void TestSeatingReport::emptySeating() {
 void TestSeatingReport::lostRowsPrintPlaceholders() {
     AddFamily(1, "Baker", {"Ann"});
     // Family 3 was deleted after it was seated; its member row stayed.
-    InsertShorts(names::Schema.Name(), {{names::FamilyID, 3}, {names::MemberID, 1}},
+    InsertShorts(names::Schema.name(), {{names::FamilyID, 3}, {names::MemberID, 1}},
                  {{names::Name, "Al"}});
     StorePlan({Entry(1, 10, 10, 1, 8)});
     Seat(1, 1, 1);
@@ -211,7 +211,7 @@ void TestSeatingReport::lostRowsPrintPlaceholders() {
     // Nothing failed, so later saves of the run still go through.
     QVERIFY(!EngineErrorFlag);
     TableList plan;
-    plan.Append(Entry(1, 20, 20));
+    plan.append(Entry(1, 20, 20));
     QVERIFY(SaveTables(plan));
 }
 
