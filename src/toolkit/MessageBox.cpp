@@ -1,6 +1,8 @@
 #include "toolkit/MessageBox.h"
 
+#include "store/TestHooks.h"
 #include "text/LineBreaks.h"
+#include "toolkit/GuiApplication.h"
 #include "toolkit/InputDialog.h"
 
 #include <QApplication>
@@ -185,10 +187,11 @@ int MessageBox::show(const QString& text, const QString& caption, notify::Icon i
 }
 
 void MessageBox::setNextAnswer(int answer) {
-    state().answers.enqueue([answer](const Shown&) { return answer; });
+    setNextAnswer([answer](const Shown&) { return answer; });
 }
 
 void MessageBox::setNextAnswer(Answerer answerer) {
+    RegisterTestHookReset(&state().answers, [] { state().answers.clear(); });
     state().answers.enqueue(std::move(answerer));
 }
 
@@ -219,6 +222,7 @@ void MessageBox::reset() {
 }
 
 void MessageBox::setTestMode(bool on) {
+    RegisterTestHookReset(&state().testMode, [] { state().testMode = -1; });
     state().testMode = on ? 1 : 0;
 }
 
@@ -227,7 +231,7 @@ bool MessageBox::testMode() {
     if (mode >= 0) {
         return mode == 1;
     }
-    if (!qGuiApp) {
+    if (!GuiApplication()) {
         return false;
     }
     const QString platform = QGuiApplication::platformName();
