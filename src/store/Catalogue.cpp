@@ -2,12 +2,11 @@
 
 #include "store/Errors.h"
 #include "store/Notify.h"
-#include "store/Post.h"
 
 using namespace engine;
 
-OpenTableRecord WeddingRecord;
-OpenTableRecord ChecksRecord;
+TableRecord WeddingRecord;
+TableRecord ChecksRecord;
 
 namespace {
 QStringList* g_tableFileNames = nullptr;
@@ -37,54 +36,14 @@ const QStringList& TableFileNames() {
     return *g_tableFileNames;
 }
 
-namespace wedd {
-const QStringList& FieldNames() {
-    static const QStringList names{
-        QStringLiteral("ID"),       QStringLiteral("Bride"),   QStringLiteral("Groom"),
-        QStringLiteral("Date"),     QStringLiteral("Address"), QStringLiteral("Initial"),
-        QStringLiteral("Path"),     QStringLiteral("GuestID"), QStringLiteral("MemberID"),
-        QStringLiteral("VendorID"), QStringLiteral("TableID"), QStringLiteral("PeoplePerTable"),
-        QStringLiteral("TableType")};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList types{
-        QStringLiteral("S"),    QStringLiteral("A25"), QStringLiteral("A25"), QStringLiteral("D"),
-        QStringLiteral("A120"), QStringLiteral("A2"),  QStringLiteral("A80"), QStringLiteral("S"),
-        QStringLiteral("S"),    QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),
-        QStringLiteral("S")};
-    return types;
-}
-} // namespace wedd
-
-void OpenWeddingRecord(QObject* owner) {
-    WeddingRecord.reset();
-    bool exists = false;
-    if (EngineFailed(TableExists(QStringLiteral("WeddInit"), exists))) {
-        return;
+bool OpenWeddingRecord() {
+    if (!WeddingRecord.openOrCreate(wedd::Schema)) {
+        return false;
     }
-    if (!exists && EngineFailed(CreateTable(QStringLiteral("WeddInit"), wedd::FieldNames(),
-                                            wedd::TypeCodes()))) {
-        return;
-    }
-    TableHandle table = 0;
-    if (OpenTable(QStringLiteral("WeddInit"), table, 0, 1) != Ok) {
-        notify::Show(
-            QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return;
-    }
-    WeddingRecord.table = table;
-    WeddingRecord.record = record;
+    const RecordHandle record = WeddingRecord.record();
     std::int32_t count = 0;
-    if (EngineFailed(CountRecords(table, count))) {
-        return;
+    if (EngineFailed(CountRecords(WeddingRecord.table(), count))) {
+        return false;
     }
     if (count == 0) {
         if (EngineFailed(ClearRecord(record)) || EngineFailed(PutShort(record, wedd::GuestID, 0)) ||
@@ -94,56 +53,35 @@ void OpenWeddingRecord(QObject* owner) {
             EngineFailed(PutShort(record, wedd::PeoplePerTable, 8)) ||
             EngineFailed(PutShort(record, wedd::TableType, 1)) ||
             EngineFailed(InsertRecord(record))) {
-            return;
+            return false;
         }
-        post::PostCommand(owner, CmdYourWedding);
-        return;
+        return true;
     }
-    if (EngineFailed(GotoRecord(table, 1))) {
-        return;
+    if (EngineFailed(GotoRecord(WeddingRecord.table(), 1))) {
+        return false;
     }
     EngineFailed(ReadRecord(record));
+    return false;
 }
 
 void OpenChecks(QObject* owner) {
     Q_UNUSED(owner);
-    ChecksRecord.reset();
     bool exists = false;
-    if (EngineFailed(TableExists(QStringLiteral("Checks"), exists))) {
+    if (!ChecksRecord.openExisting(checks::Schema, exists) || exists) {
         return;
     }
-    if (!exists) {
-        notify::Show(
-            QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
-    }
-    TableHandle table = 0;
-    if (EngineFailed(OpenTable(QStringLiteral("Checks"), table, 0, 1))) {
-        return;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return;
-    }
-    ChecksRecord.table = table;
-    ChecksRecord.record = record;
+    notify::Show(
+        QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
+        QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
 }
 
 void CloseLongLivedTables() {
-    if (ChecksRecord.isSet()) {
-        CloseTable(ChecksRecord.table);
-    }
-    if (WeddingRecord.isSet()) {
-        CloseTable(WeddingRecord.table);
-    }
-    ChecksRecord.reset();
-    WeddingRecord.reset();
+    ChecksRecord.close();
+    WeddingRecord.close();
 }
 
 std::int16_t NextID(FieldNumber counterField) {
-    const RecordHandle record = WeddingRecord.record;
+    const RecordHandle record = WeddingRecord.record();
     bool blank = false;
     if (EngineFailed(IsBlank(record, counterField, blank))) {
         return 0;

@@ -1,6 +1,7 @@
 #include "text/FieldText.h"
 
 #include "store/Errors.h"
+#include "store/TestHooks.h"
 
 #include <QStringView>
 #include <cmath>
@@ -289,6 +290,7 @@ QString NumberText(double number, int decimals) {
 }
 
 void SetTodayForTests(const QDate& date) {
+    RegisterTestHookReset(&g_testToday, [] { g_testToday = QDate(); });
     g_testToday = date;
 }
 
@@ -379,7 +381,11 @@ bool ParseTypedDate(const QString& typed, int& month, int& day, int& year) {
     return true;
 }
 
-bool TypedDateValid(const QString& text) {
+bool TypedDateValid(const QString& typed) {
+    // Storing trims the text first, so the check reads it trimmed too: a
+    // date with spaces around it is kept, spaces alone store a blank date
+    // like the empty text.
+    const QString text = typed.trimmed();
     if (text.isEmpty()) {
         return true;
     }

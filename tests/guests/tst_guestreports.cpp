@@ -4,16 +4,16 @@
 #include "guests/GuestReports.h"
 #include "guests/Guests.h"
 
-#include "platform/PainterDevice.h"
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
+#include "SeatingFixture.h"
+#include "device/PainterDevice.h"
+#include "device/RecordingDevice.h"
 #include "print/PdfText.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
-#include "SeatingFixture.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -116,7 +116,7 @@ void TestGuestReports::init() {
     notify::SetHandler(RecordBox);
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     m_store = std::make_unique<GuestStore>();
     QVERIFY(m_store->OpenGuestTables());
 }

@@ -1,6 +1,5 @@
 #include "store/Catalogue.h"
 #include "store/Errors.h"
-#include "store/Post.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 
@@ -11,22 +10,9 @@ using namespace engine;
 
 namespace {
 
-// Collects the commands posted to it.
-class Owner : public QObject {
-  public:
-    QList<int> commands;
-    bool event(QEvent* e) override {
-        if (e->type() == post::CommandEvent::eventType()) {
-            commands << static_cast<post::CommandEvent*>(e)->command();
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 std::int16_t Counter(FieldNumber field) {
     std::int16_t v = -1;
-    GetShort(WeddingRecord.record, field, v);
+    GetShort(WeddingRecord.record(), field, v);
     return v;
 }
 
@@ -57,15 +43,11 @@ void TestCatalogue::tableFileNamesInBackupOrder() {
 void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
     DataDir dir;
     BoxLog log;
-    Owner owner;
-    OpenWeddingRecord(&owner);
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(OpenWeddingRecord()); // a new record: the caller asks for the details
+    QVERIFY(WeddingRecord.isOpen());
     QVERIFY(QFile::exists(dir.file("WeddInit.DB")));
-    QVERIFY(owner.commands.isEmpty()); // posted, not sent
-    QCoreApplication::processEvents();
-    QCOMPARE(owner.commands, QList<int>{CmdYourWedding});
     std::int32_t count = 0;
-    QCOMPARE(CountRecords(WeddingRecord.table, count), Ok);
+    QCOMPARE(CountRecords(WeddingRecord.table(), count), Ok);
     QCOMPARE(count, 1);
     QCOMPARE(Counter(wedd::GuestID), std::int16_t(0));
     QCOMPARE(Counter(wedd::MemberID), std::int16_t(0));
@@ -74,10 +56,10 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
     QCOMPARE(Counter(wedd::PeoplePerTable), std::int16_t(8));
     QCOMPARE(Counter(wedd::TableType), std::int16_t(1));
     bool blank = false;
-    IsBlank(WeddingRecord.record, wedd::Bride, blank);
+    IsBlank(WeddingRecord.record(), wedd::Bride, blank);
     QVERIFY(blank);
     QString type;
-    FieldType(WeddingRecord.table, wedd::Address, type);
+    FieldType(WeddingRecord.table(), wedd::Address, type);
     QCOMPARE(type, QString("A120"));
     QVERIFY(log.boxes.isEmpty());
     CloseLongLivedTables();
@@ -85,42 +67,37 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
 
 void TestCatalogue::laterRunReadsTheRecord() {
     DataDir dir;
-    Owner owner;
-    OpenWeddingRecord(&owner);
-    PutText(WeddingRecord.record, wedd::Bride, "Ana");
-    QCOMPARE(UpdateRecord(WeddingRecord.record), Ok);
+    QVERIFY(OpenWeddingRecord());
+    PutText(WeddingRecord.record(), wedd::Bride, "Ana");
+    QCOMPARE(UpdateRecord(WeddingRecord.record()), Ok);
     CloseLongLivedTables();
-    QCoreApplication::processEvents();
-    owner.commands.clear();
 
-    OpenWeddingRecord(&owner);
-    QCoreApplication::processEvents();
-    QVERIFY(owner.commands.isEmpty());
+    QVERIFY(!OpenWeddingRecord()); // the record is there: nothing to ask
     QString bride;
-    GetText(WeddingRecord.record, wedd::Bride, 26, bride);
+    GetText(WeddingRecord.record(), wedd::Bride, 26, bride);
     QCOMPARE(bride, QString("Ana"));
     CloseLongLivedTables();
 }
 
 void TestCatalogue::nextIdIsConsecutiveAndSurvivesARestart() {
     DataDir dir;
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(1));
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(2));
     QCOMPARE(NextID(wedd::VendorID), std::int16_t(1)); // counters are separate
     CloseLongLivedTables();
     EndSession();
     QCOMPARE(InitSession("NUPTOVA", 2), Ok);
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(3));
     CloseLongLivedTables();
 }
 
 void TestCatalogue::blankCounterGivesOne() {
     DataDir dir;
-    OpenWeddingRecord(nullptr);
-    PutBlank(WeddingRecord.record, wedd::TableID);
-    UpdateRecord(WeddingRecord.record);
+    OpenWeddingRecord();
+    PutBlank(WeddingRecord.record(), wedd::TableID);
+    UpdateRecord(WeddingRecord.record());
     QCOMPARE(NextID(wedd::TableID), std::int16_t(1));
     CloseLongLivedTables();
 }
@@ -128,9 +105,9 @@ void TestCatalogue::blankCounterGivesOne() {
 void TestCatalogue::counterStopsAtItsLargestValue() {
     DataDir dir;
     BoxLog log;
-    OpenWeddingRecord(nullptr);
-    PutShort(WeddingRecord.record, wedd::GuestID, 32766);
-    UpdateRecord(WeddingRecord.record);
+    OpenWeddingRecord();
+    PutShort(WeddingRecord.record(), wedd::GuestID, 32766);
+    UpdateRecord(WeddingRecord.record());
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(32767));
     QVERIFY(log.boxes.isEmpty());
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(0));
@@ -148,8 +125,8 @@ void TestCatalogue::damagedWeddInitShowsItsBox() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("scribbled over").repeated(100));
     f.close();
-    OpenWeddingRecord(nullptr);
-    QVERIFY(!WeddingRecord.isSet());
+    QVERIFY(!OpenWeddingRecord());
+    QVERIFY(!WeddingRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text,
              QString("WeddInit database is corrupted.\n\rPlease re-install the software."));
@@ -164,7 +141,7 @@ void TestCatalogue::checksMissingOrPresent() {
     DataDir dir;
     BoxLog log;
     OpenChecks(nullptr);
-    QVERIFY(!ChecksRecord.isSet());
+    QVERIFY(!ChecksRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text,
              QString("Checklist database doesn't exist.  \r\nPlease re-install the software"));
@@ -174,7 +151,7 @@ void TestCatalogue::checksMissingOrPresent() {
     QCOMPARE(CreateTable("Checks", {"List", "Item", "Text", "Done"}, {"S", "S", "A79", "A1"}), Ok);
     QCOMPARE(AddIndex("Checks", 2, {1, 2}, PrimaryIndex), Ok);
     OpenChecks(nullptr);
-    QVERIFY(ChecksRecord.isSet());
+    QVERIFY(ChecksRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     CloseLongLivedTables();
 }

@@ -1,0 +1,146 @@
+#include "toolkit/NameListDialog.h"
+
+#include "help/ShowHelp.h"
+#include "store/Notify.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+
+#include <algorithm>
+
+using tmpl::namelist::Id;
+
+namespace tmpl {
+namespace {
+using namespace dlg;
+const Control kNameListControls[] = {
+    {namelist::List, Kind::ListBox, "", 8, 9, 145, 119, Sorted},
+    {namelist::Edit, Kind::DefPushButton, "&Edit", 162, 8, 37, 14},
+    {namelist::Add, Kind::PushButton, "&Add", 162, 30, 37, 14},
+    {namelist::Delete, Kind::PushButton, "&Delete", 162, 51, 37, 14},
+    {namelist::Help, Kind::PushButton, "&Help", 162, 72, 37, 14},
+    {namelist::Close, Kind::PushButton, "&Close", 162, 94, 37, 14},
+    {namelist::Print, Kind::PushButton, "&Print", 162, 116, 37, 14},
+};
+const Template kNameList{"NameList", "Name List",    208, 136, kNameListControls,
+                         LayoutFace, LayoutPointSize};
+
+} // namespace
+
+const Template& NameList() {
+    return kNameList;
+}
+} // namespace tmpl
+
+NameListDialog::NameListDialog(QWidget* owner)
+    : TemplateDialog(tmpl::NameList(), owner), m_owner(owner) {
+    HelpContext = helpctx::NameList;
+}
+
+void NameListDialog::AddName(const QString& text) {
+    if (!text.isEmpty()) {
+        m_pending.append(text);
+    }
+}
+
+int NameListDialog::lineCount() const {
+    const auto* list = control<QListWidget>(Id::List);
+    return static_cast<int>(m_pending.size()) + (list ? list->count() : 0);
+}
+
+void NameListDialog::setupWindow() {
+    auto* list = control<QListWidget>(Id::List);
+    if (!list) {
+        return;
+    }
+    // The whole batch in one go: sorted without regard to case, equal lines
+    // in the order they came, as the list box would place them one by one.
+    std::stable_sort(m_pending.begin(), m_pending.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    if (list->count() == 0) {
+        list->addItems(m_pending);
+    } else {
+        for (const QString& line : std::as_const(m_pending)) {
+            AddString(list, line);
+        }
+    }
+    m_pending.clear();
+}
+
+void NameListDialog::Choose(NameListAction action) {
+    if (m_chosen) {
+        return;
+    }
+    QString line;
+    if (action == NameListAction::Edit || action == NameListAction::Delete ||
+        action == NameListAction::Print) {
+        const auto* list = control<QListWidget>(Id::List);
+        const QListWidgetItem* item = list ? list->currentItem() : nullptr;
+        if (!item || !item->isSelected()) {
+            const char* verb = action == NameListAction::Edit     ? "edit"
+                               : action == NameListAction::Delete ? "delete"
+                                                                  : "print";
+            notify::Show(
+                QStringLiteral("You need to select a name to %1 first").arg(QLatin1String(verb)),
+                QStringLiteral("Names..."), notify::Icon::Stop, notify::Buttons::Ok);
+            return;
+        }
+        line = item->text();
+    }
+    m_chosen = true;
+    if (m_owner) {
+        QCoreApplication::postEvent(m_owner, new NameListResultEvent(action, line));
+    }
+    done(action == NameListAction::Edit ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void NameListDialog::controlNotify(int id, Notify what) {
+    if (what == Notify::DoubleClicked && id == Id::List) {
+        Choose(NameListAction::Edit);
+        return;
+    }
+    if (what != Notify::Clicked) {
+        return;
+    }
+    switch (id) {
+    case Id::Edit:
+        Choose(NameListAction::Edit);
+        break;
+    case Id::Add:
+        Choose(NameListAction::Add);
+        break;
+    case Id::Delete:
+        Choose(NameListAction::Delete);
+        break;
+    case Id::Help:
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        break;
+    case Id::Close:
+        Choose(NameListAction::Close);
+        break;
+    case Id::Print:
+        Choose(NameListAction::Print);
+        break;
+    default:
+        break;
+    }
+}
+
+void NameListDialog::okPressed() {
+    Choose(NameListAction::Edit);
+}
+
+void NameListDialog::cancelPressed() {
+    Choose(NameListAction::Close);
+}
+
+bool NameListDialog::messageReceived(const post::MessageEvent& message) {
+    if (message.message() == msg::DeleteKey) {
+        Choose(NameListAction::Delete);
+        return true;
+    }
+    return false;
+}
