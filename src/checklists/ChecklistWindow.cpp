@@ -39,6 +39,16 @@ constexpr int kButtonHeight = 30;
 constexpr int kWindowWidth = 700;
 constexpr int kWindowHeight = 420;
 
+// An item's check box answers a click anywhere in its row, not only on its
+// mark and text.
+class ItemCheckBox : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 int DisplayLineHeight(const QFontMetrics& metrics) {
     const int height = metrics.height();
     const int leading = metrics.leading();
@@ -62,7 +72,7 @@ SubCheckWindow::SubCheckWindow(int list, const QString& title, const QVector<Che
     verticalScrollBar()->setSingleStep(1);
 
     for (int k = 0; k < m_items.size(); ++k) {
-        auto* box = new QCheckBox(m_items[k].text, m_page);
+        QCheckBox* box = new ItemCheckBox(m_items[k].text, m_page);
         box->setProperty(kControlId, int(ItemControl));
         box->setGeometry(kItemX, k * m_lineHeight, kItemWidth, kItemHeight);
         box->setChecked(m_items[k].checked);
