@@ -1,8 +1,8 @@
 #include "checklists/ChecklistPrint.h"
 
-#include "platform/Busy.h"
-#include "platform/PrintDevice.h"
+#include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
+#include "toolkit/Busy.h"
 
 namespace {
 

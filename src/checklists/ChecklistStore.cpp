@@ -11,7 +11,7 @@ using namespace engine;
 namespace {
 
 // Field 3 holds at most 79 characters; the buffers count the terminator.
-constexpr int kTextBuffer = checks::ItemTextLimit + 1;
+constexpr int kTextBuffer = checks::ItemTextWidth + 1;
 constexpr int kMarkBuffer = 2;
 constexpr int kNameBuffer = 26;
 

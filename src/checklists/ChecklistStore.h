@@ -12,19 +12,16 @@
 // and answer false.
 #pragma once
 
-#include "store/Engine.h"
+#include "store/Schema.h"
 
 #include <QString>
 #include <QVector>
 #include <cstdint>
 
+// The Checks table's fields and widths are in store/Schema.h.
 namespace checks {
 
-enum Field : engine::FieldNumber { ListNumber = 1, ItemNumber = 2, ItemText = 3, CheckMark = 4 };
-
 inline constexpr int ListCount = 16;
-// The longest item text (and stored title) the table keeps.
-inline constexpr int ItemTextLimit = 79;
 // The longest title a list window shows.
 inline constexpr int TitleLimit = 64;
 

@@ -1,16 +1,17 @@
 #include "checklists/ChecklistWindow.h"
 
 #include "checklists/ChecklistPrint.h"
-#include "platform/Artwork.h"
-#include "platform/Busy.h"
-#include "platform/Commands.h"
-#include "platform/HelpContexts.h"
-#include "platform/InputDialog.h"
-#include "platform/SharedControls.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "store/Notify.h"
 #include "store/Post.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/Busy.h"
+#include "toolkit/Commands.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/InputDialog.h"
+#include "toolkit/SharedControls.h"
+#include "toolkit/Shell.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -205,7 +206,7 @@ void SubCheckWindow::Add() {
     bool ok = false;
     const QString text = InputDialog::getText(this, QStringLiteral("Add checklist item"),
                                               QStringLiteral("Enter new checklist item here:"),
-                                              QString(), checks::ItemTextLimit, &ok);
+                                              QString(), checks::ItemTextWidth, &ok);
     if (!ok || text.isEmpty()) {
         return;
     }

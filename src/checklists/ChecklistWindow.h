@@ -9,7 +9,7 @@
 #pragma once
 
 #include "checklists/ChecklistStore.h"
-#include "platform/PanelFrame.h"
+#include "toolkit/PanelFrame.h"
 
 #include <QAbstractScrollArea>
 #include <QVector>

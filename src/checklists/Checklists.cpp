@@ -2,7 +2,7 @@
 
 #include "checklists/ChecklistStore.h"
 #include "checklists/ChecklistWindow.h"
-#include "platform/Shell.h"
+#include "toolkit/Shell.h"
 
 #include <QMdiArea>
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Schema.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,13 +23,9 @@ struct Row {
 // when any engine call failed.
 inline bool MakeChecks(const QVector<Row>& rows) {
     using namespace engine;
-    const QString name = QStringLiteral("Checks");
-    if (CreateTable(name,
-                    {QStringLiteral("ListNumber"), QStringLiteral("ItemNumber"),
-                     QStringLiteral("ItemText"), QStringLiteral("CheckMark")},
-                    {QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("A79"),
-                     QStringLiteral("A1")}) != Ok ||
-        AddIndex(name, 2, {1, 2}, PrimaryIndex) != Ok) {
+    const QString name = checks::Schema.Name();
+    if (CreateTable(name, checks::Schema.FieldNames(), checks::Schema.TypeCodes()) != Ok ||
+        AddIndex(name, checks::Schema.KeyFieldCount(), {}, PrimaryIndex) != Ok) {
         return false;
     }
     TableHandle table = 0;

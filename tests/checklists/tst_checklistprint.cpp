@@ -3,10 +3,10 @@
 // pdftotext.
 #include "checklists/ChecklistPrint.h"
 
-#include "platform/MessageBox.h"
-#include "platform/PainterDevice.h"
-#include "platform/RecordingDevice.h"
+#include "device/PainterDevice.h"
+#include "device/RecordingDevice.h"
 #include "print/PdfText.h"
+#include "toolkit/MessageBox.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>

@@ -84,7 +84,7 @@ bool TestChecklistStore::Open(const QVector<Row>& rows) {
     if (!MakeChecks(rows)) {
         return false;
     }
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     OpenChecks(nullptr);
     return WeddingRecord.isSet() && ChecksRecord.isSet() && !EngineErrorFlag;
 }
@@ -314,7 +314,7 @@ void TestChecklistStore::deleteFailingPartWayLeavesTheListWhole() {
 // ---- Without the Checks table -----------------------------------------------------------
 
 void TestChecklistStore::nothingWithoutChecks() {
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     OpenChecks(nullptr);
     QVERIFY(!ChecksRecord.isSet());
     m_boxes->boxes.clear();
