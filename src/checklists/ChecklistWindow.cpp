@@ -80,6 +80,7 @@ SubCheckWindow::SubCheckWindow(int list, const QString& title, const QVector<Che
         // Item boxes keep their keys to themselves (no F1, F9 or Delete).
         SharedControls::markPlain(box);
         connect(box, &QCheckBox::clicked, this, [this, box] { ItemClicked(box); });
+        box->installEventFilter(this);
         m_boxes.append(box);
     }
     m_page->show();
@@ -260,6 +261,29 @@ void SubCheckWindow::UpdateScrolling() {
     m_page->setGeometry(0, -bar->value() * kScrollStep,
                         std::max(viewport()->width(), kItemX + kItemWidth),
                         std::max(height, content));
+}
+
+void SubCheckWindow::ShowItem(int index) {
+    QScrollBar* bar = verticalScrollBar();
+    const int top = index * m_lineHeight;
+    const int bottom = top + kItemHeight;
+    const int height = viewport()->height();
+    if (top < bar->value() * kScrollStep) {
+        bar->setValue(top / kScrollStep);
+    } else if (bottom > bar->value() * kScrollStep + height) {
+        bar->setValue((bottom - height + kScrollStep - 1) / kScrollStep);
+    }
+}
+
+bool SubCheckWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // An item reached with the keyboard scrolls into sight.
+        const int index = int(m_boxes.indexOf(qobject_cast<QCheckBox*>(watched)));
+        if (index >= 0) {
+            ShowItem(index);
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void SubCheckWindow::Reopen() {

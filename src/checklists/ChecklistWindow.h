@@ -61,6 +61,7 @@ class SubCheckWindow : public QAbstractScrollArea {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -74,6 +75,8 @@ class SubCheckWindow : public QAbstractScrollArea {
     void SetBusy(bool on);
     void UpdateCursor();
     void UpdateScrolling();
+    // Scrolls the sheet so that the item is in sight.
+    void ShowItem(int index);
     // Opens the list afresh in a new window and closes this one.
     void Reopen();
     void CloseWindow();

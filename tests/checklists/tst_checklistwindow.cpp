@@ -187,6 +187,7 @@ class TestChecklistWindow : public QObject {
     void deleteModeEnds();
     void deleteByPointer_data();
     void deleteByPointer();
+    void keyboardFocusScrolls();
 
     void helpButton();
     void printButton_data();
@@ -641,6 +642,31 @@ void TestChecklistWindow::deleteByPointer() {
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown()[0].text, "Delete the following item?\r\n" + asked);
     }
+}
+
+// Tab through a list longer than the sheet keeps the focused item in sight.
+void TestChecklistWindow::keyboardFocusScrolls() {
+    ChecklistShell w;
+    QVERIFY(w.ok());
+    CheckList* window = Open(*w, 3);
+    QVERIFY(window);
+    SubCheckWindow* sheet = window->Sheet();
+    const auto inSight = [sheet](int index) {
+        const QRect box(sheet->ItemBox(index)->mapTo(sheet->viewport(), QPoint(0, 0)),
+                        sheet->ItemBox(index)->size());
+        return sheet->viewport()->rect().contains(box);
+    };
+    QVERIFY(!inSight(29));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.operator->()));
+    sheet->ItemBox(28)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->ItemBox(28), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sheet->ItemBox(29));
+    QVERIFY(inSight(29));
+    QVERIFY(sheet->verticalScrollBar()->value() > 0);
+    sheet->ItemBox(0)->setFocus(Qt::BacktabFocusReason);
+    QVERIFY(inSight(0));
+    QCOMPARE(sheet->verticalScrollBar()->value(), 0);
 }
 
 // ---- Help and Print -------------------------------------------------------------------------
