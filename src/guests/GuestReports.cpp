@@ -6,36 +6,13 @@
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "text/LineBreaks.h"
 #include "toolkit/Busy.h"
 
 #include <QStringList>
 #include <algorithm>
 
 namespace {
-
-// Address texts are kept with CR LF between their lines; a lone CR or LF
-// (typed elsewhere) breaks a line too.
-QStringList AddressLines(const QString& address) {
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const QChar c = address.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < address.size() &&
-                address.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.isEmpty()) {
-        lines.append(current);
-    }
-    return lines;
-}
 
 // ---- The guest info sheet ----------------------------------------------------
 

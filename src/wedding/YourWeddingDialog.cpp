@@ -58,7 +58,7 @@ void YourWeddingDialog::Load() {
         setControlText(IdAddress, FieldText(w.table, w.record, wedd::Address));
         setControlText(IdInitial, FieldText(w.table, w.record, wedd::Initial));
     }
-    m_changed = false;
+    m_changed.clear();
 }
 
 bool YourWeddingDialog::Save() {
@@ -74,7 +74,7 @@ bool YourWeddingDialog::Save() {
     if (EngineFailed(engine::UpdateRecord(w.record))) {
         return false;
     }
-    m_changed = false;
+    m_changed.clear();
     return true;
 }
 
@@ -82,7 +82,7 @@ void YourWeddingDialog::controlNotify(int id, Notify what) {
     if (IsEdit(id)) {
         switch (what) {
         case Notify::Changed:
-            m_changed = true;
+            m_changed.set();
             break;
         case Notify::FocusOut:
             m_lastEdit = id;
@@ -120,25 +120,12 @@ void YourWeddingDialog::okPressed() {
     if (!controlsCanClose()) {
         return;
     }
-    if (m_changed) {
-        Save();
-    }
+    m_changed.saveIfChanged();
     closeWindow(QDialog::Accepted);
 }
 
 bool YourWeddingDialog::canClose() {
-    if (!m_changed) {
-        return true;
-    }
-    switch (notify::Show(QStringLiteral("Save changes?"), QStringLiteral("Attention!"),
-                         notify::Icon::Stop, notify::Buttons::YesNoCancel)) {
-    case notify::AnswerYes:
-        return Save();
-    case notify::AnswerNo:
-        return true;
-    default:
-        return false;
-    }
+    return m_changed.query();
 }
 
 void RunYourWeddingDialog(QWidget* owner) {

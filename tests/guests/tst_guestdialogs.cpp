@@ -9,7 +9,7 @@
 #include "guests/GuestInfoDialog.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
-#include "guests/NameListDialog.h"
+#include "toolkit/NameListDialog.h"
 
 #include "device/RecordingDevice.h"
 #include "help/ShowHelp.h"

@@ -238,11 +238,11 @@ void TestYourWedding::savedAndShownNextTime() {
             QTest::keyClicks(edit, "XY");
         }
         QCOMPARE(dialog.controlText(id), shown);
-        QVERIFY(dialog.IsChanged());
+        QVERIFY(dialog.isChanged());
         Click(dialog, ctl::Ok);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(!dialog.IsChanged());
+        QVERIFY(!dialog.isChanged());
         QCOMPARE(Stored(engine::FieldNumber(field)), shown);
         if (id == Dialog::IdDate) {
             QCOMPARE(BufferedDate(), QDate(1993, 12, 25));
@@ -256,7 +256,7 @@ void TestYourWedding::savedAndShownNextTime() {
     QVERIFY(w->IsMade());
     Dialog dialog(w.get());
     QCOMPARE(dialog.controlText(id), shown);
-    QVERIFY(!dialog.IsChanged());
+    QVERIFY(!dialog.isChanged());
     if (id == Dialog::IdAddress) {
         QCOMPARE(dialog.control<QPlainTextEdit>(id)->toPlainText(), typed.join('\n'));
     }
@@ -295,7 +295,7 @@ void TestYourWedding::cancelDropsChanges() {
     QCOMPARE(dialog.controlText(Dialog::IdGroom), QString("Thomas"));
     Type(dialog, Dialog::IdGroom, " Baker");
     Type(dialog, Dialog::IdDate, "99/99/99");
-    QVERIFY(dialog.IsChanged());
+    QVERIFY(dialog.isChanged());
     switch (how) {
     case 0:
         Click(dialog, ctl::Cancel);
@@ -336,7 +336,7 @@ void TestYourWedding::invalidDateKeepsTheDialogOpen() {
     QCOMPARE(MessageBox::shown()[0].text, QString("Invalid date.  Type as:\r\n      MM/DD/YY"));
     QCOMPARE(Stored(wedd::Date), before);
     QCOMPARE(Stored(wedd::Groom), QString());
-    QVERIFY(dialog.IsChanged());
+    QVERIFY(dialog.isChanged());
 
     date->clear();
     Type(dialog, Dialog::IdDate, "7/4/27");
@@ -386,7 +386,7 @@ void TestYourWedding::closeQuery() {
     QCOMPARE(query.icon, notify::Icon::Stop);
     QCOMPARE(query.buttons, notify::Buttons::YesNoCancel);
     QCOMPARE(!dialog.isVisible(), closes);
-    QVERIFY(dialog.IsChanged());
+    QVERIFY(dialog.isChanged());
     ClearEngineFaults();
     QCOMPARE(Stored(wedd::Bride), stored);
 }
@@ -498,7 +498,7 @@ void TestYourWedding::sharedKeys() {
         break;
     default:
         QCOMPARE(groom->text(), QString("on"));
-        QVERIFY(dialog.IsChanged());
+        QVERIFY(dialog.isChanged());
         QVERIFY(help.calls.isEmpty());
         QVERIFY(!w->isMinimized());
         QCOMPARE(Stored(wedd::Groom), QString("Jon"));
