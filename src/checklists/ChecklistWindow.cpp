@@ -7,6 +7,7 @@
 #include "store/Post.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/Busy.h"
+#include "toolkit/ChangedMark.h"
 #include "toolkit/Commands.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/InputDialog.h"
@@ -64,7 +65,11 @@ SubCheckWindow::SubCheckWindow(int list, const QString& title, const QVector<Che
                                QWidget* parent)
     : QAbstractScrollArea(parent), m_list(list), m_title(title), m_items(items),
       m_nextNumber(int(items.size()) + 1), m_lineHeight(DisplayLineHeight(fontMetrics())),
-      m_page(new QWidget(viewport())) {
+      m_page(new QWidget(viewport())),
+      m_changed(
+          QStringLiteral("Save changes to ") +
+              (title.isEmpty() ? QStringLiteral("current checklist") : title) + QStringLiteral("?"),
+          [this] { return Save(); }, ChangedMark::Asker::Window) {
     setObjectName(QStringLiteral("SubCheckWindow"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -106,40 +111,22 @@ int SubCheckWindow::ItemAt(int pageY) const {
 bool SubCheckWindow::Save() {
     SetBusy(true);
     const bool saved = SaveChecklistItems(CurrentItems());
-    if (saved) {
-        m_modified = false;
-    }
     SetBusy(false);
     return saved;
 }
 
 bool SubCheckWindow::CanClose() {
-    if (!m_modified) {
-        return true;
-    }
-    const QString name = m_title.isEmpty() ? QStringLiteral("current checklist") : m_title;
-    switch (notify::Show(QStringLiteral("Save changes to ") + name + QStringLiteral("?"),
-                         QStringLiteral("Wedding Planner"), notify::Icon::Question,
-                         notify::Buttons::YesNoCancel)) {
-    case notify::AnswerYes:
-        return Save();
-    case notify::AnswerNo:
-        return true;
-    default:
-        return false;
-    }
+    return m_changed.query();
 }
 
 bool SubCheckWindow::SheetCommand(int command) {
     switch (command) {
     case CmdOk:
-        if (m_modified) {
-            Save();
-        }
+        m_changed.saveIfChanged();
         CloseWindow();
         return true;
     case CmdCancel:
-        m_modified = false;
+        m_changed.clear();
         CloseWindow();
         return true;
     case CmdHelp:
@@ -167,7 +154,7 @@ bool SubCheckWindow::SheetCommand(int command) {
 
 void SubCheckWindow::ItemClicked(QCheckBox* box) {
     if (!m_deleteMode) {
-        m_modified = true;
+        m_changed.set();
         return;
     }
     if (box) {
@@ -192,7 +179,7 @@ void SubCheckWindow::DeleteItem(int index) {
         return;
     }
     // The ticks are stored first, under the numbers they were loaded with.
-    if (m_modified && !Save()) {
+    if (!m_changed.saveIfChanged()) {
         return;
     }
     SetBusy(true);
@@ -211,7 +198,7 @@ void SubCheckWindow::Add() {
     if (!ok || text.isEmpty()) {
         return;
     }
-    if (m_modified && !Save()) {
+    if (!m_changed.saveIfChanged()) {
         return;
     }
     SetBusy(true);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "checklists/ChecklistStore.h"
+#include "toolkit/ChangedMark.h"
 #include "toolkit/PanelFrame.h"
 
 #include <QAbstractScrollArea>
@@ -44,7 +45,7 @@ class SubCheckWindow : public QAbstractScrollArea {
     // The items with the check marks their boxes show now.
     QVector<ChecklistItem> CurrentItems() const;
 
-    bool IsModified() const { return m_modified; }
+    bool IsModified() const { return m_changed.isSet(); }
     bool IsBusy() const { return m_busy; }
     bool InDeleteMode() const { return m_deleteMode; }
 
@@ -52,9 +53,8 @@ class SubCheckWindow : public QAbstractScrollArea {
     // when there is none there.
     int ItemAt(int pageY) const;
 
-    // Stores the ticks; false (and still modified) when that failed.
-    bool Save();
-    // The close question; true when the window may close.
+    // The close question ("Save changes to " + the title + "?"); true when
+    // the window may close.
     bool CanClose();
     // Runs one of the sheet's commands; false for any other number.
     bool SheetCommand(int command);
@@ -67,6 +67,8 @@ class SubCheckWindow : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    // Stores the ticks; false when that failed.
+    bool Save();
     void ItemClicked(QCheckBox* box);
     void DeleteItem(int index);
     void Add();
@@ -90,7 +92,8 @@ class SubCheckWindow : public QAbstractScrollArea {
     QWidget* m_page;
     bool m_busy = false;
     bool m_deleteMode = false;
-    bool m_modified = false;
+    // Set by a tick; cleared when the ticks are stored or dropped.
+    ChangedMark m_changed;
 };
 
 class CheckList : public PanelFrame {
