@@ -253,6 +253,9 @@ void TestChecklistWindow::openFromTheMenu() {
         QCOMPARE(button->isDefault(), b.id == 1);
         QVERIFY(SharedControls::isShared(button));
     }
+    // The window is never made lower than three button bars (36 each).
+    window->resize(700, 20);
+    QVERIFY(window->widget()->height() >= 3 * 36);
     QTRY_COMPARE(OpenChildCount, 1);
     QCOMPARE(watch.opened, 1);
     QVERIFY(w->CommandAction(cmd::Tile)->isEnabled());
