@@ -293,7 +293,7 @@ void TestGuestDialogs::init() {
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
 }
 
 void TestGuestDialogs::cleanup() {

@@ -20,18 +20,18 @@ using Dialog = YourWeddingDialog;
 namespace {
 // The record as stored: read back from the table into the buffer.
 QString Stored(engine::FieldNumber field) {
-    if (engine::GotoRecord(WeddingRecord.table, 1) != engine::Ok ||
-        engine::ReadRecord(WeddingRecord.record) != engine::Ok) {
+    if (engine::GotoRecord(WeddingRecord.table(), 1) != engine::Ok ||
+        engine::ReadRecord(WeddingRecord.record()) != engine::Ok) {
         return QStringLiteral("<unreadable>");
     }
-    return FieldText(WeddingRecord.table, WeddingRecord.record, field);
+    return FieldText(WeddingRecord.table(), WeddingRecord.record(), field);
 }
 
 bool StoredBlank(engine::FieldNumber field) {
     bool blank = false;
-    engine::GotoRecord(WeddingRecord.table, 1);
-    engine::ReadRecord(WeddingRecord.record);
-    engine::IsBlank(WeddingRecord.record, field, blank);
+    engine::GotoRecord(WeddingRecord.table(), 1);
+    engine::ReadRecord(WeddingRecord.record());
+    engine::IsBlank(WeddingRecord.record(), field, blank);
     return blank;
 }
 
@@ -39,7 +39,7 @@ bool StoredBlank(engine::FieldNumber field) {
 QDate BufferedDate() {
     engine::Date date = 0;
     int m = 0, d = 0, y = 0;
-    if (engine::GetDate(WeddingRecord.record, wedd::Date, date) != engine::Ok ||
+    if (engine::GetDate(WeddingRecord.record(), wedd::Date, date) != engine::Ok ||
         engine::DecodeDate(date, m, d, y) != engine::Ok) {
         return QDate();
     }
@@ -47,8 +47,8 @@ QDate BufferedDate() {
 }
 
 void Store(engine::FieldNumber field, const QString& text) {
-    PutFieldText(WeddingRecord.table, WeddingRecord.record, field, text);
-    engine::UpdateRecord(WeddingRecord.record);
+    PutFieldText(WeddingRecord.table(), WeddingRecord.record(), field, text);
+    engine::UpdateRecord(WeddingRecord.record());
 }
 
 bool ShowDialog(Dialog& dialog) {
