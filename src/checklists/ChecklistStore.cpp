@@ -2,9 +2,7 @@
 
 #include "store/Catalogue.h"
 #include "store/Errors.h"
-#include "store/Notify.h"
-
-#include <functional>
+#include "store/Records.h"
 
 using namespace engine;
 
@@ -15,58 +13,19 @@ constexpr int kTextBuffer = checks::ItemTextWidth + 1;
 constexpr int kMarkBuffer = 2;
 constexpr int kNameBuffer = 26;
 
-// A search's result: false when it failed; found tells whether a record
-// matched. Not finding is no failure (and shows nothing).
-bool Searched(Result code, bool& found) {
-    found = code == Ok;
-    if (code == RecordNotFound || code == EndOfTable) {
-        return !EngineFailed(Ok);
-    }
-    return !EngineFailed(code);
-}
-
-// Puts the list and item number into the key fields of the Checks buffer
-// and searches for that item.
-bool FindItem(int list, int number, int mode, bool& found) {
-    const RecordHandle record = ChecksRecord.record;
-    found = false;
-    return !EngineFailed(PutShort(record, checks::ListNumber, std::int16_t(list))) &&
-           !EngineFailed(PutShort(record, checks::ItemNumber, std::int16_t(number))) &&
-           Searched(SearchKey(ChecksRecord.table, record, 2, mode), found);
-}
-
-// Runs steps as one engine transaction: committed when they succeed, rolled
-// back otherwise. Inside a running transaction they simply join it. After an
-// engine failure earlier in the run EngineFailed answers true even for calls
-// that went through, so the transaction is ended by its raw results and never
-// left open.
-bool InOneTransaction(const std::function<bool()>& steps) {
-    if (InTransaction()) {
-        return steps();
-    }
-    const Result begun = BeginTransaction();
-    if (EngineFailed(begun)) {
-        if (begun == Ok) {
-            RollbackTransaction();
-        }
-        return false;
-    }
-    if (steps() && !EngineFailed(CommitTransaction())) {
-        return true;
-    }
-    if (InTransaction()) {
-        EngineFailed(RollbackTransaction());
-    }
-    return false;
+// Searches the Checks table for one item of a list (the buffer is cleared
+// first); found tells whether it is there.
+bool FindItem(int list, int number, bool& found) {
+    return FindKey(ChecksRecord, {std::int16_t(list), std::int16_t(number)}, found);
 }
 
 // A name of the wedding record; empty when the record is not open.
 bool WeddingName(FieldNumber field, QString& name) {
     name.clear();
-    if (!WeddingRecord.isSet()) {
+    if (!WeddingRecord.isOpen()) {
         return true;
     }
-    return !EngineFailed(GetText(WeddingRecord.record, field, kNameBuffer, name));
+    return !EngineFailed(GetText(WeddingRecord.record(), field, kNameBuffer, name));
 }
 
 } // namespace
@@ -86,12 +45,10 @@ QString ResolveChecklistTitle(const QString& stored, const QString& bride, const
 }
 
 bool ChecksAvailable() {
-    if (ChecksRecord.isSet()) {
+    if (ChecksRecord.isOpen()) {
         return true;
     }
-    notify::Show(
-        QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
-        QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+    ShowChecksMissing();
     return false;
 }
 
@@ -101,7 +58,7 @@ bool ReadChecklistTitle(int list, QString& title) {
         return false;
     }
     bool found = false;
-    if (!FindItem(list, 0, SearchFirst, found)) {
+    if (!FindItem(list, 0, found)) {
         return false;
     }
     if (!found) {
@@ -111,8 +68,8 @@ bool ReadChecklistTitle(int list, QString& title) {
     QString stored;
     QString bride;
     QString groom;
-    if (EngineFailed(ReadRecord(ChecksRecord.record)) ||
-        EngineFailed(GetText(ChecksRecord.record, checks::ItemText, kTextBuffer, stored))) {
+    if (EngineFailed(ReadRecord(ChecksRecord.record())) ||
+        EngineFailed(GetText(ChecksRecord.record(), checks::ItemText, kTextBuffer, stored))) {
         return false;
     }
     if (stored.startsWith(QLatin1Char('%')) &&
@@ -128,11 +85,10 @@ bool LoadChecklistItems(int list, QVector<ChecklistItem>& items) {
     if (!ChecksAvailable()) {
         return false;
     }
-    const RecordHandle record = ChecksRecord.record;
-    int mode = SearchFirst;
+    const RecordHandle record = ChecksRecord.record();
     for (int n = 1;; ++n) {
         bool found = false;
-        if (!FindItem(list, n, mode, found)) {
+        if (!FindItem(list, n, found)) {
             items.clear();
             return false;
         }
@@ -151,7 +107,6 @@ bool LoadChecklistItems(int list, QVector<ChecklistItem>& items) {
         }
         item.checked = mark.startsWith(checks::DoneMark);
         items.append(item);
-        mode = SearchNext;
     }
 }
 
@@ -159,12 +114,11 @@ bool SaveChecklistItems(const QVector<ChecklistItem>& items) {
     if (!ChecksAvailable()) {
         return false;
     }
-    const RecordHandle record = ChecksRecord.record;
-    return InOneTransaction([&] {
+    const RecordHandle record = ChecksRecord.record();
+    return RunInTransaction([&] {
         for (const ChecklistItem& item : items) {
             bool exists = false;
-            if (EngineFailed(ClearRecord(record)) ||
-                !FindItem(item.list, item.number, SearchFirst, exists) ||
+            if (!FindItem(item.list, item.number, exists) ||
                 EngineFailed(PutText(record, checks::ItemText, item.text)) ||
                 EngineFailed(PutText(record, checks::CheckMark,
                                      item.checked ? checks::DoneMark : checks::OpenMark)) ||
@@ -180,15 +134,15 @@ bool AddChecklistItem(int list, const QString& text, std::int16_t* number) {
     if (!ChecksAvailable()) {
         return false;
     }
-    const RecordHandle record = ChecksRecord.record;
+    const RecordHandle record = ChecksRecord.record();
     int n = 1;
     bool found = false;
-    if (EngineFailed(ClearRecord(record)) || !FindItem(list, n, SearchFirst, found)) {
+    if (!FindItem(list, n, found)) {
         return false;
     }
     while (found) {
         ++n;
-        if (!FindItem(list, n, SearchNext, found)) {
+        if (!FindItem(list, n, found)) {
             return false;
         }
     }
@@ -207,21 +161,21 @@ ChecklistDelete DeleteChecklistItem(int list, int number) {
     if (!ChecksAvailable()) {
         return ChecklistDelete::Failed;
     }
-    const RecordHandle record = ChecksRecord.record;
+    const RecordHandle record = ChecksRecord.record();
     bool found = false;
-    const bool done = InOneTransaction([&] {
-        if (!FindItem(list, number, SearchFirst, found)) {
+    const bool done = RunInTransaction([&] {
+        if (!FindItem(list, number, found)) {
             return false;
         }
         if (!found) {
             return true;
         }
-        if (EngineFailed(DeleteCurrent(ChecksRecord.table))) {
+        if (EngineFailed(DeleteCurrent(ChecksRecord.table()))) {
             return false;
         }
         for (int n = number + 1;; ++n) {
             bool behind = false;
-            if (!FindItem(list, n, SearchFirst, behind)) {
+            if (!FindItem(list, n, behind)) {
                 return false;
             }
             if (!behind) {

@@ -86,7 +86,7 @@ bool TestChecklistStore::Open(const QVector<Row>& rows) {
     }
     OpenWeddingRecord();
     OpenChecks(nullptr);
-    return WeddingRecord.isSet() && ChecksRecord.isSet() && !EngineErrorFlag;
+    return WeddingRecord.isOpen() && ChecksRecord.isOpen() && !EngineErrorFlag;
 }
 
 // ---- Titles -----------------------------------------------------------------------------
@@ -151,8 +151,8 @@ void TestChecklistStore::titleFromTheWeddingRecord() {
     rows += ListRows(7, "%G's checklist", {"b"});
     rows.append({9, 1, "an item of a list without a title"});
     QVERIFY(Open(rows));
-    QCOMPARE(engine::PutText(WeddingRecord.record, wedd::Bride, "Clara"), engine::Ok);
-    QCOMPARE(engine::UpdateRecord(WeddingRecord.record), engine::Ok);
+    QCOMPARE(engine::PutText(WeddingRecord.record(), wedd::Bride, "Clara"), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
 
     QString title;
     QVERIFY(ReadChecklistTitle(1, title));
@@ -316,7 +316,7 @@ void TestChecklistStore::deleteFailingPartWayLeavesTheListWhole() {
 void TestChecklistStore::nothingWithoutChecks() {
     OpenWeddingRecord();
     OpenChecks(nullptr);
-    QVERIFY(!ChecksRecord.isSet());
+    QVERIFY(!ChecksRecord.isOpen());
     m_boxes->boxes.clear();
 
     const QString missing = QStringLiteral(
