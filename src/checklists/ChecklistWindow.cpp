@@ -78,7 +78,9 @@ SubCheckWindow::SubCheckWindow(int list, const QString& title, const QVector<Che
     verticalScrollBar()->setSingleStep(1);
 
     for (int k = 0; k < m_items.size(); ++k) {
-        QCheckBox* box = new ItemCheckBox(m_items[k].text, m_page);
+        // An & typed into an item is shown as itself, not as a mnemonic.
+        QCheckBox* box = new ItemCheckBox(
+            QString(m_items[k].text).replace(QLatin1Char('&'), QStringLiteral("&&")), m_page);
         box->setProperty(kControlId, int(ItemControl));
         box->setGeometry(kItemX, k * m_lineHeight, kItemWidth, kItemHeight);
         box->setChecked(m_items[k].checked);

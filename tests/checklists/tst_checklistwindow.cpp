@@ -117,7 +117,9 @@ void SpaceOnItem(CheckList* window, int index) {
 QStringList Texts(const SubCheckWindow* sheet) {
     QStringList texts;
     for (int i = 0; i < sheet->ItemCount(); ++i) {
-        texts << sheet->ItemBox(i)->text() + (sheet->ItemBox(i)->isChecked() ? "+" : "");
+        // As shown: "&&" is one "&".
+        texts << sheet->ItemBox(i)->text().replace("&&", "&") +
+                     (sheet->ItemBox(i)->isChecked() ? "+" : "");
     }
     return texts;
 }
@@ -421,7 +423,7 @@ void TestChecklistWindow::addItem() {
     QPointer<CheckList> window = Open(*w, 7);
     QVERIFY(window);
     ClickItem(window, 1); // a tick not yet stored
-    InputDialog::setNextText("Order the flowers");
+    InputDialog::setNextText("Order flowers & favors");
     Press(window, SubCheckWindow::CmdAdd);
 
     QCOMPARE(InputDialog::asked().size(), 1);
@@ -435,9 +437,11 @@ void TestChecklistWindow::addItem() {
     QVERIFY(reopened);
     QCOMPARE(Texts(reopened->Sheet()),
              (QStringList{"Book the hall", "Hire the band+", "Order the cake", "Buy the rings+",
-                          "Send invitations", "Order the flowers"}));
+                          "Send invitations", "Order flowers & favors"}));
+    // The typed & is no mnemonic of the box.
+    QVERIFY(QKeySequence::mnemonic(reopened->Sheet()->ItemBox(5)->text()).isEmpty());
     QVERIFY(!reopened->Sheet()->IsModified());
-    QCOMPARE(StoredItems(7).last(), QString("6:Order the flowers:[ ]"));
+    QCOMPARE(StoredItems(7).last(), QString("6:Order flowers & favors:[ ]"));
     QCOMPARE(w->MdiArea()->subWindowList().size(), 1);
     QTRY_COMPARE(OpenChildCount, 1);
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
