@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -219,7 +220,14 @@ void TestChecklistWindow::openFromTheMenu() {
     QVERIFY(w.ok());
     QCoreApplication::processEvents();
     ChildCountWatch watch(w.operator->());
-    CheckList* window = Open(*w, 7);
+    // Alt+C opens the Checklists menu, G its "&Groom" item.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.operator->()));
+    QTest::keyClick(w.operator->(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
+    QTRY_VERIFY(PanelFrame::FindOpen(7));
+    auto* window = qobject_cast<CheckList*>(PanelFrame::FindOpen(7));
     QVERIFY(window);
     QCOMPARE(window->objectName(), QString("CheckList"));
     // The wedding record's groom is empty.
