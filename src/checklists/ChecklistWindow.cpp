@@ -228,6 +228,8 @@ void SubCheckWindow::SetDeleteMode(bool on) {
 
 void SubCheckWindow::SetBusy(bool on) {
     m_busy = on;
+    // The wait cursor while the table is written or the list printed.
+    m_wait.reset(on ? new Busy : nullptr);
     UpdateCursor();
 }
 

@@ -9,11 +9,13 @@
 #pragma once
 
 #include "checklists/ChecklistStore.h"
+#include "toolkit/Busy.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/PanelFrame.h"
 
 #include <QAbstractScrollArea>
 #include <QVector>
+#include <memory>
 
 class QCheckBox;
 
@@ -91,6 +93,7 @@ class SubCheckWindow : public QAbstractScrollArea {
     int m_lineHeight;
     QWidget* m_page;
     bool m_busy = false;
+    std::unique_ptr<Busy> m_wait;
     bool m_deleteMode = false;
     // Set by a tick; cleared when the ticks are stored or dropped.
     ChangedMark m_changed;

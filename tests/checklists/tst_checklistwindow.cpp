@@ -577,8 +577,17 @@ void TestChecklistWindow::deleteStopsWhenTheSaveFails() {
     Press(window, SubCheckWindow::CmdDelete);
     engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
     MessageBox::setNextAnswer(notify::AnswerYes);
-    MessageBox::setNextAnswer(notify::AnswerOk);
+    // The engine's box comes while the sheet is busy storing.
+    bool busyAtError = false;
+    MessageBox::setNextAnswer([&](const MessageBox::Shown&) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyAtError = window->Sheet()->IsBusy() && cursor && cursor->shape() == Qt::WaitCursor;
+        return int(notify::AnswerOk);
+    });
     ClickItem(window, 1);
+    QVERIFY(busyAtError);
+    QVERIFY(!window->Sheet()->IsBusy());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(MessageBox::shown().size(), 2);
     QCOMPARE(MessageBox::shown()[1].caption, QString("Paradox Error"));
     QCOMPARE(MessageBox::shown()[1].text, EngineErrorText(engine::DiskFull));
