@@ -182,6 +182,7 @@ class TestChecklistWindow : public QObject {
     void addItem();
     void addCancelledOrEmpty_data();
     void addCancelledOrEmpty();
+    void addStopsWhenTheSaveFails();
 
     void deleteMode_data();
     void deleteMode();
@@ -481,6 +482,30 @@ void TestChecklistWindow::addCancelledOrEmpty() {
     QCOMPARE(PanelFrame::FindOpen(7), window.data());
     QCOMPARE(StoredItems(7), before);
     QVERIFY(window->Sheet()->IsModified());
+}
+
+// Ticks that cannot be stored stop the Add: no item is added and the window
+// stays open with its changes.
+void TestChecklistWindow::addStopsWhenTheSaveFails() {
+    ChecklistShell w;
+    QVERIFY(w.ok());
+    QPointer<CheckList> window = Open(*w, 7);
+    QVERIFY(window);
+    const QStringList before = StoredItems(7);
+    ClickItem(window, 0);
+    engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
+    InputDialog::setNextText("Order the flowers");
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    Press(window, SubCheckWindow::CmdAdd);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown()[0].caption, QString("Paradox Error"));
+    QCoreApplication::processEvents();
+    QCOMPARE(PanelFrame::FindOpen(7), window.data());
+    QVERIFY(window->Sheet()->IsModified());
+    QCOMPARE(StoredItems(7), before);
+    MessageBox::setNextAnswer(notify::AnswerNo);
+    window->close();
+    QTRY_VERIFY(window.isNull());
 }
 
 // ---- Delete ---------------------------------------------------------------------------------
