@@ -302,9 +302,16 @@ bool SubCheckWindow::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
+bool SubCheckWindow::EndDeleteMode() {
+    if (!m_deleteMode) {
+        return false;
+    }
+    SetDeleteMode(false);
+    return true;
+}
+
 void SubCheckWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_deleteMode) {
-        SetDeleteMode(false);
+    if (event->key() == Qt::Key_Escape && EndDeleteMode()) {
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
@@ -363,4 +370,11 @@ CheckList::CheckList(int list, const QString& title, const QVector<ChecklistItem
 
 bool CheckList::CanClose() {
     return m_sheet->CanClose();
+}
+
+void CheckList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_sheet->EndDeleteMode()) {
+        return;
+    }
+    PanelFrame::keyPressEvent(event);
 }

@@ -60,6 +60,8 @@ class SubCheckWindow : public QAbstractScrollArea {
     bool CanClose();
     // Runs one of the sheet's commands; false for any other number.
     bool SheetCommand(int command);
+    // Ends delete mode (the Esc key); false when it was not on.
+    bool EndDeleteMode();
 
   protected:
     bool event(QEvent* event) override;
@@ -112,6 +114,10 @@ class CheckList : public PanelFrame {
     SubCheckWindow* Sheet() const { return m_sheet; }
 
     bool CanClose() override;
+
+  protected:
+    // Esc pressed on the window's buttons ends delete mode as in the sheet.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     CheckList(int list, const QString& title, const QVector<ChecklistItem>& items, QWidget* parent);

@@ -643,6 +643,12 @@ void TestChecklistWindow::deleteModeEnds() {
     QTest::keyClick(sheet->ItemBox(2), Qt::Key_Escape);
     QVERIFY(!sheet->InDeleteMode());
     QVERIFY(!sheet->viewport()->testAttribute(Qt::WA_SetCursor));
+
+    // Right after the Delete button, the Esc key reaches it first.
+    Press(window, SubCheckWindow::CmdDelete);
+    QTest::keyClick(window->BottomButtons()->Button(SubCheckWindow::CmdDelete), Qt::Key_Escape);
+    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(window->isVisible());
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
 }
 
