@@ -23,9 +23,9 @@ struct Row {
 // when any engine call failed.
 inline bool MakeChecks(const QVector<Row>& rows) {
     using namespace engine;
-    const QString name = checks::Schema.Name();
-    if (CreateTable(name, checks::Schema.FieldNames(), checks::Schema.TypeCodes()) != Ok ||
-        AddIndex(name, checks::Schema.KeyFieldCount(), {}, PrimaryIndex) != Ok) {
+    const QString name = checks::Schema.name();
+    if (CreateTable(name, checks::Schema.fieldNames(), checks::Schema.typeCodes()) != Ok ||
+        AddIndex(name, checks::Schema.keyFieldCount(), {}, PrimaryIndex) != Ok) {
         return false;
     }
     TableHandle table = 0;
