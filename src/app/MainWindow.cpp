@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
@@ -544,6 +545,7 @@ bool MainWindow::Command(int command) {
         break;
     }
     if (cmd::IsChecklistCommand(command)) {
+        OpenChecklist(cmd::ChecklistNumber(command));
         return true;
     }
     return false;
