@@ -814,7 +814,7 @@ void TestGuestDialogs::sessionEndQuestion() {
                     Type(d, mainguest::LastName, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
-                agreed = static_cast<GuestInfoDialog*>(d)->QueryEndSession();
+                agreed = static_cast<GuestInfoDialog*>(d)->queryEndSession();
                 Click(d, IdCancel);
             })
         .Press("NameList", namelist::Close);
