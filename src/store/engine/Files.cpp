@@ -360,12 +360,23 @@ Result LoadSchema(File& file) {
         return TableCorrupted;
     }
     file.columns.clear();
+    QByteArray params;
+    QByteArray sets;
     for (int i = 1; i <= file.fields.size(); ++i) {
+        const QByteArray n = QByteArray::number(i);
         if (i > 1) {
             file.columns += ',';
+            params += ',';
+            sets += ',';
         }
         file.columns += Column(i);
+        params += '?' + n;
+        sets += Column(i) + " = ?" + n;
     }
+    file.insertSql = "INSERT INTO records (" + file.columns + ") VALUES (" + params + ')';
+    file.updateSql = "UPDATE records SET " + sets + " WHERE rowid = ?" +
+                     QByteArray::number(file.fields.size() + 1);
+    file.readSql = "SELECT " + file.columns + " FROM records WHERE rowid = ?1";
     st = Prepare(file, QByteArrayLiteral("SELECT value FROM meta WHERE key = 'keyCount'"), r);
     if (!st) {
         return (r == GeneralSystemError) ? TableCorrupted : r;

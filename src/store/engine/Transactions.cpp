@@ -75,7 +75,6 @@ Result CommitWrite(File& file) {
 }
 
 Result BeforeWrite(File& file) {
-    ResetWalks(file);
     if (g.inTransaction && !file.inTransaction) {
         Result r = BeginWrite(file);
         if (r != Ok) {
@@ -281,6 +280,13 @@ Result CommitTogether(const std::vector<File*>& joined) {
     // 1. A second name for every journal (a file whose pages were not
     //    changed has none and commits nothing).
     std::vector<File*> held;
+    int journals = 0;
+    for (File* file : joined) {
+        journals += Exists(JournalPath(file->path)) ? 1 : 0;
+    }
+    if (journals < 2) {
+        return CommitEach(joined); // at most one file changed: its own commit is atomic
+    }
     bool linked = true;
     for (File* file : joined) {
         const QByteArray journal = QFile::encodeName(JournalPath(file->path));
