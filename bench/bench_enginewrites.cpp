@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     std::vector<Timing> inserts;
     std::vector<Timing> batches;
     for (int n : sizes) {
-        const int rounds = n >= 100000 ? 1 : 3;
+        const int rounds = n >= 100000 ? 2 : 3;
         walks.push_back(Measure(
             rounds, [&] { return fresh(QStringLiteral("Walk"), n); },
             [&] { return EngineUpdateWalk(QStringLiteral("Walk"), false); },

@@ -226,9 +226,11 @@ JournalKind ExamineJournal(const QString& path) {
     return sameFile && sameState ? JournalKind::Belongs : JournalKind::Foreign;
 }
 
-void SetAsideForeignJournal(const QString& path) {
+} // namespace
+
+Result SetAsideForeignJournal(const QString& path) {
     if (ExamineJournal(path) != JournalKind::Foreign) {
-        return;
+        return Ok;
     }
     const QString journal = path + QStringLiteral("-journal");
     QString aside = journal + QStringLiteral(".aside");
@@ -237,16 +239,15 @@ void SetAsideForeignJournal(const QString& path) {
     }
     if (::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData()) !=
         0) {
-        return; // then the file cannot be opened for writing either
+        return NoAccessToDirectory; // the file is not opened while the journal stands
     }
     SyncDirectory(QFileInfo(path).absolutePath());
     notify::Show(QStringLiteral("%1 had a journal that does not belong to it.\n"
                                 "It was set aside as %2 and left out of the table.")
                      .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName()),
                  QStringLiteral("Error..."), notify::Icon::Exclamation, notify::Buttons::Ok);
+    return Ok;
 }
-
-} // namespace
 
 // ---- Connections ------------------------------------------------------------------------
 
@@ -254,7 +255,9 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
     db = nullptr;
     if (!create) {
         RecoverPendingCommit(path);
-        SetAsideForeignJournal(path);
+        if (Result r = SetAsideForeignJournal(path); r != Ok) {
+            return r;
+        }
     }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) {
@@ -531,7 +534,17 @@ Result AcquireFile(const QString& name, File*& out) {
         ino_t inode = 0;
         const bool same =
             Identity(path, device, inode) && device == kept->device && inode == kept->inode;
-        if (same || kept->refs > 0 || kept->inTransaction) {
+        if (kept->refs > 0 || kept->inTransaction) {
+            kept->refs++;
+            out = kept;
+            return Ok;
+        }
+        if (same) {
+            // Nothing of this session has a change open in the file, so a
+            // journal beside it now was put there from outside.
+            if (r = SetAsideForeignJournal(path); r != Ok) {
+                return r;
+            }
             kept->refs++;
             out = kept;
             return Ok;

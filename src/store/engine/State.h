@@ -106,6 +106,9 @@ Result TablePath(const QString& name, QString& path);
 // too).
 bool NameTaken(const QString& name);
 Result OpenConnection(const QString& path, bool create, sqlite3*& db);
+// Sets a journal beside the table file aside (and reports it) unless it was
+// made for this file; see Files.cpp. NoAccessToDirectory when it cannot.
+Result SetAsideForeignJournal(const QString& path);
 Result LoadSchema(File& file);
 Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields);
 // Gives a new file a number of its own.
