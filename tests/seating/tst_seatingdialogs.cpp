@@ -340,6 +340,14 @@ void TestSeatingDialogs::overlapLiftsTheEarlierTable() {
     QTest::mouseClick(area, Qt::LeftButton, {}, At(20, 200));
     QCOMPARE(area->tables().current(), -1);
     QVERIFY(!area->isPlacing());
+    // A click on a table puts it back where it was (its centre is under the
+    // pointer) and still counts as a change.
+    area->setChanged(false);
+    QTest::mouseClick(area, Qt::LeftButton, {}, CentreOf(area->tables().at(1)));
+    QCOMPARE(area->tables().current(), 1);
+    QCOMPARE(area->tables().at(1).left, 110);
+    QCOMPARE(area->tables().at(1).top, 110);
+    QVERIFY(area->isChanged());
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows(), (QStringList{"1 184 44 76 216 1 8 -", "2 110 110 142 142 1 8 -"}));
 }
