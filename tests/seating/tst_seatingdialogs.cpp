@@ -180,6 +180,7 @@ class TestSeatingDialogs : public QObject {
     void assignmentLists();
     void noGuestsToAssign_data();
     void noGuestsToAssign();
+    void damagedSeatingShowsItsBox();
     void movesBothWays();
     void tooManyPeople();
     void seatCountWrittenBack_data();
@@ -716,6 +717,18 @@ void TestSeatingDialogs::noGuestsToAssign() {
     QCOMPARE(Boxes(), QStringList{box});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::None);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestSeatingDialogs::damagedSeatingShowsItsBox() {
+    AddFamily(1, "A", {"1"});
+    Damage(seat::Schema.name());
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    std::int16_t seats = 8;
+    EditTableAssignments(nullptr, 1, seats);
+    QCOMPARE(Boxes(), QStringList{"Error...: Seating database is corrupted.\n\r"
+                                  "Please re-install the software."});
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(seats, 8);
 }
 
 void TestSeatingDialogs::movesBothWays() {
