@@ -180,6 +180,7 @@ class TestSeatingDialogs : public QObject {
     void assignmentLists();
     void noGuestsToAssign_data();
     void noGuestsToAssign();
+    void damagedSeatingShowsItsBox();
     void movesBothWays();
     void tooManyPeople();
     void seatCountWrittenBack_data();
@@ -340,6 +341,14 @@ void TestSeatingDialogs::overlapLiftsTheEarlierTable() {
     QTest::mouseClick(area, Qt::LeftButton, {}, At(20, 200));
     QCOMPARE(area->tables().current(), -1);
     QVERIFY(!area->isPlacing());
+    // A click on a table puts it back where it was (its centre is under the
+    // pointer) and still counts as a change.
+    area->setChanged(false);
+    QTest::mouseClick(area, Qt::LeftButton, {}, CentreOf(area->tables().at(1)));
+    QCOMPARE(area->tables().current(), 1);
+    QCOMPARE(area->tables().at(1).left, 110);
+    QCOMPARE(area->tables().at(1).top, 110);
+    QVERIFY(area->isChanged());
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows(), (QStringList{"1 184 44 76 216 1 8 -", "2 110 110 142 142 1 8 -"}));
 }
@@ -708,6 +717,18 @@ void TestSeatingDialogs::noGuestsToAssign() {
     QCOMPARE(Boxes(), QStringList{box});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::None);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestSeatingDialogs::damagedSeatingShowsItsBox() {
+    AddFamily(1, "A", {"1"});
+    Damage(seat::Schema.name());
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    std::int16_t seats = 8;
+    EditTableAssignments(nullptr, 1, seats);
+    QCOMPARE(Boxes(), QStringList{"Error...: Seating database is corrupted.\n\r"
+                                  "Please re-install the software."});
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(seats, 8);
 }
 
 void TestSeatingDialogs::movesBothWays() {
