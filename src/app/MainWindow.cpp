@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "budget/Budget.h"
 #include "guests/Guests.h"
 #include "platform/Artwork.h"
 #include "platform/Commands.h"
@@ -466,6 +467,9 @@ bool MainWindow::Command(int command) {
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
         return true;
+    case cmd::Worksheet:
+        OpenBudgetWorksheet(this);
+        return true;
 
     // The services and seating dialogs, the budget worksheet, the other
     // printouts and the checklists belong to their subsystems, which are
@@ -475,7 +479,6 @@ bool MainWindow::Command(int command) {
     case cmd::PrintServicesList:
     case cmd::PrintSeating:
     case cmd::Services:
-    case cmd::Worksheet:
     case cmd::Seating:
         return true;
 
