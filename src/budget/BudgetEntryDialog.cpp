@@ -28,13 +28,15 @@ std::vector<Control> EntryControls() {
     for (int k = 1; k <= budget::MaxItems; ++k) {
         const int budgeted = budgetentry::Budgeted + k;
         const int actual = budgetentry::Actual + k;
-        controls.push_back({budgetentry::Label + k, Kind::Static, "", 4, 9 + 13 * k, 78, 8, NoWrap});
+        controls.push_back(
+            {budgetentry::Label + k, Kind::Static, "", 4, 9 + 13 * k, 78, 8, NoWrap});
         // Amounts take digits and the decimal point only: the amount reader
         // reads no sign, no currency mark and no thousands separator, and would
         // turn "1,250.00" into 1.25.
         controls.push_back({budgeted, Kind::Edit, "", 85, 7 + 13 * k, 43, 12,
-                            k == 1 ? Styles(AlignRight) : Styles(NoStyle), budgetentry::BudgetedLimit,
-                            filter::Decimal, helpctx::ForBudgetField(budgeted)});
+                            k == 1 ? Styles(AlignRight) : Styles(NoStyle),
+                            budgetentry::BudgetedLimit, filter::Decimal,
+                            helpctx::ForBudgetField(budgeted)});
         controls.push_back({actual, Kind::Edit, "", 132, 7 + 13 * k, 44, 12, Plain, 0,
                             filter::Decimal, helpctx::ForBudgetField(actual)});
     }
@@ -48,8 +50,8 @@ std::vector<Control> EntryControls() {
 
 const dlg::Template& BudgetEntryTemplate() {
     static const std::vector<Control> controls = EntryControls();
-    static const Template entry{"BUDGETENTRY", "Budget Entry", 182, 176, controls, kFace,
-                                kPointSize};
+    static const Template entry{"BUDGETENTRY", "Budget Entry", 182,       176,
+                                controls,      kFace,          kPointSize};
     return entry;
 }
 

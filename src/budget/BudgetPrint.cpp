@@ -126,14 +126,16 @@ void BudgetPrintout::Row(std::int32_t r) {
         break;
     }
     case RowKind::Underline:
-        line.Put(0, QStringLiteral("                                     -------------  -------------"));
+        line.Put(
+            0, QStringLiteral("                                     -------------  -------------"));
         break;
     case RowKind::SubTotal:
         line.Put(SubTotalAt, QStringLiteral("Sub-total"));
         Amounts(line, NumberText(m_categoryBudgeted, 2), NumberText(m_categoryActual, 2));
         break;
     case RowKind::DoubleLine:
-        line.Put(0, QStringLiteral("                                     =============  ============="));
+        line.Put(
+            0, QStringLiteral("                                     =============  ============="));
         break;
     case RowKind::GrandTotal:
         line.Put(GrandTotalAt, QStringLiteral("*** Grand-total ==>"));

@@ -215,9 +215,8 @@ void BudgetSubWindow::resizeEvent(QResizeEvent* event) {
     m_canvas->resize(std::max(kCanvasWidth, viewport->width()), m_canvas->height());
     // The range leaves one step more than the rows need, so that the last
     // row comes fully into view.
-    const std::int32_t range = (std::int32_t(m_sheet.Rows()) * m_lineHeight - inside.height()) /
-                                   budgetwin::ScrollStep +
-                               1;
+    const std::int32_t range =
+        (std::int32_t(m_sheet.Rows()) * m_lineHeight - inside.height()) / budgetwin::ScrollStep + 1;
     m_scroll->setRange(0, std::max<std::int32_t>(range, 0));
     m_scroll->setPageStep(std::max(1, inside.height() / budgetwin::ScrollStep));
     Scrolled(m_scroll->value());
