@@ -11,16 +11,17 @@
 #include "guests/GuestTemplates.h"
 #include "guests/NameListDialog.h"
 
-#include "platform/MessageBox.h"
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
-#include "platform/Shell.h"
+#include "device/RecordingDevice.h"
+#include "help/ShowHelp.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Shell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -291,7 +292,7 @@ void TestGuestDialogs::init() {
     HelpContext = 0;
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QVERIFY(WeddingRecord.isSet());
 }
 
