@@ -1,10 +1,11 @@
 #include "budget/BudgetEntryDialog.h"
 
 #include "budget/BudgetSheet.h"
-#include "platform/HelpContexts.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QCloseEvent>
 #include <vector>

@@ -4,7 +4,7 @@
 // worksheet is saved.
 #pragma once
 
-#include "platform/TemplateDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 class BudgetSheet;
 

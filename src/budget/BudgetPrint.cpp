@@ -1,14 +1,14 @@
 #include "budget/BudgetPrint.h"
 
 #include "budget/BudgetSheet.h"
-#include "platform/PrintDevice.h"
+#include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
 
 #include <algorithm>
 
-using budget::RowKind;
+using budget::Kind;
 using namespace budgetprint;
 
 namespace budgetprint {
@@ -105,19 +105,19 @@ void BudgetPrintout::Row(std::int32_t r) {
         return;
     }
     Line line;
-    switch (budget::KindOf(FieldText(table, record, budget::KindField))) {
-    case RowKind::Blank:
+    switch (budget::KindOf(FieldText(table, record, budget::RowKind))) {
+    case Kind::Blank:
         Print(QString());
         return;
-    case RowKind::Category:
-        line.Put(CategoryAt, FieldText(table, record, budget::LabelField));
+    case Kind::Category:
+        line.Put(CategoryAt, FieldText(table, record, budget::Label));
         m_categoryBudgeted = 0;
         m_categoryActual = 0;
         break;
-    case RowKind::Item: {
-        const QString budgeted = FieldText(table, record, budget::BudgetedField);
-        const QString actual = FieldText(table, record, budget::ActualField);
-        line.Put(LabelAt, FieldText(table, record, budget::LabelField));
+    case Kind::Item: {
+        const QString budgeted = FieldText(table, record, budget::Budgeted);
+        const QString actual = FieldText(table, record, budget::Actual);
+        line.Put(LabelAt, FieldText(table, record, budget::Label));
         Amounts(line, budgeted, actual);
         m_categoryBudgeted += ParseNumber(budgeted);
         m_grandBudgeted += ParseNumber(budgeted);
@@ -125,19 +125,19 @@ void BudgetPrintout::Row(std::int32_t r) {
         m_grandActual += ParseNumber(actual);
         break;
     }
-    case RowKind::Underline:
+    case Kind::Underline:
         line.Put(
             0, QStringLiteral("                                     -------------  -------------"));
         break;
-    case RowKind::SubTotal:
+    case Kind::SubTotal:
         line.Put(SubTotalAt, QStringLiteral("Sub-total"));
         Amounts(line, NumberText(m_categoryBudgeted, 2), NumberText(m_categoryActual, 2));
         break;
-    case RowKind::DoubleLine:
+    case Kind::DoubleLine:
         line.Put(
             0, QStringLiteral("                                     =============  ============="));
         break;
-    case RowKind::GrandTotal:
+    case Kind::GrandTotal:
         line.Put(GrandTotalAt, QStringLiteral("*** Grand-total ==>"));
         Amounts(line, NumberText(m_grandBudgeted, 2), NumberText(m_grandActual, 2));
         break;

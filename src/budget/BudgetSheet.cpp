@@ -7,19 +7,15 @@
 
 namespace budget {
 
-QString TableName() {
-    return QStringLiteral("Budget");
-}
-
-RowKind KindOf(const QString& kindText) {
+Kind KindOf(const QString& kindText) {
     if (kindText.isEmpty()) {
-        return RowKind::None;
+        return Kind::None;
     }
     const char16_t c = kindText.at(0).unicode();
     if (c < u'1' || c > u'7') {
-        return RowKind::None;
+        return Kind::None;
     }
-    return static_cast<RowKind>(c - u'0');
+    return static_cast<Kind>(c - u'0');
 }
 
 QString NotReadWholeText(bool tooManyRows, bool noGrandTotal) {
@@ -38,7 +34,7 @@ QString NotReadWholeText(bool tooManyRows, bool noGrandTotal) {
 
 } // namespace budget
 
-using budget::RowKind;
+using budget::Kind;
 
 namespace {
 
@@ -70,7 +66,7 @@ BudgetSheet::~BudgetSheet() {
 bool BudgetSheet::Load() {
     Close();
     bool exists = false;
-    if (EngineFailed(engine::TableExists(budget::TableName(), exists))) {
+    if (EngineFailed(engine::TableExists(budget::Schema.Name(), exists))) {
         return false;
     }
     if (!exists) {
@@ -110,15 +106,15 @@ void BudgetSheet::ReadRows() {
             continue;
         }
         BudgetRow& row = Row(r);
-        row.kind = budget::KindOf(FieldText(m_table, m_record, budget::KindField));
+        row.kind = budget::KindOf(FieldText(m_table, m_record, budget::RowKind));
         switch (row.kind) {
-        case RowKind::Category:
-            row.label = FieldText(m_table, m_record, budget::LabelField);
+        case Kind::Category:
+            row.label = FieldText(m_table, m_record, budget::Label);
             break;
-        case RowKind::Item:
-            row.label = FieldText(m_table, m_record, budget::LabelField);
-            row.budgetedText = FieldText(m_table, m_record, budget::BudgetedField);
-            row.actualText = FieldText(m_table, m_record, budget::ActualField);
+        case Kind::Item:
+            row.label = FieldText(m_table, m_record, budget::Label);
+            row.budgetedText = FieldText(m_table, m_record, budget::Budgeted);
+            row.actualText = FieldText(m_table, m_record, budget::Actual);
             row.budgeted = ParseNumber(row.budgetedText);
             row.actual = ParseNumber(row.actualText);
             categoryBudgeted += row.budgeted;
@@ -129,7 +125,7 @@ void BudgetSheet::ReadRows() {
                 firstItem = r;
             }
             break;
-        case RowKind::SubTotal:
+        case Kind::SubTotal:
             row.budgetedText = Amount(categoryBudgeted);
             row.actualText = Amount(categoryActual);
             categoryBudgeted = 0;
@@ -141,11 +137,11 @@ void BudgetSheet::ReadRows() {
             }
             firstItem = 0;
             break;
-        case RowKind::GrandTotal:
+        case Kind::GrandTotal:
             if (m_grandTotalRow != 0) {
                 // A second grand total would show totals that nothing keeps up
                 // to date: it stays an empty row.
-                row.kind = RowKind::None;
+                row.kind = Kind::None;
                 break;
             }
             row.budgetedText = Amount(grandBudgeted);
@@ -169,18 +165,18 @@ bool BudgetSheet::CheckShape() {
     int seenGrandTotals = 0;
     int r = 1;
     while (r <= m_rows) {
-        const RowKind kind = Row(r).kind;
-        if (kind == RowKind::Category) {
+        const Kind kind = Row(r).kind;
+        if (kind == Kind::Category) {
             const int c = r;
             int last = c;
-            while (last + 1 <= m_rows && Row(last + 1).kind == RowKind::Item) {
+            while (last + 1 <= m_rows && Row(last + 1).kind == Kind::Item) {
                 ++last;
             }
             const int items = last - c;
             const int s = last + 2;
             const bool fits = items >= 1 && items <= budget::MaxItems && s <= m_rows &&
-                              Row(last + 1).kind == RowKind::Underline &&
-                              Row(s).kind == RowKind::SubTotal && seenGrandTotals == 0;
+                              Row(last + 1).kind == Kind::Underline &&
+                              Row(s).kind == Kind::SubTotal && seenGrandTotals == 0;
             if (fits) {
                 Row(c).lastItem = last;
                 r = s + 1;
@@ -191,10 +187,10 @@ bool BudgetSheet::CheckShape() {
             continue;
         }
         switch (kind) {
-        case RowKind::Blank:
-        case RowKind::DoubleLine:
+        case Kind::Blank:
+        case Kind::DoubleLine:
             break;
-        case RowKind::GrandTotal:
+        case Kind::GrandTotal:
             ++seenGrandTotals;
             break;
         default:
@@ -209,7 +205,7 @@ bool BudgetSheet::CheckShape() {
 }
 
 bool BudgetSheet::CategoryItems(int c, int& first, int& last) const {
-    if (c < 1 || c > m_rows || Row(c).kind != RowKind::Category || Row(c).lastItem == 0) {
+    if (c < 1 || c > m_rows || Row(c).kind != Kind::Category || Row(c).lastItem == 0) {
         return false;
     }
     first = c + 1;
@@ -260,13 +256,13 @@ bool BudgetSheet::Save() {
     const bool saved = RunBudgetTransaction([this] {
         for (int r = 1; r <= m_rows; ++r) {
             const BudgetRow& row = Row(r);
-            if (row.kind != RowKind::Item) {
+            if (row.kind != Kind::Item) {
                 continue;
             }
             if (EngineFailed(engine::GotoRecord(m_table, r)) ||
                 EngineFailed(engine::ReadRecord(m_record)) ||
-                EngineFailed(engine::PutDouble(m_record, budget::BudgetedField, row.budgeted)) ||
-                EngineFailed(engine::PutDouble(m_record, budget::ActualField, row.actual)) ||
+                EngineFailed(engine::PutDouble(m_record, budget::Budgeted, row.budgeted)) ||
+                EngineFailed(engine::PutDouble(m_record, budget::Actual, row.actual)) ||
                 EngineFailed(engine::UpdateRecord(m_record))) {
                 return false;
             }

@@ -16,8 +16,9 @@
 // told that the worksheet could not be read whole.
 #pragma once
 
-#include "platform/Busy.h"
 #include "store/Engine.h"
+#include "store/Schema.h"
+#include "toolkit/Busy.h"
 
 #include <QString>
 #include <array>
@@ -25,14 +26,9 @@
 
 namespace budget {
 
-QString TableName(); // "Budget"
-
-// The fields, by position.
-enum Field : engine::FieldNumber { KindField = 1, LabelField, BudgetedField, ActualField };
-
 // The row kinds: the first character of field 1, "1" to "7". Any other
 // character makes an empty row.
-enum class RowKind {
+enum class Kind {
     None = 0,
     Blank = 1,
     Category = 2,
@@ -42,7 +38,7 @@ enum class RowKind {
     DoubleLine = 6,
     GrandTotal = 7,
 };
-RowKind KindOf(const QString& kindText);
+Kind KindOf(const QString& kindText);
 
 inline constexpr int MaxRows = 200;
 inline constexpr int MaxItems = 10;
@@ -53,7 +49,7 @@ QString NotReadWholeText(bool tooManyRows, bool noGrandTotal);
 } // namespace budget
 
 struct BudgetRow {
-    budget::RowKind kind = budget::RowKind::None;
+    budget::Kind kind = budget::Kind::None;
     QString label; // category and item rows
     double budgeted = 0;
     double actual = 0;

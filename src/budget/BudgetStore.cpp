@@ -6,7 +6,7 @@
 bool OpenBudgetTable(engine::TableHandle& table, engine::RecordHandle& record) {
     table = 0;
     record = 0;
-    if (EngineFailed(engine::OpenTable(budget::TableName(), table, 0, 1))) {
+    if (EngineFailed(engine::OpenTable(budget::Schema.Name(), table, 0, 1))) {
         // After an earlier failure of the run the call may still have opened it.
         CloseBudgetTable(table, record);
         return false;

@@ -4,11 +4,12 @@
 
 #include "budget/BudgetEntryDialog.h"
 #include "budget/BudgetPrint.h"
-#include "platform/Artwork.h"
-#include "platform/HelpContexts.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "store/Notify.h"
 #include "store/Post.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -20,7 +21,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-using budget::RowKind;
+using budget::Kind;
 
 namespace budgetwin {
 
@@ -130,7 +131,7 @@ void BudgetSubWindow::MakeRows() {
         const BudgetRow& row = m_sheet.Row(r);
         const int y = (r - 1) * m_lineHeight;
         switch (row.kind) {
-        case RowKind::Category: {
+        case Kind::Category: {
             auto* button = new QPushButton(row.label, m_canvas);
             button->setObjectName(QStringLiteral("BudgetCategory"));
             button->setProperty(kControlId, budgetwin::FirstCategory + r);
@@ -145,23 +146,23 @@ void BudgetSubWindow::MakeRows() {
             m_buttons[r - 1] = button;
             break;
         }
-        case RowKind::Item:
+        case Kind::Item:
             Text(row.label, 30, y, 640, Qt::AlignLeft);
             amounts(r, y);
             break;
-        case RowKind::Underline:
+        case Kind::Underline:
             Text(QStringLiteral("____________"), 250, y, 90, Qt::AlignLeft);
             Text(QStringLiteral("____________"), 350, y, 90, Qt::AlignLeft);
             break;
-        case RowKind::SubTotal:
+        case Kind::SubTotal:
             Text(QStringLiteral("Sub-total"), 50, y, 640, Qt::AlignLeft);
             amounts(r, y);
             break;
-        case RowKind::DoubleLine:
+        case Kind::DoubleLine:
             Text(QStringLiteral("==========="), 250, y, 90, Qt::AlignLeft);
             Text(QStringLiteral("==========="), 350, y, 90, Qt::AlignLeft);
             break;
-        case RowKind::GrandTotal:
+        case Kind::GrandTotal:
             Text(QStringLiteral("*** Grand-total ==>"), 30, y, 640, Qt::AlignLeft);
             amounts(r, y);
             break;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "budget/BudgetSheet.h"
-#include "platform/PanelFrame.h"
+#include "toolkit/PanelFrame.h"
 
 #include <QFrame>
 #include <QVector>

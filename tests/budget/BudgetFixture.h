@@ -72,24 +72,22 @@ inline SheetRows FullSheet(int rows) {
 // Creates the Budget table with these rows (an engine session must be open).
 inline bool WriteBudgetTable(const SheetRows& rows) {
     using namespace engine;
-    if (CreateTable(budget::TableName(),
-                    {QStringLiteral("RowKind"), QStringLiteral("Label"), QStringLiteral("Budgeted"),
-                     QStringLiteral("Actual")},
-                    {QStringLiteral("A1"), QStringLiteral("A30"), QStringLiteral("$"),
-                     QStringLiteral("$")}) != Ok) {
+    if (CreateTable(budget::Schema.Name(), budget::Schema.FieldNames(),
+                    budget::Schema.TypeCodes()) != Ok) {
         return false;
     }
     TableHandle table = 0;
     RecordHandle record = 0;
-    bool ok = OpenTable(budget::TableName(), table) == Ok && OpenRecord(table, record) == Ok;
+    bool ok = OpenTable(budget::Schema.Name(), table) == Ok && OpenRecord(table, record) == Ok;
     for (const SheetRow& row : rows) {
         if (!ok) {
             break;
         }
-        ok = ClearRecord(record) == Ok && PutText(record, 1, row.kind) == Ok &&
-             PutText(record, 2, row.label) == Ok &&
-             (!row.budgeted || PutDouble(record, 3, *row.budgeted) == Ok) &&
-             (!row.actual || PutDouble(record, 4, *row.actual) == Ok) && AppendRecord(record) == Ok;
+        ok = ClearRecord(record) == Ok && PutText(record, budget::RowKind, row.kind) == Ok &&
+             PutText(record, budget::Label, row.label) == Ok &&
+             (!row.budgeted || PutDouble(record, budget::Budgeted, *row.budgeted) == Ok) &&
+             (!row.actual || PutDouble(record, budget::Actual, *row.actual) == Ok) &&
+             AppendRecord(record) == Ok;
     }
     if (record) {
         ok = CloseRecord(record) == Ok && ok;
@@ -108,7 +106,7 @@ inline QStringList StoredAmounts() {
     TableHandle table = 0;
     RecordHandle record = 0;
     std::int32_t count = 0;
-    if (OpenTable(budget::TableName(), table) != Ok || OpenRecord(table, record) != Ok ||
+    if (OpenTable(budget::Schema.Name(), table) != Ok || OpenRecord(table, record) != Ok ||
         CountRecords(table, count) != Ok) {
         amounts << QStringLiteral("cannot read the table");
     }
@@ -118,7 +116,7 @@ inline QStringList StoredAmounts() {
             continue;
         }
         QStringList pair;
-        for (FieldNumber field : {FieldNumber(3), FieldNumber(4)}) {
+        for (FieldNumber field : {FieldNumber(budget::Budgeted), FieldNumber(budget::Actual)}) {
             bool blank = false;
             double value = 0;
             if (IsBlank(record, field, blank) != Ok ||

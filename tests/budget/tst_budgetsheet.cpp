@@ -166,7 +166,7 @@ void TestBudgetSheet::deliveredTable() {
     QVERIFY(sheet.ReadWhole());
     int categories = 0;
     for (int r = 1; r <= sheet.Rows(); ++r) {
-        categories += sheet.Row(r).kind == budget::RowKind::Category ? 1 : 0;
+        categories += sheet.Row(r).kind == budget::Kind::Category ? 1 : 0;
     }
     QVERIFY(categories > 0);
     QCOMPARE(EditableCategories(sheet).size(), categories);
@@ -200,7 +200,7 @@ void TestBudgetSheet::missingOrUnopenable() {
     }
     EngineErrorFlag = false;
     // Nothing was left open: the table can be deleted.
-    QCOMPARE(engine::DeleteTable(budget::TableName()), engine::Ok);
+    QCOMPARE(engine::DeleteTable(budget::Schema.Name()), engine::Ok);
 }
 
 // ---- Recompute ------------------------------------------------------------------
@@ -286,7 +286,7 @@ void TestBudgetSheet::saveWritesItemAmountsOnly() {
     BudgetSheet again;
     QVERIFY(again.Load());
     QCOMPARE(again.Row(8).label, QStringLiteral("Hall"));
-    QCOMPARE(again.Row(10).kind, budget::RowKind::SubTotal);
+    QCOMPARE(again.Row(10).kind, budget::Kind::SubTotal);
     QCOMPARE(Shown(again).last(), QStringLiteral("total 1111.85/20.00"));
 }
 
