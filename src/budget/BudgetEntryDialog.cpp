@@ -8,6 +8,7 @@
 #include "toolkit/Shell.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <vector>
 
 namespace {
@@ -81,6 +82,12 @@ void BudgetEntryDialog::setupWindow() {
         setControlText(budgetentry::Label + k, row.label);
         setControlText(budgetentry::Budgeted + k, NumberText(row.budgeted, 2));
         setControlText(budgetentry::Actual + k, NumberText(row.actual, 2));
+    }
+    // The first amount has the focus with its text selected, so that what is
+    // typed replaces it.
+    if (auto* first = control<QLineEdit>(budgetentry::Budgeted + 1); first && first->isEnabled()) {
+        first->setFocus(Qt::OtherFocusReason);
+        first->selectAll();
     }
     m_modified = false;
 }

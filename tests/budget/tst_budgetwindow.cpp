@@ -293,7 +293,9 @@ void TestBudgetWindow::entryOkUpdatesTheTotals() {
     const QString seen = OnEntry(window, 1, [](BudgetEntryDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Ceremony"));
         QVERIFY(!dialog->Modified());
-        Retype(dialog, budgetentry::Budgeted + 1, "250.5");
+        // The first amount has the focus, its text selected: typing replaces it.
+        QCOMPARE(QApplication::focusWidget(), Field(dialog, budgetentry::Budgeted + 1));
+        QTest::keyClicks(QApplication::focusWidget(), "250.5");
         Retype(dialog, budgetentry::Actual + 2, "12");
         QVERIFY(dialog->Modified());
         Click(dialog, dlg::IdOk);
@@ -348,8 +350,7 @@ void TestBudgetWindow::entryFields() {
         Retype(dialog, budgetentry::Budgeted + 1, "123456789012345678");
         QCOMPARE(dialog->controlText(budgetentry::Budgeted + 1), QStringLiteral("12345678901234"));
         Retype(dialog, budgetentry::Actual + 1, "1234567890.123456");
-        QCOMPARE(dialog->controlText(budgetentry::Actual + 1),
-                 QStringLiteral("1234567890.123456"));
+        QCOMPARE(dialog->controlText(budgetentry::Actual + 1), QStringLiteral("1234567890.123456"));
         Retype(dialog, budgetentry::Budgeted + 2, "$1,250.75");
         QCOMPARE(dialog->controlText(budgetentry::Budgeted + 2), QStringLiteral("1250.75"));
         Retype(dialog, budgetentry::Actual + 2, "-7");
