@@ -448,5 +448,5 @@ void TestBudgetSheet::brokenShape() {
     QCOMPARE(StoredAmounts().size(), int(rows.size()));
 }
 
-QTEST_GUILESS_MAIN(TestBudgetSheet)
+QTEST_MAIN(TestBudgetSheet)
 #include "tst_budgetsheet.moc"
