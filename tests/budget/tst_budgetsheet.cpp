@@ -201,6 +201,20 @@ void TestBudgetSheet::missingOrUnopenable() {
     EngineErrorFlag = false;
     // Nothing was left open: the table can be deleted.
     QCOMPARE(engine::DeleteTable(budget::Schema.Name()), engine::Ok);
+
+    // A file that is no table at all is an engine error, not a crash.
+    {
+        QFile damaged(m_dir->file(QStringLiteral("Budget.DB")));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, '\x5a'));
+    }
+    BoxLog boxes;
+    BudgetSheet sheet;
+    QVERIFY(!sheet.Load());
+    QVERIFY(!sheet.IsOpen());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Paradox Error"));
+    EngineErrorFlag = false;
 }
 
 // ---- Recompute ------------------------------------------------------------------
