@@ -2,7 +2,6 @@
 
 #include "budget/BudgetSheet.h"
 #include "help/ShowHelp.h"
-#include "store/Notify.h"
 #include "text/FieldText.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
@@ -14,11 +13,6 @@
 namespace {
 
 using namespace dlg;
-
-// The layout is measured for this face and size, like the program's other
-// dialogs.
-constexpr const char* kFace = "Liberation Sans";
-constexpr int kPointSize = 8;
 
 // At most this much of an amount's text is read.
 constexpr int kReadLimit = 80;
@@ -52,8 +46,8 @@ std::vector<Control> EntryControls() {
 
 const dlg::Template& BudgetEntryTemplate() {
     static const std::vector<Control> controls = EntryControls();
-    static const Template entry{"BUDGETENTRY", "Budget Entry", 182,       176,
-                                controls,      kFace,          kPointSize};
+    static const Template entry{"BUDGETENTRY", "Budget Entry", 182, 176, controls,
+                                LayoutFace,    LayoutPointSize};
     return entry;
 }
 
@@ -61,6 +55,7 @@ BudgetEntryDialog::BudgetEntryDialog(QWidget* parent, const QString& caption, Bu
                                      int category)
     : TemplateDialog(BudgetEntryTemplate(), parent), m_caption(caption), m_sheet(sheet),
       m_category(category) {
+    CloseOnSessionEnd(this);
     if (!m_sheet.CategoryItems(m_category, m_first, m_last)) {
         m_first = 0;
         m_last = -1;
@@ -89,56 +84,41 @@ void BudgetEntryDialog::setupWindow() {
         first->setFocus(Qt::OtherFocusReason);
         first->selectAll();
     }
-    m_modified = false;
+    m_changed.clear();
 }
 
 void BudgetEntryDialog::controlNotify(int id, Notify what) {
     const bool amount = id > budgetentry::Budgeted && id <= budgetentry::Actual + budget::MaxItems;
     if (amount && what == Notify::Changed) {
-        m_modified = true;
+        m_changed.set();
     } else if (id == budgetentry::Help && what == Notify::Clicked) {
         HelpContext = helpctx::BudgetEntry;
         ShowHelp(this, MainHelpFile(), helpctx::BudgetEntry);
     }
 }
 
-void BudgetEntryDialog::WriteBack() {
+bool BudgetEntryDialog::WriteBack() {
     for (int j = m_first; j >= 1 && j <= m_last; ++j) {
         const int k = j - m_category;
         BudgetRow& row = m_sheet.Row(j);
         row.budgeted = ParseNumber(controlText(budgetentry::Budgeted + k).left(kReadLimit));
         row.actual = ParseNumber(controlText(budgetentry::Actual + k).left(kReadLimit));
     }
-    m_modified = false;
+    return true;
 }
 
 void BudgetEntryDialog::okPressed() {
-    if (m_modified) {
-        WriteBack();
-    }
+    m_changed.saveIfChanged();
     closeWindow(QDialog::Accepted);
 }
 
 void BudgetEntryDialog::cancelPressed() {
-    m_modified = false;
-    done(QDialog::Rejected);
+    m_changed.clear();
+    TemplateDialog::cancelPressed();
 }
 
 bool BudgetEntryDialog::canClose() {
-    if (!m_modified) {
-        return true;
-    }
-    switch (notify::Show(QStringLiteral("Save changes to budget items?"),
-                         QStringLiteral("Wedding Planner"), notify::Icon::Question,
-                         notify::Buttons::YesNoCancel)) {
-    case notify::AnswerYes:
-        WriteBack();
-        return true;
-    case notify::AnswerNo:
-        return true;
-    default:
-        return false;
-    }
+    return m_changed.query();
 }
 
 void BudgetEntryDialog::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 // worksheet is saved.
 #pragma once
 
+#include "toolkit/ChangedMark.h"
 #include "toolkit/TemplateDialog.h"
 
 class BudgetSheet;
@@ -28,7 +29,7 @@ class BudgetEntryDialog : public TemplateDialog {
     // The dialog of category row c of the sheet, captioned with its label.
     BudgetEntryDialog(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category);
 
-    bool Modified() const { return m_modified; }
+    bool Modified() const { return m_changed.isSet(); }
 
   protected:
     void setupWindow() override;
@@ -39,14 +40,16 @@ class BudgetEntryDialog : public TemplateDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void WriteBack();
+    // Writes the amounts into the sheet's rows (always succeeds).
+    bool WriteBack();
 
     QString m_caption;
     BudgetSheet& m_sheet;
     int m_category;
     int m_first = 0;
     int m_last = -1;
-    bool m_modified = false;
+    ChangedMark m_changed{QStringLiteral("Save changes to budget items?"),
+                          [this] { return WriteBack(); }, ChangedMark::Asker::Window};
 };
 
 // Runs the dialog of category row c modally; its outcome is not used.

@@ -1,6 +1,5 @@
 #include "budget/BudgetSheet.h"
 
-#include "budget/BudgetStore.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
@@ -73,8 +72,8 @@ bool BudgetSheet::Load() {
         ShowMissing();
         return false;
     }
-    if (!OpenBudgetTable(m_table, m_record) ||
-        EngineFailed(engine::CountRecords(m_table, m_rowCount))) {
+    if (!m_budget.Open(budget::Schema) ||
+        EngineFailed(engine::CountRecords(m_budget.table(), m_rowCount))) {
         Close();
         return false;
     }
@@ -93,6 +92,8 @@ void BudgetSheet::ReadRows() {
     m_row.fill(BudgetRow{});
     m_rows = static_cast<int>(std::min<std::int32_t>(std::max(m_rowCount, 0), budget::MaxRows));
     m_grandTotalRow = 0;
+    const engine::TableHandle table = m_budget.table();
+    const engine::RecordHandle record = m_budget.record();
     m_totalBudgeted = Amount(0);
     m_totalActual = Amount(0);
     double categoryBudgeted = 0;
@@ -101,20 +102,20 @@ void BudgetSheet::ReadRows() {
     double grandActual = 0;
     int firstItem = 0;
     for (int r = 1; r <= m_rows; ++r) {
-        if (EngineFailed(engine::GotoRecord(m_table, r)) ||
-            EngineFailed(engine::ReadRecord(m_record))) {
+        if (EngineFailed(engine::GotoRecord(table, r)) ||
+            EngineFailed(engine::ReadRecord(record))) {
             continue;
         }
         BudgetRow& row = Row(r);
-        row.kind = budget::KindOf(FieldText(m_table, m_record, budget::RowKind));
+        row.kind = budget::KindOf(FieldText(table, record, budget::RowKind));
         switch (row.kind) {
         case Kind::Category:
-            row.label = FieldText(m_table, m_record, budget::Label);
+            row.label = FieldText(table, record, budget::Label);
             break;
         case Kind::Item:
-            row.label = FieldText(m_table, m_record, budget::Label);
-            row.budgetedText = FieldText(m_table, m_record, budget::Budgeted);
-            row.actualText = FieldText(m_table, m_record, budget::Actual);
+            row.label = FieldText(table, record, budget::Label);
+            row.budgetedText = FieldText(table, record, budget::Budgeted);
+            row.actualText = FieldText(table, record, budget::Actual);
             row.budgeted = ParseNumber(row.budgetedText);
             row.actual = ParseNumber(row.actualText);
             categoryBudgeted += row.budgeted;
@@ -253,17 +254,19 @@ bool BudgetSheet::Save() {
         return false;
     }
     BusyScope busy(*this);
-    const bool saved = RunBudgetTransaction([this] {
+    const engine::TableHandle table = m_budget.table();
+    const engine::RecordHandle record = m_budget.record();
+    const bool saved = RunInTransaction([&] {
         for (int r = 1; r <= m_rows; ++r) {
             const BudgetRow& row = Row(r);
             if (row.kind != Kind::Item) {
                 continue;
             }
-            if (EngineFailed(engine::GotoRecord(m_table, r)) ||
-                EngineFailed(engine::ReadRecord(m_record)) ||
-                EngineFailed(engine::PutDouble(m_record, budget::Budgeted, row.budgeted)) ||
-                EngineFailed(engine::PutDouble(m_record, budget::Actual, row.actual)) ||
-                EngineFailed(engine::UpdateRecord(m_record))) {
+            if (EngineFailed(engine::GotoRecord(table, r)) ||
+                EngineFailed(engine::ReadRecord(record)) ||
+                EngineFailed(engine::PutDouble(record, budget::Budgeted, row.budgeted)) ||
+                EngineFailed(engine::PutDouble(record, budget::Actual, row.actual)) ||
+                EngineFailed(engine::UpdateRecord(record))) {
                 return false;
             }
         }
@@ -276,5 +279,5 @@ bool BudgetSheet::Save() {
 }
 
 void BudgetSheet::Close() {
-    CloseBudgetTable(m_table, m_record);
+    m_budget.Close();
 }

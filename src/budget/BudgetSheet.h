@@ -17,6 +17,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Records.h"
 #include "store/Schema.h"
 #include "toolkit/Busy.h"
 
@@ -94,9 +95,9 @@ class BudgetSheet {
     // Closes the record buffer and the table (also done on destruction).
     void Close();
 
-    bool IsOpen() const { return m_table != 0; }
-    engine::TableHandle Table() const { return m_table; }
-    engine::RecordHandle Record() const { return m_record; }
+    bool IsOpen() const { return m_budget.isOpen(); }
+    engine::TableHandle Table() const { return m_budget.table(); }
+    engine::RecordHandle Record() const { return m_budget.record(); }
 
     // Records in the table, and the rows of the sheet (at most MaxRows).
     std::int32_t RowCount() const { return m_rowCount; }
@@ -129,8 +130,7 @@ class BudgetSheet {
     // sheet does.
     bool CheckShape();
 
-    engine::TableHandle m_table = 0;
-    engine::RecordHandle m_record = 0;
+    TableRecord m_budget;
     std::int32_t m_rowCount = 0;
     int m_rows = 0;
     std::array<BudgetRow, budget::MaxRows> m_row;

@@ -5,7 +5,6 @@
 #include "budget/BudgetEntryDialog.h"
 #include "budget/BudgetPrint.h"
 #include "help/ShowHelp.h"
-#include "store/Notify.h"
 #include "store/Post.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/HelpContexts.h"
@@ -321,19 +320,12 @@ bool BudgetWindow::PanelCommand(int command) {
 }
 
 bool BudgetWindow::CanClose() {
-    if (!m_sheet->Modified()) {
-        return true;
+    if (m_sheet->Modified()) {
+        m_changed.set();
+    } else {
+        m_changed.clear();
     }
-    switch (notify::Show(QStringLiteral("Save changes to budget worksheet?"),
-                         QStringLiteral("Wedding Planner"), notify::Icon::Question,
-                         notify::Buttons::YesNoCancel)) {
-    case notify::AnswerYes:
-        return m_sheet->Save();
-    case notify::AnswerNo:
-        return true;
-    default:
-        return false;
-    }
+    return m_changed.query();
 }
 
 void OpenBudgetWorksheet(QWidget* mainWindow) {

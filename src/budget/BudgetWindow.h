@@ -7,6 +7,7 @@
 #pragma once
 
 #include "budget/BudgetSheet.h"
+#include "toolkit/ChangedMark.h"
 #include "toolkit/PanelFrame.h"
 
 #include <QFrame>
@@ -121,4 +122,7 @@ class BudgetWindow : public PanelFrame {
     BudgetTitleWindow* m_title = nullptr;
     BudgetSubWindow* m_sub = nullptr;
     ButtonBar* m_buttons = nullptr;
+    // The close query; set from the sheet's modified mark when asked.
+    ChangedMark m_changed{QStringLiteral("Save changes to budget worksheet?"),
+                          [this] { return m_sheet->Save(); }, ChangedMark::Asker::Window};
 };
