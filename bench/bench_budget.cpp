@@ -202,27 +202,36 @@ void ChangeEveryAmount(BudgetSheet& sheet, double step) {
     sheet.SetModified(true);
 }
 
-void SaveBaseline(const QVector<int>& rows, double step) {
+// Answers false (and says why) when a statement of the baseline failed.
+bool SaveBaseline(const QVector<int>& rows, double step) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2("Budget.DB", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return;
-    }
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    bool ok = sqlite3_open_v2("Budget.DB", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const auto exec = [&](const char* sql) {
+        ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    exec("PRAGMA journal_mode=DELETE");
+    exec("PRAGMA synchronous=FULL");
+    exec("BEGIN");
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE records SET f3 = f3 + ?1, f4 = f4 + ?1 WHERE rowid = ?2", -1,
-                       &update, nullptr);
+    ok = ok &&
+         sqlite3_prepare_v2(db, "UPDATE records SET f3 = f3 + ?1, f4 = f4 + ?1 WHERE rowid = ?2",
+                            -1, &update, nullptr) == SQLITE_OK;
     for (int row : rows) {
+        if (!ok) {
+            break;
+        }
         sqlite3_bind_double(update, 1, step);
         sqlite3_bind_int(update, 2, row);
-        sqlite3_step(update);
+        ok = sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 1;
         sqlite3_reset(update);
     }
     sqlite3_finalize(update);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    exec("COMMIT");
+    if (!ok) {
+        std::fprintf(stderr, "baseline save failed: %s\n", sqlite3_errmsg(db));
+    }
     sqlite3_close(db);
+    return ok;
 }
 
 struct Timings {
