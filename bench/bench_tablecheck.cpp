@@ -13,7 +13,7 @@
 #include "support/SyntheticWedding.h"
 
 #include "app/Application.h"
-#include "platform/MessageBox.h"
+#include "toolkit/MessageBox.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 
@@ -45,7 +45,7 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     if (app.Begin() != Application::Start::Running) {
         return 1;
     }
-    if (!WeddingRecord.isSet() || !ChecksRecord.isSet()) {
+    if (!WeddingRecord.isOpen() || !ChecksRecord.isOpen()) {
         std::fprintf(stderr, "the tables did not open\n");
         return 1;
     }
@@ -66,8 +66,8 @@ bool PrepareDataDir(const QString& dir, const QString& programDir, SyntheticWedd
         engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok) {
         return false;
     }
-    OpenWeddingRecord(nullptr);
-    const bool ok = WeddingRecord.isSet() && MakeSyntheticWedding({kFamilies, true}, &counts);
+    OpenWeddingRecord();
+    const bool ok = WeddingRecord.isOpen() && MakeSyntheticWedding({kFamilies, true}, &counts);
     CloseLongLivedTables();
     engine::EndSession();
     return ok;
