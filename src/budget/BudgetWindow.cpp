@@ -258,6 +258,8 @@ BudgetWindow::BudgetWindow(std::unique_ptr<BudgetSheet> sheet, QWidget* parent)
     body->installEventFilter(this);
     setMinimumSize(500, 6 * m_buttons->BarHeight());
     Layout(body->width(), body->height());
+    // The desktop session ends only when the worksheet may close.
+    OnSessionEnd(this, [this] { return CanClose(); });
 }
 
 BudgetWindow::~BudgetWindow() = default;
