@@ -78,13 +78,13 @@ void WaitForPaint(const PaintWatch& watch) {
 // total.
 bool WriteFullTable() {
     using namespace engine;
-    if (CreateTable(budget::Schema.Name(), budget::Schema.FieldNames(),
-                    budget::Schema.TypeCodes()) != Ok) {
+    if (CreateTable(budget::Schema.name(), budget::Schema.fieldNames(),
+                    budget::Schema.typeCodes()) != Ok) {
         return false;
     }
     TableHandle table = 0;
     RecordHandle record = 0;
-    if (OpenTable(budget::Schema.Name(), table) != Ok || OpenRecord(table, record) != Ok) {
+    if (OpenTable(budget::Schema.name(), table) != Ok || OpenRecord(table, record) != Ok) {
         return false;
     }
     int rows = 0;

@@ -65,14 +65,14 @@ BudgetSheet::~BudgetSheet() {
 bool BudgetSheet::Load() {
     Close();
     bool exists = false;
-    if (EngineFailed(engine::TableExists(budget::Schema.Name(), exists))) {
+    if (EngineFailed(engine::TableExists(budget::Schema.name(), exists))) {
         return false;
     }
     if (!exists) {
         ShowMissing();
         return false;
     }
-    if (!m_budget.Open(budget::Schema) ||
+    if (!m_budget.open(budget::Schema) ||
         EngineFailed(engine::CountRecords(m_budget.table(), m_rowCount))) {
         Close();
         return false;
@@ -279,5 +279,5 @@ bool BudgetSheet::Save() {
 }
 
 void BudgetSheet::Close() {
-    m_budget.Close();
+    m_budget.close();
 }

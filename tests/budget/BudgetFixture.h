@@ -72,13 +72,13 @@ inline SheetRows FullSheet(int rows) {
 // Creates the Budget table with these rows (an engine session must be open).
 inline bool WriteBudgetTable(const SheetRows& rows) {
     using namespace engine;
-    if (CreateTable(budget::Schema.Name(), budget::Schema.FieldNames(),
-                    budget::Schema.TypeCodes()) != Ok) {
+    if (CreateTable(budget::Schema.name(), budget::Schema.fieldNames(),
+                    budget::Schema.typeCodes()) != Ok) {
         return false;
     }
     TableHandle table = 0;
     RecordHandle record = 0;
-    bool ok = OpenTable(budget::Schema.Name(), table) == Ok && OpenRecord(table, record) == Ok;
+    bool ok = OpenTable(budget::Schema.name(), table) == Ok && OpenRecord(table, record) == Ok;
     for (const SheetRow& row : rows) {
         if (!ok) {
             break;
@@ -106,7 +106,7 @@ inline QStringList StoredAmounts() {
     TableHandle table = 0;
     RecordHandle record = 0;
     std::int32_t count = 0;
-    if (OpenTable(budget::Schema.Name(), table) != Ok || OpenRecord(table, record) != Ok ||
+    if (OpenTable(budget::Schema.name(), table) != Ok || OpenRecord(table, record) != Ok ||
         CountRecords(table, count) != Ok) {
         amounts << QStringLiteral("cannot read the table");
     }

@@ -200,7 +200,7 @@ void TestBudgetSheet::missingOrUnopenable() {
     }
     EngineErrorFlag = false;
     // Nothing was left open: the table can be deleted.
-    QCOMPARE(engine::DeleteTable(budget::Schema.Name()), engine::Ok);
+    QCOMPARE(engine::DeleteTable(budget::Schema.name()), engine::Ok);
 
     // A file that is no table at all is an engine error, not a crash.
     {
