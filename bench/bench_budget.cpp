@@ -11,6 +11,9 @@
 //
 // with the delivered worksheet and with a full one of 200 rows. Usage:
 // bench_budget [repetitions] (default 5); the best of the repetitions counts.
+// The tests' Budget tables: FullSheet and WriteBudgetTable.
+#include "../tests/budget/BudgetFixture.h"
+
 #include "budget/BudgetSheet.h"
 #include "budget/BudgetWindow.h"
 #include "store/Engine.h"
@@ -71,51 +74,6 @@ void WaitForPaint(const PaintWatch& watch) {
     while (!watch.painted && waited.elapsed() < 5000) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-}
-
-// A worksheet of 200 rows: categories of ten items, each followed by a
-// blank row, filled up with blank rows, then the double line and the grand
-// total.
-bool WriteFullTable() {
-    using namespace engine;
-    if (CreateTable(budget::Schema.name(), budget::Schema.fieldNames(),
-                    budget::Schema.typeCodes()) != Ok) {
-        return false;
-    }
-    TableHandle table = 0;
-    RecordHandle record = 0;
-    if (OpenTable(budget::Schema.name(), table) != Ok || OpenRecord(table, record) != Ok) {
-        return false;
-    }
-    int rows = 0;
-    bool ok = true;
-    const auto add = [&](const char* kind, const QString& label, double amount) {
-        ok = ok && ClearRecord(record) == Ok &&
-             PutText(record, budget::RowKind, QString::fromLatin1(kind)) == Ok &&
-             PutText(record, budget::Label, label) == Ok &&
-             (amount < 0 || (PutDouble(record, budget::Budgeted, amount) == Ok &&
-                             PutDouble(record, budget::Actual, amount / 2) == Ok)) &&
-             AppendRecord(record) == Ok;
-        ++rows;
-    };
-    int category = 0;
-    while (rows + 14 + 2 <= budget::MaxRows) {
-        add("2", QStringLiteral("Category %1").arg(++category), -1);
-        for (int k = 1; k <= budget::MaxItems; ++k) {
-            add("3", QStringLiteral("Item %1.%2").arg(category).arg(k), 10.0 * k + category);
-        }
-        add("4", QString(), -1);
-        add("5", QString(), -1);
-        add("1", QString(), -1);
-    }
-    while (rows + 2 < budget::MaxRows) {
-        add("1", QString(), -1);
-    }
-    add("6", QString(), -1);
-    add("7", QString(), -1);
-    CloseRecord(record);
-    CloseTable(table);
-    return ok;
 }
 
 // ---- Opening --------------------------------------------------------------------
@@ -252,7 +210,7 @@ bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
     engine::InitSession(QStringLiteral("NUPTOVA"), 2);
     EngineErrorFlag = false;
     const bool made = deliveredTable.isEmpty()
-                          ? WriteFullTable()
+                          ? WriteBudgetTable(FullSheet(budget::MaxRows))
                           : QFile::copy(deliveredTable, dir.filePath(QStringLiteral("Budget.DB")));
     if (!made) {
         std::fprintf(stderr, "could not make the Budget table\n");
