@@ -294,7 +294,7 @@ void TestBudgetWindow::entryOkUpdatesTheTotals() {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Ceremony"));
         QVERIFY(!dialog->Modified());
         // The first amount has the focus, its text selected: typing replaces it.
-        QCOMPARE(QApplication::focusWidget(), Field(dialog, budgetentry::Budgeted + 1));
+        QTRY_COMPARE(QApplication::focusWidget(), Field(dialog, budgetentry::Budgeted + 1));
         QTest::keyClicks(QApplication::focusWidget(), "250.5");
         Retype(dialog, budgetentry::Actual + 2, "12");
         QVERIFY(dialog->Modified());
