@@ -6,9 +6,11 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
+#include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
+#include "seating/Seating.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -476,6 +478,12 @@ bool MainWindow::Command(int command) {
     case cmd::Worksheet:
         OpenBudgetWorksheet(this);
         return true;
+    case cmd::Seating:
+        RunSeatingLayout(this);
+        return true;
+    case cmd::PrintSeating:
+        PrintSeatingListCommand(this);
+        return true;
 
     // The services and seating dialogs, the budget worksheet, the other
     // printouts and the checklists belong to their subsystems, which are
@@ -483,9 +491,7 @@ bool MainWindow::Command(int command) {
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
     case cmd::PrintServicesList:
-    case cmd::PrintSeating:
     case cmd::Services:
-    case cmd::Seating:
         return true;
 
     case cmd::Tips:
@@ -542,6 +548,7 @@ bool MainWindow::Command(int command) {
         break;
     }
     if (cmd::IsChecklistCommand(command)) {
+        OpenChecklist(cmd::ChecklistNumber(command));
         return true;
     }
     return false;

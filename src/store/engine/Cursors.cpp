@@ -388,7 +388,11 @@ Result TableFor(const char* operation, TableHandle table, Table*& t) {
         return r;
     }
     t = FindTable(table);
-    return t ? Ok : InvalidTableHandle;
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    BeginRead(*t->file);
+    return Ok;
 }
 
 // A table with at least one record.

@@ -552,8 +552,8 @@ Result AcquireFile(const QString& name, File*& out) {
 
 void ReleaseFile(File* file) {
     // The connection stays for the session; ReleaseTableFiles closes it.
-    if (file && file->refs > 0) {
-        --file->refs;
+    if (file && file->refs > 0 && --file->refs == 0) {
+        EndRead(*file);
     }
 }
 

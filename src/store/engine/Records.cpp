@@ -160,7 +160,11 @@ Result BufferFor(const char* operation, RecordHandle record, Record*& rec, Table
     }
     rec = FindRecord(record);
     t = rec ? FindTable(rec->table) : nullptr;
-    return t ? Ok : InvalidRecordHandle;
+    if (!t) {
+        return InvalidRecordHandle;
+    }
+    BeginRead(*t->file);
+    return Ok;
 }
 
 // The record buffer, its table and the table's current record.

@@ -67,6 +67,9 @@ struct File {
     sqlite3* db = nullptr;
     int refs = 0; // open tables, and the transaction while it holds the file
     bool inTransaction = false;
+    // Reads run inside one read transaction of SQLite's while tables are
+    // open on the file (see Transactions.cpp).
+    bool reading = false;
     dev_t device = 0; // the file's identity when its connection was made
     ino_t inode = 0;
     QVector<FieldDef> fields;
@@ -223,6 +226,10 @@ QByteArray OrderColumn(const File& file, int field);
 // Joins the file to the session's transaction before its first change, and
 // lets go of the walks standing in it.
 Result BeforeWrite(File& file);
+// Keeps the file's reads inside one read transaction until a write or the
+// close of the last table on the file ends it.
+void BeginRead(File& file);
+void EndRead(File& file);
 // Starts a transaction of SQLite's on the file, and ends it.
 Result BeginWrite(File& file);
 Result CommitWrite(File& file);

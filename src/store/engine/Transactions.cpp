@@ -31,8 +31,33 @@ Result Step(File& file, const QByteArray& sql) {
 
 } // namespace
 
+// A walk or a report reads many records, often one statement each; each
+// statement outside a transaction takes the file's lock and checks the file
+// anew. So the first read of a file with tables open on it begins a read
+// transaction, which the next write turns into its own transaction and
+// which ends when the last table on the file is closed.
+void BeginRead(File& file) {
+    if (!file.reading && !file.inTransaction && sqlite3_get_autocommit(file.db) &&
+        Step(file, QByteArrayLiteral("BEGIN")) == Ok) {
+        file.reading = true;
+    }
+}
+
+void EndRead(File& file) {
+    if (file.reading) {
+        ResetWalks(file);
+        Step(file, QByteArrayLiteral("COMMIT"));
+        file.reading = false;
+    }
+}
+
 Result BeginWrite(File& file) {
-    Result r = Step(file, QByteArrayLiteral("BEGIN IMMEDIATE"));
+    Result r = Ok;
+    if (file.reading) {
+        file.reading = false; // the read transaction goes on as the write
+    } else {
+        r = Step(file, QByteArrayLiteral("BEGIN IMMEDIATE"));
+    }
     if (r != Ok) {
         return r;
     }
