@@ -77,10 +77,12 @@ bool BudgetSheet::Load() {
         Close();
         return false;
     }
-    BusyScope busy(*this);
-    ReadRows();
-    m_readWhole = CheckShape();
-    m_modified = false;
+    {
+        BusyScope busy(*this);
+        ReadRows();
+        m_readWhole = CheckShape();
+        m_modified = false;
+    }
     if (!m_readWhole) {
         notify::Show(budget::NotReadWholeText(m_rowCount > budget::MaxRows, m_grandTotalRow == 0),
                      QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
