@@ -319,7 +319,7 @@ void TestBudgetPrint::printCommand() {
     }
     {
         DialogScript dialogs;
-        dialogs.AnswerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+        dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
         PrintBudgetWorksheet(nullptr, *m_sheet);
         QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Budget Worksheet"});
         QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
