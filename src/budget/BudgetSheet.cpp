@@ -259,13 +259,17 @@ bool BudgetSheet::Save() {
     const engine::TableHandle table = m_budget.table();
     const engine::RecordHandle record = m_budget.record();
     const bool saved = RunInTransaction([&] {
+        // Every row is passed in order, so that each move is one step from
+        // the row before; only item rows are read and written.
         for (int r = 1; r <= m_rows; ++r) {
             const BudgetRow& row = Row(r);
+            if (EngineFailed(engine::GotoRecord(table, r))) {
+                return false;
+            }
             if (row.kind != Kind::Item) {
                 continue;
             }
-            if (EngineFailed(engine::GotoRecord(table, r)) ||
-                EngineFailed(engine::ReadRecord(record)) ||
+            if (EngineFailed(engine::ReadRecord(record)) ||
                 EngineFailed(engine::PutDouble(record, budget::Budgeted, row.budgeted)) ||
                 EngineFailed(engine::PutDouble(record, budget::Actual, row.actual)) ||
                 EngineFailed(engine::UpdateRecord(record))) {

@@ -312,7 +312,7 @@ void TestBudgetSheet::saveFailureLeavesTableAsItWas_data() {
     QTest::newRow("second update") << "UpdateRecord" << 2;
     QTest::newRow("last update") << "UpdateRecord" << 3;
     QTest::newRow("an amount of the third item") << "PutDouble" << 6;
-    QTest::newRow("reaching the second item") << "GotoRecord" << 2;
+    QTest::newRow("reaching the second item") << "GotoRecord" << 3;
     QTest::newRow("the commit") << "CommitTransaction" << 1;
     QTest::newRow("the begin") << "BeginTransaction" << 1;
 }
