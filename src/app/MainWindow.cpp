@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/TemplateDialog.h"
 #include "print/PrintSettings.h"
+#include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -467,14 +468,19 @@ bool MainWindow::Command(int command) {
         PrintGuestListCommand(this);
         return true;
 
+    case cmd::Services:
+        RunServicesDialog(this);
+        return true;
+    case cmd::PrintServicesList:
+        PrintServicesListCommand(this);
+        return true;
+
     // The services and seating dialogs, the budget worksheet, the other
     // printouts and the checklists belong to their subsystems, which are
     // wired in here as they come. Until then the commands do nothing.
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
-    case cmd::PrintServicesList:
     case cmd::PrintSeating:
-    case cmd::Services:
     case cmd::Worksheet:
     case cmd::Seating:
         return true;

@@ -1,9 +1,5 @@
 // The guest dialogs driven as a user drives them: the name list, the guest
 // dialog, family members, gifts and notes, with scripted message boxes.
-//
-// Modal dialogs run their own loops, so a test lays out its steps first: a
-// Script waits for the named dialog to come up on top and then acts on it
-// from a queued call, the way a user's clicks arrive.
 #include "guests/FamilyMembersDialog.h"
 #include "guests/GiftsNotesDialogs.h"
 #include "guests/GuestInfoDialog.h"
@@ -20,6 +16,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "support/ModalScript.h"
 #include "text/FieldText.h"
 
 #include <QApplication>
@@ -38,148 +35,6 @@
 #include <memory>
 
 namespace {
-
-// ---- Driving modal dialogs -------------------------------------------------------------
-
-class Script : public QObject {
-  public:
-    using Action = std::function<void(TemplateDialog*)>;
-
-    Script() {
-        connect(&m_tick, &QTimer::timeout, this, &Script::Tick);
-        m_tick.start(5);
-        m_watchdog.setSingleShot(true);
-        connect(&m_watchdog, &QTimer::timeout, this, &Script::GiveUp);
-        m_watchdog.start(20000);
-    }
-
-    // When the dialog of this template next comes up on top, act on it.
-    Script& On(const char* templateName, Action action) {
-        m_steps.push_back({QString::fromLatin1(templateName), std::move(action)});
-        return *this;
-    }
-
-    // The usual steps: on the name list, choose a line and Edit; on any
-    // dialog, click one button.
-    Script& EditFamily(const QString& line);
-    Script& Press(const char* templateName, int button);
-
-    bool done() const { return m_steps.empty() && m_error.isEmpty(); }
-    QString report() const {
-        QString text = m_error;
-        if (!m_steps.empty()) {
-            text += QStringLiteral(" waiting for %1 (%2 steps left)")
-                        .arg(m_steps.front().name)
-                        .arg(m_steps.size());
-        }
-        return text;
-    }
-
-  private:
-    struct Step {
-        QString name;
-        Action action;
-    };
-
-    void Tick() {
-        QWidget* top = QApplication::activeModalWidget();
-        if (top != m_top) {
-            m_top = top;
-            m_fresh = true;
-        }
-        if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
-            top->objectName() != m_steps.front().name) {
-            return;
-        }
-        m_fresh = false;
-        Action action = std::move(m_steps.front().action);
-        m_steps.pop_front();
-        QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
-        QTimer::singleShot(0, this, [dialog, action] {
-            if (dialog) {
-                action(dialog);
-            }
-        });
-    }
-
-    void GiveUp() {
-        m_error = QStringLiteral("gave up after 20 s;");
-        m_steps.clear();
-        while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            top->QDialog::done(QDialog::Rejected);
-            QApplication::processEvents();
-        }
-    }
-
-    QTimer m_tick;
-    QTimer m_watchdog;
-    std::deque<Step> m_steps;
-    QPointer<QWidget> m_top;
-    bool m_fresh = false;
-    QString m_error;
-};
-
-void Click(TemplateDialog* dialog, int id) {
-    auto* button = dialog->control<QAbstractButton>(id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void Type(TemplateDialog* dialog, int id, const QString& text) {
-    QWidget* edit = dialog->control(id);
-    QVERIFY2(edit, qPrintable(QStringLiteral("no edit %1").arg(id)));
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-}
-
-// A user's double-click: press and release, then the second press.
-void DoubleClickRow(QListWidget* list, int row) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-QStringList Lines(TemplateDialog* dialog, int id) {
-    QStringList lines;
-    if (auto* list = dialog->control<QListWidget>(id)) {
-        for (int i = 0; i < list->count(); ++i) {
-            lines << list->item(i)->text();
-        }
-    }
-    return lines;
-}
-
-void SelectLine(TemplateDialog* dialog, int id, const QString& text) {
-    auto* list = dialog->control<QListWidget>(id);
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->setCurrentItem(items.first());
-}
-
-Script& Script::EditFamily(const QString& line) {
-    return On("NameList", [line](TemplateDialog* d) {
-        SelectLine(d, tmpl::namelist::List, line);
-        Click(d, tmpl::namelist::Edit);
-    });
-}
-
-Script& Script::Press(const char* templateName, int button) {
-    return On(templateName, [button](TemplateDialog* d) { Click(d, button); });
-}
-
-// Runs a dialog made by the test while the script acts on it.
-void RunDialog(QDialog& dialog, Script& script) {
-    dialog.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
-}
-
-QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
-}
 
 // A stored family found in an open store, with a window to own the
 // dialogs a test opens on it directly.
@@ -553,7 +408,7 @@ void TestGuestDialogs::editedFamilyIsStoredByOk() {
     const std::int16_t id =
         AddFamily("Baker", {}, std::uint16_t(guest::GuestOfBride | guest::WeddingThanksSent));
     Script script;
-    script.EditFamily("Baker (#2)")
+    script.EditLine("Baker (#2)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 QCOMPARE(d->controlText(mainguest::LastName), QString("Baker"));
@@ -612,7 +467,7 @@ void TestGuestDialogs::cancelOnNewFamilyUsesUpItsNumber() {
 void TestGuestDialogs::cancelDropsEditsWithoutAQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 Type(d, mainguest::LastName, "Changed");
@@ -741,7 +596,7 @@ void TestGuestDialogs::subDialogsMarkTheFamilyChanged() {
     bool changedAfter = false;
     QPointer<GuestInfoDialog> guest;
     const QByteArray name = templateName.toLatin1();
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 guest = static_cast<GuestInfoDialog*>(d);
@@ -767,7 +622,7 @@ void TestGuestDialogs::failedSaveKeepsTheFamily() {
     Script script;
     bool stayed = false;
     bool changed = false;
-    script.EditFamily("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
+    script.EditLine("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
         Type(d, mainguest::LastName, "X");
         engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
         MessageBox::setNextAnswer(notify::AnswerOk);
@@ -806,7 +661,7 @@ void TestGuestDialogs::sessionEndQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
     bool agreed = !agrees;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 if (edit) {
@@ -925,7 +780,7 @@ void TestGuestDialogs::membersAreStoredByOk() {
     Script script;
     QString filled;
     QStringList rowsAfterAdd;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .Press("MainGuest", mainguest::Family)
         .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
@@ -970,7 +825,7 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
     QString editedName;
     QStringList rows;
     QString insideShown;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 // An inside text typed into the record buffer is what the
@@ -1057,7 +912,7 @@ void TestGuestDialogs::membersCloseQuestion() {
     const std::int16_t id = AddFamily("Smith");
     Script script;
     bool closed = false;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .Press("MainGuest", mainguest::Family)
         .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
@@ -1133,7 +988,7 @@ void TestGuestDialogs::giftsRoundTrip() {
         std::uint16_t(guest::GuestOfGroom | guest::InviteCeremony | guest::ShowerThanksSent));
     Script script;
     QStringList opened;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Gifts)
         .On("GuestGifts",
             [&](TemplateDialog* d) {
@@ -1218,7 +1073,7 @@ void TestGuestDialogs::giftsCloseQuestion() {
 void TestGuestDialogs::notesRoundTrip() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {
@@ -1230,7 +1085,7 @@ void TestGuestDialogs::notesRoundTrip() {
                 Click(d, IdOk);
             })
         .Press("MainGuest", IdOk)
-        .EditFamily("Baker (#1)")
+        .EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {

@@ -1,0 +1,292 @@
+#include "services/ServicesInfoDialog.h"
+
+#include "guests/NameListDialog.h"
+#include "platform/Busy.h"
+#include "platform/PhoneEdit.h"
+#include "platform/Shell.h"
+#include "print/PrintSettings.h"
+#include "services/ServicesReports.h"
+#include "services/ServicesTemplates.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSessionManager>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <functional>
+
+using namespace tmpl::mainvendor;
+
+namespace {
+
+constexpr int kEdits[] = {Name, Address, Service, Phone, Contact, Quote, Date, Notes};
+
+bool IsEdit(int id) {
+    return std::find(std::begin(kEdits), std::end(kEdits), id) != std::end(kEdits);
+}
+
+// "Save changes ...?": Yes saves and agrees when the save went through, No
+// agrees without saving, Cancel refuses.
+bool AskToSave(const QString& question, const std::function<bool()>& save) {
+    switch (notify::Show(question, QStringLiteral("Attention!"), notify::Icon::Stop,
+                         notify::Buttons::YesNoCancel)) {
+    case notify::AnswerYes:
+        return save();
+    case notify::AnswerNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+ServicesInfoDialog::ServicesInfoDialog(QWidget* parent)
+    : TemplateDialog(tmpl::MainVendor(), parent) {
+    Busy busy;
+    if (auto* phone = control<QLineEdit>(Phone)) {
+        FormatPhoneOnFocusOut(phone);
+    }
+    m_store.Open();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!QueryEndSession()) {
+            manager.cancel();
+        }
+    });
+}
+
+ServicesInfoDialog::~ServicesInfoDialog() = default;
+
+void ServicesInfoDialog::setupWindow() {
+    if (m_store.vendorCount() == 0) {
+        New();
+        if (QWidget* edit = control(Name)) {
+            edit->setFocus();
+        }
+        return;
+    }
+    // The name list opens once this dialog is on the screen.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            OpenNameList();
+            if (QWidget* edit = control(Name)) {
+                edit->setFocus();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+VendorTexts ServicesInfoDialog::ScreenTexts() const {
+    VendorTexts texts;
+    texts.name = controlText(Name);
+    texts.address = controlText(Address);
+    texts.service = controlText(Service);
+    texts.phone = controlText(Phone);
+    texts.quote = controlText(Quote);
+    texts.contact = controlText(Contact);
+    texts.date = controlText(Date);
+    texts.notes = controlText(Notes);
+    return texts;
+}
+
+void ServicesInfoDialog::ShowTexts(const VendorTexts& texts) {
+    setControlText(Name, texts.name);
+    setControlText(Address, texts.address);
+    setControlText(Service, texts.service);
+    setControlText(Phone, texts.phone);
+    setControlText(Quote, texts.quote);
+    setControlText(Contact, texts.contact);
+    setControlText(Date, texts.date);
+    setControlText(Notes, texts.notes);
+}
+
+void ServicesInfoDialog::New() {
+    m_store.New();
+    ShowTexts({});
+    m_new = true;
+    m_changed = false;
+}
+
+bool ServicesInfoDialog::Load() {
+    VendorTexts texts;
+    if (!m_store.Load(texts)) {
+        return false;
+    }
+    ShowTexts(texts);
+    m_changed = false;
+    m_new = false;
+    return true;
+}
+
+bool ServicesInfoDialog::Save() {
+    Busy busy;
+    if (!m_store.Save(ScreenTexts(), m_new)) {
+        return false;
+    }
+    m_changed = false;
+    m_new = false;
+    return true;
+}
+
+bool ServicesInfoDialog::SaveChecked() {
+    const auto refuse = [this](const QString& text, int id) {
+        notify::Show(text, QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        if (QWidget* edit = control(id)) {
+            edit->setFocus();
+        }
+        return false;
+    };
+    if (controlText(Name).trimmed().isEmpty()) {
+        return refuse(QStringLiteral("Please enter the vendor's name."), Name);
+    }
+    // The edit takes only digits and points; a text with more than one point
+    // or without a digit would be stored as 0.00.
+    const QString quote = controlText(Quote);
+    const bool hasDigit =
+        std::any_of(quote.begin(), quote.end(), [](QChar c) { return c.isDigit(); });
+    if (!quote.isEmpty() && (quote.count(QLatin1Char('.')) > 1 || !hasDigit)) {
+        return refuse(QStringLiteral("The quote is not an amount.\r\n"
+                                     "Type it with at most one decimal point, as 1250.50."),
+                      Quote);
+    }
+    return Save();
+}
+
+void ServicesInfoDialog::OpenNameList() {
+    if (m_store.vendorCount() == 0) {
+        New();
+        return;
+    }
+    NameListDialog list(this);
+    for (const QString& line : m_store.ListNames()) {
+        list.AddName(line);
+    }
+    list.exec();
+    activateWindow();
+}
+
+void ServicesInfoDialog::ShowCorrupted() {
+    notify::Show(
+        QStringLiteral("Supplier file corrupted.\r\nRe-install the software and try again."),
+        QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+}
+
+void ServicesInfoDialog::NameListResult(NameListAction action, const QString& line) {
+    switch (action) {
+    case NameListAction::Edit:
+        if (m_store.Find(line) && !Load()) {
+            ShowCorrupted();
+        }
+        break;
+    case NameListAction::Add:
+        New();
+        break;
+    case NameListAction::Delete:
+        if (!m_store.Find(line)) {
+            break;
+        }
+        if (!Load()) {
+            ShowCorrupted();
+        }
+        if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
+                         notify::Buttons::YesNo) == notify::AnswerYes) {
+            m_store.Delete();
+        }
+        OpenNameList();
+        break;
+    case NameListAction::Close:
+        m_changed = false;
+        QDialog::done(QDialog::Rejected);
+        break;
+    case NameListAction::Print:
+        if (!m_store.Find(line)) {
+            break;
+        }
+        if (Load()) {
+            PrintSheet();
+        } else {
+            ShowCorrupted();
+        }
+        OpenNameList();
+        break;
+    }
+}
+
+void ServicesInfoDialog::PrintSheet() {
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
+    if (device) {
+        PrintSupplierSheet(m_store.table(), m_store.record(), *device);
+    }
+}
+
+bool ServicesInfoDialog::messageReceived(const post::MessageEvent& message) {
+    if (message.message() == msg::NameListResult) {
+        const auto& result = static_cast<const NameListResultEvent&>(message);
+        NameListResult(result.action(), result.line());
+        return true;
+    }
+    return false;
+}
+
+void ServicesInfoDialog::controlNotify(int id, Notify what) {
+    switch (what) {
+    case Notify::Changed:
+        if (IsEdit(id)) {
+            m_changed = true;
+        }
+        break;
+    case Notify::FocusIn:
+        if (id == Notes) {
+            if (auto* edit = control<QPlainTextEdit>(Notes)) {
+                QTextCursor cursor = edit->textCursor();
+                cursor.movePosition(QTextCursor::Start);
+                edit->setTextCursor(cursor);
+            }
+        }
+        break;
+    case Notify::Clicked:
+        if (id == Help) {
+            ShowHelp(this, MainHelpFile(), HelpContext);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ServicesInfoDialog::okPressed() {
+    // A failed save (or a vendor without a name) keeps the dialog on the
+    // vendor with its changed mark, so nothing typed is lost.
+    if (m_changed && (!controlsCanClose() || !SaveChecked())) {
+        return;
+    }
+    if (m_store.vendorCount() > 0) {
+        OpenNameList();
+    } else {
+        QDialog::done(QDialog::Accepted);
+    }
+}
+
+void ServicesInfoDialog::cancelPressed() {
+    m_changed = false;
+    if (m_store.vendorCount() == 0 || EngineErrorFlag) {
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    OpenNameList();
+}
+
+bool ServicesInfoDialog::QueryEndSession() {
+    if (!controlsCanClose()) {
+        return false;
+    }
+    if (!m_changed) {
+        return true;
+    }
+    return AskToSave(QStringLiteral("Save changes to vendor?"), [this] { return SaveChecked(); });
+}
