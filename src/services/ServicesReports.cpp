@@ -105,7 +105,7 @@ bool SupplierSheet::Draw() {
     const int rule = Y(notesLine) + m_lineHeight / 2;
     m_device.DrawLine(notesIndent, rule, m_width, rule);
     bool read = false;
-    const QString notes = ReadNotes(m_record, vendor::Notes, &read);
+    const QString notes = vendornotes::ReadNotes(m_record, vendor::Notes, &read);
     if (!read) {
         return false;
     }

@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
+namespace vendornotes {
+
 QString ReadNotes(engine::RecordHandle record, engine::FieldNumber field, bool* ok) {
     if (ok) {
         *ok = false;
@@ -48,3 +52,5 @@ bool WriteNotes(engine::RecordHandle record, engine::FieldNumber field, const QS
     const bool closed = !EngineFailed(engine::CloseMemo(memo, written ? 1 : 0));
     return written && closed;
 }
+
+} // namespace vendornotes

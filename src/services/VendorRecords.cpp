@@ -116,7 +116,7 @@ bool VendorStore::Load(VendorTexts& texts) {
         return false;
     }
     bool read = false;
-    texts.notes = ReadNotes(m_record, vendor::Notes, &read);
+    texts.notes = vendornotes::ReadNotes(m_record, vendor::Notes, &read);
     return read;
 }
 
@@ -133,7 +133,7 @@ bool VendorStore::Save(const VendorTexts& texts, bool isNew) {
             return false;
         }
     }
-    if (!WriteNotes(m_record, vendor::Notes, texts.notes)) {
+    if (!vendornotes::WriteNotes(m_record, vendor::Notes, texts.notes)) {
         return false;
     }
     if (!isNew) {
