@@ -16,11 +16,11 @@
 // best of the repetitions counts.
 #include "support/SyntheticWedding.h"
 
+#include "device/PainterDevice.h"
+#include "device/RecordingDevice.h"
 #include "guests/GuestInfoDialog.h"
 #include "guests/GuestReports.h"
 #include "guests/NameListDialog.h"
-#include "platform/PainterDevice.h"
-#include "platform/RecordingDevice.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
@@ -259,7 +259,7 @@ bool Measure(int families, int repetitions, Timings& t) {
     }
     engine::InitSession(QStringLiteral("NUPTOVA"), 2);
     EngineErrorFlag = false;
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     SyntheticWeddingCounts counts;
     QElapsedTimer made;
     made.start();

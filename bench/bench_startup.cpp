@@ -10,9 +10,9 @@
 //        bench_startup --bare     (one child: the baseline)
 
 #include "app/Application.h"
-#include "platform/MessageBox.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
+#include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,7 +92,7 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
              engine::AddIndex(QStringLiteral("Checks"), 2, {1, 2}, engine::PrimaryIndex) ==
                  engine::Ok;
     }
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     ok = ok && WeddingRecord.isSet();
     CloseLongLivedTables();
     engine::EndSession();

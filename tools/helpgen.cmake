@@ -3,8 +3,8 @@
 # other parts of the program do not.
 add_executable(helpgen
   ${CMAKE_SOURCE_DIR}/tools/helpgen/main.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/HelpFile.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/HelpSource.cpp)
+  ${CMAKE_SOURCE_DIR}/src/help/HelpFile.cpp
+  ${CMAKE_SOURCE_DIR}/src/help/HelpSource.cpp)
 target_include_directories(helpgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(helpgen PRIVATE Qt6::Core)
 set_target_properties(helpgen PROPERTIES

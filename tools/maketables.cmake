@@ -6,7 +6,7 @@ add_executable(maketables
   ${CMAKE_CURRENT_LIST_DIR}/maketables/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maketables/TableSources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/maketables/TableSources.h)
-target_link_libraries(maketables PRIVATE planner)
+target_link_libraries(maketables PRIVATE planner_core)
 set_target_properties(maketables PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 set(DELIVERED_TABLE_SOURCES

@@ -35,14 +35,14 @@ bool Failed(engine::Result code) {
 }
 
 bool OpenSeating(engine::TableHandle& table, engine::RecordHandle& record) {
-    const QString name = seat::TableName();
+    const QString name = seat::Schema.Name();
     bool exists = false;
     if (Failed(engine::TableExists(name, exists))) {
         return false;
     }
     if (!exists &&
-        (Failed(engine::CreateTable(name, {"FamilyID", "MemberID", "TableID"}, {"S", "S", "S"})) ||
-         Failed(engine::AddIndex(name, 3, {}, engine::PrimaryIndex)))) {
+        (Failed(engine::CreateTable(name, seat::Schema.FieldNames(), seat::Schema.TypeCodes())) ||
+         Failed(engine::AddIndex(name, seat::Schema.KeyFieldCount(), {}, engine::PrimaryIndex)))) {
         return false;
     }
     return !Failed(engine::OpenTable(name, table, 0, 1)) &&
@@ -50,15 +50,14 @@ bool OpenSeating(engine::TableHandle& table, engine::RecordHandle& record) {
 }
 
 bool OpenTables(engine::TableHandle& table, engine::RecordHandle& record) {
-    const QString name = QStringLiteral("Tables");
+    const QString name = tables::Schema.Name();
     bool exists = false;
     if (Failed(engine::TableExists(name, exists))) {
         return false;
     }
-    if (!exists && (Failed(engine::CreateTable(
-                        name, {"ID", "X", "Y", "B", "R", "Type", "NumOfPeople", "TableNum"},
-                        {"S", "S", "S", "S", "S", "S", "S", "S"})) ||
-                    Failed(engine::AddIndex(name, 1, {8}, engine::PrimaryIndex)))) {
+    if (!exists && (Failed(engine::CreateTable(name, tables::Schema.FieldNames(),
+                                               tables::Schema.TypeCodes())) ||
+                    Failed(engine::AddIndex(name, 1, {tables::TableNum}, engine::PrimaryIndex)))) {
         return false;
     }
     return !Failed(engine::OpenTable(name, table, 0, 1)) &&

@@ -1,7 +1,7 @@
 #include "app/AboutDialog.h"
 
-#include "platform/Artwork.h"
-#include "platform/TemplateDialog.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QLabel>
 

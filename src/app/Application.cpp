@@ -2,9 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
-#include "platform/Artwork.h"
-#include "platform/MessageBox.h"
 #include "store/Catalogue.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

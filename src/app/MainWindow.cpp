@@ -6,19 +6,20 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "guests/Guests.h"
-#include "platform/Artwork.h"
-#include "platform/Commands.h"
-#include "platform/HelpContexts.h"
-#include "platform/Messages.h"
-#include "platform/PanelFrame.h"
-#include "platform/SharedControls.h"
-#include "platform/Shell.h"
-#include "platform/TemplateDialog.h"
+#include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/Commands.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Messages.h"
+#include "toolkit/PanelFrame.h"
+#include "toolkit/SharedControls.h"
+#include "toolkit/Shell.h"
+#include "toolkit/TemplateDialog.h"
 #include "wedding/YourWeddingDialog.h"
 
 #include <QAction>
@@ -438,7 +439,10 @@ void MainWindow::Setup() {
     post::PostCommand(this, cmd::TitleScreen);
     StartupBusy = true;
     setCursor(Qt::WaitCursor);
-    OpenWeddingRecord(this);
+    if (OpenWeddingRecord()) {
+        // A first run: the couple fills in their details before anything else.
+        post::PostCommand(this, cmd::YourWedding);
+    }
     OpenChecks(this);
     post::PostMessage(this, msg::ChildCount, msg::ChildCountRefresh);
 }

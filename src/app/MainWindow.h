@@ -3,7 +3,7 @@
 // command enters through its command map (Command), from the menu, an
 // accelerator, a speed-bar button or a child window passing on a command it
 // does not handle. It hosts the checklist and budget child windows and keeps
-// the shared shell state (platform/Shell.h).
+// the shared shell state (toolkit/Shell.h).
 //
 // Making it opens the table-engine session; Setup() then opens the two
 // tables that stay open for the whole run. Destroying it closes them and

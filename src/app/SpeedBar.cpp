@@ -2,9 +2,9 @@
 
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
-#include "platform/Artwork.h"
-#include "platform/HelpContexts.h"
-#include "platform/Shell.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // The status-line texts of the menu items, speed-bar buttons and popup
 // menus, by string number: command + 2300 for a command, 2500 + slot for a
-// popup menu (see MainWindow), platform command + 2300 for the system menu.
+// popup menu (see MainWindow), system command + 2300 for the system menu.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/TitleScreen.h"
 
-#include "platform/Artwork.h"
+#include "toolkit/Artwork.h"
 
 #include <QGuiApplication>
 #include <QPainter>

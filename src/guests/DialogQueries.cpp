@@ -1,7 +1,7 @@
 #include "guests/DialogQueries.h"
 
-#include "platform/TemplateDialog.h"
 #include "store/Notify.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

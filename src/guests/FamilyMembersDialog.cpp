@@ -3,8 +3,9 @@
 #include "guests/DialogQueries.h"
 #include "guests/GuestMessages.h"
 #include "guests/GuestTemplates.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "store/Notify.h"
+#include "toolkit/Shell.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

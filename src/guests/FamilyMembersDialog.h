@@ -9,7 +9,7 @@
 #pragma once
 
 #include "guests/GuestRecords.h"
-#include "platform/TemplateDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <functional>
 

@@ -3,9 +3,10 @@
 #include "guests/DialogQueries.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "toolkit/Shell.h"
 
 #include <QPlainTextEdit>
 

@@ -3,8 +3,8 @@
 // stored by the guest dialog's OK.
 #pragma once
 
-#include "platform/TemplateDialog.h"
 #include "store/Engine.h"
+#include "toolkit/TemplateDialog.h"
 
 class GiftsInfoDialog : public TemplateDialog {
     Q_OBJECT

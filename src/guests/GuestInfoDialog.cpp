@@ -7,13 +7,14 @@
 #include "guests/GuestReports.h"
 #include "guests/GuestTemplates.h"
 #include "guests/NameListDialog.h"
-#include "platform/Busy.h"
-#include "platform/PhoneEdit.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "toolkit/Busy.h"
+#include "toolkit/PhoneEdit.h"
+#include "toolkit/Shell.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 
 #include "guests/GuestMessages.h"
 #include "guests/GuestRecords.h"
-#include "platform/Busy.h"
-#include "platform/TemplateDialog.h"
+#include "toolkit/Busy.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <optional>
 

@@ -3,8 +3,8 @@
 // posted event is never delivered).
 #pragma once
 
-#include "platform/Messages.h"
 #include "store/Post.h"
+#include "toolkit/Messages.h"
 
 #include <QObject>
 #include <QPointer>

@@ -7,57 +7,6 @@
 
 #include <QByteArray>
 
-namespace guest {
-
-const QString& TableName() {
-    static const QString name = QStringLiteral("Guest");
-    return name;
-}
-
-const QStringList& FieldNames() {
-    static const QStringList names = {"ID",         "FamilyName",  "Address",      "Phone",
-                                      "Flags",      "WeddingGift", "WeddingStore", "WeddingDate",
-                                      "ShowerGift", "ShowerStore", "ShowerDate",   "Notes",
-                                      "Inside"};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList codes = {"S", "A20", "A80", "A14", "S",  "A40", "A40",
-                                      "D", "A40", "A40", "D",   "M1", "A80"};
-    return codes;
-}
-
-} // namespace guest
-
-namespace names {
-
-const QString& TableName() {
-    static const QString name = QStringLiteral("Names");
-    return name;
-}
-
-const QStringList& FieldNames() {
-    static const QStringList names = {"FamilyID", "MemberID", "Name", "Flags"};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList codes = {"S", "S", "A40", "S"};
-    return codes;
-}
-
-} // namespace names
-
-namespace seat {
-
-const QString& TableName() {
-    static const QString name = QStringLiteral("Seating");
-    return name;
-}
-
-} // namespace seat
-
 std::uint16_t MemberEntry::flags() const {
     return static_cast<std::uint16_t>((isChild ? names::MemberIsChild : 0) |
                                       (hasRsvp ? names::MemberHasRSVP : 0));
@@ -154,14 +103,14 @@ bool WriteNotes(engine::RecordHandle record, engine::FieldNumber field, const QS
 
 bool DeleteSeatRows(std::int16_t familyId, std::int16_t memberId) {
     bool exists = false;
-    if (EngineFailed(engine::TableExists(seat::TableName(), exists))) {
+    if (EngineFailed(engine::TableExists(seat::Schema.Name(), exists))) {
         return false;
     }
     if (!exists) {
         return true;
     }
     engine::TableHandle table = 0;
-    if (EngineFailed(engine::OpenTable(seat::TableName(), table, 0, 1))) {
+    if (EngineFailed(engine::OpenTable(seat::Schema.Name(), table, 0, 1))) {
         return false;
     }
     engine::RecordHandle record = 0;
@@ -215,16 +164,16 @@ bool GuestStore::OpenOne(const QString& name, const QStringList& fields, const Q
 }
 
 bool GuestStore::OpenGuestTables() {
-    if (!OpenOne(guest::TableName(), guest::FieldNames(), guest::TypeCodes(), guest::KeyFieldCount,
-                 m_guestTable, m_guestRecord)) {
+    if (!OpenOne(guest::Schema.Name(), guest::Schema.FieldNames(), guest::Schema.TypeCodes(),
+                 guest::Schema.KeyFieldCount(), m_guestTable, m_guestRecord)) {
         return false;
     }
     if (EngineFailed(engine::CountRecords(m_guestTable, m_familyCount))) {
         m_familyCount = 0;
         return false;
     }
-    return OpenOne(names::TableName(), names::FieldNames(), names::TypeCodes(),
-                   names::KeyFieldCount, m_namesTable, m_namesRecord);
+    return OpenOne(names::Schema.Name(), names::Schema.FieldNames(), names::Schema.TypeCodes(),
+                   names::Schema.KeyFieldCount(), m_namesTable, m_namesRecord);
 }
 
 void GuestStore::Close() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Schema.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,65 +13,12 @@
 #include <functional>
 #include <vector>
 
-// Guest: one record per family, keyed on ID (creation order).
 namespace guest {
-enum Field : engine::FieldNumber {
-    ID = 1,
-    FamilyName,
-    Address,
-    Phone,
-    Flags,
-    WeddingGift,
-    WeddingStore,
-    WeddingDate,
-    ShowerGift,
-    ShowerStore,
-    ShowerDate,
-    Notes,
-    Inside
-};
-constexpr int FieldCount = 13;
-constexpr int KeyFieldCount = 1;
-
-// Flags bits.
-enum FlagBit : std::uint16_t {
-    GuestOfGroom = 0x0001,
-    GuestOfBride = 0x0002,
-    SendAnnouncement = 0x0004,
-    InviteCeremony = 0x0008,
-    InviteReception = 0x0010,
-    WeddingThanksSent = 0x0020,
-    ShowerThanksSent = 0x0040,
-};
 // The bits the guest dialog owns; the gifts dialog owns the two thank-you bits.
 constexpr std::uint16_t ChoiceBits =
     GuestOfGroom | GuestOfBride | SendAnnouncement | InviteCeremony | InviteReception;
 constexpr std::uint16_t ThanksBits = WeddingThanksSent | ShowerThanksSent;
-
-const QString& TableName();
-const QStringList& FieldNames();
-const QStringList& TypeCodes();
 } // namespace guest
-
-// Names: one record per family member, keyed on (FamilyID, MemberID).
-namespace names {
-enum Field : engine::FieldNumber { FamilyID = 1, MemberID, Name, Flags };
-constexpr int FieldCount = 4;
-constexpr int KeyFieldCount = 2;
-
-enum FlagBit : std::uint16_t { MemberIsChild = 0x0080, MemberHasRSVP = 0x0100 };
-
-const QString& TableName();
-const QStringList& FieldNames();
-const QStringList& TypeCodes();
-} // namespace names
-
-// Seating (owned by the seating records): the guest records read a member's
-// table from it and remove the rows of deleted families and members.
-namespace seat {
-enum Field : engine::FieldNumber { FamilyID = 1, MemberID, TableID };
-const QString& TableName();
-} // namespace seat
 
 // Member names are held (and shown) at most this long.
 constexpr int MemberNameLimit = 25;

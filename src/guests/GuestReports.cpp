@@ -1,12 +1,12 @@
 #include "guests/GuestReports.h"
 
+#include "device/PrintDevice.h"
 #include "guests/GuestRecords.h"
-#include "platform/Busy.h"
-#include "platform/PrintDevice.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "toolkit/Busy.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -431,15 +431,15 @@ void PrintGuestList(PrintDevice& device) {
     ReportTable members;
     ReportTable seats;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(guest::TableName(), exists))) {
+    if (EngineFailed(engine::TableExists(guest::Schema.Name(), exists))) {
         return;
     }
     if (!exists) {
         NoGuests();
         return;
     }
-    if (!guests.Open(guest::TableName()) ||
-        EngineFailed(engine::TableExists(names::TableName(), exists))) {
+    if (!guests.Open(guest::Schema.Name()) ||
+        EngineFailed(engine::TableExists(names::Schema.Name(), exists))) {
         return;
     }
     if (!exists) {
@@ -447,9 +447,9 @@ void PrintGuestList(PrintDevice& device) {
         return;
     }
     bool seated = false;
-    if (!members.Open(names::TableName()) ||
-        EngineFailed(engine::TableExists(seat::TableName(), seated)) ||
-        (seated && !seats.Open(seat::TableName()))) {
+    if (!members.Open(names::Schema.Name()) ||
+        EngineFailed(engine::TableExists(seat::Schema.Name(), seated)) ||
+        (seated && !seats.Open(seat::Schema.Name()))) {
         return;
     }
     std::int32_t count = 0;

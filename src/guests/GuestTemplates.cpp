@@ -1,6 +1,6 @@
 #include "guests/GuestTemplates.h"
 
-#include "platform/HelpContexts.h"
+#include "toolkit/HelpContexts.h"
 
 namespace tmpl {
 

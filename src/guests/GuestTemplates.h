@@ -1,7 +1,7 @@
 // The dialog templates of the guest dialogs, with their control ids.
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "toolkit/DialogTemplate.h"
 
 namespace tmpl {
 

@@ -1,9 +1,10 @@
 #include "guests/NameListDialog.h"
 
 #include "guests/GuestTemplates.h"
-#include "platform/HelpContexts.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "store/Notify.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "guests/GuestMessages.h"
-#include "platform/TemplateDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QStringList>
 

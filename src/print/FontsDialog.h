@@ -5,9 +5,9 @@
 // hidden: the size of the font stays as the caller set it.
 #pragma once
 
-#include "platform/PrintDevice.h"
-#include "platform/PrintDialogs.h"
-#include "platform/TemplateDialog.h"
+#include "device/PrintDevice.h"
+#include "print/PrintDialogs.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QStringList>
 

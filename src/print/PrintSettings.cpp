@@ -1,7 +1,7 @@
 #include "print/PrintSettings.h"
 
-#include "platform/PrintDialogs.h"
-#include "store/Errors.h"
+#include "print/CommonDialogErrors.h"
+#include "print/PrintDialogs.h"
 #include "store/Notify.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // chosen until the program ends: every later dialog opens on them.
 #pragma once
 
-#include "platform/PainterDevice.h"
-#include "platform/PrintDevice.h"
+#include "device/PainterDevice.h"
+#include "device/PrintDevice.h"
 
 #include <QString>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "print/ReportFont.h"
 
-#include "platform/PrintDialogs.h"
+#include "print/CommonDialogErrors.h"
 #include "print/FontsDialog.h"
-#include "store/Errors.h"
+#include "print/PrintDialogs.h"
 
 FontDescription StartingReportFont() {
     FontDescription font;

@@ -2,7 +2,7 @@
 // chosen by the user in the "Select a Font" dialog.
 #pragma once
 
-#include "platform/PrintDevice.h"
+#include "device/PrintDevice.h"
 
 class QWidget;
 

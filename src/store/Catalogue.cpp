@@ -2,7 +2,6 @@
 
 #include "store/Errors.h"
 #include "store/Notify.h"
-#include "store/Post.h"
 
 using namespace engine;
 
@@ -37,54 +36,33 @@ const QStringList& TableFileNames() {
     return *g_tableFileNames;
 }
 
-namespace wedd {
-const QStringList& FieldNames() {
-    static const QStringList names{
-        QStringLiteral("ID"),       QStringLiteral("Bride"),   QStringLiteral("Groom"),
-        QStringLiteral("Date"),     QStringLiteral("Address"), QStringLiteral("Initial"),
-        QStringLiteral("Path"),     QStringLiteral("GuestID"), QStringLiteral("MemberID"),
-        QStringLiteral("VendorID"), QStringLiteral("TableID"), QStringLiteral("PeoplePerTable"),
-        QStringLiteral("TableType")};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList types{
-        QStringLiteral("S"),    QStringLiteral("A25"), QStringLiteral("A25"), QStringLiteral("D"),
-        QStringLiteral("A120"), QStringLiteral("A2"),  QStringLiteral("A80"), QStringLiteral("S"),
-        QStringLiteral("S"),    QStringLiteral("S"),   QStringLiteral("S"),   QStringLiteral("S"),
-        QStringLiteral("S")};
-    return types;
-}
-} // namespace wedd
-
-void OpenWeddingRecord(QObject* owner) {
+bool OpenWeddingRecord() {
     WeddingRecord.reset();
     bool exists = false;
-    if (EngineFailed(TableExists(QStringLiteral("WeddInit"), exists))) {
-        return;
+    if (EngineFailed(TableExists(wedd::Schema.Name(), exists))) {
+        return false;
     }
-    if (!exists && EngineFailed(CreateTable(QStringLiteral("WeddInit"), wedd::FieldNames(),
-                                            wedd::TypeCodes()))) {
-        return;
+    if (!exists && EngineFailed(CreateTable(wedd::Schema.Name(), wedd::Schema.FieldNames(),
+                                            wedd::Schema.TypeCodes()))) {
+        return false;
     }
     TableHandle table = 0;
-    if (OpenTable(QStringLiteral("WeddInit"), table, 0, 1) != Ok) {
+    if (OpenTable(wedd::Schema.Name(), table, 0, 1) != Ok) {
         notify::Show(
             QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
             QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
+        return false;
     }
     RecordHandle record = 0;
     if (EngineFailed(OpenRecord(table, record))) {
         CloseTable(table);
-        return;
+        return false;
     }
     WeddingRecord.table = table;
     WeddingRecord.record = record;
     std::int32_t count = 0;
     if (EngineFailed(CountRecords(table, count))) {
-        return;
+        return false;
     }
     if (count == 0) {
         if (EngineFailed(ClearRecord(record)) || EngineFailed(PutShort(record, wedd::GuestID, 0)) ||
@@ -94,22 +72,22 @@ void OpenWeddingRecord(QObject* owner) {
             EngineFailed(PutShort(record, wedd::PeoplePerTable, 8)) ||
             EngineFailed(PutShort(record, wedd::TableType, 1)) ||
             EngineFailed(InsertRecord(record))) {
-            return;
+            return false;
         }
-        post::PostCommand(owner, CmdYourWedding);
-        return;
+        return true;
     }
     if (EngineFailed(GotoRecord(table, 1))) {
-        return;
+        return false;
     }
     EngineFailed(ReadRecord(record));
+    return false;
 }
 
 void OpenChecks(QObject* owner) {
     Q_UNUSED(owner);
     ChecksRecord.reset();
     bool exists = false;
-    if (EngineFailed(TableExists(QStringLiteral("Checks"), exists))) {
+    if (EngineFailed(TableExists(checks::Schema.Name(), exists))) {
         return;
     }
     if (!exists) {
@@ -119,7 +97,7 @@ void OpenChecks(QObject* owner) {
         return;
     }
     TableHandle table = 0;
-    if (EngineFailed(OpenTable(QStringLiteral("Checks"), table, 0, 1))) {
+    if (EngineFailed(OpenTable(checks::Schema.Name(), table, 0, 1))) {
         return;
     }
     RecordHandle record = 0;

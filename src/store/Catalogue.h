@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Schema.h"
 
 #include <QObject>
 #include <QString>
@@ -13,27 +14,6 @@
 const QStringList& TableFileNames();
 void BuildTableFileNames();
 void FreeTableFileNames();
-
-// WeddInit field numbers.
-namespace wedd {
-enum Field : engine::FieldNumber {
-    ID = 1,
-    Bride,
-    Groom,
-    Date,
-    Address,
-    Initial,
-    Path,
-    GuestID,
-    MemberID,
-    VendorID,
-    TableID,
-    PeoplePerTable,
-    TableType
-};
-const QStringList& FieldNames();
-const QStringList& TypeCodes();
-} // namespace wedd
 
 struct OpenTableRecord {
     engine::TableHandle table = 0;
@@ -48,9 +28,11 @@ struct OpenTableRecord {
 extern OpenTableRecord WeddingRecord;
 extern OpenTableRecord ChecksRecord;
 
-// Opens (creating on a first run, then posting command 1000 to owner) the
-// wedding record into WeddingRecord.
-void OpenWeddingRecord(QObject* owner);
+// Opens the wedding record into WeddingRecord, creating the table and its one
+// record on a first run. True only when it made that new record (the main
+// window then opens the "Your Wedding" dialog); false when the record was
+// there already or anything failed (the failure has shown its box).
+bool OpenWeddingRecord();
 // Opens the Checks table into ChecksRecord; "Checklist database doesn't
 // exist." when it is missing.
 void OpenChecks(QObject* owner);
@@ -60,6 +42,3 @@ void CloseLongLivedTables();
 // Draws the next identifier from a WeddInit counter and stores it at once.
 // 0 when any engine call failed, or when the counter has reached 32767.
 std::int16_t NextID(engine::FieldNumber counterField);
-
-// The command that opens the "Your Wedding" dialog.
-constexpr int CmdYourWedding = 1000;

@@ -5,10 +5,6 @@
 
 bool EngineErrorFlag = false;
 
-namespace {
-unsigned g_commonDialogError = 0;
-}
-
 bool EngineFailed(engine::Result code) {
     if (code != engine::Ok) {
         notify::Show(EngineErrorText(code), QStringLiteral("Paradox Error"), notify::Icon::None,
@@ -28,34 +24,4 @@ QString EngineErrorText(int code) {
         return QStringLiteral("Internal error no: %1").arg(code);
     }
     return QStringLiteral("Undefined errorcode");
-}
-
-void SetCommonDialogError(unsigned code) {
-    g_commonDialogError = code;
-}
-unsigned CommonDialogError() {
-    return g_commonDialogError;
-}
-
-QString CommonDialogErrorText(unsigned code) {
-    for (const CodeText& entry : kCommonDialogMessages) {
-        if (static_cast<unsigned>(entry.code) == code) {
-            return QString::fromLatin1(entry.text);
-        }
-    }
-    return QString();
-}
-
-void ShowCommonDialogError() {
-    const unsigned code = g_commonDialogError & 0xffffu;
-    if (code == 0) {
-        return;
-    }
-    const QString text = CommonDialogErrorText(code);
-    if (!text.isEmpty()) {
-        notify::Show(text, QStringLiteral("Error..."), notify::Icon::None, notify::Buttons::Ok);
-    } else {
-        notify::Show(QStringLiteral("Unknown Error"), QStringLiteral("Common Dialog Error..."),
-                     notify::Icon::None, notify::Buttons::Ok);
-    }
 }

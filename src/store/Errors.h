@@ -1,4 +1,4 @@
-// Turning engine and common-dialog failures into message boxes.
+// Turning engine failures into message boxes.
 #pragma once
 
 #include "store/Engine.h"
@@ -14,10 +14,3 @@ extern bool EngineErrorFlag;
 bool EngineFailed(engine::Result code);
 
 QString EngineErrorText(int code);
-
-// The extended error code of the last common dialog (print, print set-up,
-// font); the dialogs of the platform layer set it, 0 meaning cancelled.
-void SetCommonDialogError(unsigned code);
-unsigned CommonDialogError();
-QString CommonDialogErrorText(unsigned code); // empty when not in the table
-void ShowCommonDialogError();

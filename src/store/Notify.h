@@ -1,6 +1,6 @@
 // Message boxes as the lower layers see them. The store and text layers only
-// know this entry point; the platform layer installs the handler that shows
-// real boxes (and lets tests script the answers).
+// know this entry point; the toolkit (toolkit/MessageBox.h) installs the
+// handler that shows real boxes (and lets tests script the answers).
 #pragma once
 
 #include <QString>
@@ -9,7 +9,7 @@ namespace notify {
 
 enum class Icon { None, Stop, Question, Exclamation, Information };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-// The answers carry the old platform's button numbers (OK 1, Cancel 2, Yes 6, No 7).
+// The answers are the message box's button numbers (OK 1, Cancel 2, Yes 6, No 7).
 enum Answer : int { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
 using Handler = int (*)(const QString& text, const QString& caption, Icon icon, Buttons buttons);

@@ -1,12 +1,13 @@
 #include "wedding/YourWeddingDialog.h"
 
-#include "platform/Busy.h"
-#include "platform/HelpContexts.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "toolkit/Busy.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

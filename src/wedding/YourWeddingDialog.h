@@ -3,7 +3,7 @@
 // record (WeddingRecord).
 #pragma once
 
-#include "platform/TemplateDialog.h"
+#include "toolkit/TemplateDialog.h"
 
 class YourWeddingDialog : public TemplateDialog {
     Q_OBJECT

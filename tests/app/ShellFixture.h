@@ -4,13 +4,14 @@
 #pragma once
 
 #include "app/MainWindow.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramDir.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/ProgramDir.h"
+#include "toolkit/Shell.h"
 
 #include <QApplication>
 #include <QList>
@@ -94,7 +95,7 @@ class ShellData {
         }
         if (withWedding) {
             // Made here with no owner, so no command 1000 is posted.
-            OpenWeddingRecord(nullptr);
+            OpenWeddingRecord();
             ok = ok && WeddingRecord.isSet();
             CloseLongLivedTables();
         }

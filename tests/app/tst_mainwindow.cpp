@@ -4,9 +4,9 @@
 #include "app/SpeedBar.h"
 #include "app/StatusLine.h"
 #include "app/TitleScreen.h"
-#include "platform/Commands.h"
-#include "platform/Messages.h"
-#include "platform/PanelFrame.h"
+#include "toolkit/Commands.h"
+#include "toolkit/Messages.h"
+#include "toolkit/PanelFrame.h"
 
 #include <QLabel>
 #include <QMdiArea>

@@ -3,8 +3,8 @@
 #include "app/ShellFixture.h"
 #include "app/SpeedBar.h"
 #include "app/StatusLine.h"
-#include "platform/Commands.h"
-#include "platform/PanelFrame.h"
+#include "toolkit/Commands.h"
+#include "toolkit/PanelFrame.h"
 
 #include <QMdiArea>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // dialog runs), and nothing at all without its picture.
 #include "app/ShellFixture.h"
 #include "app/TitleScreen.h"
-#include "platform/Commands.h"
+#include "toolkit/Commands.h"
 
 #include <QDialog>
 #include <QScreen>

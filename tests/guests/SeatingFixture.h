@@ -9,11 +9,12 @@
 
 inline void CreateSeating() {
     bool exists = false;
-    engine::TableExists(seat::TableName(), exists);
+    engine::TableExists(seat::Schema.Name(), exists);
     if (!exists) {
-        engine::CreateTable(seat::TableName(), {"FamilyID", "MemberID", "TableID"},
-                            {"S", "S", "S"});
-        engine::AddIndex(seat::TableName(), 3, {}, engine::PrimaryIndex);
+        engine::CreateTable(seat::Schema.Name(), seat::Schema.FieldNames(),
+                            seat::Schema.TypeCodes());
+        engine::AddIndex(seat::Schema.Name(), seat::Schema.KeyFieldCount(), {},
+                         engine::PrimaryIndex);
     }
 }
 
@@ -22,7 +23,7 @@ inline void AddSeat(std::int16_t family, std::int16_t member, std::int16_t table
     CreateSeating();
     engine::TableHandle t = 0;
     engine::RecordHandle r = 0;
-    engine::OpenTable(seat::TableName(), t);
+    engine::OpenTable(seat::Schema.Name(), t);
     engine::OpenRecord(t, r);
     engine::PutShort(r, seat::FamilyID, family);
     engine::PutShort(r, seat::MemberID, member);

@@ -7,10 +7,9 @@
 #include "guests/GuestTemplates.h"
 #include "guests/NameListDialog.h"
 
-#include "platform/MessageBox.h"
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
-#include "platform/Shell.h"
+#include "device/RecordingDevice.h"
+#include "help/ShowHelp.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
@@ -18,6 +17,8 @@
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
 #include "text/FieldText.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Shell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,7 +147,7 @@ void TestGuestDialogs::init() {
     HelpContext = 0;
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QVERIFY(WeddingRecord.isSet());
 }
 

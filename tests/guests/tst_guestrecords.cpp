@@ -108,7 +108,7 @@ void TestGuestRecords::init() {
     notify::SetHandler(RecordBox);
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QVERIFY(WeddingRecord.isSet());
     m_store = std::make_unique<GuestStore>();
     QVERIFY(m_store->OpenGuestTables());
@@ -335,7 +335,7 @@ void TestGuestRecords::members() {
     QFETCH(QStringList, rows);
     QVERIFY(LoadAndEdit(3, family3));
     QVERIFY(LoadAndEdit(7, family7));
-    QCOMPARE(Rows(names::TableName()), rows);
+    QCOMPARE(Rows(names::Schema.Name()), rows);
     QVERIFY(g_boxes.isEmpty());
 }
 
@@ -348,9 +348,9 @@ void TestGuestRecords::deletionWaitsForTheSave() {
     QCOMPARE(int(list.size()), 2);
     QCOMPARE(list.at(0).name, QString("John"));
     list[0].memberId = -list[0].memberId;
-    QCOMPARE(Rows(names::TableName()).size(), 2); // only marked so far
+    QCOMPARE(Rows(names::Schema.Name()).size(), 2); // only marked so far
     QVERIFY(m_store->SaveMembers(7, list, highest));
-    QCOMPARE(Rows(names::TableName()), QStringList{"7/2/Mary/0"});
+    QCOMPARE(Rows(names::Schema.Name()), QStringList{"7/2/Mary/0"});
 }
 
 void TestGuestRecords::failedMemberSaveChangesNothing() {
@@ -367,7 +367,7 @@ void TestGuestRecords::failedMemberSaveChangesNothing() {
     engine::InjectFault("InsertRecord", 2, engine::DiskFull); // Ann's insert
     QVERIFY(!m_store->SaveMembers(7, list, highest));
     QCOMPARE(g_boxes, QStringList{"Paradox Error: Not enough disk space to complete operation"});
-    QCOMPARE(Rows(names::TableName()), (QStringList{"7/1/John/0", "7/2/Mary/0"}));
+    QCOMPARE(Rows(names::Schema.Name()), (QStringList{"7/1/John/0", "7/2/Mary/0"}));
     QCOMPARE(highest, 2);
     QCOMPARE(int(list.size()), int(before.size()));
     for (size_t i = 0; i < list.size(); ++i) {
@@ -417,14 +417,14 @@ void TestGuestRecords::seatRowsOfDeletedGuestsGo() {
 
     // A deleted member loses its seat; its number, given again, has none.
     QVERIFY(LoadAndEdit(keep, "-2 save +E save"));
-    QCOMPARE(Rows(seat::TableName()), (QStringList{"1/1/4", "2/1/4", "2/2/4"}));
+    QCOMPARE(Rows(seat::Schema.Name()), (QStringList{"1/1/4", "2/1/4", "2/2/4"}));
 
     QVERIFY(m_store->FindFamily(gone));
     QVERIFY(m_store->DeleteFamily());
     QCOMPARE(m_store->familyCount(), 1);
-    QCOMPARE(Rows(seat::TableName()), QStringList{"1/1/4"});
+    QCOMPARE(Rows(seat::Schema.Name()), QStringList{"1/1/4"});
     // The family's members stay in Names, unreachable.
-    QCOMPARE(Rows(names::TableName()), (QStringList{"1/1/A/0", "1/2/E/0", "2/1/C/0", "2/2/D/0"}));
+    QCOMPARE(Rows(names::Schema.Name()), (QStringList{"1/1/A/0", "1/2/E/0", "2/1/C/0", "2/2/D/0"}));
     QCOMPARE(m_store->ListFamilies(), QStringList{"Keep (#1)"});
     QVERIFY(g_boxes.isEmpty());
 }
@@ -439,8 +439,8 @@ void TestGuestRecords::failedFamilyDeleteKeepsItsSeats() {
     engine::InjectFault("DeleteCurrent", 3, engine::DiskFull); // the second seat row
     QVERIFY(!m_store->DeleteFamily());
     QCOMPARE(m_store->familyCount(), 1);
-    QCOMPARE(Rows(guest::TableName()).size(), 1);
-    QCOMPARE(Rows(seat::TableName()), (QStringList{"1/1/4", "1/2/4"}));
+    QCOMPARE(Rows(guest::Schema.Name()).size(), 1);
+    QCOMPARE(Rows(seat::Schema.Name()), (QStringList{"1/1/4", "1/2/4"}));
 }
 
 void TestGuestRecords::earlierFailureLeavesNothingOpen() {
@@ -468,8 +468,8 @@ void TestGuestRecords::earlierFailureLeavesNothingOpen() {
     QCOMPARE(ReadNotes(record, guest::Notes, &ok), QString("after"));
     QVERIFY(ok);
     QVERIFY(g_boxes.isEmpty());
-    QVERIFY(Rows(names::TableName()).isEmpty());
-    QCOMPARE(Rows(guest::TableName()).size(), 1);
+    QVERIFY(Rows(names::Schema.Name()).isEmpty());
+    QCOMPARE(Rows(guest::Schema.Name()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestGuestRecords)

@@ -4,9 +4,9 @@
 #include "guests/GuestReports.h"
 #include "guests/Guests.h"
 
-#include "platform/PainterDevice.h"
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
+#include "device/PainterDevice.h"
+#include "print/PrintDialogs.h"
+#include "device/RecordingDevice.h"
 #include "print/PdfText.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
@@ -116,7 +116,7 @@ void TestGuestReports::init() {
     notify::SetHandler(RecordBox);
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     m_store = std::make_unique<GuestStore>();
     QVERIFY(m_store->OpenGuestTables());
 }

@@ -5,9 +5,9 @@
 // Runs when ORVELLE_CUPS_QUEUE names the queue and ORVELLE_CUPS_PDF_DIR the
 // directory cups-pdf writes into (tests/print/cups-queue.sh start prints
 // both); skipped otherwise.
-#include "platform/PainterDevice.h"
-#include "platform/PrintDialogs.h"
+#include "device/PainterDevice.h"
 #include "print/PdfText.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Notify.h"
 

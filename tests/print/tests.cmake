@@ -5,7 +5,7 @@
 add_executable(print_cups_endtoend ${CMAKE_CURRENT_LIST_DIR}/cups_endtoend.cpp)
 set_target_properties(print_cups_endtoend PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-target_link_libraries(print_cups_endtoend PRIVATE testsupport)
+target_link_libraries(print_cups_endtoend PRIVATE testsupport planner)
 add_test(NAME print.cups_endtoend COMMAND print_cups_endtoend)
 set_tests_properties(print.cups_endtoend PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVELLE_INSTANCE_KEY=test-print_cups_endtoend"

@@ -1,11 +1,11 @@
 // Getting a printer: the print dialog record kept for the run, the printer
 // set-up command, GetPrinterDC with its cancel and failure paths, and the
 // spooler-error helpers of reports.
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
+#include "device/RecordingDevice.h"
+#include "print/CommonDialogErrors.h"
 #include "print/PdfText.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
-#include "store/Errors.h"
 #include "store/Notify.h"
 #include "support/BoxLog.h"
 

@@ -1,9 +1,9 @@
 // The report font: ChooseReportFont always starting from bold Times New
 // Roman, its cancel and failure paths, and the "Select a Font" dialog itself.
-#include "platform/PrintDialogs.h"
+#include "print/CommonDialogErrors.h"
 #include "print/FontsDialog.h"
+#include "print/PrintDialogs.h"
 #include "print/ReportFont.h"
-#include "store/Errors.h"
 #include "store/Notify.h"
 
 #include <QApplication>

@@ -1,6 +1,5 @@
 #include "store/Catalogue.h"
 #include "store/Errors.h"
-#include "store/Post.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 
@@ -10,19 +9,6 @@
 using namespace engine;
 
 namespace {
-
-// Collects the commands posted to it.
-class Owner : public QObject {
-  public:
-    QList<int> commands;
-    bool event(QEvent* e) override {
-        if (e->type() == post::CommandEvent::eventType()) {
-            commands << static_cast<post::CommandEvent*>(e)->command();
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
 
 std::int16_t Counter(FieldNumber field) {
     std::int16_t v = -1;
@@ -57,13 +43,9 @@ void TestCatalogue::tableFileNamesInBackupOrder() {
 void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
     DataDir dir;
     BoxLog log;
-    Owner owner;
-    OpenWeddingRecord(&owner);
+    QVERIFY(OpenWeddingRecord()); // a new record: the caller asks for the details
     QVERIFY(WeddingRecord.isSet());
     QVERIFY(QFile::exists(dir.file("WeddInit.DB")));
-    QVERIFY(owner.commands.isEmpty()); // posted, not sent
-    QCoreApplication::processEvents();
-    QCOMPARE(owner.commands, QList<int>{CmdYourWedding});
     std::int32_t count = 0;
     QCOMPARE(CountRecords(WeddingRecord.table, count), Ok);
     QCOMPARE(count, 1);
@@ -85,17 +67,12 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
 
 void TestCatalogue::laterRunReadsTheRecord() {
     DataDir dir;
-    Owner owner;
-    OpenWeddingRecord(&owner);
+    QVERIFY(OpenWeddingRecord());
     PutText(WeddingRecord.record, wedd::Bride, "Ana");
     QCOMPARE(UpdateRecord(WeddingRecord.record), Ok);
     CloseLongLivedTables();
-    QCoreApplication::processEvents();
-    owner.commands.clear();
 
-    OpenWeddingRecord(&owner);
-    QCoreApplication::processEvents();
-    QVERIFY(owner.commands.isEmpty());
+    QVERIFY(!OpenWeddingRecord()); // the record is there: nothing to ask
     QString bride;
     GetText(WeddingRecord.record, wedd::Bride, 26, bride);
     QCOMPARE(bride, QString("Ana"));
@@ -104,21 +81,21 @@ void TestCatalogue::laterRunReadsTheRecord() {
 
 void TestCatalogue::nextIdIsConsecutiveAndSurvivesARestart() {
     DataDir dir;
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(1));
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(2));
     QCOMPARE(NextID(wedd::VendorID), std::int16_t(1)); // counters are separate
     CloseLongLivedTables();
     EndSession();
     QCOMPARE(InitSession("NUPTOVA", 2), Ok);
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(3));
     CloseLongLivedTables();
 }
 
 void TestCatalogue::blankCounterGivesOne() {
     DataDir dir;
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     PutBlank(WeddingRecord.record, wedd::TableID);
     UpdateRecord(WeddingRecord.record);
     QCOMPARE(NextID(wedd::TableID), std::int16_t(1));
@@ -128,7 +105,7 @@ void TestCatalogue::blankCounterGivesOne() {
 void TestCatalogue::counterStopsAtItsLargestValue() {
     DataDir dir;
     BoxLog log;
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     PutShort(WeddingRecord.record, wedd::GuestID, 32766);
     UpdateRecord(WeddingRecord.record);
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(32767));
@@ -148,7 +125,7 @@ void TestCatalogue::damagedWeddInitShowsItsBox() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray("scribbled over").repeated(100));
     f.close();
-    OpenWeddingRecord(nullptr);
+    QVERIFY(!OpenWeddingRecord());
     QVERIFY(!WeddingRecord.isSet());
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text,

@@ -3,9 +3,9 @@
 // the shared keys of its edits.
 #include "app/ShellFixture.h"
 #include "app/StatusLine.h"
-#include "platform/Commands.h"
-#include "platform/DateEdit.h"
 #include "text/FieldText.h"
+#include "toolkit/Commands.h"
+#include "toolkit/DateEdit.h"
 #include "wedding/YourWeddingDialog.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 //
 // Every problem in the source is reported as "source:line: what" and makes
 // the run fail, so a broken help source breaks the build.
-#include "platform/HelpSource.h"
+#include "help/HelpSource.h"
 
 #include <QCoreApplication>
 #include <QFile>

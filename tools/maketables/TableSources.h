@@ -3,6 +3,8 @@
 // described at the top of resources/tables/checks.txt and budget.txt.
 #pragma once
 
+#include "store/Schema.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,15 +13,15 @@ namespace maketables {
 
 // Checklists.
 constexpr int ChecklistCount = 16;
-constexpr int ItemTextWidth = 79;   // width of the item text field (title included)
-constexpr int TitleShownWidth = 64; // a resolved title must fit this
-constexpr int NameWidth = 25;       // the longest bride's or groom's name
+constexpr int ItemTextWidth = checks::ItemTextWidth; // the item text field (title included)
+constexpr int TitleShownWidth = 64;                  // a resolved title must fit this
+constexpr int NameWidth = 25;                        // the longest bride's or groom's name
 
 // Budget worksheet.
 constexpr int MaxBudgetRows = 200;
 constexpr int MaxCategoryItems = 10;
-constexpr int CategoryLabelWidth = 30; // also the width of the label field
-constexpr int ItemLabelWidth = 20;     // what the category's entry dialog shows
+constexpr int CategoryLabelWidth = budget::LabelWidth; // the width of the label field
+constexpr int ItemLabelWidth = 20;                     // what the category's entry dialog shows
 
 struct Checklist {
     int number = 0;

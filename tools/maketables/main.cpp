@@ -14,6 +14,7 @@
 
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +28,6 @@
 namespace {
 
 using namespace maketables;
-
-// Field layouts; the program reads both tables by field position.
-const QStringList ChecksFields = {QStringLiteral("ListNumber"), QStringLiteral("ItemNumber"),
-                                  QStringLiteral("ItemText"), QStringLiteral("CheckMark")};
-const QStringList ChecksTypes = {QStringLiteral("S"), QStringLiteral("S"),
-                                 QStringLiteral("A%1").arg(ItemTextWidth), QStringLiteral("A1")};
-const QStringList BudgetFields = {QStringLiteral("RowKind"), QStringLiteral("Label"),
-                                  QStringLiteral("Budgeted"), QStringLiteral("Actual")};
-const QStringList BudgetTypes = {QStringLiteral("A1"),
-                                 QStringLiteral("A%1").arg(CategoryLabelWidth), QStringLiteral("$"),
-                                 QStringLiteral("$")};
 
 void Complain(const QString& text) {
     std::fprintf(stderr, "maketables: %s\n", text.toLocal8Bit().constData());
@@ -106,9 +96,11 @@ class TableWriter {
 };
 
 bool WriteChecks(const QVector<Checklist>& lists) {
-    const QString name = QStringLiteral("Checks");
-    if (!Done(engine::CreateTable(name, ChecksFields, ChecksTypes), name, "CreateTable") ||
-        !Done(engine::AddIndex(name, 2, {1, 2}, engine::PrimaryIndex), name, "AddIndex")) {
+    const QString name = checks::Schema.Name();
+    if (!Done(engine::CreateTable(name, checks::Schema.FieldNames(), checks::Schema.TypeCodes()),
+              name, "CreateTable") ||
+        !Done(engine::AddIndex(name, checks::Schema.KeyFieldCount(), {}, engine::PrimaryIndex),
+              name, "AddIndex")) {
         return false;
     }
     TableWriter table(name);
@@ -123,10 +115,13 @@ bool WriteChecks(const QVector<Checklist>& lists) {
         texts.prepend(list.title);
         for (int n = 0; n < texts.size(); ++n) {
             if (!Done(engine::ClearRecord(rec), name, "ClearRecord") ||
-                !Done(engine::PutShort(rec, 1, std::int16_t(list.number)), name, "PutShort") ||
-                !Done(engine::PutShort(rec, 2, std::int16_t(n)), name, "PutShort") ||
-                !Done(engine::PutText(rec, 3, texts[n]), name, "PutText") ||
-                !Done(engine::PutText(rec, 4, QStringLiteral(" ")), name, "PutText") ||
+                !Done(engine::PutShort(rec, checks::ListNumber, std::int16_t(list.number)), name,
+                      "PutShort") ||
+                !Done(engine::PutShort(rec, checks::ItemNumber, std::int16_t(n)), name,
+                      "PutShort") ||
+                !Done(engine::PutText(rec, checks::ItemText, texts[n]), name, "PutText") ||
+                !Done(engine::PutText(rec, checks::CheckMark, QStringLiteral(" ")), name,
+                      "PutText") ||
                 !Done(engine::InsertRecord(rec), name, "InsertRecord")) {
                 return false;
             }
@@ -137,8 +132,9 @@ bool WriteChecks(const QVector<Checklist>& lists) {
 }
 
 bool WriteBudget(const QVector<BudgetRow>& rows) {
-    const QString name = QStringLiteral("Budget");
-    if (!Done(engine::CreateTable(name, BudgetFields, BudgetTypes), name, "CreateTable")) {
+    const QString name = budget::Schema.Name();
+    if (!Done(engine::CreateTable(name, budget::Schema.FieldNames(), budget::Schema.TypeCodes()),
+              name, "CreateTable")) {
         return false;
     }
     TableWriter table(name);
@@ -148,16 +144,17 @@ bool WriteBudget(const QVector<BudgetRow>& rows) {
     const engine::RecordHandle rec = table.record();
     for (const BudgetRow& row : rows) {
         if (!Done(engine::ClearRecord(rec), name, "ClearRecord") ||
-            !Done(engine::PutText(rec, 1, QString(QLatin1Char(char(row.kind)))), name, "PutText")) {
+            !Done(engine::PutText(rec, budget::RowKind, QString(QLatin1Char(char(row.kind)))), name,
+                  "PutText")) {
             return false;
         }
         if ((row.kind == RowKind::Category || row.kind == RowKind::Item) &&
-            !Done(engine::PutText(rec, 2, row.label), name, "PutText")) {
+            !Done(engine::PutText(rec, budget::Label, row.label), name, "PutText")) {
             return false;
         }
         if (row.kind == RowKind::Item &&
-            (!Done(engine::PutDouble(rec, 3, 0.0), name, "PutDouble") ||
-             !Done(engine::PutDouble(rec, 4, 0.0), name, "PutDouble"))) {
+            (!Done(engine::PutDouble(rec, budget::Budgeted, 0.0), name, "PutDouble") ||
+             !Done(engine::PutDouble(rec, budget::Actual, 0.0), name, "PutDouble"))) {
             return false;
         }
         // Without an index the stored order is the worksheet's row order.

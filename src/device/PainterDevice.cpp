@@ -1,0 +1,413 @@
+#include "device/PainterDevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <cmath>
+
+namespace {
+
+const char* const DefaultFace = "Liberation Mono";
+// 12 points at 300 dots per inch.
+constexpr int DefaultPixelSize = 12 * PainterDevice::Resolution / 72;
+
+int Round(qreal value) {
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace
+
+bool PrinterSetup::operator==(const PrinterSetup& other) const {
+    return printerName == other.printerName && outputFile == other.outputFile &&
+           pageLayout == other.pageLayout && copies == other.copies &&
+           colorMode == other.colorMode && duplex == other.duplex;
+}
+
+QPageLayout DefaultPdfPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                       QMarginsF(0.125, 0.125, 0.125, 0.125), QPageLayout::Inch);
+}
+
+PrinterSetup PdfSetup(const QString& file) {
+    PrinterSetup setup;
+    setup.outputFile = file;
+    setup.pageLayout = DefaultPdfPageLayout();
+    return setup;
+}
+
+PrinterSetup QueueSetup(const QString& printerName) {
+    PrinterSetup setup;
+    setup.printerName = printerName;
+    return setup;
+}
+
+PrinterSetup DefaultPrinterSetup() {
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (!name.isEmpty()) {
+        return QueueSetup(name);
+    }
+    const QStringList names = QPrinterInfo::availablePrinterNames();
+    if (!names.isEmpty()) {
+        return QueueSetup(names.first());
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    return PdfSetup(QDir(folder).filePath(QStringLiteral("Wedding Planner.pdf")));
+}
+
+void ApplyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
+    if (setup.IsPdf()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(setup.outputFile);
+    } else {
+        // An empty name would switch QPrinter to PDF output; the system's
+        // default printer stands in for it.
+        const QString name =
+            setup.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : setup.printerName;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setOutputFileName(QString());
+        if (!name.isEmpty()) {
+            printer.setPrinterName(name);
+        }
+    }
+    if (setup.pageLayout.isValid()) {
+        printer.setPageLayout(setup.pageLayout);
+    } else if (setup.IsPdf()) {
+        printer.setPageLayout(DefaultPdfPageLayout());
+    }
+    printer.setCopyCount(std::max(setup.copies, 1));
+    printer.setColorMode(setup.colorMode);
+    printer.setDuplex(setup.duplex);
+    printer.setFullPage(false);
+    printer.setResolution(PainterDevice::Resolution);
+}
+
+PrinterSetup PrinterSetupOf(const QPrinter& printer) {
+    PrinterSetup setup;
+    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+        setup.outputFile = printer.outputFileName();
+    } else {
+        setup.printerName = printer.printerName();
+    }
+    setup.pageLayout = printer.pageLayout();
+    setup.copies = printer.copyCount();
+    setup.colorMode = printer.colorMode();
+    setup.duplex = printer.duplex();
+    return setup;
+}
+
+PainterDevice::PainterDevice(const PrinterSetup& setup)
+    : m_setup(setup), m_printer(QPrinter::HighResolution) {
+    ApplyPrinterSetup(m_printer, setup);
+}
+
+PainterDevice::~PainterDevice() {
+    if (InDocument() || m_painter.isActive()) {
+        DoAbortDoc();
+    }
+}
+
+bool PainterDevice::IsValid() const {
+    if (m_setup.IsPdf()) {
+        return true;
+    }
+    const QString name =
+        m_setup.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_setup.printerName;
+    return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull() && m_printer.isValid();
+}
+
+int PainterDevice::PrintableWidth() const {
+    return m_printer.pageLayout().paintRectPixels(Resolution).width();
+}
+
+int PainterDevice::PrintableHeight() const {
+    return m_printer.pageLayout().paintRectPixels(Resolution).height();
+}
+
+QFont PainterDevice::ResolvedFont(const std::optional<FontDescription>& font) const {
+    return Resolve(font).font;
+}
+
+const PainterDevice::ResolvedFace&
+PainterDevice::Resolve(const std::optional<FontDescription>& description) const {
+    for (const ResolvedFace& face : m_faces) {
+        if (face.description == description) {
+            return face;
+        }
+    }
+    ResolvedFace face;
+    face.description = description;
+    QFont font;
+    // The printer is a paint device of 300 dots per inch; measuring against
+    // it gives metrics in device pixels.
+    const QPaintDevice* device = &m_printer;
+    if (!description) {
+        font = QFont(QString::fromLatin1(DefaultFace));
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+        font.setPixelSize(DefaultPixelSize);
+    } else {
+        const FontDescription& d = *description;
+        QString family = d.faceName;
+        if (family.isEmpty()) {
+            family = (d.pitchAndFamily & 0x3) == FixedPitch ? QStringLiteral("Liberation Mono")
+                                                            : QStringLiteral("Liberation Sans");
+        }
+        font = QFont(family);
+        if ((d.pitchAndFamily & 0x3) == FixedPitch) {
+            font.setStyleHint(QFont::Monospace);
+        }
+        font.setWeight(
+            static_cast<QFont::Weight>(std::clamp(d.weight <= 0 ? 400 : d.weight, 1, 1000)));
+        font.setItalic(d.italic);
+        font.setUnderline(d.underline);
+        font.setStrikeOut(d.strikeOut);
+        if (d.height > 0) {
+            // The height asked for is the character cell (ascent plus
+            // descent). Faces come in whole pixels to the em: take the em
+            // whose cell comes nearest.
+            QFont probe = font;
+            probe.setPixelSize(1000);
+            const QFontMetricsF probeMetrics(probe, device);
+            const qreal cell = probeMetrics.ascent() + probeMetrics.descent();
+            const qreal estimate = cell > 0 ? d.height * 1000.0 / cell : d.height;
+            int best = std::max(1, static_cast<int>(std::floor(estimate)));
+            qreal bestError = -1;
+            for (int em = std::max(1, best - 1); em <= best + 2; ++em) {
+                QFont candidate = font;
+                candidate.setPixelSize(em);
+                const QFontMetricsF metrics(candidate, device);
+                const qreal error = std::abs(metrics.ascent() + metrics.descent() - d.height);
+                if (bestError < 0 || error < bestError - 1e-9) {
+                    bestError = error;
+                    best = em;
+                }
+            }
+            font.setPixelSize(best);
+        } else if (d.height < 0) {
+            font.setPixelSize(-d.height);
+        } else {
+            font.setPixelSize(DefaultPixelSize);
+        }
+    }
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+
+    const QFontMetricsF metrics(font, device);
+    if (description && description->width != 0 && metrics.averageCharWidth() > 0) {
+        face.xScale = std::abs(description->width) / metrics.averageCharWidth();
+    }
+    face.font = font;
+    TextMetrics& m = face.metrics;
+    m.height = Round(metrics.ascent() + metrics.descent());
+    m.ascent = Round(metrics.ascent());
+    m.descent = m.height - m.ascent;
+    m.internalLeading = std::max(0, m.height - font.pixelSize());
+    m.externalLeading = std::max(0, Round(metrics.leading()));
+    m.aveCharWidth = Round(metrics.averageCharWidth() * face.xScale);
+    m.maxCharWidth = Round(metrics.maxWidth() * face.xScale);
+    m_faces.append(face);
+    return m_faces.last();
+}
+
+TextMetrics PainterDevice::FontMetrics(const std::optional<FontDescription>& font) const {
+    return Resolve(font).metrics;
+}
+
+int PainterDevice::TextWidth(const std::optional<FontDescription>& font,
+                             const QString& text) const {
+    const ResolvedFace& face = Resolve(font);
+    const QFontMetricsF metrics(face.font, &m_printer);
+    return Round(metrics.horizontalAdvance(text) * face.xScale);
+}
+
+bool PainterDevice::CanDraw() const {
+    return m_painter.isActive() && InPage();
+}
+
+void PainterDevice::PreparePainter() {
+    m_painter.setPen(QPen(Qt::black, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void PainterDevice::DoSelectFont(const std::optional<FontDescription>&) {}
+
+void PainterDevice::DoSetTextAlign(unsigned) {}
+
+void PainterDevice::DoTextOut(int x, int y, const QString& text, unsigned align) {
+    if (!CanDraw() || text.isEmpty()) {
+        return;
+    }
+    const ResolvedFace& face = Resolve(SelectedFont());
+    qreal dx = 0;
+    const unsigned horizontal = align & HorizontalAlignMask;
+    if (horizontal == AlignRight || horizontal == AlignCenter) {
+        const qreal naturalWidth = QFontMetricsF(face.font, &m_printer).horizontalAdvance(text);
+        dx = horizontal == AlignRight ? -naturalWidth : -naturalWidth / 2;
+    }
+    qreal dy = face.metrics.ascent; // top of the cell at the reference point
+    switch (align & VerticalAlignMask) {
+    case AlignBaseline:
+        dy = 0;
+        break;
+    case AlignBottom:
+        dy = -face.metrics.descent;
+        break;
+    default:
+        break;
+    }
+    const int escapement = SelectedFont() ? SelectedFont()->escapement : 0;
+    if (escapement % 3600 == 0 && face.xScale == 1.0) {
+        // The common case, a line of a report: no transformation needed.
+        if (m_painter.font() != face.font) {
+            m_painter.setFont(face.font);
+        }
+        m_painter.drawText(QPointF(x + dx, y + dy), text);
+        return;
+    }
+    m_painter.save();
+    m_painter.setFont(face.font);
+    m_painter.translate(x, y);
+    if (escapement % 3600 != 0) {
+        // Escapement turns anticlockwise on the page; with y growing down
+        // the page that is a negative angle for QPainter.
+        m_painter.rotate(-escapement / 10.0);
+    }
+    m_painter.scale(face.xScale, 1.0);
+    m_painter.drawText(QPointF(dx, dy), text);
+    m_painter.restore();
+}
+
+void PainterDevice::DoDrawText(const PrintRect& rect, const QString&, unsigned flags,
+                               const QVector<PrintTextLine>& lines) {
+    if (!CanDraw()) {
+        return;
+    }
+    const ResolvedFace& face = Resolve(SelectedFont());
+    m_painter.save();
+    m_painter.setFont(face.font);
+    if (!(flags & DrawNoClip)) {
+        m_painter.setClipRect(
+            QRect(rect.left, rect.top, std::max(rect.width(), 0), std::max(rect.height(), 0)));
+    }
+    for (const PrintTextLine& line : lines) {
+        if (line.text.isEmpty()) {
+            continue;
+        }
+        m_painter.save();
+        m_painter.translate(line.x, line.y);
+        m_painter.scale(face.xScale, 1.0);
+        m_painter.drawText(QPointF(0, face.metrics.ascent), line.text);
+        m_painter.restore();
+    }
+    m_painter.restore();
+}
+
+void PainterDevice::DoDrawLine(int x1, int y1, int x2, int y2) {
+    if (CanDraw()) {
+        m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+}
+
+void PainterDevice::DoRectangle(const PrintRect& rect) {
+    if (CanDraw() && rect.width() > 0 && rect.height() > 0) {
+        // The outline's pixels are the outermost ones of left..right-1 and
+        // top..bottom-1.
+        m_painter.drawRect(
+            QRectF(rect.left + 0.5, rect.top + 0.5, rect.width() - 1.0, rect.height() - 1.0));
+    }
+}
+
+void PainterDevice::DoRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) {
+    if (CanDraw() && rect.width() > 0 && rect.height() > 0) {
+        m_painter.drawRoundedRect(
+            QRectF(rect.left + 0.5, rect.top + 0.5, rect.width() - 1.0, rect.height() - 1.0),
+            ellipseWidth / 2.0, ellipseHeight / 2.0, Qt::AbsoluteSize);
+    }
+}
+
+void PainterDevice::DoDrawBitmap(int x, int y, const QImage& image) {
+    if (CanDraw() && !image.isNull()) {
+        m_painter.drawImage(QPoint(x, y), image);
+    }
+}
+
+bool PainterDevice::DoStartDoc(const QString& documentName) {
+    if (InDocument() || m_painter.isActive() || !IsValid()) {
+        return false;
+    }
+    m_createdFile = false;
+    if (m_setup.IsPdf()) {
+        // Refuse at once when the file cannot be written, rather than at the
+        // first page.
+        QFile file(m_setup.outputFile);
+        const bool existed = file.exists();
+        if (!file.open(QIODevice::ReadWrite)) {
+            return false;
+        }
+        file.close();
+        m_createdFile = !existed;
+    }
+    m_printer.setDocName(documentName);
+    m_printer.setCreator(QStringLiteral("Orvelle's Wedding Planner"));
+    return true;
+}
+
+bool PainterDevice::DoStartPage() {
+    if (!InDocument() || InPage()) {
+        return false;
+    }
+    if (!m_painter.isActive()) {
+        if (!m_painter.begin(&m_printer)) {
+            return false;
+        }
+        PreparePainter();
+        return true;
+    }
+    if (!m_printer.newPage()) {
+        return false;
+    }
+    PreparePainter();
+    return true;
+}
+
+bool PainterDevice::DoEndPage() {
+    return InPage();
+}
+
+bool PainterDevice::DoEndDoc() {
+    if (!InDocument()) {
+        return false;
+    }
+    if (m_painter.isActive()) {
+        const bool ended = m_painter.end();
+        return ended && m_printer.printerState() != QPrinter::Error;
+    }
+    // No page was started: nothing to print.
+    if (m_createdFile) {
+        QFile::remove(m_setup.outputFile);
+    }
+    return true;
+}
+
+void PainterDevice::DoAbortDoc() {
+    const bool wrote = m_painter.isActive();
+    if (wrote) {
+        m_printer.abort();
+        m_painter.end();
+    }
+    // The file holds an unfinished document (or nothing of ours).
+    if (m_setup.IsPdf() && (wrote || m_createdFile)) {
+        QFile::remove(m_setup.outputFile);
+    }
+    m_createdFile = false;
+}

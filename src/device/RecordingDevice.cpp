@@ -1,0 +1,373 @@
+#include "device/RecordingDevice.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+QString AlignText(unsigned align) {
+    QString text;
+    switch (align & PrintDevice::HorizontalAlignMask) {
+    case PrintDevice::AlignRight:
+        text = QStringLiteral("R");
+        break;
+    case PrintDevice::AlignCenter:
+        text = QStringLiteral("C");
+        break;
+    default:
+        text = QStringLiteral("L");
+        break;
+    }
+    switch (align & PrintDevice::VerticalAlignMask) {
+    case PrintDevice::AlignBottom:
+        text += QStringLiteral("B");
+        break;
+    case PrintDevice::AlignBaseline:
+        text += QStringLiteral("Base");
+        break;
+    default:
+        text += QStringLiteral("T");
+        break;
+    }
+    return text;
+}
+
+QString FontText(const std::optional<FontDescription>& font) {
+    if (!font) {
+        return QStringLiteral("default");
+    }
+    QString text = QStringLiteral("\"%1\" h%2 w%3 wt%4")
+                       .arg(font->faceName)
+                       .arg(font->height)
+                       .arg(font->width)
+                       .arg(font->weight);
+    if (font->escapement != 0) {
+        text += QStringLiteral(" esc%1").arg(font->escapement);
+    }
+    if (font->italic) {
+        text += QStringLiteral(" italic");
+    }
+    return text;
+}
+
+// Line breaks shown as \r and \n, so that one call stays one line.
+QString Quoted(const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+QString RectText(const PrintRect& rect) {
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(rect.left)
+        .arg(rect.top)
+        .arg(rect.right)
+        .arg(rect.bottom);
+}
+
+} // namespace
+
+QString DeviceCall::KindName(Kind kind) {
+    switch (kind) {
+    case SelectFont:
+        return QStringLiteral("SelectFont");
+    case SetTextAlign:
+        return QStringLiteral("SetTextAlign");
+    case TextOut:
+        return QStringLiteral("TextOut");
+    case DrawText:
+        return QStringLiteral("DrawText");
+    case Line:
+        return QStringLiteral("Line");
+    case Rectangle:
+        return QStringLiteral("Rectangle");
+    case RoundRect:
+        return QStringLiteral("RoundRect");
+    case Bitmap:
+        return QStringLiteral("Bitmap");
+    case StartDoc:
+        return QStringLiteral("StartDoc");
+    case StartPage:
+        return QStringLiteral("StartPage");
+    case EndPage:
+        return QStringLiteral("EndPage");
+    case EndDoc:
+        return QStringLiteral("EndDoc");
+    case AbortDoc:
+        return QStringLiteral("AbortDoc");
+    }
+    return QString();
+}
+
+QString DeviceCall::Describe() const {
+    const QString name = KindName(kind);
+    switch (kind) {
+    case SelectFont:
+        return name + QLatin1Char(' ') + FontText(font);
+    case SetTextAlign:
+        return name + QLatin1Char(' ') + AlignText(align);
+    case TextOut: {
+        QString text = QStringLiteral("%1 %2,%3 %4 %5")
+                           .arg(name)
+                           .arg(point.x())
+                           .arg(point.y())
+                           .arg(AlignText(align), Quoted(this->text));
+        if (font && font->escapement != 0) {
+            text += QStringLiteral(" esc%1").arg(font->escapement);
+        }
+        return text;
+    }
+    case DrawText:
+        return QStringLiteral("%1 %2 0x%3 %4")
+            .arg(name, RectText(rect))
+            .arg(align, 0, 16)
+            .arg(Quoted(text));
+    case Line:
+        return QStringLiteral("%1 %2,%3 %4,%5")
+            .arg(name)
+            .arg(point.x())
+            .arg(point.y())
+            .arg(point2.x())
+            .arg(point2.y());
+    case Rectangle:
+        return name + QLatin1Char(' ') + RectText(rect);
+    case RoundRect:
+        return QStringLiteral("%1 %2 %3x%4")
+            .arg(name, RectText(rect))
+            .arg(size.width())
+            .arg(size.height());
+    case Bitmap:
+        return QStringLiteral("%1 %2,%3 %4x%5")
+            .arg(name)
+            .arg(point.x())
+            .arg(point.y())
+            .arg(size.width())
+            .arg(size.height());
+    case StartDoc:
+        return QStringLiteral("%1 %2%3").arg(name, Quoted(text),
+                                             result ? QString() : QStringLiteral(" refused"));
+    case StartPage:
+    case EndPage:
+    case EndDoc:
+        return name + (result ? QString() : QStringLiteral(" refused"));
+    case AbortDoc:
+        return name;
+    }
+    return name;
+}
+
+QVector<DeviceCall> DeviceRecording::CallsOf(DeviceCall::Kind kind) const {
+    QVector<DeviceCall> result;
+    for (const DeviceCall& call : calls) {
+        if (call.kind == kind) {
+            result.append(call);
+        }
+    }
+    return result;
+}
+
+QStringList DeviceRecording::Texts(DeviceCall::Kind kind) const {
+    QStringList result;
+    for (const DeviceCall& call : calls) {
+        if (call.kind == kind) {
+            result.append(call.text);
+        }
+    }
+    return result;
+}
+
+QStringList DeviceRecording::TextsOnPage(int page) const {
+    QStringList result;
+    for (const DeviceCall& call : calls) {
+        if (call.kind == DeviceCall::TextOut && call.page == page) {
+            result.append(call.text);
+        }
+    }
+    return result;
+}
+
+const DeviceCall* DeviceRecording::FindText(const QString& text) const {
+    for (const DeviceCall& call : calls) {
+        if (call.kind == DeviceCall::TextOut && call.text == text) {
+            return &call;
+        }
+    }
+    return nullptr;
+}
+
+int DeviceRecording::Count(DeviceCall::Kind kind) const {
+    return static_cast<int>(std::count_if(
+        calls.begin(), calls.end(), [kind](const DeviceCall& call) { return call.kind == kind; }));
+}
+
+QStringList DeviceRecording::Describe() const {
+    QStringList result;
+    for (const DeviceCall& call : calls) {
+        result.append(call.Describe());
+    }
+    return result;
+}
+
+void DeviceRecording::FailNth(DeviceCall::Kind kind, int n) {
+    if (n >= 1) {
+        m_failures[kind].append(m_seen.value(kind) + n);
+    }
+}
+
+bool DeviceRecording::ShouldFail(DeviceCall::Kind kind) {
+    const int seen = ++m_seen[kind];
+    return m_failures.value(kind).contains(seen);
+}
+
+TextMetrics RecordingDevice::ModelMetrics(const FontDescription& font,
+                                          const TextMetrics& defaultMetrics) {
+    TextMetrics metrics;
+    metrics.height = font.height == 0 ? defaultMetrics.height : std::abs(font.height);
+    metrics.ascent = metrics.height * 4 / 5;
+    metrics.descent = metrics.height - metrics.ascent;
+    metrics.aveCharWidth = font.width != 0 ? std::abs(font.width) : metrics.height * 2 / 5;
+    metrics.maxCharWidth = metrics.aveCharWidth;
+    return metrics;
+}
+
+RecordingDevice::Setup RecordingDevice::SetupLike(const PrintDevice& device) {
+    Setup setup;
+    setup.dpiX = device.DpiX();
+    setup.dpiY = device.DpiY();
+    setup.printableWidth = device.PrintableWidth();
+    setup.printableHeight = device.PrintableHeight();
+    if (!device.SelectedFont()) {
+        setup.defaultMetrics = device.GetTextMetrics();
+    }
+    return setup;
+}
+
+RecordingDevice::RecordingDevice(const Setup& setup)
+    : RecordingDevice(std::make_shared<DeviceRecording>(), setup) {}
+
+RecordingDevice::RecordingDevice(std::shared_ptr<DeviceRecording> recording, const Setup& setup)
+    : m_recording(recording ? std::move(recording) : std::make_shared<DeviceRecording>()),
+      m_setup(setup) {}
+
+RecordingDevice::~RecordingDevice() {
+    if (InDocument()) {
+        DoAbortDoc();
+    }
+}
+
+TextMetrics RecordingDevice::FontMetrics(const std::optional<FontDescription>& font) const {
+    if (!font) {
+        return m_setup.defaultMetrics;
+    }
+    if (m_setup.fontMetrics) {
+        return m_setup.fontMetrics(*font);
+    }
+    return ModelMetrics(*font, m_setup.defaultMetrics);
+}
+
+int RecordingDevice::TextWidth(const std::optional<FontDescription>& font,
+                               const QString& text) const {
+    const TextMetrics metrics = FontMetrics(font);
+    if (m_setup.textWidth) {
+        return m_setup.textWidth(text, metrics);
+    }
+    return static_cast<int>(text.size()) * metrics.aveCharWidth;
+}
+
+DeviceCall RecordingDevice::NewCall(DeviceCall::Kind kind) const {
+    DeviceCall call;
+    call.kind = kind;
+    call.page = PageCount();
+    call.inPage = InPage();
+    call.font = SelectedFont();
+    return call;
+}
+
+void RecordingDevice::DoSelectFont(const std::optional<FontDescription>& font) {
+    DeviceCall call = NewCall(DeviceCall::SelectFont);
+    call.font = font;
+    m_recording->calls.append(call);
+}
+
+void RecordingDevice::DoSetTextAlign(unsigned align) {
+    DeviceCall call = NewCall(DeviceCall::SetTextAlign);
+    call.align = align;
+    m_recording->calls.append(call);
+}
+
+void RecordingDevice::DoTextOut(int x, int y, const QString& text, unsigned align) {
+    DeviceCall call = NewCall(DeviceCall::TextOut);
+    call.point = QPoint(x, y);
+    call.text = text;
+    call.align = align;
+    m_recording->calls.append(call);
+}
+
+void RecordingDevice::DoDrawText(const PrintRect& rect, const QString& text, unsigned flags,
+                                 const QVector<PrintTextLine>& lines) {
+    DeviceCall call = NewCall(DeviceCall::DrawText);
+    call.rect = rect;
+    call.text = text;
+    call.align = flags;
+    call.lines = lines;
+    m_recording->calls.append(call);
+}
+
+void RecordingDevice::DoDrawLine(int x1, int y1, int x2, int y2) {
+    DeviceCall call = NewCall(DeviceCall::Line);
+    call.point = QPoint(x1, y1);
+    call.point2 = QPoint(x2, y2);
+    m_recording->calls.append(call);
+}
+
+void RecordingDevice::DoRectangle(const PrintRect& rect) {
+    DeviceCall call = NewCall(DeviceCall::Rectangle);
+    call.rect = rect;
+    m_recording->calls.append(call);
+}
+
+void RecordingDevice::DoRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) {
+    DeviceCall call = NewCall(DeviceCall::RoundRect);
+    call.rect = rect;
+    call.size = QSize(ellipseWidth, ellipseHeight);
+    m_recording->calls.append(call);
+}
+
+void RecordingDevice::DoDrawBitmap(int x, int y, const QImage& image) {
+    DeviceCall call = NewCall(DeviceCall::Bitmap);
+    call.point = QPoint(x, y);
+    call.size = image.size();
+    call.rect = PrintRect{x, y, x + image.width(), y + image.height()};
+    m_recording->calls.append(call);
+}
+
+bool RecordingDevice::RecordDocumentCall(DeviceCall::Kind kind, bool inOrder, const QString& text) {
+    DeviceCall call = NewCall(kind);
+    call.text = text;
+    // A planned failure is counted whether or not the call is in order.
+    const bool planned = m_recording->ShouldFail(kind);
+    call.result = inOrder && !planned;
+    m_recording->calls.append(call);
+    return call.result;
+}
+
+bool RecordingDevice::DoStartDoc(const QString& documentName) {
+    return RecordDocumentCall(DeviceCall::StartDoc, !InDocument(), documentName);
+}
+
+bool RecordingDevice::DoStartPage() {
+    return RecordDocumentCall(DeviceCall::StartPage, InDocument() && !InPage());
+}
+
+bool RecordingDevice::DoEndPage() {
+    return RecordDocumentCall(DeviceCall::EndPage, InPage());
+}
+
+bool RecordingDevice::DoEndDoc() {
+    return RecordDocumentCall(DeviceCall::EndDoc, InDocument());
+}
+
+void RecordingDevice::DoAbortDoc() {
+    m_recording->calls.append(NewCall(DeviceCall::AbortDoc));
+}

@@ -1,0 +1,107 @@
+// The help viewer: one window, shared by the whole program, that shows the
+// topics of our help files (HelpFile) in a QTextBrowser. The program makes
+// four kinds of request of it: a file's contents, the topic of a context
+// number, help on the viewer itself, and quit.
+//
+// Help on help is our own fourth help file, WINHELP.HLP, built beside the
+// other three; the viewer's "Help on Help" button and the HelpOnHelp request
+// both open its contents.
+//
+// The window is not modal. While a modal dialog runs, the viewer makes
+// itself a window of that dialog so that it can still be read and used, and
+// becomes a free window again when the dialog closes.
+#pragma once
+
+#include "help/HelpFile.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextBrowser;
+class QUrl;
+
+class HelpViewer : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Command { Contents, Context, HelpOnHelp, Quit };
+
+    // Asks the viewer to show helpFile at its contents (Contents, or Context
+    // with context 0), at the topic of a context number (Context; a number
+    // without a topic shows the contents with a note), or the contents of
+    // the help-on-help file (HelpOnHelp; an empty helpFile means
+    // helpOnHelpFileName()). Relative file names are looked up in the
+    // program's directory. Returns false, and shows and changes nothing,
+    // when the file is missing, unreadable or not a sound help file.
+    // Quit closes the viewer (if it is open) and returns true.
+    static bool request(const QString& helpFile, Command command, quint32 context = 0);
+
+    // The open viewer window, or nullptr.
+    static HelpViewer* instance();
+    static QString helpOnHelpFileName() { return QStringLiteral("WINHELP.HLP"); }
+
+    // What the window shows: the file's full path and the topic's name and
+    // title (empty on a page of search results).
+    QString currentFile() const { return m_path; }
+    QString currentTopicName() const;
+    QString currentTopicTitle() const;
+    QString notice() const;
+    const HelpFile& file() const { return m_file; }
+    QTextBrowser* browser() const { return m_browser; }
+
+    // Navigation, as the window's own buttons do it.
+    void showContents();
+    bool back();
+    bool forward();
+    // Lists the topics of the current file that contain every word of query.
+    void search(const QString& query);
+    // Follows a link of a topic: "#name" or "FILE.HLP#name".
+    bool followLink(const QUrl& link);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Place {
+        QString path;
+        int topic = -1; // -1: search results
+        QString query;
+    };
+
+    explicit HelpViewer(QWidget* parent = nullptr);
+    ~HelpViewer() override;
+
+    static QString resolve(const QString& helpFile, const QString& relativeTo);
+    void useFile(const QString& path, const HelpFile& file);
+    bool openPath(const QString& path);
+    void go(const Place& place);
+    void display(const Place& place);
+    void setNotice(const QString& text);
+    void updateButtons();
+    void followModal();
+    void present();
+    const QStringList& plainTexts();
+
+    QString m_path;
+    HelpFile m_file;
+    QHash<QString, HelpFile> m_files;    // every file visited, by full path
+    QHash<QString, QStringList> m_plain; // topic texts for searching, by full path
+    QList<Place> m_history;
+    int m_at = -1;
+    QPointer<QWidget> m_owner; // the modal dialog the viewer belongs to for now
+
+    QTextBrowser* m_browser = nullptr;
+    QPushButton* m_contents = nullptr;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_forward = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_helpOnHelp = nullptr;
+    QPushButton* m_close = nullptr;
+    QLabel* m_notice = nullptr;
+};

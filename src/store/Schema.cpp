@@ -1,0 +1,44 @@
+#include "store/Schema.h"
+
+namespace schema {
+
+QStringList Table::FieldNames() const {
+    QStringList names;
+    names.reserve(m_fieldCount);
+    for (int i = 0; i < m_fieldCount; ++i) {
+        names.append(QString::fromLatin1(m_fields[i].name));
+    }
+    return names;
+}
+
+QStringList Table::TypeCodes() const {
+    QStringList codes;
+    codes.reserve(m_fieldCount);
+    for (int i = 0; i < m_fieldCount; ++i) {
+        codes.append(QString::fromLatin1(m_fields[i].type));
+    }
+    return codes;
+}
+
+QString Table::FieldName(engine::FieldNumber field) const {
+    if (field < 1 || field > m_fieldCount) {
+        return {};
+    }
+    return QString::fromLatin1(m_fields[field - 1].name);
+}
+
+QString Table::TypeCode(engine::FieldNumber field) const {
+    if (field < 1 || field > m_fieldCount) {
+        return {};
+    }
+    return QString::fromLatin1(m_fields[field - 1].type);
+}
+
+std::span<const Table* const> AllTables() {
+    static const Table* const tables[] = {&budget::Schema, &checks::Schema, &guest::Schema,
+                                          &names::Schema,  &tables::Schema, &vendor::Schema,
+                                          &wedd::Schema,   &seat::Schema};
+    return tables;
+}
+
+} // namespace schema

@@ -1,0 +1,209 @@
+// The layout of every table the planner keeps: its name, its fields in order
+// with their type codes, and how many leading fields make its primary key.
+// Each table has one namespace here with its field numbers as an enum and
+// its layout as `Schema`; whatever creates, opens or reads a table takes them
+// from here, so that two subsystems reading one table agree on its layout.
+//
+//     bool exists = false;
+//     TableRecord seats;
+//     if (!seats.OpenExisting(seat::Schema, exists)) ...       // Records.h
+//     engine::PutShort(seats.record(), seat::TableID, id);
+//     engine::CreateTable(vendor::Schema.Name(), vendor::Schema.FieldNames(),
+//                         vendor::Schema.TypeCodes());
+//
+// Type codes: "An" text of at most n characters, "S" short integer, "D" date,
+// "$" amount, "N" number, "Mn" memo.
+#pragma once
+
+#include "store/Engine.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace schema {
+
+struct Field {
+    const char* name;
+    const char* type;
+};
+
+class Table {
+  public:
+    // keyFieldCount: the primary index covers the first keyFieldCount fields
+    // (0: no primary index; the table is read in stored order).
+    // maintainedIndexField: a secondary index kept up to date on that field,
+    // added right after the primary index when the table is created (0: none).
+    template <std::size_t N>
+    constexpr Table(const char* name, const Field (&fields)[N], int keyFieldCount,
+                    engine::FieldNumber maintainedIndexField = 0)
+        : m_name(name), m_fields(fields), m_fieldCount(static_cast<int>(N)),
+          m_keyFieldCount(keyFieldCount), m_maintainedIndexField(maintainedIndexField) {}
+
+    QString Name() const { return QString::fromLatin1(m_name); }
+    int FieldCount() const { return m_fieldCount; }
+    int KeyFieldCount() const { return m_keyFieldCount; }
+    bool HasPrimaryIndex() const { return m_keyFieldCount > 0; }
+    engine::FieldNumber MaintainedIndexField() const { return m_maintainedIndexField; }
+    QStringList FieldNames() const;
+    QStringList TypeCodes() const;
+    // Field number 1 .. FieldCount(); empty outside.
+    QString FieldName(engine::FieldNumber field) const;
+    QString TypeCode(engine::FieldNumber field) const;
+
+    constexpr const char* name() const { return m_name; }
+    constexpr int fieldCount() const { return m_fieldCount; }
+    constexpr const Field& field(int index) const { return m_fields[index]; }
+
+  private:
+    const char* m_name;
+    const Field* m_fields;
+    int m_fieldCount;
+    int m_keyFieldCount;
+    engine::FieldNumber m_maintainedIndexField;
+};
+
+// The eight tables, in the order of their files in the backup list.
+std::span<const Table* const> AllTables();
+
+} // namespace schema
+
+// WeddInit: the single wedding record with the identifier counters. No index.
+namespace wedd {
+enum Field : engine::FieldNumber {
+    ID = 1, // never written; stays blank
+    Bride,
+    Groom,
+    Date,
+    Address,
+    Initial,
+    Path,
+    GuestID,
+    MemberID,
+    VendorID,
+    TableID,
+    PeoplePerTable,
+    TableType
+};
+inline constexpr schema::Field Fields[] = {
+    {"ID", "S"},         {"Bride", "A25"},  {"Groom", "A25"}, {"Date", "D"},
+    {"Address", "A120"}, {"Initial", "A2"}, {"Path", "A80"},  {"GuestID", "S"},
+    {"MemberID", "S"},   {"VendorID", "S"}, {"TableID", "S"}, {"PeoplePerTable", "S"},
+    {"TableType", "S"}};
+inline constexpr schema::Table Schema{"WeddInit", Fields, 0};
+static_assert(Schema.fieldCount() == TableType);
+} // namespace wedd
+
+// Checks: the items of the sixteen checklists, keyed on (list, item); item 0
+// of a list is its title. Delivered with the program, never created by it.
+namespace checks {
+enum Field : engine::FieldNumber { ListNumber = 1, ItemNumber, ItemText, CheckMark };
+inline constexpr int ItemTextWidth = 79;
+inline constexpr schema::Field Fields[] = {
+    {"ListNumber", "S"}, {"ItemNumber", "S"}, {"ItemText", "A79"}, {"CheckMark", "A1"}};
+inline constexpr schema::Table Schema{"Checks", Fields, 2};
+static_assert(Schema.fieldCount() == CheckMark);
+} // namespace checks
+
+// Guest: one record per family, keyed on ID (creation order).
+namespace guest {
+enum Field : engine::FieldNumber {
+    ID = 1,
+    FamilyName,
+    Address,
+    Phone,
+    Flags,
+    WeddingGift,
+    WeddingStore,
+    WeddingDate,
+    ShowerGift,
+    ShowerStore,
+    ShowerDate,
+    Notes,
+    Inside
+};
+inline constexpr schema::Field Fields[] = {
+    {"ID", "S"},           {"FamilyName", "A20"},  {"Address", "A80"},      {"Phone", "A14"},
+    {"Flags", "S"},        {"WeddingGift", "A40"}, {"WeddingStore", "A40"}, {"WeddingDate", "D"},
+    {"ShowerGift", "A40"}, {"ShowerStore", "A40"}, {"ShowerDate", "D"},     {"Notes", "M1"},
+    {"Inside", "A80"}};
+inline constexpr schema::Table Schema{"Guest", Fields, 1};
+static_assert(Schema.fieldCount() == Inside);
+
+// Flags bits; bits 0x0080 and above are never set in Guest records.
+enum FlagBit : std::uint16_t {
+    GuestOfGroom = 0x0001,
+    GuestOfBride = 0x0002,
+    SendAnnouncement = 0x0004,
+    InviteCeremony = 0x0008,
+    InviteReception = 0x0010,
+    WeddingThanksSent = 0x0020,
+    ShowerThanksSent = 0x0040,
+};
+} // namespace guest
+
+// Names: one record per family member, keyed on (FamilyID, MemberID);
+// MemberID counts within the family.
+namespace names {
+enum Field : engine::FieldNumber { FamilyID = 1, MemberID, Name, Flags };
+inline constexpr schema::Field Fields[] = {
+    {"FamilyID", "S"}, {"MemberID", "S"}, {"Name", "A40"}, {"Flags", "S"}};
+inline constexpr schema::Table Schema{"Names", Fields, 2};
+static_assert(Schema.fieldCount() == Flags);
+
+// Flags bits; a member's Flags holds exactly these two, every other bit zero.
+enum FlagBit : std::uint16_t { MemberIsChild = 0x0080, MemberHasRSVP = 0x0100 };
+} // namespace names
+
+// Vendor: one record per service, keyed on ID.
+namespace vendor {
+enum Field : engine::FieldNumber {
+    ID = 1,
+    Name,
+    Address,
+    Service,
+    Phone,
+    Quote,
+    Contact,
+    Date,
+    Notes
+};
+inline constexpr schema::Field Fields[] = {
+    {"ID", "S"},    {"Name", "A40"},    {"Address", "A120"}, {"Service", "A40"}, {"Phone", "A14"},
+    {"Quote", "$"}, {"Contact", "A40"}, {"Date", "D"},       {"Notes", "M1"}};
+inline constexpr schema::Table Schema{"Vendor", Fields, 1};
+static_assert(Schema.fieldCount() == Notes);
+} // namespace vendor
+
+// Budget: the worksheet's rows in stored order, addressed by record number.
+// No index. Delivered with the program, never created by it.
+namespace budget {
+enum Field : engine::FieldNumber { RowKind = 1, Label, Budgeted, Actual };
+inline constexpr int LabelWidth = 30;
+inline constexpr schema::Field Fields[] = {
+    {"RowKind", "A1"}, {"Label", "A30"}, {"Budgeted", "$"}, {"Actual", "$"}};
+inline constexpr schema::Table Schema{"Budget", Fields, 0};
+static_assert(Schema.fieldCount() == Actual);
+} // namespace budget
+
+// Tables: the reception tables of the seating layout, keyed on ID, with a
+// secondary index on TableNum (which stays blank) kept up to date. Note that
+// B (bottom) comes before R (right).
+namespace tables {
+enum Field : engine::FieldNumber { ID = 1, X, Y, B, R, Type, NumOfPeople, TableNum };
+inline constexpr schema::Field Fields[] = {{"ID", "S"},          {"X", "S"},       {"Y", "S"},
+                                           {"B", "S"},           {"R", "S"},       {"Type", "S"},
+                                           {"NumOfPeople", "S"}, {"TableNum", "S"}};
+inline constexpr schema::Table Schema{"Tables", Fields, 1, TableNum};
+static_assert(Schema.fieldCount() == TableNum);
+} // namespace tables
+
+// Seating: one row per seated family member, keyed on all three fields.
+namespace seat {
+enum Field : engine::FieldNumber { FamilyID = 1, MemberID, TableID };
+inline constexpr schema::Field Fields[] = {{"FamilyID", "S"}, {"MemberID", "S"}, {"TableID", "S"}};
+inline constexpr schema::Table Schema{"Seating", Fields, 3};
+static_assert(Schema.fieldCount() == TableID);
+} // namespace seat

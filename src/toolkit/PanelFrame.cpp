@@ -1,0 +1,210 @@
+#include "toolkit/PanelFrame.h"
+
+#include "store/Post.h"
+#include "toolkit/Artwork.h"
+#include "toolkit/Messages.h"
+#include "toolkit/SharedControls.h"
+#include "toolkit/Shell.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace {
+const char* const kControlId = "controlId";
+
+// The frame's own client area: holds the parts and hands every size change
+// to the frame's layout.
+class PanelBody : public QWidget {
+  public:
+    PanelBody(PanelFrame* frame) : QWidget(frame), m_frame(frame) {}
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_frame->LayoutParts(event->size().width(), event->size().height());
+    }
+
+  private:
+    PanelFrame* m_frame;
+};
+} // namespace
+
+ButtonBar::ButtonBar(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("BottomButtons"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    resize(m_width, m_height);
+}
+
+QPushButton* ButtonBar::AddPanelButton(int id, const QString& caption, int x, int y, int width,
+                                       int height, bool isDefault) {
+    auto* button = new QPushButton(caption, this);
+    button->setProperty(kControlId, id);
+    // (x, y) counts from the inside of the bar's border.
+    button->setGeometry(frameWidth() + x, frameWidth() + y, width, height);
+    button->setDefault(isDefault);
+    button->setAutoDefault(false);
+    button->show();
+    connect(button, &QPushButton::clicked, this, [this, id] { Clicked(id); });
+    m_width = std::max(m_width, x + width + 12);
+    m_height = std::max(m_height, height + 6);
+    updateGeometry();
+    return button;
+}
+
+void ButtonBar::SetButtonTarget(QWidget* target) {
+    m_target = target;
+}
+
+QPushButton* ButtonBar::Button(int id) const {
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->property(kControlId).toInt() == id) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void ButtonBar::Clicked(int id) {
+    if (m_target) {
+        post::SendCommand(m_target, id);
+    } else {
+        SendCommandToActive(id);
+    }
+}
+
+PanelFrame::PanelFrame(QWidget* parent) : QMdiSubWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The program's icon until the derived window gives its own.
+    setWindowIcon(AppIcon(QStringLiteral("AAMainIcon")));
+    m_body = new PanelBody(this);
+    setWidget(m_body);
+    SharedControls::markPanel(this);
+    post::PostMessage(MainFrame(), msg::ChildCount, msg::ChildOpened);
+}
+
+PanelFrame::~PanelFrame() {
+    post::PostMessage(MainFrame(), msg::ChildCount, msg::ChildClosed);
+}
+
+PanelFrame* PanelFrame::FindOpen(int number) {
+    QMdiArea* area = MainMdiArea();
+    if (!area) {
+        return nullptr;
+    }
+    for (QMdiSubWindow* child : area->subWindowList()) {
+        auto* panel = qobject_cast<PanelFrame*>(child);
+        if (panel && panel->HasPanelNumber(number)) {
+            return panel;
+        }
+    }
+    return nullptr;
+}
+
+void PanelFrame::ComeForward() {
+    if (isMinimized()) {
+        showNormal();
+    }
+    if (QMdiArea* area = mdiArea()) {
+        area->setActiveSubWindow(this);
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void PanelFrame::SetTitleStrip(QWidget* strip, int height) {
+    if (m_title != strip) {
+        delete m_title;
+    }
+    m_title = strip;
+    m_titleHeight = height;
+    if (strip) {
+        strip->setParent(m_body);
+        strip->show();
+    }
+    LayoutParts(m_body->width(), m_body->height());
+}
+
+ButtonBar* PanelFrame::MakeButtonBar() {
+    delete m_buttons;
+    m_buttons = new ButtonBar(m_body);
+    m_buttons->show();
+    LayoutParts(m_body->width(), m_body->height());
+    return m_buttons;
+}
+
+void PanelFrame::SetClientArea(QWidget* client) {
+    if (m_client != client) {
+        delete m_client;
+    }
+    m_client = client;
+    if (client) {
+        client->setParent(m_body);
+        client->show();
+        if (m_buttons) {
+            m_buttons->raise();
+        }
+        if (m_title) {
+            m_title->raise();
+        }
+    }
+    LayoutParts(m_body->width(), m_body->height());
+}
+
+void PanelFrame::LayoutParts(int w, int h) {
+    int top = 0;
+    if (m_title) {
+        const int t = m_titleHeight;
+        top = -1;
+        m_title->setGeometry(-1, top, w + 2, t + 1);
+        top = t;
+        h -= t + 1;
+    }
+    if (m_buttons) {
+        const int b = m_buttons->BarHeight();
+        m_buttons->setGeometry(-1, top + h - b + 1, w + 2, b);
+        h -= b - 1;
+    }
+    if (m_client) {
+        m_client->setGeometry(-1, top - 1, w + 2, h + 2);
+    }
+}
+
+bool PanelFrame::PanelCommand(int command) {
+    Q_UNUSED(command);
+    return false;
+}
+
+bool PanelFrame::PanelMessage(const post::MessageEvent& message) {
+    Q_UNUSED(message);
+    return false;
+}
+
+bool PanelFrame::event(QEvent* event) {
+    if (event->type() == post::MessageEvent::eventType()) {
+        PanelMessage(*static_cast<post::MessageEvent*>(event));
+        return true;
+    }
+    if (event->type() == post::CommandEvent::eventType()) {
+        const int command = static_cast<post::CommandEvent*>(event)->command();
+        if (!PanelCommand(command)) {
+            post::SendCommand(MainFrame(), command);
+        }
+        return true;
+    }
+    return QMdiSubWindow::event(event);
+}
+
+void PanelFrame::closeEvent(QCloseEvent* event) {
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}

@@ -1,0 +1,23 @@
+#include "toolkit/ProgramDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+QString g_override;
+}
+
+QString ProgramDirectory() {
+    if (!g_override.isEmpty()) {
+        return g_override;
+    }
+    return QCoreApplication::applicationDirPath();
+}
+
+QString ProgramFile(const QString& name) {
+    return QDir(ProgramDirectory()).filePath(name);
+}
+
+void SetProgramDirectoryForTests(const QString& dir) {
+    g_override = dir;
+}

@@ -1,0 +1,874 @@
+#include "toolkit/TemplateDialog.h"
+
+#include "toolkit/DateEdit.h"
+#include "toolkit/SharedControls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QValidator>
+#include <QtDebug>
+
+namespace {
+
+TemplateDialog::HelpContextSink g_helpSink = nullptr;
+
+// Accepts a text only when every character is one of a set.
+class CharSetValidator : public QValidator {
+  public:
+    CharSetValidator(const QString& allowed, QObject* parent)
+        : QValidator(parent), m_allowed(allowed) {}
+
+    State validate(QString& input, int&) const override {
+        for (const QChar c : std::as_const(input)) {
+            if (!m_allowed.contains(c)) {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+
+  private:
+    QString m_allowed;
+};
+
+// Draws list lines with their tab characters expanded to fixed tab stops.
+class TabStopDelegate : public QStyledItemDelegate {
+  public:
+    TabStopDelegate(qreal tabStop, QObject* parent)
+        : QStyledItemDelegate(parent), m_tabStop(tabStop) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected)
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
+        QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
+        textOption.setTabStopDistance(m_tabStop);
+        textOption.setWrapMode(QTextOption::NoWrap);
+        painter->setClipRect(area);
+        painter->drawText(QRectF(area), text, textOption);
+        painter->restore();
+    }
+
+  private:
+    qreal m_tabStop;
+};
+
+// Check boxes and radio buttons answer a click anywhere in their rectangle,
+// not only on the box and its text.
+class DialogCheckBox : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class DialogRadioButton : public QRadioButton {
+  public:
+    using QRadioButton::QRadioButton;
+
+  protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+bool IsLineBreak(QChar c) {
+    return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// CR LF, LF CR and lone CRs as LF.
+QString ToLf(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+// A label's text with its mnemonic marks taken out ("&&" stays as "&").
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+bool HasMnemonic(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) != u'&') {
+                return true;
+            }
+            ++i;
+        }
+    }
+    return false;
+}
+
+bool TakesFocus(const QWidget* widget) {
+    return widget->focusPolicy() != Qt::NoFocus;
+}
+
+} // namespace
+
+// --- MultiLineEdit -------------------------------------------------------
+
+MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+int MultiLineEdit::storedLength(const QString& plainText) {
+    int length = 0;
+    for (const QChar c : plainText) {
+        length += IsLineBreak(c) ? 2 : 1;
+    }
+    return length;
+}
+
+QString MultiLineEdit::crlfText() const {
+    QString text = toPlainText();
+    text.replace(u'\n', QLatin1String("\r\n"));
+    return text;
+}
+
+void MultiLineEdit::setCrlfText(const QString& text) {
+    QString plain = ToLf(text);
+    if (m_limit > 0) {
+        int length = 0;
+        qsizetype keep = 0;
+        for (; keep < plain.size(); ++keep) {
+            const int add = plain.at(keep) == u'\n' ? 2 : 1;
+            if (length + add > m_limit) {
+                break;
+            }
+            length += add;
+        }
+        plain.truncate(keep);
+    }
+    setPlainText(plain);
+}
+
+// The part of insert that fits in place of the selection.
+QString MultiLineEdit::fitted(const QString& insert) const {
+    const QString text = ToLf(insert);
+    if (m_limit <= 0) {
+        return text;
+    }
+    const int used = storedLength(toPlainText()) - storedLength(textCursor().selectedText());
+    int room = m_limit - used;
+    QString out;
+    for (const QChar c : text) {
+        const int add = c == u'\n' ? 2 : 1;
+        if (add > room) {
+            break;
+        }
+        room -= add;
+        out += c;
+    }
+    return out;
+}
+
+void MultiLineEdit::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        if (!m_wantReturn && !control) {
+            // Left to the dialog: its default button.
+            event->ignore();
+            return;
+        }
+        if (isReadOnly()) {
+            event->accept();
+            return;
+        }
+        if (fitted(QStringLiteral("\n")).isEmpty()) {
+            QApplication::beep();
+        } else {
+            insertPlainText(QStringLiteral("\n"));
+        }
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (!isReadOnly() && m_limit > 0 && !typed.isEmpty() && typed.at(0).isPrint() &&
+        fitted(typed).size() < typed.size()) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineEdit::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText() || isReadOnly()) {
+        return;
+    }
+    const QString text = fitted(source->text());
+    if (text.size() < ToLf(source->text()).size()) {
+        QApplication::beep();
+    }
+    if (!text.isEmpty()) {
+        insertPlainText(text);
+    }
+}
+
+void MultiLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (m_limit > 0 && !commit.isEmpty()) {
+        const QString text = fitted(commit);
+        if (text.size() < commit.size()) {
+            QInputMethodEvent cut(event->preeditString(), event->attributes());
+            cut.setCommitString(text, event->replacementStart(), event->replacementLength());
+            QPlainTextEdit::inputMethodEvent(&cut);
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+// --- OwnerDrawButton -----------------------------------------------------
+
+OwnerDrawButton::OwnerDrawButton(TemplateDialog* dialog, int id, QWidget* parent)
+    : QAbstractButton(parent), m_dialog(dialog), m_id(id) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void OwnerDrawButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    TemplateDialog::DrawState state;
+    state.rect = rect();
+    state.hasFocus = hasFocus();
+    state.isDown = isDown();
+    state.isEnabled = isEnabled();
+    if (m_dialog) {
+        m_dialog->paintOwnerDraw(m_id, painter, state);
+    }
+}
+
+// --- TemplateDialog ------------------------------------------------------
+
+void TemplateDialog::setHelpContextSink(HelpContextSink sink) {
+    g_helpSink = sink;
+}
+TemplateDialog::HelpContextSink TemplateDialog::helpContextSink() {
+    return g_helpSink;
+}
+
+TemplateDialog::TemplateDialog(const dlg::Template& tmpl, QWidget* parent)
+    : QDialog(parent), m_units(dlg::TemplateFont(tmpl)) {
+    SharedControls::install();
+    setFont(dlg::TemplateFont(tmpl));
+    setObjectName(QString::fromUtf8(tmpl.name ? tmpl.name : ""));
+    setWindowTitle(QString::fromUtf8(tmpl.caption ? tmpl.caption : ""));
+    setFixedSize(m_units.toPixels(QSize(tmpl.cx, tmpl.cy)));
+    build(tmpl);
+}
+
+TemplateDialog::~TemplateDialog() = default;
+
+void TemplateDialog::build(const dlg::Template& tmpl) {
+    int group = 0;
+    QList<QLabel*> mnemonicLabels;
+    QList<qsizetype> mnemonicIndex;
+    for (const dlg::Control& c : tmpl.controls) {
+        if (c.styles & dlg::Group) {
+            ++group;
+        }
+        QWidget* widget = makeControl(c);
+        widget->setProperty("controlId", c.id);
+        widget->setProperty("controlKind", int(c.kind));
+        if (c.id != dlg::NoId) {
+            widget->setObjectName(QStringLiteral("control%1").arg(c.id));
+        }
+        if (c.styles & dlg::Plain) {
+            SharedControls::markPlain(widget);
+        }
+        if (c.styles & dlg::Disabled) {
+            widget->setEnabled(false);
+        }
+        if (c.styles & dlg::Hidden) {
+            widget->setVisible(false);
+        }
+        if (TakesFocus(widget) && (c.styles & dlg::NoTabStop)) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (c.kind == dlg::Kind::RadioButton) {
+            m_radioGroup.insert(static_cast<QAbstractButton*>(widget), group);
+        }
+        if (c.kind == dlg::Kind::Static) {
+            auto* label = static_cast<QLabel*>(widget);
+            if (HasMnemonic(label->text())) {
+                mnemonicLabels.append(label);
+                mnemonicIndex.append(m_controls.size());
+            }
+        }
+        if (c.help != 0) {
+            m_help.insert(c.id, c.help);
+        }
+        m_controls.append(widget);
+        if (c.id != dlg::NoId && !m_byId.contains(c.id)) {
+            m_byId.insert(c.id, widget);
+        }
+        connectControl(widget, c.id, c.kind);
+    }
+    // A label's mnemonic moves the focus to the next control that takes it.
+    for (qsizetype i = 0; i < mnemonicLabels.size(); ++i) {
+        QLabel* label = mnemonicLabels.at(i);
+        QWidget* buddy = nullptr;
+        for (qsizetype j = mnemonicIndex.at(i) + 1; j < m_controls.size() && !buddy; ++j) {
+            if (TakesFocus(m_controls.at(j))) {
+                buddy = m_controls.at(j);
+            }
+        }
+        if (buddy) {
+            label->setBuddy(buddy);
+        } else {
+            label->setText(WithoutMnemonic(label->text()));
+        }
+    }
+}
+
+QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
+    using dlg::Kind;
+    const QString text = QString::fromUtf8(c.text ? c.text : "");
+    QRect geometry = m_units.toPixels(c.x, c.y, c.cx, c.cy);
+    QWidget* widget = nullptr;
+
+    auto setUpLineEdit = [&](QLineEdit* edit) {
+        if (c.limit > 0) {
+            edit->setMaxLength(c.limit);
+        }
+        if (c.filter) {
+            edit->setValidator(new CharSetValidator(QString::fromUtf8(c.filter), edit));
+        }
+        if (c.styles & dlg::AlignCenter) {
+            edit->setAlignment(Qt::AlignCenter);
+        } else if (c.styles & dlg::AlignRight) {
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        edit->setReadOnly(c.styles & dlg::ReadOnly);
+        edit->setText(text);
+    };
+
+    switch (c.kind) {
+    case Kind::PushButton:
+    case Kind::DefPushButton: {
+        auto* button = new QPushButton(text, this);
+        button->setAutoDefault(true);
+        button->setDefault(c.kind == Kind::DefPushButton);
+        widget = button;
+        break;
+    }
+    case Kind::Edit: {
+        auto* edit = new QLineEdit(this);
+        setUpLineEdit(edit);
+        widget = edit;
+        break;
+    }
+    case Kind::DateEdit: {
+        auto* edit = new DateEdit(this);
+        setUpLineEdit(edit);
+        widget = edit;
+        break;
+    }
+    case Kind::MultiLineEdit: {
+        auto* edit = new MultiLineEdit(this);
+        edit->setTextLimit(c.limit);
+        edit->setWantReturn(c.styles & dlg::WantReturn);
+        edit->setReadOnly(c.styles & dlg::ReadOnly);
+        if (c.styles & (dlg::AlignCenter | dlg::AlignRight)) {
+            QTextOption option = edit->document()->defaultTextOption();
+            option.setAlignment((c.styles & dlg::AlignCenter) ? Qt::AlignHCenter : Qt::AlignRight);
+            edit->document()->setDefaultTextOption(option);
+        }
+        edit->setCrlfText(text);
+        widget = edit;
+        break;
+    }
+    case Kind::Static: {
+        auto* label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(!(c.styles & dlg::NoWrap));
+        Qt::Alignment align = Qt::AlignTop;
+        if (c.styles & dlg::AlignCenter) {
+            align |= Qt::AlignHCenter;
+        } else if (c.styles & dlg::AlignRight) {
+            align |= Qt::AlignRight;
+        } else {
+            align |= Qt::AlignLeft;
+        }
+        label->setAlignment(align);
+        label->setFocusPolicy(Qt::NoFocus);
+        widget = label;
+        break;
+    }
+    case Kind::GroupBox: {
+        auto* box = new QGroupBox(text, this);
+        box->setFocusPolicy(Qt::NoFocus);
+        widget = box;
+        break;
+    }
+    case Kind::CheckBox: {
+        auto* box = new DialogCheckBox(text, this);
+        if (c.styles & dlg::LeftText) {
+            box->setLayoutDirection(Qt::RightToLeft);
+        }
+        widget = box;
+        break;
+    }
+    case Kind::RadioButton: {
+        auto* radio = new DialogRadioButton(text, this);
+        // Exclusive within the template's group, not among all siblings.
+        radio->setAutoExclusive(false);
+        if (c.styles & dlg::LeftText) {
+            radio->setLayoutDirection(Qt::RightToLeft);
+        }
+        widget = radio;
+        break;
+    }
+    case Kind::ListBox: {
+        auto* list = new QListWidget(this);
+        list->setSelectionMode((c.styles & dlg::MultiSelect) ? QAbstractItemView::MultiSelection
+                                                             : QAbstractItemView::SingleSelection);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setProperty("sorted", bool(c.styles & dlg::Sorted));
+        if (c.styles & dlg::UseTabStops) {
+            list->setItemDelegate(new TabStopDelegate(m_units.toPixelsX(32), list));
+        }
+        widget = list;
+        break;
+    }
+    case Kind::ComboDropList:
+    case Kind::ComboDropEdit: {
+        auto* combo = new QComboBox(this);
+        combo->setProperty("sorted", bool(c.styles & dlg::Sorted));
+        if (c.kind == Kind::ComboDropEdit) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);
+            setUpLineEdit(combo->lineEdit());
+        }
+        // The template's height includes the dropped-down list.
+        const int height = combo->sizeHint().height();
+        const int itemHeight = qMax(1, combo->fontMetrics().height() + 2);
+        combo->setMaxVisibleItems(qMax(1, (geometry.height() - height) / itemHeight));
+        geometry.setHeight(height);
+        widget = combo;
+        break;
+    }
+    case Kind::OwnerDraw:
+        widget = new OwnerDrawButton(this, c.id, this);
+        static_cast<QAbstractButton*>(widget)->setText(text);
+        break;
+    case Kind::BlackFrame:
+    case Kind::BlackRect: {
+        auto* frame = new QFrame(this);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::Window, Qt::black);
+        frame->setPalette(palette);
+        if (c.kind == Kind::BlackFrame) {
+            frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+            frame->setLineWidth(1);
+        } else {
+            frame->setAutoFillBackground(true);
+        }
+        frame->setFocusPolicy(Qt::NoFocus);
+        widget = frame;
+        break;
+    }
+    case Kind::Custom:
+        widget = c.factory ? c.factory(this) : nullptr;
+        if (!widget) {
+            qWarning("TemplateDialog %s: control %d has no factory", c.text ? c.text : "", c.id);
+            widget = new QWidget(this);
+        } else if (widget->parentWidget() != this) {
+            widget->setParent(this);
+        }
+        break;
+    }
+    widget->setGeometry(geometry);
+    if (c.kind == Kind::GroupBox || c.kind == Kind::BlackFrame || c.kind == Kind::BlackRect) {
+        widget->lower(); // under the controls it frames
+    }
+    return widget;
+}
+
+void TemplateDialog::connectControl(QWidget* widget, int id, dlg::Kind kind) {
+    if (id == dlg::NoId) {
+        return;
+    }
+    using dlg::Kind;
+    widget->installEventFilter(this);
+    if (kind == Kind::Custom) {
+        // A made widget notifies like the kind it is.
+        if (qobject_cast<QAbstractButton*>(widget)) {
+            kind = Kind::PushButton;
+        } else if (qobject_cast<QLineEdit*>(widget)) {
+            kind = Kind::Edit;
+        } else if (qobject_cast<QPlainTextEdit*>(widget)) {
+            kind = Kind::MultiLineEdit;
+        } else if (qobject_cast<QListWidget*>(widget)) {
+            kind = Kind::ListBox;
+        } else if (qobject_cast<QComboBox*>(widget)) {
+            kind = Kind::ComboDropList;
+        }
+    }
+    switch (kind) {
+    case Kind::PushButton:
+    case Kind::DefPushButton:
+    case Kind::OwnerDraw:
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this, [this, id] {
+            notifyControl(id, Notify::Clicked);
+            if (id == dlg::IdOk) {
+                okPressed();
+            } else if (id == dlg::IdCancel) {
+                cancelPressed();
+            }
+        });
+        break;
+    case Kind::CheckBox:
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                [this, id] { notifyControl(id, Notify::Clicked); });
+        break;
+    case Kind::RadioButton: {
+        auto* radio = static_cast<QAbstractButton*>(widget);
+        connect(radio, &QAbstractButton::clicked, this, [this, id, radio] {
+            radioClicked(radio);
+            notifyControl(id, Notify::Clicked);
+        });
+        break;
+    }
+    case Kind::Edit:
+    case Kind::DateEdit:
+        connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this,
+                [this, id] { notifyControl(id, Notify::Changed); });
+        break;
+    case Kind::MultiLineEdit:
+        connect(static_cast<QPlainTextEdit*>(widget), &QPlainTextEdit::textChanged, this,
+                [this, id] {
+                    if (m_settingText == 0) {
+                        notifyControl(id, Notify::Changed);
+                    }
+                });
+        break;
+    case Kind::ListBox: {
+        auto* list = static_cast<QListWidget*>(widget);
+        if (list->selectionMode() == QAbstractItemView::MultiSelection) {
+            connect(list, &QListWidget::itemSelectionChanged, this,
+                    [this, id] { notifyControl(id, Notify::SelectionChanged); });
+        } else {
+            connect(list, &QListWidget::currentRowChanged, this,
+                    [this, id] { notifyControl(id, Notify::SelectionChanged); });
+        }
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, id] { notifyControl(id, Notify::DoubleClicked); });
+        break;
+    }
+    case Kind::ComboDropList:
+    case Kind::ComboDropEdit: {
+        auto* combo = static_cast<QComboBox*>(widget);
+        connect(combo, &QComboBox::currentIndexChanged, this,
+                [this, id] { notifyControl(id, Notify::SelectionChanged); });
+        if (combo->lineEdit()) {
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, id] { notifyControl(id, Notify::Changed); });
+        }
+        break;
+    }
+    case Kind::Static:
+    case Kind::GroupBox:
+    case Kind::BlackFrame:
+    case Kind::BlackRect:
+    case Kind::Custom:
+        break;
+    }
+}
+
+void TemplateDialog::radioClicked(QAbstractButton* radio) {
+    const int group = m_radioGroup.value(radio, -1);
+    for (auto it = m_radioGroup.cbegin(); it != m_radioGroup.cend(); ++it) {
+        if (it.value() == group && it.key() != radio) {
+            it.key()->setChecked(false);
+        }
+    }
+    radio->setChecked(true);
+}
+
+void TemplateDialog::notifyControl(int id, Notify what) {
+    if (g_helpSink) {
+        const auto help = m_help.constFind(id);
+        if (help != m_help.cend()) {
+            g_helpSink(help.value());
+        }
+    }
+    controlNotify(id, what);
+    emit notified(id, what);
+}
+
+void TemplateDialog::controlNotify(int, Notify) {}
+
+QWidget* TemplateDialog::control(int id) const {
+    return id == dlg::NoId ? nullptr : m_byId.value(id, nullptr);
+}
+
+QString TemplateDialog::controlText(int id) const {
+    QWidget* widget = control(id);
+    if (auto* edit = qobject_cast<MultiLineEdit*>(widget)) {
+        return edit->crlfText();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        return edit->toPlainText();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        return combo->currentText();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        return box->title();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        return list->currentItem() ? list->currentItem()->text() : QString();
+    }
+    return QString();
+}
+
+void TemplateDialog::setControlText(int id, const QString& text) {
+    QWidget* widget = control(id);
+    ++m_settingText;
+    if (auto* edit = qobject_cast<MultiLineEdit*>(widget)) {
+        edit->setCrlfText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(text);
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+        edit->setPlainText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+        } else {
+            combo->setCurrentIndex(combo->findText(text));
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(label->buddy() ? text : WithoutMnemonic(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        box->setTitle(text);
+    }
+    --m_settingText;
+}
+
+bool TemplateDialog::isChecked(int id) const {
+    auto* button = control<QAbstractButton>(id);
+    return button && button->isChecked();
+}
+
+void TemplateDialog::setChecked(int id, bool checked) {
+    if (auto* button = control<QAbstractButton>(id)) {
+        button->setChecked(checked);
+    }
+}
+
+bool TemplateDialog::controlsCanClose() {
+    for (QWidget* widget : std::as_const(m_controls)) {
+        auto* date = qobject_cast<DateEdit*>(widget);
+        if (date && date->isEnabled() && !date->CheckDate()) {
+            date->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TemplateDialog::closeWindow(int result) {
+    if (!controlsCanClose() || !canClose()) {
+        return false;
+    }
+    done(result);
+    return true;
+}
+
+void TemplateDialog::okPressed() {
+    closeWindow(QDialog::Accepted);
+}
+
+void TemplateDialog::cancelPressed() {
+    done(QDialog::Rejected);
+}
+
+void TemplateDialog::reject() {
+    cancelPressed();
+}
+
+void TemplateDialog::drawControl(int, QPainter&, const DrawState&) {}
+
+bool TemplateDialog::commandReceived(int) {
+    return false;
+}
+
+bool TemplateDialog::messageReceived(const post::MessageEvent&) {
+    return false;
+}
+
+bool TemplateDialog::event(QEvent* event) {
+    if (event->type() == post::CommandEvent::eventType()) {
+        commandReceived(static_cast<post::CommandEvent*>(event)->command());
+        return true;
+    }
+    if (event->type() == post::MessageEvent::eventType()) {
+        messageReceived(*static_cast<post::MessageEvent*>(event));
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        watched->isWidgetType()) {
+        bool ok = false;
+        const int id = watched->property("controlId").toInt(&ok);
+        if (ok && id != dlg::NoId) {
+            // The control handles its focus first (an edit selects its text
+            // on Tab), so that the dialog's answer to the notification (such
+            // as collapsing that selection) comes after it.
+            const Notify what =
+                event->type() == QEvent::FocusIn ? Notify::FocusIn : Notify::FocusOut;
+            const QPointer<QObject> alive(watched);
+            watched->event(event); // QObject::event is public; QWidget::event is not
+            if (alive) {
+                notifyControl(id, what);
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TemplateDialog::showEvent(QShowEvent* event) {
+    if (!m_setUp) {
+        m_setUp = true;
+        setupWindow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // A push button with the focus, else the default button, else OK.
+        QAbstractButton* press = qobject_cast<QPushButton*>(focusWidget());
+        if (!press) {
+            for (QWidget* widget : std::as_const(m_controls)) {
+                auto* button = qobject_cast<QPushButton*>(widget);
+                if (button && button->isDefault() && button->isVisible()) {
+                    press = button;
+                    break;
+                }
+            }
+        }
+        if (!press) {
+            press = control<QAbstractButton>(dlg::IdOk);
+        }
+        if (press && press->isEnabled() && press->isVisible()) {
+            press->click();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// --- AddString -----------------------------------------------------------
+
+int AddString(QWidget* listOrCombo, const QString& text) {
+    if (!listOrCombo) {
+        return -1;
+    }
+    const bool sorted = listOrCombo->property("sorted").toBool();
+    auto place = [&](int count, auto textAt) {
+        if (!sorted) {
+            return count;
+        }
+        int low = 0;
+        int high = count;
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (QString::compare(textAt(mid), text, Qt::CaseInsensitive) <= 0) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return low;
+    };
+    if (auto* list = qobject_cast<QListWidget*>(listOrCombo)) {
+        const int row = place(list->count(), [list](int i) { return list->item(i)->text(); });
+        list->insertItem(row, text);
+        return row;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(listOrCombo)) {
+        const int row = place(combo->count(), [combo](int i) { return combo->itemText(i); });
+        if (combo->currentIndex() >= 0) {
+            combo->insertItem(row, text);
+            return row;
+        }
+        // The first line a combo box gets does not become its choice, nor
+        // replace what its edit field holds.
+        const QSignalBlocker blocker(combo);
+        const QString editText = combo->currentText();
+        combo->insertItem(row, text);
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) {
+            combo->setEditText(editText);
+        }
+        return row;
+    }
+    return -1;
+}
