@@ -11,8 +11,8 @@
 // each at 500 and 5,000 vendors with addresses and notes; ten times the
 // vendors may cost at most twelve times the time. Usage: bench_services
 // [repetitions] (default 5); the best of the repetitions counts.
+#include "device/PainterDevice.h"
 #include "guests/NameListDialog.h"
-#include "platform/PainterDevice.h"
 #include "services/ServicesInfoDialog.h"
 #include "services/ServicesReports.h"
 #include "services/VendorRecords.h"
@@ -266,7 +266,7 @@ bool Measure(int vendors, int repetitions, Timings& t) {
     }
     engine::InitSession(QStringLiteral("NUPTOVA"), 2);
     EngineErrorFlag = false;
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QElapsedTimer made;
     made.start();
     if (!MakeVendors(vendors)) {

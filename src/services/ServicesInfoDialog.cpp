@@ -1,14 +1,15 @@
 #include "services/ServicesInfoDialog.h"
 
 #include "guests/NameListDialog.h"
-#include "platform/Busy.h"
-#include "platform/PhoneEdit.h"
-#include "platform/Shell.h"
+#include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "services/ServicesReports.h"
 #include "services/ServicesTemplates.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "toolkit/Busy.h"
+#include "toolkit/PhoneEdit.h"
+#include "toolkit/Shell.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "guests/GuestMessages.h"
-#include "platform/TemplateDialog.h"
 #include "services/VendorRecords.h"
+#include "toolkit/TemplateDialog.h"
 
 class ServicesInfoDialog : public TemplateDialog {
     Q_OBJECT

@@ -1,13 +1,13 @@
 #include "services/ServicesReports.h"
 
-#include "platform/Busy.h"
-#include "platform/PrintDevice.h"
+#include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
 #include "services/VendorNotes.h"
 #include "services/VendorRecords.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "toolkit/Busy.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -131,19 +131,19 @@ class NameOrderedVendors {
             EngineFailed(engine::CloseTable(table));
         }
         if (m_indexed) {
-            EngineFailed(engine::DropIndex(vendor::TableName(), vendor::Name));
+            EngineFailed(engine::DropIndex(vendor::Schema.Name(), vendor::Name));
         }
     }
     NameOrderedVendors(const NameOrderedVendors&) = delete;
     NameOrderedVendors& operator=(const NameOrderedVendors&) = delete;
 
     bool Open() {
-        if (EngineFailed(
-                engine::AddIndex(vendor::TableName(), 1, {vendor::Name}, engine::SecondaryIndex))) {
+        if (EngineFailed(engine::AddIndex(vendor::Schema.Name(), 1, {vendor::Name},
+                                          engine::SecondaryIndex))) {
             return false;
         }
         m_indexed = true;
-        return !EngineFailed(engine::OpenTable(vendor::TableName(), table, vendor::Name, 1)) &&
+        return !EngineFailed(engine::OpenTable(vendor::Schema.Name(), table, vendor::Name, 1)) &&
                !EngineFailed(engine::OpenRecord(table, record)) &&
                !EngineFailed(engine::CountRecords(table, count));
     }
@@ -291,7 +291,7 @@ void PrintSupplierSheet(engine::TableHandle table, engine::RecordHandle record,
 void PrintServicesList(PrintDevice& device) {
     Busy busy;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(vendor::TableName(), exists))) {
+    if (EngineFailed(engine::TableExists(vendor::Schema.Name(), exists))) {
         return;
     }
     if (!exists) {

@@ -1,6 +1,6 @@
 #include "services/ServicesTemplates.h"
 
-#include "platform/HelpContexts.h"
+#include "toolkit/HelpContexts.h"
 
 namespace tmpl {
 

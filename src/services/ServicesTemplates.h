@@ -1,7 +1,7 @@
 // The dialog template of the services dialog, with its control ids.
 #pragma once
 
-#include "platform/DialogTemplate.h"
+#include "toolkit/DialogTemplate.h"
 
 namespace tmpl {
 

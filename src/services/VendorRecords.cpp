@@ -6,26 +6,6 @@
 #include "store/Notify.h"
 #include "text/FieldText.h"
 
-namespace vendor {
-
-const QString& TableName() {
-    static const QString name = QStringLiteral("Vendor");
-    return name;
-}
-
-const QStringList& FieldNames() {
-    static const QStringList names = {"ID",    "Name",    "Address", "Service", "Phone",
-                                      "Quote", "Contact", "Date",    "Notes"};
-    return names;
-}
-
-const QStringList& TypeCodes() {
-    static const QStringList codes = {"S", "A40", "A120", "A40", "A14", "$", "A40", "D", "M1"};
-    return codes;
-}
-
-} // namespace vendor
-
 namespace {
 // Texts handed to the fields are read from the controls at most this long.
 constexpr int kSaveTextLimit = 127;
@@ -36,14 +16,15 @@ VendorStore::~VendorStore() {
 }
 
 bool VendorStore::Open() {
-    const QString& name = vendor::TableName();
+    const QString name = vendor::Schema.Name();
     bool exists = false;
     if (EngineFailed(engine::TableExists(name, exists))) {
         return false;
     }
-    if (!exists &&
-        (EngineFailed(engine::CreateTable(name, vendor::FieldNames(), vendor::TypeCodes())) ||
-         EngineFailed(engine::AddIndex(name, vendor::KeyFieldCount, {}, engine::PrimaryIndex)))) {
+    if (!exists && (EngineFailed(engine::CreateTable(name, vendor::Schema.FieldNames(),
+                                                     vendor::Schema.TypeCodes())) ||
+                    EngineFailed(engine::AddIndex(name, vendor::Schema.KeyFieldCount(), {},
+                                                  engine::PrimaryIndex)))) {
         return false;
     }
     if (engine::OpenTable(name, m_table, 0, 1) != engine::Ok) {

@@ -5,31 +5,11 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Schema.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-
-// Vendor: one record per vendor, keyed on ID (creation order).
-namespace vendor {
-enum Field : engine::FieldNumber {
-    ID = 1,
-    Name,
-    Address,
-    Service,
-    Phone,
-    Quote,
-    Contact,
-    Date,
-    Notes
-};
-constexpr int FieldCount = 9;
-constexpr int KeyFieldCount = 1;
-
-const QString& TableName();
-const QStringList& FieldNames();
-const QStringList& TypeCodes();
-} // namespace vendor
 
 // What the services dialog shows of one vendor: the texts of fields 2 to 8
 // (the quote with two decimals, the date as M/D/YY) and the notes memo.

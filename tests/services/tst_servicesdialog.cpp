@@ -1,15 +1,13 @@
 // The vendor records and the services dialog driven as a user drives them:
 // the name list of vendors, the vendor screen, its checks and mends, with
 // scripted message boxes.
-#include "guests/NameListDialog.h"
 #include "services/ServicesInfoDialog.h"
 #include "services/ServicesTemplates.h"
 #include "services/VendorRecords.h"
 
-#include "platform/MessageBox.h"
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
-#include "platform/Shell.h"
+#include "device/RecordingDevice.h"
+#include "help/ShowHelp.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
@@ -17,6 +15,8 @@
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
 #include "text/FieldText.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/Shell.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -143,7 +143,7 @@ void TestServicesDialog::init() {
     HelpContext = 0;
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     QVERIFY(WeddingRecord.isSet());
 }
 

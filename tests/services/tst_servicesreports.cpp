@@ -5,10 +5,10 @@
 #include "services/ServicesReports.h"
 #include "services/VendorRecords.h"
 
-#include "platform/PainterDevice.h"
-#include "platform/PrintDialogs.h"
-#include "platform/RecordingDevice.h"
+#include "device/PainterDevice.h"
+#include "device/RecordingDevice.h"
 #include "print/PdfText.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
@@ -131,7 +131,7 @@ void TestServicesReports::init() {
     notify::SetHandler(RecordBox);
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
-    OpenWeddingRecord(nullptr);
+    OpenWeddingRecord();
     m_store = std::make_unique<VendorStore>();
     QVERIFY(m_store->Open());
 }

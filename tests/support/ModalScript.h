@@ -9,8 +9,8 @@
 //     RunDialog(dialog, script);
 #pragma once
 
-#include "platform/MessageBox.h"
-#include "platform/TemplateDialog.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
