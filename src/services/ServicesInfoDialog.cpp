@@ -72,14 +72,7 @@ void ServicesInfoDialog::setupWindow() {
     }
     // The name list opens once this dialog is on the screen.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            OpenNameList();
-            if (QWidget* edit = control(Name)) {
-                edit->setFocus();
-            }
-        },
-        Qt::QueuedConnection);
+        this, [this] { OpenNameList(); }, Qt::QueuedConnection);
 }
 
 VendorTexts ServicesInfoDialog::ScreenTexts() const {
@@ -159,16 +152,21 @@ bool ServicesInfoDialog::SaveChecked() {
 }
 
 void ServicesInfoDialog::OpenNameList() {
-    if (m_store.vendorCount() == 0) {
+    if (m_store.vendorCount() > 0) {
+        NameListDialog list(this);
+        for (const QString& line : m_store.ListNames()) {
+            list.AddName(line);
+        }
+        list.exec();
+        activateWindow();
+    } else {
         New();
-        return;
     }
-    NameListDialog list(this);
-    for (const QString& line : m_store.ListNames()) {
-        list.AddName(line);
+    // Whatever the name list led to, the screen starts at the vendor's name
+    // (not at the control that had the focus before the list came up).
+    if (QWidget* edit = control(Name)) {
+        edit->setFocus();
     }
-    list.exec();
-    activateWindow();
 }
 
 void ServicesInfoDialog::ShowCorrupted() {

@@ -32,7 +32,7 @@ using dlg::IdCancel;
 using dlg::IdOk;
 
 // The shared name list's buttons.
-enum NameListButton : int { ListDelete = 104, ListClose = 106, ListPrint = 107 };
+enum NameListButton : int { ListAdd = 103, ListDelete = 104, ListClose = 106, ListPrint = 107 };
 
 ServicesInfoDialog* Vendor(TemplateDialog* d) {
     return static_cast<ServicesInfoDialog*>(d);
@@ -97,6 +97,7 @@ class TestServicesDialog : public QObject {
     void cancelPaths_data();
     void cancelPaths();
     void nameListEscActsAsClose();
+    void focusStartsAtTheNameAfterTheList();
     void sessionEndQuestion_data();
     void sessionEndQuestion();
     void controlsAndHelp_data();
@@ -583,6 +584,30 @@ void TestServicesDialog::nameListEscActsAsClose() {
     script.On("NameList", [](TemplateDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
     RunServices(script);
     QVERIFY(Boxes().isEmpty());
+}
+
+void TestServicesDialog::focusStartsAtTheNameAfterTheList() {
+    Add(Texts("Caterer"));
+    Script script;
+    bool atNameAfterEdit = false;
+    bool atNameAfterAdd = false;
+    script.EditLine("Caterer")
+        .On("MainVendor",
+            [&](TemplateDialog* d) {
+                atNameAfterEdit = QApplication::focusWidget() == d->control(Name);
+                Type(d, Date, "6/12/93");
+                Click(d, IdOk);
+            })
+        .On("NameList", [](TemplateDialog* d) { Click(d, ListAdd); })
+        .On("MainVendor",
+            [&](TemplateDialog* d) {
+                atNameAfterAdd = QApplication::focusWidget() == d->control(Name);
+                Click(d, IdCancel);
+            })
+        .Press("NameList", ListClose);
+    RunServices(script);
+    QVERIFY(atNameAfterEdit);
+    QVERIFY(atNameAfterAdd);
 }
 
 void TestServicesDialog::sessionEndQuestion_data() {
