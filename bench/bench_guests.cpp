@@ -20,7 +20,7 @@
 #include "device/RecordingDevice.h"
 #include "guests/GuestInfoDialog.h"
 #include "guests/GuestReports.h"
-#include "guests/NameListDialog.h"
+#include "toolkit/NameListDialog.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"

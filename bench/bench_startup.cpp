@@ -52,7 +52,7 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     if (app.Begin() != Application::Start::Running) {
         return 1;
     }
-    if (!WeddingRecord.isSet() || !ChecksRecord.isSet()) {
+    if (!WeddingRecord.isOpen() || !ChecksRecord.isOpen()) {
         std::fprintf(stderr, "the tables did not open\n");
         return 1;
     }
@@ -93,7 +93,7 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
                  engine::Ok;
     }
     OpenWeddingRecord();
-    ok = ok && WeddingRecord.isSet();
+    ok = ok && WeddingRecord.isOpen();
     CloseLongLivedTables();
     engine::EndSession();
     return ok;

@@ -6,36 +6,13 @@
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "text/LineBreaks.h"
 #include "toolkit/Busy.h"
 
 #include <QStringList>
 #include <algorithm>
 
 namespace {
-
-// Address texts are kept with CR LF between their lines; a lone CR or LF
-// (typed elsewhere) breaks a line too.
-QStringList AddressLines(const QString& address) {
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const QChar c = address.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < address.size() &&
-                address.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.isEmpty()) {
-        lines.append(current);
-    }
-    return lines;
-}
 
 // ---- The guest info sheet ----------------------------------------------------
 
@@ -74,27 +51,18 @@ class GuestSheet {
 };
 
 int GuestSheet::Members() {
-    const engine::TableHandle names = m_store.namesTable();
-    const engine::RecordHandle member = m_store.namesRecord();
+    const TableRecord& members = m_store.members();
     const int indent = m_middle + Width(QStringLiteral("XXX"));
     int line = 6;
-    if (EngineFailed(engine::ClearRecord(member)) ||
-        PutFieldText(names, member, names::FamilyID, Field(guest::ID))) {
-        return line;
-    }
-    int mode = engine::SearchFirst;
-    for (;;) {
-        const engine::Result found = engine::SearchKey(names, member, 1, mode);
-        if (SearchEnded(found) || EngineFailed(found)) {
-            return line;
-        }
-        mode = engine::SearchNext;
+    ForEachMatch(members, {m_store.CurrentFamilyId()}, [&] {
         ++line;
-        if (EngineFailed(engine::ReadRecord(member))) {
-            return line;
+        if (EngineFailed(engine::ReadRecord(members.record()))) {
+            return false;
         }
-        Text(indent, line, FieldText(names, member, names::Name));
-    }
+        Text(indent, line, FieldText(members.table(), members.record(), names::Name));
+        return true;
+    });
+    return line;
 }
 
 bool GuestSheet::Draw() {
@@ -184,33 +152,9 @@ bool GuestSheet::Draw() {
 
 // ---- The guest list ------------------------------------------------------------
 
-// One open table with its record buffer, closed again on every path out.
-class ReportTable {
-  public:
-    ReportTable() = default;
-    ~ReportTable() {
-        if (record) {
-            engine::CloseRecord(record);
-        }
-        if (table) {
-            engine::CloseTable(table);
-        }
-    }
-    ReportTable(const ReportTable&) = delete;
-    ReportTable& operator=(const ReportTable&) = delete;
-
-    bool Open(const QString& name) {
-        return !EngineFailed(engine::OpenTable(name, table, 0, 1)) &&
-               !EngineFailed(engine::OpenRecord(table, record));
-    }
-
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-};
-
 class GuestList {
   public:
-    GuestList(PrintDevice& device, ReportTable& guests, ReportTable& members, ReportTable* seats)
+    GuestList(PrintDevice& device, TableRecord& guests, TableRecord& members, TableRecord* seats)
         : m_device(device), m_guests(guests), m_members(members), m_seats(seats) {
         const TextMetrics metrics = device.GetTextMetrics();
         m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
@@ -260,9 +204,9 @@ class GuestList {
     QString TableOf(std::int16_t family, std::int16_t member);
 
     PrintDevice& m_device;
-    ReportTable& m_guests;
-    ReportTable& m_members;
-    ReportTable* m_seats;
+    TableRecord& m_guests;
+    TableRecord& m_members;
+    TableRecord* m_seats;
     int m_lineHeight = 0;
     int m_linesPerPage = 0;
     int m_char = 0;
@@ -300,25 +244,21 @@ QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
     if (!m_seats) {
         return none;
     }
-    const engine::RecordHandle seat = m_seats->record;
-    if (EngineFailed(engine::ClearRecord(seat)) ||
-        EngineFailed(engine::PutShort(seat, seat::FamilyID, family)) ||
-        EngineFailed(engine::PutShort(seat, seat::MemberID, member))) {
-        return none;
-    }
-    const engine::Result found = engine::SearchKey(m_seats->table, seat, 2, engine::SearchFirst);
-    if (SearchEnded(found) || EngineFailed(found) || EngineFailed(engine::ReadRecord(seat))) {
+    const engine::RecordHandle seat = m_seats->record();
+    bool found = false;
+    if (!FindKey(*m_seats, {family, member}, found) || !found ||
+        EngineFailed(engine::ReadRecord(seat))) {
         return none;
     }
     bool blank = true;
     if (EngineFailed(engine::IsBlank(seat, seat::TableID, blank)) || blank) {
         return none;
     }
-    return FieldText(m_seats->table, seat, seat::TableID);
+    return FieldText(m_seats->table(), seat, seat::TableID);
 }
 
 bool GuestList::Member(int line) {
-    const engine::RecordHandle record = m_members.record;
+    const engine::RecordHandle record = m_members.record();
     QString name;
     std::int16_t family = 0;
     std::int16_t member = 0;
@@ -345,7 +285,7 @@ bool GuestList::Member(int line) {
 void GuestList::Family() {
     BreakIfNeeded();
     const int top = m_line;
-    const engine::RecordHandle record = m_guests.record;
+    const engine::RecordHandle record = m_guests.record();
     QString name;
     QString address;
     std::int16_t id = 0;
@@ -363,29 +303,21 @@ void GuestList::Family() {
     const auto addressLines = static_cast<int>(lines.size());
 
     int row = 1;
-    const engine::RecordHandle member = m_members.record;
-    bool searching = !EngineFailed(engine::ClearRecord(member)) &&
-                     !EngineFailed(engine::PutShort(member, names::FamilyID, id));
-    int mode = engine::SearchFirst;
-    while (searching) {
-        const engine::Result found = engine::SearchKey(m_members.table, member, 1, mode);
-        if (SearchEnded(found) || EngineFailed(found)) {
-            break;
-        }
-        mode = engine::SearchNext;
-        searching = Member(top + row);
+    ForEachMatch(m_members, {id}, [&] {
+        const bool shown = Member(top + row);
         ++row;
-    }
+        return shown;
+    });
     m_line = row < addressLines ? top + addressLines + 1 : top + row + 1;
 }
 
 void GuestList::Families(std::int32_t count) {
-    if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table))) {
+    if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table()))) {
         return;
     }
     for (std::int32_t i = 0; i < count; ++i) {
         Family();
-        engine::GotoNext(m_guests.table);
+        engine::GotoNext(m_guests.table());
         ++m_families;
     }
 }
@@ -427,19 +359,18 @@ void PrintGuestSheet(GuestStore& store, PrintDevice& device) {
 
 void PrintGuestList(PrintDevice& device) {
     Busy busy;
-    ReportTable guests;
-    ReportTable members;
-    ReportTable seats;
+    TableRecord guests;
+    TableRecord members;
+    TableRecord seats;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(guest::Schema.Name(), exists))) {
+    if (!guests.OpenExisting(guest::Schema, exists)) {
         return;
     }
     if (!exists) {
         NoGuests();
         return;
     }
-    if (!guests.Open(guest::Schema.Name()) ||
-        EngineFailed(engine::TableExists(names::Schema.Name(), exists))) {
+    if (!members.OpenExisting(names::Schema, exists)) {
         return;
     }
     if (!exists) {
@@ -447,13 +378,11 @@ void PrintGuestList(PrintDevice& device) {
         return;
     }
     bool seated = false;
-    if (!members.Open(names::Schema.Name()) ||
-        EngineFailed(engine::TableExists(seat::Schema.Name(), seated)) ||
-        (seated && !seats.Open(seat::Schema.Name()))) {
+    if (!seats.OpenExisting(seat::Schema, seated)) {
         return;
     }
     std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(guests.table, count))) {
+    if (EngineFailed(engine::CountRecords(guests.table(), count))) {
         return;
     }
     if (!StartDocOrWarn(device, QStringLiteral("Guest List"))) {

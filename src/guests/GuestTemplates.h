@@ -5,20 +5,6 @@
 
 namespace tmpl {
 
-// "NameList": the picker of one record of a list (also used by the services).
-namespace namelist {
-enum Id : int {
-    List = 101,
-    Edit = 102,
-    Add = 103,
-    Delete = 104,
-    Help = 105,
-    Close = 106,
-    Print = 107
-};
-}
-const dlg::Template& NameList();
-
 // "MainGuest": one family.
 namespace mainguest {
 enum Id : int {
