@@ -12,7 +12,6 @@
 // vendors may cost at most twelve times the time. Usage: bench_services
 // [repetitions] (default 5); the best of the repetitions counts.
 #include "device/PainterDevice.h"
-#include "guests/NameListDialog.h"
 #include "services/ServicesInfoDialog.h"
 #include "services/ServicesReports.h"
 #include "services/VendorRecords.h"
@@ -20,6 +19,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "toolkit/NameListDialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "services/ServicesInfoDialog.h"
 
-#include "guests/NameListDialog.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "services/ServicesReports.h"
@@ -11,14 +10,11 @@
 #include "toolkit/PhoneEdit.h"
 #include "toolkit/Shell.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSessionManager>
 #include <QTextCursor>
 
 #include <algorithm>
-#include <functional>
 
 using namespace tmpl::mainvendor;
 
@@ -30,20 +26,6 @@ bool IsEdit(int id) {
     return std::find(std::begin(kEdits), std::end(kEdits), id) != std::end(kEdits);
 }
 
-// "Save changes ...?": Yes saves and agrees when the save went through, No
-// agrees without saving, Cancel refuses.
-bool AskToSave(const QString& question, const std::function<bool()>& save) {
-    switch (notify::Show(question, QStringLiteral("Attention!"), notify::Icon::Stop,
-                         notify::Buttons::YesNoCancel)) {
-    case notify::AnswerYes:
-        return save();
-    case notify::AnswerNo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 ServicesInfoDialog::ServicesInfoDialog(QWidget* parent)
@@ -53,11 +35,7 @@ ServicesInfoDialog::ServicesInfoDialog(QWidget* parent)
         FormatPhoneOnFocusOut(phone);
     }
     m_store.Open();
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!QueryEndSession()) {
-            manager.cancel();
-        }
-    });
+    OnSessionEnd(this, [this] { return QueryEndSession(); });
 }
 
 ServicesInfoDialog::~ServicesInfoDialog() = default;
@@ -103,7 +81,7 @@ void ServicesInfoDialog::New() {
     m_store.New();
     ShowTexts({});
     m_new = true;
-    m_changed = false;
+    m_changed.clear();
 }
 
 bool ServicesInfoDialog::Load() {
@@ -112,7 +90,7 @@ bool ServicesInfoDialog::Load() {
         return false;
     }
     ShowTexts(texts);
-    m_changed = false;
+    m_changed.clear();
     m_new = false;
     return true;
 }
@@ -122,7 +100,7 @@ bool ServicesInfoDialog::Save() {
     if (!m_store.Save(ScreenTexts(), m_new)) {
         return false;
     }
-    m_changed = false;
+    m_changed.clear();
     m_new = false;
     return true;
 }
@@ -199,7 +177,7 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         OpenNameList();
         break;
     case NameListAction::Close:
-        m_changed = false;
+        m_changed.clear();
         QDialog::done(QDialog::Rejected);
         break;
     case NameListAction::Print:
@@ -236,7 +214,7 @@ void ServicesInfoDialog::controlNotify(int id, Notify what) {
     switch (what) {
     case Notify::Changed:
         if (IsEdit(id)) {
-            m_changed = true;
+            m_changed.set();
         }
         break;
     case Notify::FocusIn:
@@ -261,7 +239,7 @@ void ServicesInfoDialog::controlNotify(int id, Notify what) {
 void ServicesInfoDialog::okPressed() {
     // A failed save (or a vendor without a name) keeps the dialog on the
     // vendor with its changed mark, so nothing typed is lost.
-    if (m_changed && (!controlsCanClose() || !SaveChecked())) {
+    if (m_changed.isSet() && (!controlsCanClose() || !m_changed.saveIfChanged())) {
         return;
     }
     if (m_store.vendorCount() > 0) {
@@ -272,7 +250,7 @@ void ServicesInfoDialog::okPressed() {
 }
 
 void ServicesInfoDialog::cancelPressed() {
-    m_changed = false;
+    m_changed.clear();
     if (m_store.vendorCount() == 0 || EngineErrorFlag) {
         QDialog::done(QDialog::Rejected);
         return;
@@ -281,11 +259,5 @@ void ServicesInfoDialog::cancelPressed() {
 }
 
 bool ServicesInfoDialog::QueryEndSession() {
-    if (!controlsCanClose()) {
-        return false;
-    }
-    if (!m_changed) {
-        return true;
-    }
-    return AskToSave(QStringLiteral("Save changes to vendor?"), [this] { return SaveChecked(); });
+    return controlsCanClose() && m_changed.query();
 }

@@ -5,8 +5,9 @@
 // supplier info sheet.
 #pragma once
 
-#include "guests/GuestMessages.h"
 #include "services/VendorRecords.h"
+#include "toolkit/ChangedMark.h"
+#include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
 class ServicesInfoDialog : public TemplateDialog {
@@ -22,7 +23,7 @@ class ServicesInfoDialog : public TemplateDialog {
     bool opened() const { return m_store.isOpen(); }
     VendorStore& store() { return m_store; }
     // The screen differs from what was last stored or loaded.
-    bool isChanged() const { return m_changed; }
+    bool isChanged() const { return m_changed.isSet(); }
     // The record buffer holds a new vendor that is not stored yet.
     bool isNew() const { return m_new; }
 
@@ -57,6 +58,7 @@ class ServicesInfoDialog : public TemplateDialog {
     void ShowTexts(const VendorTexts& texts);
 
     VendorStore m_store;
-    bool m_changed = false;
+    ChangedMark m_changed{QStringLiteral("Save changes to vendor?"),
+                          [this] { return SaveChecked(); }};
     bool m_new = false;
 };

@@ -2,41 +2,18 @@
 
 #include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
-#include "services/VendorNotes.h"
 #include "services/VendorRecords.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "store/Records.h"
 #include "text/FieldText.h"
+#include "text/LineBreaks.h"
 #include "toolkit/Busy.h"
 
 #include <QStringList>
 #include <algorithm>
 
 namespace {
-
-// Address texts are kept with CR LF between their lines; a lone CR or LF
-// breaks a line too.
-QStringList AddressLines(const QString& address) {
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const QChar c = address.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < address.size() &&
-                address.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.isEmpty()) {
-        lines.append(current);
-    }
-    return lines;
-}
 
 // ---- The supplier info sheet -------------------------------------------------------
 
@@ -105,7 +82,7 @@ bool SupplierSheet::Draw() {
     const int rule = Y(notesLine) + m_lineHeight / 2;
     m_device.DrawLine(notesIndent, rule, m_width, rule);
     bool read = false;
-    const QString notes = vendornotes::ReadNotes(m_record, vendor::Notes, &read);
+    const QString notes = ReadNotes(m_record, vendor::Notes, &read);
     if (!read) {
         return false;
     }
@@ -124,12 +101,7 @@ class NameOrderedVendors {
   public:
     NameOrderedVendors() = default;
     ~NameOrderedVendors() {
-        if (record) {
-            EngineFailed(engine::CloseRecord(record));
-        }
-        if (table) {
-            EngineFailed(engine::CloseTable(table));
-        }
+        vendors.Close();
         if (m_indexed) {
             EngineFailed(engine::DropIndex(vendor::Schema.Name(), vendor::Name));
         }
@@ -143,13 +115,11 @@ class NameOrderedVendors {
             return false;
         }
         m_indexed = true;
-        return !EngineFailed(engine::OpenTable(vendor::Schema.Name(), table, vendor::Name, 1)) &&
-               !EngineFailed(engine::OpenRecord(table, record)) &&
-               !EngineFailed(engine::CountRecords(table, count));
+        return vendors.Open(vendor::Schema, vendor::Name) &&
+               !EngineFailed(engine::CountRecords(vendors.table(), count));
     }
 
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
+    TableRecord vendors;
     std::int32_t count = 0;
 
   private:
@@ -239,8 +209,8 @@ void ServicesList::Vendor() {
         PageHeader();
     }
     const int top = m_line;
-    const engine::TableHandle table = m_vendors.table;
-    const engine::RecordHandle record = m_vendors.record;
+    const engine::TableHandle table = m_vendors.vendors.table();
+    const engine::RecordHandle record = m_vendors.vendors.record();
     QString name;
     QString contact;
     QString address;
@@ -264,12 +234,12 @@ void ServicesList::Vendor() {
 
 void ServicesList::Vendors() {
     // An empty table has no first record: the document gets no page.
-    if (m_vendors.count <= 0 || EngineFailed(engine::GotoFirst(m_vendors.table))) {
+    if (m_vendors.count <= 0 || EngineFailed(engine::GotoFirst(m_vendors.vendors.table()))) {
         return;
     }
     for (std::int32_t i = 0; i < m_vendors.count; ++i) {
         Vendor();
-        engine::GotoNext(m_vendors.table);
+        engine::GotoNext(m_vendors.vendors.table());
     }
 }
 

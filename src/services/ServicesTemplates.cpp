@@ -9,11 +9,6 @@ using namespace mainvendor;
 
 namespace {
 
-// The face and size the layout is measured for (Liberation Sans has the
-// metrics of Arial).
-constexpr const char* kFace = "Liberation Sans";
-constexpr int kPointSize = 8;
-
 // clang-format off
 const Control kMainVendorControls[] = {
     {NoId, Kind::Static, "Name:", 32, 6, 25, 8, AlignRight | NoWrap},
@@ -46,8 +41,8 @@ const Control kMainVendorControls[] = {
     {mainvendor::Help, Kind::PushButton, "&Help", 142, 145, 35, 14},
 };
 // clang-format on
-const Template kMainVendor{"MainVendor",        "Services Info", 232,       165,
-                           kMainVendorControls, kFace,           kPointSize};
+const Template kMainVendor{"MainVendor", "Services Info", 232, 165, kMainVendorControls,
+                           LayoutFace,   LayoutPointSize};
 
 } // namespace
 

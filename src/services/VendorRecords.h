@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Records.h"
 #include "store/Schema.h"
 
 #include <QString>
@@ -32,7 +33,6 @@ struct VendorTexts {
 class VendorStore {
   public:
     VendorStore() = default;
-    ~VendorStore();
     VendorStore(const VendorStore&) = delete;
     VendorStore& operator=(const VendorStore&) = delete;
 
@@ -41,9 +41,7 @@ class VendorStore {
     // cannot be opened shows "Vendor database is corrupted."; other failures
     // show EngineFailed's box. True when the table is open.
     bool Open();
-    // Closes the record buffer, then the table (also done on destruction).
-    void Close();
-    bool isOpen() const { return m_table != 0; }
+    bool isOpen() const { return m_vendors.isOpen(); }
 
     // One line per vendor, its Name, in record order (ID order).
     QStringList ListNames();
@@ -63,12 +61,11 @@ class VendorStore {
     // Deletes the current record; the count goes down only when it went.
     bool Delete();
 
-    engine::TableHandle table() const { return m_table; }
-    engine::RecordHandle record() const { return m_record; }
+    engine::TableHandle table() const { return m_vendors.table(); }
+    engine::RecordHandle record() const { return m_vendors.record(); }
     std::int32_t vendorCount() const { return m_count; }
 
   private:
-    engine::TableHandle m_table = 0;
-    engine::RecordHandle m_record = 0;
+    TableRecord m_vendors;
     std::int32_t m_count = 0;
 };

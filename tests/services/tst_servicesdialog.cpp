@@ -31,8 +31,15 @@ using namespace tmpl::mainvendor;
 using dlg::IdCancel;
 using dlg::IdOk;
 
-// The shared name list's buttons.
-enum NameListButton : int { ListAdd = 103, ListDelete = 104, ListClose = 106, ListPrint = 107 };
+// The shared name list's controls.
+enum NameListControl : int {
+    NameLines = tmpl::namelist::List,
+    ListEdit = tmpl::namelist::Edit,
+    ListAdd = tmpl::namelist::Add,
+    ListDelete = tmpl::namelist::Delete,
+    ListClose = tmpl::namelist::Close,
+    ListPrint = tmpl::namelist::Print
+};
 
 ServicesInfoDialog* Vendor(TemplateDialog* d) {
     return static_cast<ServicesInfoDialog*>(d);
@@ -60,7 +67,7 @@ void Retype(TemplateDialog* d, int id, const QString& text) {
 // Picks a line of the name list and presses one of its buttons.
 Script::Action Choose(const QString& line, int button) {
     return [line, button](TemplateDialog* d) {
-        SelectLine(d, kNameListList, line);
+        SelectLine(d, NameLines, line);
         Click(d, button);
     };
 }
@@ -145,7 +152,7 @@ void TestServicesDialog::init() {
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
 }
 
 void TestServicesDialog::cleanup() {
@@ -317,7 +324,7 @@ void TestServicesDialog::firstVendorOnAnEmptyTable() {
                 Click(d, IdOk);
             })
         .On("NameList", [&](TemplateDialog* d) {
-            listed = Lines(d, kNameListList);
+            listed = Lines(d, NameLines);
             Click(d, ListClose);
         });
     RunServices(script);
@@ -389,7 +396,7 @@ void TestServicesDialog::deleteAsksWithTheLine() {
     std::int32_t count = -1;
     MessageBox::setNextAnswer(answer);
     script.On("NameList", Choose("Caterer", ListDelete)).On("NameList", [&](TemplateDialog* d) {
-        listed = Lines(d, kNameListList);
+        listed = Lines(d, NameLines);
         count = Vendor(qobject_cast<TemplateDialog*>(d->parentWidget()))->store().vendorCount();
         Click(d, ListClose);
     });
@@ -419,7 +426,7 @@ void TestServicesDialog::deletingTheLastVendorLeadsToANewOne() {
 
 void TestServicesDialog::twoVendorsOfOneName_data() {
     QTest::addColumn<int>("button");
-    QTest::newRow("Edit") << int(kNameListEdit);
+    QTest::newRow("Edit") << int(ListEdit);
     QTest::newRow("Delete") << int(ListDelete);
     QTest::newRow("Print") << int(ListPrint);
 }
@@ -443,12 +450,12 @@ void TestServicesDialog::twoVendorsOfOneName() {
     QStringList listed;
     QString reached;
     script.On("NameList", [&](TemplateDialog* d) {
-        listed = Lines(d, kNameListList);
+        listed = Lines(d, NameLines);
         // The second of the two lines.
-        d->control<QListWidget>(kNameListList)->setCurrentRow(1);
+        d->control<QListWidget>(NameLines)->setCurrentRow(1);
         Click(d, button);
     });
-    if (button == int(kNameListEdit)) {
+    if (button == int(ListEdit)) {
         script.On("MainVendor", [&](TemplateDialog* d) {
             reached = d->controlText(Service);
             Click(d, IdCancel);
@@ -459,7 +466,7 @@ void TestServicesDialog::twoVendorsOfOneName() {
     SetPrintDeviceFactoryForTests({});
     QCOMPARE(listed, (QStringList{"Florist", "Florist"}));
     switch (button) {
-    case kNameListEdit:
+    case ListEdit:
         QCOMPARE(reached, QString("Roses"));
         break;
     case ListDelete:
@@ -478,7 +485,7 @@ void TestServicesDialog::loadFailureShowsSupplierCorrupted_data() {
     const QString corrupted =
         "Error...: Supplier file corrupted.\r\nRe-install the software and try again.";
     const QString engineBox = "Paradox Error: Invalid Blob handle";
-    QTest::newRow("Edit") << int(kNameListEdit) << QStringList{engineBox, corrupted};
+    QTest::newRow("Edit") << int(ListEdit) << QStringList{engineBox, corrupted};
     // The question still follows; the answer No keeps the vendor.
     QTest::newRow("Delete") << int(ListDelete)
                             << QStringList{engineBox, corrupted, "Delete?: Caterer"};
@@ -499,7 +506,7 @@ void TestServicesDialog::loadFailureShowsSupplierCorrupted() {
         }
         Choose("Caterer", button)(d);
     });
-    if (button == int(kNameListEdit)) {
+    if (button == int(ListEdit)) {
         // The dialog stays on its screen; after the engine failure Cancel
         // closes it.
         script.On("MainVendor", [&](TemplateDialog* d) {
@@ -512,7 +519,7 @@ void TestServicesDialog::loadFailureShowsSupplierCorrupted() {
     RunServices(script);
     QCOMPARE(Boxes(), boxes);
     QCOMPARE(printDialog.printRequests().size(), 0);
-    QCOMPARE(stayed, button == int(kNameListEdit));
+    QCOMPARE(stayed, button == int(ListEdit));
     EngineErrorFlag = false;
     QCOMPARE(Stored(vendor::Name), QStringList{"1:Caterer"});
 }

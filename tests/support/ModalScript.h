@@ -10,6 +10,7 @@
 #pragma once
 
 #include "toolkit/MessageBox.h"
+#include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <QAbstractButton>
@@ -140,14 +141,10 @@ inline void SelectLine(TemplateDialog* dialog, int id, const QString& text) {
     list->setCurrentItem(items.first());
 }
 
-// The shared name list's list box and Edit button.
-inline constexpr int kNameListList = 101;
-inline constexpr int kNameListEdit = 102;
-
 inline Script& Script::EditLine(const QString& line) {
     return On("NameList", [line](TemplateDialog* d) {
-        SelectLine(d, kNameListList, line);
-        Click(d, kNameListEdit);
+        SelectLine(d, tmpl::namelist::List, line);
+        Click(d, tmpl::namelist::Edit);
     });
 }
 
