@@ -2,6 +2,7 @@
 
 #include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
+#include "print/SheetPage.h"
 #include "services/VendorRecords.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -17,78 +18,45 @@ namespace {
 
 // ---- The supplier info sheet -------------------------------------------------------
 
-class SupplierSheet {
-  public:
-    SupplierSheet(engine::TableHandle table, engine::RecordHandle record, PrintDevice& device)
-        : m_device(device), m_table(table), m_record(record) {
-        const TextMetrics metrics = device.GetTextMetrics();
-        m_lineHeight = metrics.height + metrics.externalLeading;
-        m_width = device.PrintableWidth();
-        m_middle = m_width / 2;
-    }
+// Draws the sheet; false when an engine failure stopped it early.
+bool DrawSupplierSheet(SheetPage& page, engine::TableHandle table, engine::RecordHandle record) {
+    const auto field = [&](vendor::Field f) { return FieldText(table, record, f); };
+    const int addressIndent = page.textWidth(QStringLiteral("Address: "));
+    const int phoneIndent = page.textWidth(QStringLiteral("Phone: "));
+    const int middle = page.middle();
 
-    // Draws the page; false when an engine failure stopped it early.
-    bool Draw();
+    page.centred(2, QStringLiteral("*** Supplier Info Sheet ***"));
+    page.centred(3, field(vendor::Service));
 
-  private:
-    int Y(int line) const { return line * m_lineHeight; }
-    int Width(const QString& text) const { return m_device.GetTextExtent(text).width(); }
-    QString Field(vendor::Field field) const { return FieldText(m_table, m_record, field); }
-    void Text(int x, int line, const QString& text) {
-        m_device.TextOut(x, Y(line), text, PrintDevice::AlignLeft | PrintDevice::AlignTop);
-    }
-    void Centred(int line, const QString& text) { Text((m_width - Width(text)) / 2, line, text); }
+    page.text(0, 5, QStringLiteral("Name:"));
+    page.text(addressIndent, 5, field(vendor::Name));
+    page.text(middle, 5, QStringLiteral("Phone:"));
+    page.text(middle + phoneIndent, 5, field(vendor::Phone));
 
-    PrintDevice& m_device;
-    engine::TableHandle m_table;
-    engine::RecordHandle m_record;
-    int m_lineHeight = 0;
-    int m_width = 0;
-    int m_middle = 0;
-};
+    page.text(0, 6, QStringLiteral("Contact:"));
+    page.text(addressIndent, 6, field(vendor::Contact));
+    page.text(middle, 6, QStringLiteral("Quote:"));
+    page.text(middle + phoneIndent, 6, field(vendor::Quote));
 
-bool SupplierSheet::Draw() {
-    const int addressIndent = Width(QStringLiteral("Address: "));
-    const int phoneIndent = Width(QStringLiteral("Phone: "));
-    const int notesIndent = Width(QStringLiteral("Notes: "));
-
-    Centred(2, QStringLiteral("*** Supplier Info Sheet ***"));
-    Centred(3, Field(vendor::Service));
-
-    Text(0, 5, QStringLiteral("Name:"));
-    Text(addressIndent, 5, Field(vendor::Name));
-    Text(m_middle, 5, QStringLiteral("Phone:"));
-    Text(m_middle + phoneIndent, 5, Field(vendor::Phone));
-
-    Text(0, 6, QStringLiteral("Contact:"));
-    Text(addressIndent, 6, Field(vendor::Contact));
-    Text(m_middle, 6, QStringLiteral("Quote:"));
-    Text(m_middle + phoneIndent, 6, Field(vendor::Quote));
-
-    Text(m_middle, 7, QStringLiteral("Date:"));
-    Text(m_middle + phoneIndent, 7, Field(vendor::Date));
-    Text(0, 7, QStringLiteral("Address:"));
+    page.text(middle, 7, QStringLiteral("Date:"));
+    page.text(middle + phoneIndent, 7, field(vendor::Date));
+    page.text(0, 7, QStringLiteral("Address:"));
 
     // An empty address still takes its first line.
-    const QStringList lines = AddressLines(Field(vendor::Address));
     int line = 7;
-    for (const QString& text : lines) {
-        Text(addressIndent, line, text);
+    for (const QString& text : AddressLines(field(vendor::Address))) {
+        page.text(addressIndent, line, text);
         ++line;
     }
     const int notesLine = std::max(line, 8);
 
-    Text(0, notesLine, QStringLiteral("Notes:"));
-    const int rule = Y(notesLine) + m_lineHeight / 2;
-    m_device.DrawLine(notesIndent, rule, m_width, rule);
+    page.notesHeading(notesLine);
     bool read = false;
-    const QString notes = ReadNotes(m_record, vendor::Notes, &read);
+    const QString notes = ReadNotes(record, vendor::Notes, &read);
     if (!read) {
         return false;
     }
-    m_device.DrawText(PrintRect{0, Y(notesLine + 1), m_width, m_device.PrintableHeight()}, notes,
-                      PrintDevice::DrawLeft | PrintDevice::DrawWordBreak |
-                          PrintDevice::DrawExternalLeading);
+    page.notesText(notesLine, notes);
     return true;
 }
 
@@ -247,15 +215,8 @@ void ServicesList::Vendors() {
 
 void PrintSupplierSheet(engine::TableHandle table, engine::RecordHandle record,
                         PrintDevice& device) {
-    Busy busy;
-    if (!StartDocOrWarn(device, QStringLiteral("Vendor Info"))) {
-        return;
-    }
-    if (StartPageOrWarn(device)) {
-        SupplierSheet(table, record, device).Draw();
-        device.EndPage();
-    }
-    device.EndDoc();
+    PrintSheet(device, QStringLiteral("Vendor Info"),
+               [&](SheetPage& page) { DrawSupplierSheet(page, table, record); });
 }
 
 void PrintServicesList(PrintDevice& device) {
