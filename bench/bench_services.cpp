@@ -11,6 +11,8 @@
 // each at 500 and 5,000 vendors with addresses and notes; ten times the
 // vendors may cost at most twelve times the time. Usage: bench_services
 // [repetitions] (default 5); the best of the repetitions counts.
+#include "support/BenchTools.h"
+
 #include "device/PainterDevice.h"
 #include "services/ServicesInfoDialog.h"
 #include "services/ServicesReports.h"
@@ -30,25 +32,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
 
 namespace {
-
-double BestMs(int repetitions, const std::function<void()>& run) {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < repetitions; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
 
 // Vendors with a service, a two- or three-line address, a contact, a quote,
 // a date and a few lines of notes, stored through the services dialog's own
@@ -84,34 +73,6 @@ bool MakeVendors(int count) {
 }
 
 // ---- Baselines: the same data through one raw SQL query ---------------------------
-
-class RawDatabase {
-  public:
-    RawDatabase() { sqlite3_open_v2("Vendor.DB", &m_db, SQLITE_OPEN_READONLY, nullptr); }
-    ~RawDatabase() { sqlite3_close(m_db); }
-    RawDatabase(const RawDatabase&) = delete;
-    RawDatabase& operator=(const RawDatabase&) = delete;
-
-    void Query(const char* sql, const std::function<void(sqlite3_stmt*)>& row) const {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "baseline query failed: %s\n", sqlite3_errmsg(m_db));
-            return;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            row(statement);
-        }
-        sqlite3_finalize(statement);
-    }
-
-  private:
-    sqlite3* m_db = nullptr;
-};
-
-QString Column(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
-}
 
 // Stops a clock at the first paint of a widget of that class, then closes
 // the window the widget is in.
@@ -160,10 +121,10 @@ double BaselineNameList() {
     paint.timer.start();
     QWidget window;
     auto* list = new QListWidget(&window);
-    RawDatabase db;
+    RawDatabase db("Vendor.DB");
     QStringList lines;
     db.Query("SELECT f2 FROM records ORDER BY f2 COLLATE NOCASE",
-             [&](sqlite3_stmt* row) { lines << Column(row, 0); });
+             [&](sqlite3_stmt* row) { lines << RawDatabase::Text(row, 0); });
     list->addItems(lines);
     window.show();
     while (paint.ms < 0) {
@@ -212,15 +173,15 @@ void BaselineServicesList(QPrinter& printer) {
         rightText(margin + 66 * charWidth, 8 * lineHeight, QString(8, QLatin1Char('_')));
         line = 9;
     };
-    RawDatabase db;
+    RawDatabase db("Vendor.DB");
     db.Query("SELECT f2, f7, f3, f8, f6 FROM records ORDER BY f2", [&](sqlite3_stmt* r) {
         if (pageLines - 12 < line) {
             header();
         }
         const int y = line * lineHeight;
-        text(margin, y, Column(r, 0).left(22));
-        text(margin, y + lineHeight, (QStringLiteral("   ") + Column(r, 1)).left(22));
-        const QStringList address = Column(r, 2).split(QStringLiteral("\r\n"));
+        text(margin, y, RawDatabase::Text(r, 0).left(22));
+        text(margin, y + lineHeight, (QStringLiteral("   ") + RawDatabase::Text(r, 1)).left(22));
+        const QStringList address = RawDatabase::Text(r, 2).split(QStringLiteral("\r\n"));
         for (qsizetype k = 0; k < address.size(); ++k) {
             text(margin + 23 * charWidth, y + static_cast<int>(k) * lineHeight,
                  address.at(k).left(25));
@@ -294,19 +255,6 @@ bool Measure(int vendors, int repetitions, Timings& t) {
     return true;
 }
 
-void Ratio(const char* name, int vendors, double ours, double base, double target) {
-    const double ratio = ours / base;
-    std::printf(
-        "  %-10s %5d vendors: %9.2f ms vs baseline %9.2f ms  ratio %5.2f  (target <= %.0f) %s\n",
-        name, vendors, ours, base, ratio, target, ratio <= target ? "ok" : "OVER");
-}
-
-void Scaling(const char* name, double small, double large) {
-    const double ratio = large / small;
-    std::printf("  %-10s 5000 vs 500 vendors: x%5.2f  (target <= 12) %s\n", name, ratio,
-                ratio <= 12 ? "ok" : "OVER");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -322,11 +270,11 @@ int main(int argc, char** argv) {
     }
     std::printf("\nRatios against the same-run baselines (best of %d):\n", repetitions);
     for (const auto& [vendors, t] : {std::pair{500, small}, std::pair{5000, large}}) {
-        Ratio("name list", vendors, t.nameList, t.nameListBase, 2);
-        Ratio("list/pdf", vendors, t.pdf, t.pdfBase, 2);
+        PrintRatio("name list", vendors, "vendors", t.nameList, t.nameListBase, 2);
+        PrintRatio("list/pdf", vendors, "vendors", t.pdf, t.pdfBase, 2);
     }
     std::printf("\nScaling:\n");
-    Scaling("name list", small.nameList, large.nameList);
-    Scaling("list/pdf", small.pdf, large.pdf);
+    PrintScaling("name list", 500, 5000, "vendors", small.nameList, large.nameList);
+    PrintScaling("list/pdf", 500, 5000, "vendors", small.pdf, large.pdf);
     return 0;
 }
