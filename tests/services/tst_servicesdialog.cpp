@@ -105,6 +105,7 @@ class TestServicesDialog : public QObject {
     void cancelPaths();
     void nameListEscActsAsClose();
     void focusStartsAtTheNameAfterTheList();
+    void tabIntoNotesSelectsNothing();
     void sessionEndQuestion_data();
     void sessionEndQuestion();
     void controlsAndHelp_data();
@@ -615,6 +616,28 @@ void TestServicesDialog::focusStartsAtTheNameAfterTheList() {
     RunServices(script);
     QVERIFY(atNameAfterEdit);
     QVERIFY(atNameAfterAdd);
+}
+
+void TestServicesDialog::tabIntoNotesSelectsNothing() {
+    Add(Texts("Caterer", {}, {}, "First line\r\nSecond line"));
+    Script script;
+    int position = -1;
+    bool selected = true;
+    script.EditLine("Caterer")
+        .On("MainVendor",
+            [&](TemplateDialog* d) {
+                auto* notes = d->control<QPlainTextEdit>(Notes);
+                notes->moveCursor(QTextCursor::End, QTextCursor::KeepAnchor);
+                d->control(Date)->setFocus();
+                QTest::keyClick(d->control(Date), Qt::Key_Tab);
+                position = notes->textCursor().position();
+                selected = notes->textCursor().hasSelection();
+                Click(d, IdCancel);
+            })
+        .Press("NameList", ListClose);
+    RunServices(script);
+    QCOMPARE(position, 0);
+    QVERIFY(!selected);
 }
 
 void TestServicesDialog::sessionEndQuestion_data() {
