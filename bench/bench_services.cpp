@@ -46,7 +46,7 @@ bool MakeVendors(int count) {
     static const char* kServices[] = {"Caterer", "Florist",   "Photographer", "Baker",
                                       "Band",    "Limousine", "Officiant",    "Tailor"};
     VendorStore store;
-    if (!store.Open() || EngineFailed(engine::BeginTransaction())) {
+    if (!store.open() || EngineFailed(engine::BeginTransaction())) {
         return false;
     }
     for (int i = 0; i < count; ++i) {
@@ -65,7 +65,7 @@ bool MakeVendors(int count) {
         texts.date = QStringLiteral("%1/%2/93").arg(1 + i % 12).arg(1 + i % 28);
         texts.notes = QStringLiteral("Deposit paid.\r\nCall the week before.\r\nNotes for %1.")
                           .arg(texts.name);
-        if (!store.New() || !store.Save(texts, true)) {
+        if (!store.prepareNew() || !store.save(texts, true)) {
             return false;
         }
     }

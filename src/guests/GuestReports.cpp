@@ -3,6 +3,7 @@
 #include "device/PrintDevice.h"
 #include "guests/GuestRecords.h"
 #include "print/PrintSettings.h"
+#include "print/ReportPage.h"
 #include "print/SheetPage.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -128,14 +129,7 @@ bool GuestSheet::Draw() {
     }
 
     const int notesLine = line + 1;
-    m_page.notesHeading(notesLine);
-    bool read = false;
-    const QString notes = ReadNotes(m_record, guest::Notes, &read);
-    if (!read) {
-        return false;
-    }
-    m_page.notesText(notesLine, notes);
-    return true;
+    return m_page.notes(notesLine, m_record, guest::Notes);
 }
 
 // ---- The guest list ------------------------------------------------------------
@@ -143,24 +137,15 @@ bool GuestSheet::Draw() {
 class GuestList {
   public:
     GuestList(PrintDevice& device, TableRecord& guests, TableRecord& members, TableRecord* seats)
-        : m_device(device), m_guests(guests), m_members(members), m_seats(seats) {
-        const TextMetrics metrics = device.GetTextMetrics();
-        m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
-                                                    : metrics.height + metrics.height / 4;
-        m_linesPerPage = device.PrintableHeight() / std::max(m_lineHeight, 1);
-        m_char = metrics.aveCharWidth;
-        m_margin = 8 * m_char;
-        m_right = device.PrintableWidth() - m_margin;
-        m_memberIndent = m_margin + device.GetTextExtent(QStringLiteral("   ")).width();
+        : m_page(device, QStringLiteral("Guest list as of ")), m_guests(guests), m_members(members),
+          m_seats(seats) {
+        m_page.setColumnHeadings([this](ReportPage&) { ColumnHeadings(); });
+        m_memberIndent = m_page.left() + device.GetTextExtent(QStringLiteral("   ")).width();
     }
 
     void Families(std::int32_t count);
     void Totals();
-    void EndLastPage() {
-        if (m_page > 0) {
-            m_device.EndPage();
-        }
-    }
+    void EndLastPage() { m_page.endLastPage(); }
 
   private:
     struct Column {
@@ -175,56 +160,33 @@ class GuestList {
                                           {"Address", 30, 31}};
     enum ColumnIndex { FamilyColumn, TableColumn, RsvpColumn, ChildColumn, AddressColumn };
 
-    int ColumnX(ColumnIndex column) const { return m_margin + kColumns[column].offset * m_char; }
-    void Text(int x, int line, const QString& text) {
-        m_device.TextOut(x, line * m_lineHeight, text,
-                         PrintDevice::AlignLeft | PrintDevice::AlignTop);
+    int ColumnX(ColumnIndex column) const {
+        return m_page.left() + kColumns[column].offset * m_page.charWidth();
     }
-    // Starts a new page when the current line has passed the bottom reserve.
-    void BreakIfNeeded() {
-        if (m_linesPerPage - 12 < m_line) {
-            PageHeader();
-        }
-    }
-    void PageHeader();
+    void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    void ColumnHeadings();
     void Family();
     bool Member(int line);
     QString TableOf(std::int16_t family, std::int16_t member);
 
-    PrintDevice& m_device;
+    ReportPage m_page;
     TableRecord& m_guests;
     TableRecord& m_members;
     TableRecord* m_seats;
-    int m_lineHeight = 0;
-    int m_linesPerPage = 0;
-    int m_char = 0;
-    int m_margin = 0;
-    int m_right = 0;
     int m_memberIndent = 0;
-    int m_line = 9999;
-    int m_page = 0;
     int m_families = 0;
     int m_individuals = 0;
     int m_children = 0;
     int m_rsvps = 0;
 };
 
-void GuestList::PageHeader() {
-    if (m_page > 0) {
-        m_device.EndPage();
-    }
-    m_line = 6;
-    ++m_page;
-    m_device.StartPage();
-    Text(m_margin, 6, QStringLiteral("Guest list as of ") + TodayText());
-    m_device.TextOut(m_right, 6 * m_lineHeight, QStringLiteral("Page: %1").arg(m_page),
-                     PrintDevice::AlignRight | PrintDevice::AlignTop);
+void GuestList::ColumnHeadings() {
     for (int c = FamilyColumn; c <= AddressColumn; ++c) {
         const int x = ColumnX(static_cast<ColumnIndex>(c));
         Text(x, 8, QString::fromLatin1(kColumns[c].heading));
         Text(x, 8, QString(kColumns[c].width, QLatin1Char('_')));
     }
-    m_line = 9;
+    m_page.setLine(9);
 }
 
 QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
@@ -271,8 +233,8 @@ bool GuestList::Member(int line) {
 }
 
 void GuestList::Family() {
-    BreakIfNeeded();
-    const int top = m_line;
+    m_page.breakIfNeeded();
+    const int top = m_page.line();
     const engine::RecordHandle record = m_guests.record();
     QString name;
     QString address;
@@ -283,7 +245,7 @@ void GuestList::Family() {
         EngineFailed(engine::GetShort(record, guest::ID, id))) {
         return;
     }
-    Text(m_margin, top, name.left(15));
+    Text(m_page.left(), top, name.left(15));
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
         Text(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30));
@@ -296,7 +258,7 @@ void GuestList::Family() {
         ++row;
         return shown;
     });
-    m_line = row < addressLines ? top + addressLines + 1 : top + row + 1;
+    m_page.setLine(row < addressLines ? top + addressLines + 1 : top + row + 1);
 }
 
 void GuestList::Families(std::int32_t count) {
@@ -311,7 +273,7 @@ void GuestList::Families(std::int32_t count) {
 }
 
 void GuestList::Totals() {
-    m_line += 2;
+    m_page.advance(2);
     const struct {
         const char* text;
         int count;
@@ -320,9 +282,9 @@ void GuestList::Totals() {
                   {"List contains %1 children.", m_children},
                   {"List contains %1 RSVP's.", m_rsvps}};
     for (const auto& total : totals) {
-        BreakIfNeeded();
-        Text(m_margin, m_line, QString::fromLatin1(total.text).arg(total.count));
-        ++m_line;
+        m_page.breakIfNeeded();
+        Text(m_page.left(), m_page.line(), QString::fromLatin1(total.text).arg(total.count));
+        m_page.advance();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
+#include "store/Records.h"
 #include "toolkit/Busy.h"
 
 SheetPage::SheetPage(PrintDevice& device) : m_device(device) {
@@ -22,16 +23,19 @@ void SheetPage::centred(int line, const QString& text) {
     this->text((m_width - textWidth(text)) / 2, line, text);
 }
 
-void SheetPage::notesHeading(int line) {
+bool SheetPage::notes(int line, engine::RecordHandle record, engine::FieldNumber field) {
     text(0, line, QStringLiteral("Notes:"));
     const int rule = y(line) + m_lineHeight / 2;
     m_device.DrawLine(textWidth(QStringLiteral("Notes: ")), rule, m_width, rule);
-}
-
-void SheetPage::notesText(int headingLine, const QString& notes) {
-    m_device.DrawText(PrintRect{0, y(headingLine + 1), m_width, m_device.PrintableHeight()}, notes,
+    bool read = false;
+    const QString notes = ReadNotes(record, field, &read);
+    if (!read) {
+        return false;
+    }
+    m_device.DrawText(PrintRect{0, y(line + 1), m_width, m_device.PrintableHeight()}, notes,
                       PrintDevice::DrawLeft | PrintDevice::DrawWordBreak |
                           PrintDevice::DrawExternalLeading);
+    return true;
 }
 
 void PrintSheet(PrintDevice& device, const QString& documentName,

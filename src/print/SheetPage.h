@@ -8,14 +8,11 @@
 //     PrintSheet(device, QStringLiteral("Vendor Info"), [&](SheetPage& page) {
 //         page.centred(2, QStringLiteral("*** Supplier Info Sheet ***"));
 //         page.text(0, 5, QStringLiteral("Name:"));
-//         page.notesHeading(8);
-//         bool read = false;
-//         const QString notes = ReadNotes(record, vendor::Notes, &read);
-//         if (read) {
-//             page.notesText(8, notes);
-//         }
+//         page.notes(8, record, vendor::Notes);
 //     });
 #pragma once
+
+#include "store/Engine.h"
 
 #include <QString>
 #include <functional>
@@ -38,11 +35,11 @@ class SheetPage {
     // Centred across the printable width.
     void centred(int line, const QString& text);
 
-    // "Notes:" at the left of the line and a rule from after "Notes: " to the
-    // right edge through the middle of the line.
-    void notesHeading(int line);
-    // The notes from the line below the heading to the bottom of the page.
-    void notesText(int headingLine, const QString& notes);
+    // The notes block: "Notes:" at the left of the line, a rule from after
+    // "Notes: " to the right edge through the middle of the line, and the
+    // memo's text (ReadNotes) from the next line to the bottom of the page.
+    // False when the memo could not be read: the text is then not drawn.
+    bool notes(int line, engine::RecordHandle record, engine::FieldNumber field);
 
   private:
     PrintDevice& m_device;

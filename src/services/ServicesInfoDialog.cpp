@@ -34,7 +34,7 @@ ServicesInfoDialog::ServicesInfoDialog(QWidget* parent)
     if (auto* phone = control<QLineEdit>(Phone)) {
         FormatPhoneOnFocusOut(phone);
     }
-    m_store.Open();
+    m_store.open();
     OnSessionEnd(this, [this] { return QueryEndSession(); });
 }
 
@@ -78,7 +78,7 @@ void ServicesInfoDialog::ShowTexts(const VendorTexts& texts) {
 }
 
 void ServicesInfoDialog::New() {
-    m_store.New();
+    m_store.prepareNew();
     ShowTexts({});
     m_new = true;
     m_changed.clear();
@@ -86,7 +86,7 @@ void ServicesInfoDialog::New() {
 
 bool ServicesInfoDialog::Load() {
     VendorTexts texts;
-    if (!m_store.Load(texts)) {
+    if (!m_store.load(texts)) {
         return false;
     }
     ShowTexts(texts);
@@ -97,7 +97,7 @@ bool ServicesInfoDialog::Load() {
 
 bool ServicesInfoDialog::Save() {
     Busy busy;
-    if (!m_store.Save(ScreenTexts(), m_new)) {
+    if (!m_store.save(ScreenTexts(), m_new)) {
         return false;
     }
     m_changed.clear();
@@ -132,7 +132,7 @@ bool ServicesInfoDialog::SaveChecked() {
 void ServicesInfoDialog::OpenNameList() {
     if (m_store.vendorCount() > 0) {
         NameListDialog list(this);
-        for (const QString& line : m_store.ListNames()) {
+        for (const QString& line : m_store.listNames()) {
             list.AddName(line);
         }
         list.exec();
@@ -156,7 +156,7 @@ void ServicesInfoDialog::ShowCorrupted() {
 void ServicesInfoDialog::NameListResult(NameListAction action, const QString& line) {
     switch (action) {
     case NameListAction::Edit:
-        if (m_store.Find(line) && !Load()) {
+        if (m_store.find(line) && !Load()) {
             ShowCorrupted();
         }
         break;
@@ -164,7 +164,7 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         New();
         break;
     case NameListAction::Delete:
-        if (!m_store.Find(line)) {
+        if (!m_store.find(line)) {
             break;
         }
         if (!Load()) {
@@ -172,7 +172,7 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         }
         if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
                          notify::Buttons::YesNo) == notify::AnswerYes) {
-            m_store.Delete();
+            m_store.remove();
         }
         OpenNameList();
         break;
@@ -181,7 +181,7 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         QDialog::done(QDialog::Rejected);
         break;
     case NameListAction::Print:
-        if (!m_store.Find(line)) {
+        if (!m_store.find(line)) {
             break;
         }
         if (Load()) {

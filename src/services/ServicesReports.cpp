@@ -2,6 +2,7 @@
 
 #include "device/PrintDevice.h"
 #include "print/PrintSettings.h"
+#include "print/ReportPage.h"
 #include "print/SheetPage.h"
 #include "services/VendorRecords.h"
 #include "store/Errors.h"
@@ -50,14 +51,7 @@ bool DrawSupplierSheet(SheetPage& page, engine::TableHandle table, engine::Recor
     }
     const int notesLine = std::max(line, 8);
 
-    page.notesHeading(notesLine);
-    bool read = false;
-    const QString notes = ReadNotes(record, vendor::Notes, &read);
-    if (!read) {
-        return false;
-    }
-    page.notesText(notesLine, notes);
-    return true;
+    return page.notes(notesLine, record, vendor::Notes);
 }
 
 // ---- The services list ---------------------------------------------------------------
@@ -71,14 +65,14 @@ class NameOrderedVendors {
     ~NameOrderedVendors() {
         vendors.Close();
         if (m_indexed) {
-            EngineFailed(engine::DropIndex(vendor::Schema.Name(), vendor::Name));
+            EngineFailed(engine::DropIndex(vendor::Schema.name(), vendor::Name));
         }
     }
     NameOrderedVendors(const NameOrderedVendors&) = delete;
     NameOrderedVendors& operator=(const NameOrderedVendors&) = delete;
 
-    bool Open() {
-        if (EngineFailed(engine::AddIndex(vendor::Schema.Name(), 1, {vendor::Name},
+    bool open() {
+        if (EngineFailed(engine::AddIndex(vendor::Schema.name(), 1, {vendor::Name},
                                           engine::SecondaryIndex))) {
             return false;
         }
@@ -97,22 +91,12 @@ class NameOrderedVendors {
 class ServicesList {
   public:
     ServicesList(PrintDevice& device, NameOrderedVendors& vendors)
-        : m_device(device), m_vendors(vendors) {
-        const TextMetrics metrics = device.GetTextMetrics();
-        m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
-                                                    : metrics.height + metrics.height / 4;
-        m_linesPerPage = device.PrintableHeight() / std::max(m_lineHeight, 1);
-        m_char = metrics.aveCharWidth;
-        m_margin = 8 * m_char;
-        m_right = device.PrintableWidth() - m_margin;
+        : m_page(device, QStringLiteral("Services list as of ")), m_vendors(vendors) {
+        m_page.setColumnHeadings([this](ReportPage&) { ColumnHeadings(); });
     }
 
     void Vendors();
-    void EndLastPage() {
-        if (m_page > 0) {
-            m_device.EndPage();
-        }
-    }
+    void EndLastPage() { m_page.endLastPage(); }
 
   private:
     // Column offsets and widths in average character widths from the margin.
@@ -124,38 +108,20 @@ class ServicesList {
     static constexpr int kDateWidth = 8;
     static constexpr int kQuoteWidth = 8;
 
-    int X(int offset) const { return m_margin + offset * m_char; }
-    void Text(int x, int line, const QString& text) {
-        m_device.TextOut(x, line * m_lineHeight, text,
-                         PrintDevice::AlignLeft | PrintDevice::AlignTop);
-    }
+    int X(int offset) const { return m_page.left() + offset * m_page.charWidth(); }
+    void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
     void RightText(int x, int line, const QString& text) {
-        m_device.TextOut(x, line * m_lineHeight, text,
-                         PrintDevice::AlignRight | PrintDevice::AlignTop);
+        m_page.device().TextOut(x, m_page.y(line), text,
+                                PrintDevice::AlignRight | PrintDevice::AlignTop);
     }
-    void PageHeader();
+    void ColumnHeadings();
     void Vendor();
 
-    PrintDevice& m_device;
+    ReportPage m_page;
     NameOrderedVendors& m_vendors;
-    int m_lineHeight = 0;
-    int m_linesPerPage = 0;
-    int m_char = 0;
-    int m_margin = 0;
-    int m_right = 0;
-    int m_line = 9999;
-    int m_page = 0;
 };
 
-void ServicesList::PageHeader() {
-    if (m_page > 0) {
-        m_device.EndPage();
-    }
-    m_line = 6;
-    ++m_page;
-    m_device.StartPage();
-    Text(m_margin, 6, QStringLiteral("Services list as of ") + TodayText());
-    RightText(m_right, 6, QStringLiteral("Page: %1").arg(m_page));
+void ServicesList::ColumnHeadings() {
     const struct {
         const char* heading;
         int offset;
@@ -169,14 +135,12 @@ void ServicesList::PageHeader() {
     }
     RightText(X(kQuoteEdge), 8, QStringLiteral("Quote"));
     RightText(X(kQuoteEdge), 8, QString(kQuoteWidth, QLatin1Char('_')));
-    m_line = 9;
+    m_page.setLine(9);
 }
 
 void ServicesList::Vendor() {
-    if (m_linesPerPage - 12 < m_line) {
-        PageHeader();
-    }
-    const int top = m_line;
+    m_page.breakIfNeeded();
+    const int top = m_page.line();
     const engine::TableHandle table = m_vendors.vendors.table();
     const engine::RecordHandle record = m_vendors.vendors.record();
     QString name;
@@ -188,8 +152,8 @@ void ServicesList::Vendor() {
         EngineFailed(engine::GetText(record, vendor::Address, 129, address))) {
         return;
     }
-    Text(m_margin, top, name.left(kNameWidth));
-    Text(m_margin, top + 1, (QStringLiteral("   ") + contact).left(kNameWidth));
+    Text(m_page.left(), top, name.left(kNameWidth));
+    Text(m_page.left(), top + 1, (QStringLiteral("   ") + contact).left(kNameWidth));
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
         Text(X(kAddressOffset), top + static_cast<int>(k), lines.at(k).left(kAddressWidth));
@@ -197,17 +161,18 @@ void ServicesList::Vendor() {
     Text(X(kDateOffset), top, FieldText(table, record, vendor::Date).left(kDateWidth));
     RightText(X(kQuoteEdge), top, FieldText(table, record, vendor::Quote).left(kQuoteWidth));
     const auto addressLines = static_cast<int>(lines.size());
-    m_line = addressLines > 2 ? top + addressLines + 1 : top + 3;
+    m_page.setLine(addressLines > 2 ? top + addressLines + 1 : top + 3);
 }
 
 void ServicesList::Vendors() {
     // An empty table has no first record: the document gets no page.
-    if (m_vendors.count <= 0 || EngineFailed(engine::GotoFirst(m_vendors.vendors.table()))) {
+    const engine::TableHandle table = m_vendors.vendors.table();
+    if (m_vendors.count <= 0 || EngineFailed(engine::GotoFirst(table))) {
         return;
     }
     for (std::int32_t i = 0; i < m_vendors.count; ++i) {
         Vendor();
-        engine::GotoNext(m_vendors.vendors.table());
+        engine::GotoNext(table);
     }
 }
 
@@ -222,7 +187,7 @@ void PrintSupplierSheet(engine::TableHandle table, engine::RecordHandle record,
 void PrintServicesList(PrintDevice& device) {
     Busy busy;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(vendor::Schema.Name(), exists))) {
+    if (EngineFailed(engine::TableExists(vendor::Schema.name(), exists))) {
         return;
     }
     if (!exists) {
@@ -231,7 +196,7 @@ void PrintServicesList(PrintDevice& device) {
         return;
     }
     NameOrderedVendors vendors;
-    if (!vendors.Open() || !StartDocOrWarn(device, QStringLiteral("Vendor List"))) {
+    if (!vendors.open() || !StartDocOrWarn(device, QStringLiteral("Vendor List"))) {
         return;
     }
     ServicesList report(device, vendors);

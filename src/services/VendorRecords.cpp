@@ -9,7 +9,7 @@ namespace {
 constexpr int kSaveTextLimit = 127;
 } // namespace
 
-bool VendorStore::Open() {
+bool VendorStore::open() {
     if (!m_vendors.OpenOrCreate(vendor::Schema)) {
         return false;
     }
@@ -21,7 +21,7 @@ bool VendorStore::Open() {
     return true;
 }
 
-QStringList VendorStore::ListNames() {
+QStringList VendorStore::listNames() {
     QStringList lines;
     lines.reserve(m_count);
     for (std::int32_t n = 1; n <= m_count; ++n) {
@@ -34,19 +34,19 @@ QStringList VendorStore::ListNames() {
     return lines;
 }
 
-bool VendorStore::Find(const QString& name) {
+bool VendorStore::find(const QString& name) {
     return !EngineFailed(engine::PutText(record(), vendor::Name, name)) &&
            !EngineFailed(engine::SearchField(table(), record(), vendor::Name, engine::SearchFirst));
 }
 
-bool VendorStore::New() {
+bool VendorStore::prepareNew() {
     if (EngineFailed(engine::ClearRecord(record()))) {
         return false;
     }
     return !EngineFailed(engine::PutShort(record(), vendor::ID, NextID(wedd::VendorID)));
 }
 
-bool VendorStore::Load(VendorTexts& texts) {
+bool VendorStore::load(VendorTexts& texts) {
     if (EngineFailed(engine::ReadRecord(record()))) {
         return false;
     }
@@ -68,7 +68,7 @@ bool VendorStore::Load(VendorTexts& texts) {
     return read;
 }
 
-bool VendorStore::Save(const VendorTexts& texts, bool isNew) {
+bool VendorStore::save(const VendorTexts& texts, bool isNew) {
     const struct {
         vendor::Field field;
         const QString& text;
@@ -94,7 +94,7 @@ bool VendorStore::Save(const VendorTexts& texts, bool isNew) {
     return true;
 }
 
-bool VendorStore::Delete() {
+bool VendorStore::remove() {
     if (EngineFailed(engine::DeleteCurrent(table()))) {
         return false;
     }

@@ -40,26 +40,26 @@ class VendorStore {
     // opens it and its record buffer and counts the vendors. A table that
     // cannot be opened shows "Vendor database is corrupted."; other failures
     // show EngineFailed's box. True when the table is open.
-    bool Open();
+    bool open();
     bool isOpen() const { return m_vendors.isOpen(); }
 
     // One line per vendor, its Name, in record order (ID order).
-    QStringList ListNames();
+    QStringList listNames();
     // Makes the first vendor of that name (in ID order) the current record.
     // False after EngineFailed's box when the put or the search failed.
-    bool Find(const QString& name);
+    bool find(const QString& name);
     // Clears the buffer and gives it a newly drawn vendor ID (the counter is
     // stored at once, so an unsaved new vendor still uses up its number).
-    bool New();
+    bool prepareNew();
     // Reads the current record into the buffer and gives its texts. False
     // when any engine step failed (the texts are then incomplete).
-    bool Load(VendorTexts& texts);
+    bool load(VendorTexts& texts);
     // Puts the texts (each at most 127 characters read) and the notes into
     // the buffer; inserts it as a new vendor (counted) when isNew, otherwise
     // updates the current record. False when any step failed.
-    bool Save(const VendorTexts& texts, bool isNew);
+    bool save(const VendorTexts& texts, bool isNew);
     // Deletes the current record; the count goes down only when it went.
-    bool Delete();
+    bool remove();
 
     engine::TableHandle table() const { return m_vendors.table(); }
     engine::RecordHandle record() const { return m_vendors.record(); }

@@ -1,5 +1,6 @@
 #include "toolkit/MessageBox.h"
 
+#include "store/TestHooks.h"
 #include "text/LineBreaks.h"
 #include "toolkit/InputDialog.h"
 
@@ -185,10 +186,11 @@ int MessageBox::show(const QString& text, const QString& caption, notify::Icon i
 }
 
 void MessageBox::setNextAnswer(int answer) {
-    state().answers.enqueue([answer](const Shown&) { return answer; });
+    setNextAnswer([answer](const Shown&) { return answer; });
 }
 
 void MessageBox::setNextAnswer(Answerer answerer) {
+    RegisterTestHookReset(&state().answers, [] { state().answers.clear(); });
     state().answers.enqueue(std::move(answerer));
 }
 
@@ -219,6 +221,7 @@ void MessageBox::reset() {
 }
 
 void MessageBox::setTestMode(bool on) {
+    RegisterTestHookReset(&state().testMode, [] { state().testMode = -1; });
     state().testMode = on ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 #include "app/SpeedBar.h"
 #include "app/StatusLine.h"
 #include "app/TitleScreen.h"
+#include "store/TestHooks.h"
 #include "toolkit/Commands.h"
 #include "toolkit/Messages.h"
 #include "toolkit/PanelFrame.h"
@@ -112,8 +113,8 @@ class TestMainWindow : public QObject {
     void initTestCase() { MessageBox::install(); }
     void init() { StartShellTest(); }
     void cleanup() {
-        MainWindow::SetSessionOpenerForTests({});
-        ClearEngineFaults();
+        ResetTestHooks();
+        EngineErrorFlag = false;
         CloseMenus();
     }
 

@@ -1,6 +1,7 @@
 // The place cards' picture files: one bitmap in the program's directory for
 // each graphic, showing the picture the screen shows under the same name.
 #include "cards/PlaceCardPictures.h"
+#include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/ProgramDir.h"
@@ -14,7 +15,7 @@ class TestPlaceCardPictures : public QObject {
 
   private slots:
     void initTestCase() { SetProgramDirectoryForTests(ProgramDir()); }
-    void cleanupTestCase() { SetProgramDirectoryForTests(QString()); }
+    void cleanupTestCase() { ResetTestHooks(); }
 
     void filesOfTheGraphics_data();
     void filesOfTheGraphics();

@@ -1,6 +1,7 @@
 // The table shapes of the seating plan: their names, their pictures and the
 // cursors made from them.
 #include "seating/TableCursors.h"
+#include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/ImageChecks.h"
@@ -13,7 +14,7 @@ class TestTableCursors : public QObject {
 
   private slots:
     void initTestCase() { SetProgramDirectoryForTests(ProgramDir()); }
-    void cleanupTestCase() { SetProgramDirectoryForTests(QString()); }
+    void cleanupTestCase() { ResetTestHooks(); }
 
     void tableCursors_data();
     void tableCursors();

@@ -167,18 +167,18 @@ void TestServicesDialog::cleanup() {
 
 std::int16_t TestServicesDialog::Add(const VendorTexts& texts) {
     VendorStore store;
-    if (!store.Open() || !store.New()) {
+    if (!store.open() || !store.prepareNew()) {
         return 0;
     }
     std::int16_t id = 0;
     engine::GetShort(store.record(), vendor::ID, id);
-    return store.Save(texts, true) ? id : 0;
+    return store.save(texts, true) ? id : 0;
 }
 
 QStringList TestServicesDialog::Stored(vendor::Field field) {
     VendorStore store;
     QStringList values;
-    if (!store.Open()) {
+    if (!store.open()) {
         return {"<not open>"};
     }
     for (std::int32_t n = 1; n <= store.vendorCount(); ++n) {
@@ -193,8 +193,8 @@ QStringList TestServicesDialog::Stored(vendor::Field field) {
 VendorTexts TestServicesDialog::StoredVendor(std::int32_t number) {
     VendorStore store;
     VendorTexts texts;
-    if (!store.Open() || engine::GotoRecord(store.table(), number) != engine::Ok ||
-        !store.Load(texts)) {
+    if (!store.open() || engine::GotoRecord(store.table(), number) != engine::Ok ||
+        !store.load(texts)) {
         texts.name = QStringLiteral("<no vendor %1>").arg(number);
     }
     return texts;
@@ -217,15 +217,15 @@ void TestServicesDialog::tableIsCreatedOnFirstUse() {
     QVERIFY(!exists);
     {
         VendorStore store;
-        QVERIFY(store.Open());
+        QVERIFY(store.open());
         QCOMPARE(store.vendorCount(), 0);
-        QVERIFY(store.New());
+        QVERIFY(store.prepareNew());
         std::int16_t first = 0;
         engine::GetShort(store.record(), vendor::ID, first);
-        QVERIFY(store.Save(Texts("Caterer"), true));
+        QVERIFY(store.save(Texts("Caterer"), true));
         // The key is the ID alone: a second record with the same ID is refused.
         MessageBox::setNextAnswer(notify::AnswerOk);
-        QVERIFY(!store.Save(Texts("Copy"), true));
+        QVERIFY(!store.save(Texts("Copy"), true));
         QCOMPARE(Boxes(), QStringList{"Paradox Error: Key violation"});
         QCOMPARE(store.vendorCount(), 1);
         QVERIFY(first > 0);
@@ -260,18 +260,18 @@ void TestServicesDialog::findTakesTheFirstOfOneName() {
     Add(Texts("Baker", "Cake"));
     Add(Texts("Florist", "Tulips"));
     VendorStore store;
-    QVERIFY(store.Open());
-    QCOMPARE(store.ListNames(), (QStringList{"Florist", "Baker", "Florist"}));
-    QVERIFY(store.Find("Florist"));
+    QVERIFY(store.open());
+    QCOMPARE(store.listNames(), (QStringList{"Florist", "Baker", "Florist"}));
+    QVERIFY(store.find("Florist"));
     VendorTexts texts;
-    QVERIFY(store.Load(texts));
+    QVERIFY(store.load(texts));
     QCOMPARE(texts.service, QString("Roses"));
     std::int16_t id = 0;
     engine::GetShort(store.record(), vendor::ID, id);
     QCOMPARE(id, first);
     // A name nobody has is the engine's "not found".
     MessageBox::setNextAnswer(notify::AnswerOk);
-    QVERIFY(!store.Find("Nobody"));
+    QVERIFY(!store.find("Nobody"));
     QCOMPARE(Boxes(), QStringList{"Paradox Error: Record was not found"});
 }
 
@@ -293,11 +293,11 @@ void TestServicesDialog::notesRoundTrip() {
     // Saving what was read stores exactly that again.
     {
         VendorStore store;
-        QVERIFY(store.Open());
-        QVERIFY(store.Find("Florist"));
+        QVERIFY(store.open());
+        QVERIFY(store.find("Florist"));
         VendorTexts texts;
-        QVERIFY(store.Load(texts));
-        QVERIFY(store.Save(texts, false));
+        QVERIFY(store.load(texts));
+        QVERIFY(store.save(texts, false));
     }
     QCOMPARE(StoredVendor(1).notes, shown);
 }

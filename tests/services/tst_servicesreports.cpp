@@ -133,7 +133,7 @@ void TestServicesReports::init() {
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
     m_store = std::make_unique<VendorStore>();
-    QVERIFY(m_store->Open());
+    QVERIFY(m_store->open());
 }
 
 void TestServicesReports::cleanup() {
@@ -146,13 +146,13 @@ void TestServicesReports::cleanup() {
 }
 
 void TestServicesReports::Add(const VendorTexts& texts) {
-    QVERIFY(m_store->New());
-    QVERIFY(m_store->Save(texts, true));
+    QVERIFY(m_store->prepareNew());
+    QVERIFY(m_store->save(texts, true));
 }
 
 bool TestServicesReports::Find(const QString& name) {
     VendorTexts texts;
-    return m_store->Find(name) && m_store->Load(texts);
+    return m_store->find(name) && m_store->load(texts);
 }
 
 void TestServicesReports::CheckTableLeftClean() {

@@ -2,6 +2,7 @@
 // built into the program's directory (the table shapes' meaning is tested in
 // tests/seating, the place-card file names in tests/cards).
 
+#include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/ImageChecks.h"
@@ -53,7 +54,7 @@ class TestArtwork : public QObject {
 
   private slots:
     void initTestCase() { SetProgramDirectoryForTests(ProgramDir()); }
-    void cleanupTestCase() { SetProgramDirectoryForTests(QString()); }
+    void cleanupTestCase() { ResetTestHooks(); }
 
     void pictures_data();
     void pictures();
