@@ -15,6 +15,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "support/DialogSession.h"
 #include "support/ModalScript.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
@@ -59,7 +60,6 @@ class TestGuestDialogs : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -122,40 +122,15 @@ class TestGuestDialogs : public QObject {
     QStringList StoredMembers(std::int16_t family);
     void RunGuestDialog(Script& script);
 
-    std::unique_ptr<DataDir> m_dir;
-    QList<quint32> m_help;
+    DialogSession m_session;
 };
 
-namespace {
-TestGuestDialogs* g_test = nullptr;
-}
-
-void TestGuestDialogs::initTestCase() {
-    MessageBox::install();
-    MessageBox::setTestMode(true);
-    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
-    g_test = this;
-    SetHelpRequestForTests([](const QString&, HelpViewer::Command, quint32 context) {
-        g_test->m_help << context;
-        return true;
-    });
-}
-
 void TestGuestDialogs::init() {
-    MessageBox::reset();
-    m_help.clear();
-    HelpContext = 0;
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isOpen());
+    m_session.begin();
 }
 
 void TestGuestDialogs::cleanup() {
-    QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
-    QCOMPARE(MessageBox::pendingAnswers(), 0);
-    CloseLongLivedTables();
-    m_dir.reset();
+    m_session.end();
 }
 
 std::int16_t TestGuestDialogs::AddFamily(const QString& name, const QStringList& members,
@@ -378,7 +353,7 @@ void TestGuestDialogs::firstFamilyOnEmptyTables() {
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 // An empty new family with "Bride:" chosen, straight away.
-                QVERIFY(QFile::exists(m_dir->file("Guest.DB")));
+                QVERIFY(QFile::exists(m_session.dir().file("Guest.DB")));
                 QCOMPARE(d->controlText(mainguest::LastName), QString());
                 QVERIFY(d->isChecked(mainguest::Bride));
                 QVERIFY(!d->isChecked(mainguest::Groom));
@@ -693,7 +668,7 @@ void TestGuestDialogs::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
     script
         .On("NameList",
@@ -1231,7 +1206,7 @@ void TestGuestDialogs::helpButtonsUseTheCurrentContext() {
         script.Press("MainGuest", opener).On(name.constData(), act).Press("MainGuest", IdCancel);
     }
     RunGuestDialog(script);
-    QCOMPARE(m_help, QList<quint32>{context});
+    QCOMPARE(m_session.helpRequests(), QList<quint32>{context});
     QVERIFY(focusMoved);
 }
 

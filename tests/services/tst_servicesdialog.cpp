@@ -13,6 +13,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "support/DialogSession.h"
 #include "support/ModalScript.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
@@ -78,7 +79,6 @@ class TestServicesDialog : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -127,42 +127,15 @@ class TestServicesDialog : public QObject {
     VendorTexts StoredVendor(std::int32_t number);
     void RunServices(Script& script);
 
-    std::unique_ptr<DataDir> m_dir;
-    QList<quint32> m_help;
+    DialogSession m_session;
 };
 
-namespace {
-TestServicesDialog* g_test = nullptr;
-}
-
-void TestServicesDialog::initTestCase() {
-    MessageBox::install();
-    MessageBox::setTestMode(true);
-    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
-    g_test = this;
-    SetHelpRequestForTests([](const QString&, HelpViewer::Command, quint32 context) {
-        g_test->m_help << context;
-        return true;
-    });
-}
-
 void TestServicesDialog::init() {
-    MessageBox::reset();
-    m_help.clear();
-    HelpContext = 0;
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isOpen());
+    m_session.begin();
 }
 
 void TestServicesDialog::cleanup() {
-    QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
-    QCOMPARE(MessageBox::pendingAnswers(), 0);
-    engine::ClearFaults();
-    EngineErrorFlag = false;
-    CloseLongLivedTables();
-    m_dir.reset();
+    m_session.end();
 }
 
 std::int16_t TestServicesDialog::Add(const VendorTexts& texts) {
@@ -442,7 +415,8 @@ void TestServicesDialog::twoVendorsOfOneName() {
     });
     DialogScript printDialog;
     if (button == ListPrint) {
-        printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+        printDialog.AnswerPrint(
+            PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     }
     if (button == ListDelete) {
         MessageBox::setNextAnswer(notify::AnswerYes);
@@ -719,7 +693,7 @@ void TestServicesDialog::controlsAndHelp() {
     });
     RunServices(script);
     QCOMPARE(text, shown);
-    QCOMPARE(m_help, QList<quint32>{quint32(context)});
+    QCOMPARE(m_session.helpRequests(), QList<quint32>{quint32(context)});
 }
 
 void TestServicesDialog::printFromTheNameList() {
@@ -730,7 +704,7 @@ void TestServicesDialog::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
     script
         .On("NameList", Choose("Caterer", ListPrint))

@@ -10,6 +10,7 @@
 #include "print/PdfText.h"
 #include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
+#include "print/RecordedLines.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
@@ -52,30 +53,8 @@ QString Address(int lines) {
     return parts.join(QStringLiteral("\r\n"));
 }
 
-// Every TextOut as "line:x:text" (on one page, or on every page for 0).
-QStringList Lines(const DeviceRecording& recording, int lineHeight, int page = 0) {
-    QStringList lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
-        if (page == 0 || call.page == page) {
-            lines << QStringLiteral("%1:%2:%3")
-                         .arg(call.point.y() / lineHeight)
-                         .arg(call.point.x())
-                         .arg(call.text);
-        }
-    }
-    return lines;
-}
-
-// The line each TextOut of that text landed on.
-QList<int> LinesOf(const DeviceRecording& recording, const QString& text, int lineHeight) {
-    QList<int> lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
-        if (call.text == text) {
-            lines << call.point.y() / lineHeight;
-        }
-    }
-    return lines;
-}
+using recorded::Lines;
+using recorded::LinesOf;
 
 } // namespace
 
