@@ -37,7 +37,7 @@ const QStringList& TableFileNames() {
 }
 
 bool OpenWeddingRecord() {
-    if (!WeddingRecord.OpenOrCreate(wedd::Schema)) {
+    if (!WeddingRecord.openOrCreate(wedd::Schema)) {
         return false;
     }
     const RecordHandle record = WeddingRecord.record();
@@ -67,7 +67,7 @@ bool OpenWeddingRecord() {
 void OpenChecks(QObject* owner) {
     Q_UNUSED(owner);
     bool exists = false;
-    if (!ChecksRecord.OpenExisting(checks::Schema, exists) || exists) {
+    if (!ChecksRecord.openExisting(checks::Schema, exists) || exists) {
         return;
     }
     notify::Show(
@@ -76,8 +76,8 @@ void OpenChecks(QObject* owner) {
 }
 
 void CloseLongLivedTables() {
-    ChecksRecord.Close();
-    WeddingRecord.Close();
+    ChecksRecord.close();
+    WeddingRecord.close();
 }
 
 std::int16_t NextID(FieldNumber counterField) {

@@ -133,17 +133,17 @@ struct Model {
 QStringList Read(const schema::Table& table, int fields) {
     QStringList rows;
     TableRecord open;
-    if (!open.Open(table)) {
-        return {QStringLiteral("cannot open ") + table.Name()};
+    if (!open.open(table)) {
+        return {QStringLiteral("cannot open ") + table.name()};
     }
     std::int32_t count = 0;
     if (engine::CountRecords(open.table(), count) != engine::Ok ||
         (count > 0 && engine::GotoFirst(open.table()) != engine::Ok)) {
-        return {QStringLiteral("cannot walk ") + table.Name()};
+        return {QStringLiteral("cannot walk ") + table.name()};
     }
     for (std::int32_t i = 0; i < count; ++i) {
         if (engine::ReadRecord(open.record()) != engine::Ok) {
-            return {QStringLiteral("cannot read ") + table.Name()};
+            return {QStringLiteral("cannot read ") + table.name()};
         }
         QStringList values;
         for (int f = 1; f <= fields; ++f) {
@@ -160,7 +160,7 @@ QStringList StoredRows() {
     {
         TableRecord wedding;
         std::int16_t counter = -1;
-        if (wedding.Open(wedd::Schema) && engine::GotoRecord(wedding.table(), 1) == engine::Ok &&
+        if (wedding.open(wedd::Schema) && engine::GotoRecord(wedding.table(), 1) == engine::Ok &&
             engine::ReadRecord(wedding.record()) == engine::Ok) {
             GetShortOrZero(wedding.record(), wedd::GuestID, counter);
         }
@@ -196,7 +196,7 @@ bool Save(GuestStore& store, const Op& op) {
                 return false;
             }
             TableRecord seats;
-            if (!seats.Open(seat::Schema)) {
+            if (!seats.open(seat::Schema)) {
                 return false;
             }
             for (const MemberEntry& entry : list) {
