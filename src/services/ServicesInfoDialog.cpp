@@ -50,10 +50,10 @@ void ServicesInfoDialog::setupWindow() {
     }
     // The name list opens once this dialog is on the screen.
     QMetaObject::invokeMethod(
-        this, [this] { OpenNameList(); }, Qt::QueuedConnection);
+        this, [this] { openNameList(); }, Qt::QueuedConnection);
 }
 
-VendorTexts ServicesInfoDialog::ScreenTexts() const {
+VendorTexts ServicesInfoDialog::screenTexts() const {
     VendorTexts texts;
     texts.name = controlText(Name);
     texts.address = controlText(Address);
@@ -66,7 +66,7 @@ VendorTexts ServicesInfoDialog::ScreenTexts() const {
     return texts;
 }
 
-void ServicesInfoDialog::ShowTexts(const VendorTexts& texts) {
+void ServicesInfoDialog::showTexts(const VendorTexts& texts) {
     setControlText(Name, texts.name);
     setControlText(Address, texts.address);
     setControlText(Service, texts.service);
@@ -79,7 +79,7 @@ void ServicesInfoDialog::ShowTexts(const VendorTexts& texts) {
 
 void ServicesInfoDialog::New() {
     m_store.prepareNew();
-    ShowTexts({});
+    showTexts({});
     m_new = true;
     m_changed.clear();
 }
@@ -89,7 +89,7 @@ bool ServicesInfoDialog::Load() {
     if (!m_store.load(texts)) {
         return false;
     }
-    ShowTexts(texts);
+    showTexts(texts);
     m_changed.clear();
     m_new = false;
     return true;
@@ -97,7 +97,7 @@ bool ServicesInfoDialog::Load() {
 
 bool ServicesInfoDialog::Save() {
     Busy busy;
-    if (!m_store.save(ScreenTexts(), m_new)) {
+    if (!m_store.save(screenTexts(), m_new)) {
         return false;
     }
     m_changed.clear();
@@ -105,7 +105,7 @@ bool ServicesInfoDialog::Save() {
     return true;
 }
 
-bool ServicesInfoDialog::SaveChecked() {
+bool ServicesInfoDialog::saveChecked() {
     const auto refuse = [this](const QString& text, int id) {
         notify::Show(text, QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
         if (QWidget* edit = control(id)) {
@@ -129,7 +129,7 @@ bool ServicesInfoDialog::SaveChecked() {
     return Save();
 }
 
-void ServicesInfoDialog::OpenNameList() {
+void ServicesInfoDialog::openNameList() {
     if (m_store.vendorCount() > 0) {
         NameListDialog list(this);
         for (const QString& line : m_store.listNames()) {
@@ -147,7 +147,7 @@ void ServicesInfoDialog::OpenNameList() {
     }
 }
 
-void ServicesInfoDialog::ShowCorrupted() {
+void ServicesInfoDialog::showCorrupted() {
     notify::Show(
         QStringLiteral("Supplier file corrupted.\r\nRe-install the software and try again."),
         QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
@@ -157,7 +157,7 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
     switch (action) {
     case NameListAction::Edit:
         if (m_store.find(line) && !Load()) {
-            ShowCorrupted();
+            showCorrupted();
         }
         break;
     case NameListAction::Add:
@@ -168,13 +168,13 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
             break;
         }
         if (!Load()) {
-            ShowCorrupted();
+            showCorrupted();
         }
         if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
                          notify::Buttons::YesNo) == notify::AnswerYes) {
             m_store.remove();
         }
-        OpenNameList();
+        openNameList();
         break;
     case NameListAction::Close:
         m_changed.clear();
@@ -185,16 +185,16 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
             break;
         }
         if (Load()) {
-            PrintSheet();
+            printSheet();
         } else {
-            ShowCorrupted();
+            showCorrupted();
         }
-        OpenNameList();
+        openNameList();
         break;
     }
 }
 
-void ServicesInfoDialog::PrintSheet() {
+void ServicesInfoDialog::printSheet() {
     const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
     if (device) {
         PrintSupplierSheet(m_store.table(), m_store.record(), *device);
@@ -243,7 +243,7 @@ void ServicesInfoDialog::okPressed() {
         return;
     }
     if (m_store.vendorCount() > 0) {
-        OpenNameList();
+        openNameList();
     } else {
         QDialog::done(QDialog::Accepted);
     }
@@ -255,7 +255,7 @@ void ServicesInfoDialog::cancelPressed() {
         QDialog::done(QDialog::Rejected);
         return;
     }
-    OpenNameList();
+    openNameList();
 }
 
 bool ServicesInfoDialog::QueryEndSession() {

@@ -47,18 +47,18 @@ class ServicesInfoDialog : public TemplateDialog {
     // Refuses a vendor without a name (the name list could never reach it)
     // and a quote that is not an amount (it would be stored as 0.00), each
     // with a box and the focus on its edit; then saves.
-    bool SaveChecked();
+    bool saveChecked();
     // Opens a fresh name list of every vendor, or prepares a new vendor when
     // there is none.
-    void OpenNameList();
+    void openNameList();
     void NameListResult(NameListAction action, const QString& line);
-    void PrintSheet();
-    void ShowCorrupted();
-    VendorTexts ScreenTexts() const;
-    void ShowTexts(const VendorTexts& texts);
+    void printSheet();
+    void showCorrupted();
+    VendorTexts screenTexts() const;
+    void showTexts(const VendorTexts& texts);
 
     VendorStore m_store;
     ChangedMark m_changed{QStringLiteral("Save changes to vendor?"),
-                          [this] { return SaveChecked(); }};
+                          [this] { return saveChecked(); }};
     bool m_new = false;
 };

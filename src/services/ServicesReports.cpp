@@ -63,7 +63,7 @@ class NameOrderedVendors {
   public:
     NameOrderedVendors() = default;
     ~NameOrderedVendors() {
-        vendors.Close();
+        vendors.close();
         if (m_indexed) {
             EngineFailed(engine::DropIndex(vendor::Schema.name(), vendor::Name));
         }
@@ -77,7 +77,7 @@ class NameOrderedVendors {
             return false;
         }
         m_indexed = true;
-        return vendors.Open(vendor::Schema, vendor::Name) &&
+        return vendors.open(vendor::Schema, vendor::Name) &&
                !EngineFailed(engine::CountRecords(vendors.table(), count));
     }
 
@@ -92,11 +92,11 @@ class ServicesList {
   public:
     ServicesList(PrintDevice& device, NameOrderedVendors& vendors)
         : m_page(device, QStringLiteral("Services list as of ")), m_vendors(vendors) {
-        m_page.setColumnHeadings([this](ReportPage&) { ColumnHeadings(); });
+        m_page.setColumnHeadings([this](ReportPage&) { columnHeadings(); });
     }
 
-    void Vendors();
-    void EndLastPage() { m_page.endLastPage(); }
+    void printVendors();
+    void endLastPage() { m_page.endLastPage(); }
 
   private:
     // Column offsets and widths in average character widths from the margin.
@@ -108,20 +108,20 @@ class ServicesList {
     static constexpr int kDateWidth = 8;
     static constexpr int kQuoteWidth = 8;
 
-    int X(int offset) const { return m_page.left() + offset * m_page.charWidth(); }
-    void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
-    void RightText(int x, int line, const QString& text) {
+    int columnX(int offset) const { return m_page.left() + offset * m_page.charWidth(); }
+    void text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    void rightText(int x, int line, const QString& text) {
         m_page.device().TextOut(x, m_page.y(line), text,
                                 PrintDevice::AlignRight | PrintDevice::AlignTop);
     }
-    void ColumnHeadings();
-    void Vendor();
+    void columnHeadings();
+    void printVendor();
 
     ReportPage m_page;
     NameOrderedVendors& m_vendors;
 };
 
-void ServicesList::ColumnHeadings() {
+void ServicesList::columnHeadings() {
     const struct {
         const char* heading;
         int offset;
@@ -130,15 +130,15 @@ void ServicesList::ColumnHeadings() {
                    {"Address", kAddressOffset, kAddressWidth},
                    {"Date", kDateOffset, kDateWidth}};
     for (const auto& column : columns) {
-        Text(X(column.offset), 8, QString::fromLatin1(column.heading));
-        Text(X(column.offset), 8, QString(column.width, QLatin1Char('_')));
+        text(columnX(column.offset), 8, QString::fromLatin1(column.heading));
+        text(columnX(column.offset), 8, QString(column.width, QLatin1Char('_')));
     }
-    RightText(X(kQuoteEdge), 8, QStringLiteral("Quote"));
-    RightText(X(kQuoteEdge), 8, QString(kQuoteWidth, QLatin1Char('_')));
+    rightText(columnX(kQuoteEdge), 8, QStringLiteral("Quote"));
+    rightText(columnX(kQuoteEdge), 8, QString(kQuoteWidth, QLatin1Char('_')));
     m_page.setLine(9);
 }
 
-void ServicesList::Vendor() {
+void ServicesList::printVendor() {
     m_page.breakIfNeeded();
     const int top = m_page.line();
     const engine::TableHandle table = m_vendors.vendors.table();
@@ -152,26 +152,26 @@ void ServicesList::Vendor() {
         EngineFailed(engine::GetText(record, vendor::Address, 129, address))) {
         return;
     }
-    Text(m_page.left(), top, name.left(kNameWidth));
-    Text(m_page.left(), top + 1, (QStringLiteral("   ") + contact).left(kNameWidth));
+    text(m_page.left(), top, name.left(kNameWidth));
+    text(m_page.left(), top + 1, (QStringLiteral("   ") + contact).left(kNameWidth));
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        Text(X(kAddressOffset), top + static_cast<int>(k), lines.at(k).left(kAddressWidth));
+        text(columnX(kAddressOffset), top + static_cast<int>(k), lines.at(k).left(kAddressWidth));
     }
-    Text(X(kDateOffset), top, FieldText(table, record, vendor::Date).left(kDateWidth));
-    RightText(X(kQuoteEdge), top, FieldText(table, record, vendor::Quote).left(kQuoteWidth));
+    text(columnX(kDateOffset), top, FieldText(table, record, vendor::Date).left(kDateWidth));
+    rightText(columnX(kQuoteEdge), top, FieldText(table, record, vendor::Quote).left(kQuoteWidth));
     const auto addressLines = static_cast<int>(lines.size());
     m_page.setLine(addressLines > 2 ? top + addressLines + 1 : top + 3);
 }
 
-void ServicesList::Vendors() {
+void ServicesList::printVendors() {
     // An empty table has no first record: the document gets no page.
     const engine::TableHandle table = m_vendors.vendors.table();
     if (m_vendors.count <= 0 || EngineFailed(engine::GotoFirst(table))) {
         return;
     }
     for (std::int32_t i = 0; i < m_vendors.count; ++i) {
-        Vendor();
+        printVendor();
         engine::GotoNext(table);
     }
 }
@@ -200,7 +200,7 @@ void PrintServicesList(PrintDevice& device) {
         return;
     }
     ServicesList report(device, vendors);
-    report.Vendors();
-    report.EndLastPage();
+    report.printVendors();
+    report.endLastPage();
     device.EndDoc();
 }

@@ -10,12 +10,12 @@ constexpr int kSaveTextLimit = 127;
 } // namespace
 
 bool VendorStore::open() {
-    if (!m_vendors.OpenOrCreate(vendor::Schema)) {
+    if (!m_vendors.openOrCreate(vendor::Schema)) {
         return false;
     }
     if (EngineFailed(engine::CountRecords(m_vendors.table(), m_count))) {
         m_count = 0;
-        m_vendors.Close();
+        m_vendors.close();
         return false;
     }
     return true;
