@@ -1,6 +1,7 @@
 // The vendor records and the services dialog driven as a user drives them:
 // the name list of vendors, the vendor screen, its checks and mends, with
 // scripted message boxes.
+#include "services/Services.h"
 #include "services/ServicesInfoDialog.h"
 #include "services/ServicesTemplates.h"
 #include "services/VendorRecords.h"
@@ -85,6 +86,8 @@ class TestServicesDialog : public QObject {
     // Records
     void tableIsCreatedOnFirstUse();
     void openingFailureShowsTheCorruptedBox();
+    void servicesCommand_data();
+    void servicesCommand();
     void findTakesTheFirstOfOneName();
     void notesRoundTrip_data();
     void notesRoundTrip();
@@ -226,6 +229,33 @@ void TestServicesDialog::openingFailureShowsTheCorruptedBox() {
         QStringList{"Error...: Vendor database is corrupted.\n\rPlease re-install the software."});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestServicesDialog::servicesCommand_data() {
+    QTest::addColumn<bool>("tableOpens");
+    QTest::newRow("the dialog runs") << true;
+    QTest::newRow("a table that cannot be opened: no dialog") << false;
+}
+
+void TestServicesDialog::servicesCommand() {
+    QFETCH(bool, tableOpens);
+    Add(Texts("Caterer"));
+    Script script;
+    QString caption;
+    if (tableOpens) {
+        script.EditLine("Caterer").On("MainVendor", [&](TemplateDialog* d) {
+            caption = d->windowTitle();
+            Click(d, IdCancel);
+        });
+        script.Press("NameList", ListClose);
+    } else {
+        engine::InjectFault("OpenTable", 1, engine::TableCorrupted);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+    }
+    RunServicesDialog(nullptr);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(caption, tableOpens ? QString("Services Info") : QString());
+    QCOMPARE(Boxes().size(), tableOpens ? 0 : 1);
 }
 
 void TestServicesDialog::findTakesTheFirstOfOneName() {
