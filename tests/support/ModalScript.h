@@ -78,6 +78,11 @@ class Script : public QObject {
         m_steps.pop_front();
         QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
         QTimer::singleShot(0, this, [dialog, action] {
+            // Keys and focus changes reach only the active window; on a busy
+            // machine the dialog may become active a little after it shows.
+            if (dialog && !dialog->isActiveWindow()) {
+                (void)QTest::qWaitForWindowActive(dialog, 5000);
+            }
             if (dialog) {
                 action(dialog);
             }
