@@ -5,9 +5,11 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
+#include "seating/Seating.h"
 #include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -473,6 +475,12 @@ bool MainWindow::Command(int command) {
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
         return true;
+    case cmd::Seating:
+        RunSeatingLayout(this);
+        return true;
+    case cmd::PrintSeating:
+        PrintSeatingListCommand(this);
+        return true;
 
     case cmd::Services:
         RunServicesDialog(this);
@@ -486,9 +494,7 @@ bool MainWindow::Command(int command) {
     // wired in here as they come. Until then the commands do nothing.
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
-    case cmd::PrintSeating:
     case cmd::Worksheet:
-    case cmd::Seating:
         return true;
 
     case cmd::Tips:
@@ -545,6 +551,7 @@ bool MainWindow::Command(int command) {
         break;
     }
     if (cmd::IsChecklistCommand(command)) {
+        OpenChecklist(cmd::ChecklistNumber(command));
         return true;
     }
     return false;

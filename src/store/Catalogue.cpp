@@ -70,6 +70,10 @@ void OpenChecks(QObject* owner) {
     if (!ChecksRecord.openExisting(checks::Schema, exists) || exists) {
         return;
     }
+    ShowChecksMissing();
+}
+
+void ShowChecksMissing() {
     notify::Show(
         QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
         QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);

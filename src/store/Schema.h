@@ -43,7 +43,7 @@ class Table {
           m_keyFieldCount(keyFieldCount), m_maintainedIndexField(maintainedIndexField) {}
 
     QString name() const { return QString::fromLatin1(m_name); }
-
+    constexpr int fieldCount() const { return m_fieldCount; }
     int keyFieldCount() const { return m_keyFieldCount; }
     bool hasPrimaryIndex() const { return m_keyFieldCount > 0; }
     engine::FieldNumber maintainedIndexField() const { return m_maintainedIndexField; }
@@ -52,8 +52,6 @@ class Table {
     // Field number 1 .. fieldCount(); empty outside.
     QString fieldName(engine::FieldNumber field) const;
     QString typeCode(engine::FieldNumber field) const;
-
-    constexpr int fieldCount() const { return m_fieldCount; }
 
   private:
     const char* m_name;

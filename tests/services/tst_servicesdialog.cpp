@@ -445,7 +445,7 @@ void TestServicesDialog::twoVendorsOfOneName() {
     });
     DialogScript printDialog;
     if (button == ListPrint) {
-        printDialog.AnswerPrint(
+        printDialog.answerPrint(
             PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     }
     if (button == ListDelete) {
@@ -734,7 +734,7 @@ void TestServicesDialog::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
+    printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
     script
         .On("NameList", Choose("Caterer", ListPrint))

@@ -572,7 +572,7 @@ void TestServicesReports::listCommand() {
     });
     DialogScript dialogs;
     if (chosen) {
-        dialogs.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
     }
     m_store.reset();
     PrintServicesListCommand(nullptr);
