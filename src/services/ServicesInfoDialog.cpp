@@ -35,14 +35,14 @@ ServicesInfoDialog::ServicesInfoDialog(QWidget* parent)
         FormatPhoneOnFocusOut(phone);
     }
     m_store.open();
-    OnSessionEnd(this, [this] { return QueryEndSession(); });
+    OnSessionEnd(this, [this] { return queryEndSession(); });
 }
 
 ServicesInfoDialog::~ServicesInfoDialog() = default;
 
 void ServicesInfoDialog::setupWindow() {
     if (m_store.vendorCount() == 0) {
-        New();
+        newVendor();
         if (QWidget* edit = control(Name)) {
             edit->setFocus();
         }
@@ -77,14 +77,14 @@ void ServicesInfoDialog::showTexts(const VendorTexts& texts) {
     setControlText(Notes, texts.notes);
 }
 
-void ServicesInfoDialog::New() {
+void ServicesInfoDialog::newVendor() {
     m_store.prepareNew();
     showTexts({});
     m_new = true;
     m_changed.clear();
 }
 
-bool ServicesInfoDialog::Load() {
+bool ServicesInfoDialog::load() {
     VendorTexts texts;
     if (!m_store.load(texts)) {
         return false;
@@ -95,7 +95,7 @@ bool ServicesInfoDialog::Load() {
     return true;
 }
 
-bool ServicesInfoDialog::Save() {
+bool ServicesInfoDialog::save() {
     Busy busy;
     if (!m_store.save(screenTexts(), m_new)) {
         return false;
@@ -126,7 +126,7 @@ bool ServicesInfoDialog::saveChecked() {
                                      "Type it with at most one decimal point, as 1250.50."),
                       Quote);
     }
-    return Save();
+    return save();
 }
 
 void ServicesInfoDialog::openNameList() {
@@ -138,7 +138,7 @@ void ServicesInfoDialog::openNameList() {
         list.exec();
         activateWindow();
     } else {
-        New();
+        newVendor();
     }
     // Whatever the name list led to, the screen starts at the vendor's name
     // (not at the control that had the focus before the list came up).
@@ -156,18 +156,18 @@ void ServicesInfoDialog::showCorrupted() {
 void ServicesInfoDialog::NameListResult(NameListAction action, const QString& line) {
     switch (action) {
     case NameListAction::Edit:
-        if (m_store.find(line) && !Load()) {
+        if (m_store.find(line) && !load()) {
             showCorrupted();
         }
         break;
     case NameListAction::Add:
-        New();
+        newVendor();
         break;
     case NameListAction::Delete:
         if (!m_store.find(line)) {
             break;
         }
-        if (!Load()) {
+        if (!load()) {
             showCorrupted();
         }
         if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
@@ -184,7 +184,7 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         if (!m_store.find(line)) {
             break;
         }
-        if (Load()) {
+        if (load()) {
             printSheet();
         } else {
             showCorrupted();
@@ -258,6 +258,6 @@ void ServicesInfoDialog::cancelPressed() {
     openNameList();
 }
 
-bool ServicesInfoDialog::QueryEndSession() {
+bool ServicesInfoDialog::queryEndSession() {
     return controlsCanClose() && m_changed.query();
 }

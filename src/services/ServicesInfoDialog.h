@@ -30,7 +30,7 @@ class ServicesInfoDialog : public TemplateDialog {
     // Asked when the desktop session ends with the dialog open: the
     // controls' own checks, then "Save changes to vendor?" when the vendor
     // was changed. True when the session may end.
-    bool QueryEndSession();
+    bool queryEndSession();
 
   protected:
     void setupWindow() override;
@@ -41,9 +41,9 @@ class ServicesInfoDialog : public TemplateDialog {
 
   private:
     // Screen operations.
-    void New();
-    bool Load();
-    bool Save();
+    void newVendor();
+    bool load();
+    bool save();
     // Refuses a vendor without a name (the name list could never reach it)
     // and a quote that is not an amount (it would be stored as 0.00), each
     // with a box and the focus on its edit; then saves.

@@ -670,7 +670,7 @@ void TestServicesDialog::sessionEndQuestion() {
                     Type(d, Name, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
-                agreed = Vendor(d)->QueryEndSession();
+                agreed = Vendor(d)->queryEndSession();
                 Click(d, IdCancel);
             })
         .Press("NameList", ListClose);
