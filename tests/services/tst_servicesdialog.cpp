@@ -21,6 +21,7 @@
 #include "toolkit/Shell.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -233,13 +234,21 @@ void TestServicesDialog::openingFailureShowsTheCorruptedBox() {
 
 void TestServicesDialog::servicesCommand_data() {
     QTest::addColumn<bool>("tableOpens");
-    QTest::newRow("the dialog runs") << true;
-    QTest::newRow("a table that cannot be opened: no dialog") << false;
+    QTest::addColumn<bool>("damagedFile");
+    QTest::newRow("the dialog runs") << true << false;
+    QTest::newRow("a table that cannot be opened: no dialog") << false << false;
+    QTest::newRow("a damaged table file: no dialog") << false << true;
 }
 
 void TestServicesDialog::servicesCommand() {
     QFETCH(bool, tableOpens);
+    QFETCH(bool, damagedFile);
     Add(Texts("Caterer"));
+    if (damagedFile) {
+        QFile file(m_session.dir().file("Vendor.DB"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
     Script script;
     QString caption;
     if (tableOpens) {
@@ -249,13 +258,17 @@ void TestServicesDialog::servicesCommand() {
         });
         script.Press("NameList", ListClose);
     } else {
-        engine::InjectFault("OpenTable", 1, engine::TableCorrupted);
+        if (!damagedFile) {
+            engine::InjectFault("OpenTable", 1, engine::TableCorrupted);
+        }
         MessageBox::setNextAnswer(notify::AnswerOk);
     }
     RunServicesDialog(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
     QCOMPARE(caption, tableOpens ? QString("Services Info") : QString());
-    QCOMPARE(Boxes().size(), tableOpens ? 0 : 1);
+    QCOMPARE(Boxes(), tableOpens ? QStringList{}
+                                 : QStringList{"Error...: Vendor database is corrupted.\n\r"
+                                               "Please re-install the software."});
 }
 
 void TestServicesDialog::findTakesTheFirstOfOneName() {

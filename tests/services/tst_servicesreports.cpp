@@ -18,6 +18,7 @@
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtTest>
@@ -81,6 +82,7 @@ class TestServicesReports : public QObject {
     void listPageBreak();
     void listOfEmptyTable();
     void listWithoutTable();
+    void listOfDamagedTable();
     void listClosesAndDropsOnEveryPath_data();
     void listClosesAndDropsOnEveryPath();
     void listDropsOnlyTheIndexItAdded();
@@ -447,6 +449,22 @@ void TestServicesReports::listWithoutTable() {
     bool exists = true;
     engine::TableExists("Vendor", exists);
     QVERIFY(!exists);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestServicesReports::listOfDamagedTable() {
+    Add(Vendor("Caterer"));
+    m_store.reset();
+    {
+        QFile file(m_dir->file("Vendor.DB"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+    }
+    RecordingDevice device;
+    PrintServicesList(device);
+    QCOMPARE(g_boxes.size(), 1);
+    QVERIFY2(g_boxes[0].startsWith("Paradox Error: "), qPrintable(g_boxes[0]));
+    QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
