@@ -147,6 +147,16 @@ void ServicesInfoDialog::openNameList() {
     }
 }
 
+void ServicesInfoDialog::finish(int result) {
+    QDialog::done(result);
+    // The dialog often ends right after a name list of its own closed, while
+    // the request to make it the active window again is still on its way;
+    // the window it was opened over takes the keyboard back explicitly.
+    if (QWidget* owner = parentWidget()) {
+        owner->window()->activateWindow();
+    }
+}
+
 void ServicesInfoDialog::showCorrupted() {
     notify::Show(
         QStringLiteral("Supplier file corrupted.\r\nRe-install the software and try again."),
@@ -178,7 +188,7 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         break;
     case NameListAction::Close:
         m_changed.clear();
-        QDialog::done(QDialog::Rejected);
+        finish(QDialog::Rejected);
         break;
     case NameListAction::Print:
         if (!m_store.find(line)) {
@@ -245,14 +255,14 @@ void ServicesInfoDialog::okPressed() {
     if (m_store.vendorCount() > 0) {
         openNameList();
     } else {
-        QDialog::done(QDialog::Accepted);
+        finish(QDialog::Accepted);
     }
 }
 
 void ServicesInfoDialog::cancelPressed() {
     m_changed.clear();
     if (m_store.vendorCount() == 0 || EngineErrorFlag) {
-        QDialog::done(QDialog::Rejected);
+        finish(QDialog::Rejected);
         return;
     }
     openNameList();

@@ -53,6 +53,8 @@ class ServicesInfoDialog : public TemplateDialog {
     void openNameList();
     void NameListResult(NameListAction action, const QString& line);
     void printSheet();
+    // Ends the dialog and gives the keyboard back to the window beneath.
+    void finish(int result);
     void showCorrupted();
     VendorTexts screenTexts() const;
     void showTexts(const VendorTexts& texts);
