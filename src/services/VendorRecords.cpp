@@ -22,16 +22,10 @@ bool VendorStore::open() {
 }
 
 QStringList VendorStore::listNames() {
-    // Record 1 to the vendor count, stepping from one record to the next
-    // (which costs the same at every record, where going to record n by its
-    // number costs more the further it lies).
     QStringList lines;
-    if (m_count <= 0 || EngineFailed(engine::GotoFirst(table()))) {
-        return lines;
-    }
     lines.reserve(m_count);
     for (std::int32_t n = 1; n <= m_count; ++n) {
-        if ((n > 1 && EngineFailed(engine::GotoNext(table()))) ||
+        if (EngineFailed(engine::GotoRecord(table(), n)) ||
             EngineFailed(engine::ReadRecord(record()))) {
             break;
         }
