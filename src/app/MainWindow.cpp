@@ -11,6 +11,7 @@
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "seating/Seating.h"
+#include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -485,13 +486,17 @@ bool MainWindow::Command(int command) {
         PrintSeatingListCommand(this);
         return true;
 
-    // The services and seating dialogs, the budget worksheet, the other
-    // printouts and the checklists belong to their subsystems, which are
-    // wired in here as they come. Until then the commands do nothing.
+    case cmd::Services:
+        RunServicesDialog(this);
+        return true;
+    case cmd::PrintServicesList:
+        PrintServicesListCommand(this);
+        return true;
+
+    // Place cards and invitation labels belong to their subsystem, which is
+    // wired in here when it comes. Until then these commands do nothing.
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
-    case cmd::PrintServicesList:
-    case cmd::Services:
         return true;
 
     case cmd::Tips:
