@@ -331,7 +331,14 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
             widget->setFocusPolicy(Qt::ClickFocus);
         }
         if (c.kind == dlg::Kind::RadioButton) {
-            m_radioGroup.insert(static_cast<QAbstractButton*>(widget), group);
+            auto* radio = static_cast<QAbstractButton*>(widget);
+            m_radioGroup.insert(radio, group);
+            if (c.styles & dlg::NoTabStop) {
+                m_radioNoTabStop.insert(radio);
+            }
+            radio->installEventFilter(this);
+            connect(radio, &QAbstractButton::toggled, this,
+                    [this, group] { updateRadioTabStop(group); });
         }
         if (c.kind == dlg::Kind::Static) {
             auto* label = static_cast<QLabel*>(widget);
@@ -348,6 +355,9 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
             m_byId.insert(c.id, widget);
         }
         connectControl(widget, c.id, c.kind);
+    }
+    for (const int radios : std::as_const(m_radioGroup)) {
+        updateRadioTabStop(radios);
     }
     // A label's mnemonic moves the focus to the next control that takes it.
     for (qsizetype i = 0; i < mnemonicLabels.size(); ++i) {
@@ -633,6 +643,73 @@ void TemplateDialog::radioClicked(QAbstractButton* radio) {
     radio->setChecked(true);
 }
 
+QList<QAbstractButton*> TemplateDialog::radioGroup(int group) const {
+    QList<QAbstractButton*> buttons;
+    for (QWidget* widget : m_controls) {
+        auto* radio = qobject_cast<QAbstractButton*>(widget);
+        if (radio && m_radioGroup.value(radio, -1) == group) {
+            buttons.append(radio);
+        }
+    }
+    return buttons;
+}
+
+// A radio group is one Tab stop, as on every desktop: its checked button, or
+// its first button while none is checked. The others still take a click.
+void TemplateDialog::updateRadioTabStop(int group) {
+    const QList<QAbstractButton*> buttons = radioGroup(group);
+    QAbstractButton* stop = nullptr;
+    for (QAbstractButton* radio : buttons) {
+        if (radio->isChecked() && !m_radioNoTabStop.contains(radio)) {
+            stop = radio;
+            break;
+        }
+    }
+    for (QAbstractButton* radio : buttons) {
+        if (!stop && !m_radioNoTabStop.contains(radio)) {
+            stop = radio;
+        }
+        radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+// The arrow keys on a radio button move to the next (Down, Right) or the
+// previous (Up, Left) button of its group that can be used, round the
+// group, and choose it.
+bool TemplateDialog::radioKey(QAbstractButton* radio, QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    default:
+        return false;
+    }
+    if (mods != Qt::NoModifier) {
+        return false;
+    }
+    QList<QAbstractButton*> usable;
+    for (QAbstractButton* button : radioGroup(m_radioGroup.value(radio, -1))) {
+        if (button == radio || (button->isEnabled() && button->isVisibleTo(this))) {
+            usable.append(button);
+        }
+    }
+    const auto at = usable.indexOf(radio);
+    const auto count = usable.size();
+    QAbstractButton* next = usable.at((at + step + count) % count);
+    if (next != radio) {
+        next->setFocus(Qt::TabFocusReason);
+        next->click();
+    }
+    return true;
+}
+
 void TemplateDialog::notifyControl(int id, Notify what) {
     if (g_helpSink) {
         const auto help = m_help.constFind(id);
@@ -769,6 +846,13 @@ bool TemplateDialog::event(QEvent* event) {
 }
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* radio = qobject_cast<QAbstractButton*>(watched);
+        if (radio && m_radioGroup.contains(radio) &&
+            radioKey(radio, static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
     if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
         watched->isWidgetType()) {
         bool ok = false;

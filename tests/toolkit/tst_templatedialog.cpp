@@ -154,6 +154,10 @@ class TestTemplateDialog : public QObject {
     void programTextIsNoChange();
     void helpContextsGoToTheSink();
     void radioButtonsAreExclusiveWithinTheirGroup();
+    void radioGroupIsOneTabStop_data();
+    void radioGroupIsOneTabStop();
+    void arrowKeysChooseInTheGroup_data();
+    void arrowKeysChooseInTheGroup();
     void addStringSortsWithoutRegardToCase();
     void comboFirstLineIsNoChoice();
     void setupWindowRunsOnceOnFirstShow();
@@ -610,6 +614,76 @@ void TestTemplateDialog::radioButtonsAreExclusiveWithinTheirGroup() {
     m_dialog->setChecked(105, false);
     m_dialog->setChecked(106, false);
     QVERIFY(!m_dialog->isChecked(105) && !m_dialog->isChecked(106));
+}
+
+void TestTemplateDialog::radioGroupIsOneTabStop_data() {
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<int>("stop");
+    QTest::newRow("first chosen") << QList<int>{105} << 105;
+    QTest::newRow("second chosen") << QList<int>{106} << 106;
+    QTest::newRow("neither chosen") << QList<int>{} << 105;
+    // The program may set both: the first of them is the stop.
+    QTest::newRow("both set") << QList<int>{105, 106} << 105;
+}
+
+void TestTemplateDialog::radioGroupIsOneTabStop() {
+    QFETCH(QList<int>, checked);
+    QFETCH(int, stop);
+    for (int id : checked) {
+        m_dialog->setChecked(id, true);
+    }
+    showAndFocus(m_dialog->control(103));
+    QTest::keyClick(m_dialog->control(103), Qt::Key_Tab);
+    QVERIFY(m_dialog->control(stop)->hasFocus());
+    // One Tab leaves the group for the check box of the next group.
+    QTest::keyClick(m_dialog->control(stop), Qt::Key_Tab);
+    QVERIFY(m_dialog->control(108)->hasFocus());
+    QTest::keyClick(m_dialog->control(108), Qt::Key_Backtab);
+    QVERIFY(m_dialog->control(stop)->hasFocus());
+    QTest::keyClick(m_dialog->control(stop), Qt::Key_Backtab);
+    QVERIFY(m_dialog->control(103)->hasFocus());
+}
+
+void TestTemplateDialog::arrowKeysChooseInTheGroup_data() {
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Down to the next") << QList<int>{105} << 105 << int(Qt::Key_Down) << 106;
+    QTest::newRow("Right to the next") << QList<int>{105} << 105 << int(Qt::Key_Right) << 106;
+    QTest::newRow("Up to the previous") << QList<int>{106} << 106 << int(Qt::Key_Up) << 105;
+    QTest::newRow("Down round from the last") << QList<int>{106} << 106 << int(Qt::Key_Down) << 105;
+    QTest::newRow("Left round from the first")
+        << QList<int>{105} << 105 << int(Qt::Key_Left) << 106;
+    QTest::newRow("neither chosen") << QList<int>{} << 105 << int(Qt::Key_Down) << 106;
+    // The group behind the check box: its radios only.
+    QTest::newRow("second group") << QList<int>{109} << 109 << int(Qt::Key_Down) << 110;
+    QTest::newRow("second group, round") << QList<int>{110} << 110 << int(Qt::Key_Down) << 109;
+}
+
+void TestTemplateDialog::arrowKeysChooseInTheGroup() {
+    QFETCH(QList<int>, checked);
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    TemplateDialog::setHelpContextSink(RecordHelp);
+    for (int id : checked) {
+        m_dialog->setChecked(id, true);
+    }
+    showAndFocus(m_dialog->control(from));
+    m_dialog->notes.clear();
+    QTest::keyClick(m_dialog->control(from), Qt::Key(key));
+    QVERIFY(m_dialog->control(to)->hasFocus());
+    QVERIFY(m_dialog->isChecked(to));
+    QVERIFY(!m_dialog->isChecked(from));
+    // The choice is the user's, as a click: Clicked, and the help context.
+    QVERIFY(m_dialog->notes.contains(TestDialog::Note{to, TemplateDialog::Notify::Clicked}));
+    if (to == 105 || to == 106) {
+        QCOMPARE(g_helpContexts.last(), quint32(to + 2000));
+    }
+    // The other group is left as it was.
+    const int other = (to == 105 || to == 106) ? 109 : 105;
+    QCOMPARE(m_dialog->isChecked(other), checked.contains(other));
 }
 
 void TestTemplateDialog::addStringSortsWithoutRegardToCase() {
