@@ -50,17 +50,24 @@ void GuestInfoDialog::setupWindow() {
         m_busy.reset();
         return;
     }
+    // Behind the first name list the screen looks as it does for a new
+    // family (no family is prepared until the list says what to do).
+    setChecked(Bride, true);
     // The name list opens once this dialog is on the screen.
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_busy.reset();
             OpenNameList();
-            if (QWidget* edit = control(LastName)) {
-                edit->setFocus();
-            }
+            FocusLastName();
         },
         Qt::QueuedConnection);
+}
+
+void GuestInfoDialog::FocusLastName() {
+    if (QWidget* edit = control(LastName)) {
+        edit->setFocus();
+    }
 }
 
 void GuestInfoDialog::New() {
@@ -75,6 +82,8 @@ void GuestInfoDialog::New() {
     setChecked(Reception, false);
     m_new = true;
     m_changed = false;
+    // Typing goes into the family that was just started.
+    FocusLastName();
 }
 
 bool GuestInfoDialog::Load() {
@@ -100,6 +109,7 @@ bool GuestInfoDialog::Load() {
     setChecked(Reception, has(guest::InviteReception));
     m_changed = false;
     m_new = false;
+    FocusLastName();
     return true;
 }
 
@@ -259,9 +269,7 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
         break;
     case Help:
         ShowHelp(this, MainHelpFile(), HelpContext);
-        if (QWidget* edit = control(LastName)) {
-            edit->setFocus();
-        }
+        FocusLastName();
         break;
     case Family: {
         const std::int16_t id = m_store.CurrentFamilyId();

@@ -38,10 +38,11 @@ class GuestInfoDialog : public TemplateDialog {
     bool event(QEvent* event) override;
 
   private:
-    // Screen operations.
+    // Screen operations. New and Load put the focus on the Last Name edit.
     void New();
     bool Load();
     bool Save();
+    void FocusLastName();
     // Opens a fresh name list of every family, or prepares a new family when
     // there is none.
     void OpenNameList();

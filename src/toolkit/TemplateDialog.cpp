@@ -153,6 +153,9 @@ bool TakesFocus(const QWidget* widget) {
 MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A narrow margin round the text, so that an edit as high as its lines
+    // shows them all without a scroll bar.
+    document()->setDocumentMargin(1);
 }
 
 int MultiLineEdit::storedLength(const QString& plainText) {
