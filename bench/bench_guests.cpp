@@ -1,12 +1,10 @@
 // Benchmarks of the guest subsystem, each printed as a ratio against a
 // baseline measured in the same run on the same synthetic wedding:
 //
-//   name list  opening the guest dialog until its name list is filled, against
-//              the same lines read with one SQL query into a QListWidget
+//   name list  opening the guest dialog until its name list first paints
+//              with every family in it, against the same lines read with one
+//              SQL query into a QListWidget until that list first paints
 //              (target: at most 2x);
-//   list/rec   the guest list report onto the recording device, against the
-//              same text drawn with QPainter (onto a QPicture) straight from
-//              one SQL query (at most 2x);
 //   list/pdf   the guest list report into a PDF file, against the same text
 //              drawn with QPainter into a PDF file from one SQL query (at
 //              most 2x);
@@ -14,24 +12,23 @@
 // each at 200 and 2,000 families; ten times the families may cost at most
 // twelve times the time. Usage: bench_guests [repetitions] (default 5); the
 // best of the repetitions counts.
+#include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
 
 #include "device/PainterDevice.h"
-#include "device/RecordingDevice.h"
 #include "guests/GuestInfoDialog.h"
 #include "guests/GuestReports.h"
-#include "guests/NameListDialog.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "toolkit/NameListDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QPainter>
-#include <QPicture>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,6 +52,54 @@ double BestMs(int repetitions, const std::function<void()>& run) {
     }
     return best;
 }
+
+// The best of runs that time themselves (milliseconds; negative: failed).
+double BestOf(int repetitions, const std::function<double()>& run) {
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < repetitions; ++i) {
+        const double ms = run();
+        if (ms < 0) {
+            return -1;
+        }
+        best = std::min(best, ms);
+    }
+    return best;
+}
+
+// Stops a clock at the first paint of the widget that `isWatched` picks and
+// then calls `painted` with that widget.
+class FirstPaintClock : public QObject {
+  public:
+    FirstPaintClock(const QElapsedTimer& timer, std::function<bool(QWidget*)> isWatched,
+                    std::function<void(QWidget*)> painted = {})
+        : m_timer(timer), m_isWatched(std::move(isWatched)), m_painted(std::move(painted)) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaintClock() override { qApp->removeEventFilter(this); }
+
+    bool done() const { return m_ms >= 0; }
+    double ms() const { return m_ms; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_ms < 0 && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (m_isWatched(widget)) {
+                m_ms = static_cast<double>(m_timer.nsecsElapsed()) / 1e6;
+                if (m_painted) {
+                    m_painted(widget);
+                }
+            }
+        }
+        return false;
+    }
+
+  private:
+    const QElapsedTimer& m_timer;
+    std::function<bool(QWidget*)> m_isWatched;
+    std::function<void(QWidget*)> m_painted;
+    double m_ms = -1;
+};
 
 // ---- Baselines: the same data through one raw SQL query ---------------------------
 
@@ -93,21 +138,29 @@ QString Column(sqlite3_stmt* statement, int column) {
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
 }
 
-void BaselineNameList() {
+double BaselineNameList() {
+    QElapsedTimer timer;
+    timer.start();
     QListWidget list;
+    const FirstPaintClock clock(timer,
+                                [&list](QWidget* widget) { return widget == list.viewport(); });
     RawDatabase db;
     QStringList lines;
     db.Query("SELECT f2 || ' (#' || f1 || ')' FROM records ORDER BY f2 COLLATE NOCASE",
              [&](sqlite3_stmt* row) { lines << Column(row, 0); });
     list.addItems(lines);
     list.show();
-    QApplication::processEvents();
+    QElapsedTimer wait;
+    wait.start();
+    while (!clock.done() && wait.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return clock.ms();
 }
 
 // The guest list's text and positions from one query, drawn with QPainter.
-void BaselineGuestList(QPaintDevice& target, int lineHeight, int charWidth, int pageLines) {
-    QPainter painter(&target);
-    auto* printer = dynamic_cast<QPrinter*>(&target);
+void BaselineGuestList(QPrinter& printer, int lineHeight, int charWidth, int pageLines) {
+    QPainter painter(&printer);
     RawDatabase db;
     const int margin = 8 * charWidth;
     int line = 9999;
@@ -121,8 +174,8 @@ void BaselineGuestList(QPaintDevice& target, int lineHeight, int charWidth, int 
     int children = 0;
     int rsvps = 0;
     const auto header = [&] {
-        if (page > 0 && printer) {
-            printer->newPage();
+        if (page > 0) {
+            printer.newPage();
         }
         ++page;
         painter.drawText(margin, 6 * lineHeight, QStringLiteral("Guest list as of ") + TodayText());
@@ -203,39 +256,30 @@ void BaselineGuestList(QPaintDevice& target, int lineHeight, int charWidth, int 
 
 // ---- Our code ----------------------------------------------------------------------
 
-// Opens the guest dialog and stops the clock once its name list is shown
-// with every family in it; the name list is then closed (which closes the
-// guest dialog too).
-class NameListWatcher : public QObject {
-  public:
-    int lines = -1;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* list = qobject_cast<NameListDialog*>(watched)) {
-                lines = list->lineCount();
-                QTimer::singleShot(0, list, [list] { list->reject(); });
-            }
-        }
-        return false;
-    }
-};
-
-int OpenGuestDialog() {
-    NameListWatcher watcher;
-    qApp->installEventFilter(&watcher);
+// Opens the guest dialog and stops the clock at the first paint of its name
+// list's lines, with every family in the list; the name list is then closed
+// (which closes the guest dialog too).
+double OpenGuestDialog(int& lines) {
+    QElapsedTimer timer;
+    timer.start();
+    lines = -1;
+    const auto listView = [](QWidget* widget) -> NameListDialog* {
+        auto* dialog = qobject_cast<NameListDialog*>(widget->window());
+        const auto* view = dialog ? dialog->control<QListWidget>(tmpl::namelist::List) : nullptr;
+        return view && view->viewport() == widget ? dialog : nullptr;
+    };
+    const FirstPaintClock clock(
+        timer, [&](QWidget* widget) { return listView(widget) != nullptr; },
+        [&](QWidget* widget) {
+            NameListDialog* list = listView(widget);
+            lines = list->lineCount();
+            QTimer::singleShot(0, list, [list] { list->reject(); });
+        });
     {
         GuestInfoDialog dialog(nullptr);
         dialog.exec();
     }
-    qApp->removeEventFilter(&watcher);
-    return watcher.lines;
-}
-
-void ReportOnRecording() {
-    RecordingDevice device;
-    PrintGuestList(device);
+    return clock.ms();
 }
 
 void ReportIntoPdf(const QString& file) {
@@ -246,8 +290,6 @@ void ReportIntoPdf(const QString& file) {
 struct Timings {
     double nameList = 0;
     double nameListBase = 0;
-    double recording = 0;
-    double recordingBase = 0;
     double pdf = 0;
     double pdfBase = 0;
 };
@@ -272,22 +314,16 @@ bool Measure(int families, int repetitions, Timings& t) {
                 static_cast<double>(made.elapsed()));
 
     int shown = 0;
-    t.nameList = BestMs(repetitions, [&] { shown = OpenGuestDialog(); });
-    if (shown != families) {
+    t.nameList = BestOf(repetitions, [&] { return OpenGuestDialog(shown); });
+    if (t.nameList < 0 || shown != families) {
         std::fprintf(stderr, "the name list showed %d lines, not %d\n", shown, families);
         return false;
     }
-    t.nameListBase = BestMs(repetitions, BaselineNameList);
-
-    t.recording = BestMs(repetitions, ReportOnRecording);
-    const RecordingDevice metrics;
-    const TextMetrics m = metrics.GetTextMetrics();
-    const int lineHeight = m.height + (m.externalLeading ? m.externalLeading : m.height / 4);
-    const int pageLines = metrics.PrintableHeight() / lineHeight;
-    t.recordingBase = BestMs(repetitions, [&] {
-        QPicture picture;
-        BaselineGuestList(picture, lineHeight, m.aveCharWidth, pageLines);
-    });
+    t.nameListBase = BestOf(repetitions, BaselineNameList);
+    if (t.nameListBase < 0) {
+        std::fprintf(stderr, "the baseline list did not paint\n");
+        return false;
+    }
 
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     t.pdf = BestMs(repetitions, [&] { ReportIntoPdf(pdf); });
@@ -332,6 +368,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    RuntimeDir runtime;
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Timings small;
@@ -342,12 +379,10 @@ int main(int argc, char** argv) {
     std::printf("\nRatios against the same-run baselines (best of %d):\n", repetitions);
     for (const auto& [families, t] : {std::pair{200, small}, std::pair{2000, large}}) {
         Ratio("name list", families, t.nameList, t.nameListBase, 2);
-        Ratio("list/rec", families, t.recording, t.recordingBase, 2);
         Ratio("list/pdf", families, t.pdf, t.pdfBase, 2);
     }
     std::printf("\nScaling:\n");
     Scaling("name list", small.nameList, large.nameList);
-    Scaling("list/rec", small.recording, large.recording);
     Scaling("list/pdf", small.pdf, large.pdf);
     return 0;
 }

@@ -1,23 +1,28 @@
-// Start-up of the planner, from the start of the process to its first idle
-// moment with the wedding record and the checklist table open, against a
-// bare Qt main window with a multiple-document area and a one-item menu
-// started the same way.
+// Start-up of the planner, from the start of the process to the main
+// window's first paint and to the first idle moment after that paint (with
+// the wedding record and the checklist table open), against a bare Qt main
+// window with a multiple-document area and a one-item menu started the same
+// way and timed at the same two points.
 // Each side runs as a fresh child process of this program, alternately, and
-// the ratio of the medians is printed (the machine's noise cancels out).
+// the ratios of the medians are printed (the machine's noise cancels out).
 //
 // Usage: bench_startup            (runs the comparison)
 //        bench_startup --planner  (one child: the planner)
 //        bench_startup --bare     (one child: the baseline)
 
 #include "app/Application.h"
+#include "app/SingleInstance.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
+#include "support/RuntimeDir.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/Shell.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -28,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -35,34 +41,70 @@ namespace {
 
 constexpr int kRounds = 9;
 
-// Prints the milliseconds since the process started and leaves at once.
-void ReportIdle(const QElapsedTimer& sinceStart) {
-    QTimer::singleShot(0, [&sinceStart] {
-        std::printf("%.3f\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
-        std::fflush(stdout);
-        _exit(0);
-    });
-}
+// Watches for the first paint of anything in the main window; the first
+// idle moment after it prints both times (milliseconds since the process
+// started) and leaves at once.
+class FirstPaintClock : public QObject {
+  public:
+    // socketName: the single-instance socket the child listens on, removed
+    // before it leaves (the quick exit skips the destructors that would).
+    FirstPaintClock(const QElapsedTimer& sinceStart, std::function<QWidget*()> mainWindow,
+                    QString socketName = QString())
+        : m_sinceStart(sinceStart), m_mainWindow(std::move(mainWindow)),
+          m_socketName(std::move(socketName)) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_paintMs < 0 && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            QWidget* window = m_mainWindow();
+            if (window && static_cast<QWidget*>(watched)->window() == window) {
+                m_paintMs = Ms();
+                QTimer::singleShot(0, this, [this] {
+                    std::printf("%.3f %.3f\n", m_paintMs, Ms());
+                    std::fflush(stdout);
+                    if (!m_socketName.isEmpty()) {
+                        QLocalServer::removeServer(m_socketName);
+                    }
+                    _exit(0);
+                });
+            }
+        }
+        return false;
+    }
+
+  private:
+    double Ms() const { return static_cast<double>(m_sinceStart.nsecsElapsed()) / 1e6; }
+
+    const QElapsedTimer& m_sinceStart;
+    std::function<QWidget*()> m_mainWindow;
+    QString m_socketName;
+    double m_paintMs = -1;
+};
 
 int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBox::install();
-    Application app(QStringLiteral("bench-startup-%1").arg(getpid()));
+    const QString key = QStringLiteral("bench-startup-%1").arg(getpid());
+    FirstPaintClock clock(
+        sinceStart, [] { return MainFrame(); }, SingleInstance::ServerName(key));
+    Application app(key);
     if (app.Begin() != Application::Start::Running) {
         return 1;
     }
-    if (!WeddingRecord.isSet() || !ChecksRecord.isSet()) {
+    if (!WeddingRecord.isOpen() || !ChecksRecord.isOpen()) {
         std::fprintf(stderr, "the tables did not open\n");
         return 1;
     }
-    ReportIdle(sinceStart);
     return app.Run();
 }
 
 int RunBareChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QApplication qapp(argc, argv);
     QMainWindow window;
+    FirstPaintClock clock(sinceStart, [&window] { return &window; });
     window.setWindowTitle(QStringLiteral("Baseline"));
     window.setCentralWidget(new QMdiArea(&window));
     // A menu, as every real main window has: it loads the font database,
@@ -70,7 +112,6 @@ int RunBareChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(QStringLiteral("E&xit"));
     window.showMaximized();
-    ReportIdle(sinceStart);
     return QApplication::exec();
 }
 
@@ -93,7 +134,7 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
                  engine::Ok;
     }
     OpenWeddingRecord();
-    ok = ok && WeddingRecord.isSet();
+    ok = ok && WeddingRecord.isOpen();
     CloseLongLivedTables();
     engine::EndSession();
     return ok;
@@ -104,7 +145,12 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool RunChild(const QString& self, const QString& mode, const QString& dir, double& ms) {
+struct StartTimes {
+    double paint = 0; // the main window's first paint
+    double idle = 0;  // the first idle moment after it
+};
+
+bool RunChild(const QString& self, const QString& mode, const QString& dir, StartTimes& times) {
     QProcess child;
     child.setWorkingDirectory(dir);
     child.start(self, {mode});
@@ -113,9 +159,15 @@ bool RunChild(const QString& self, const QString& mode, const QString& dir, doub
                      child.readAllStandardError().constData());
         return false;
     }
-    bool ok = false;
-    ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok;
+    const QStringList fields =
+        QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    bool paintOk = false;
+    bool idleOk = false;
+    if (fields.size() == 2) {
+        times.paint = fields[0].toDouble(&paintOk);
+        times.idle = fields[1].toDouble(&idleOk);
+    }
+    return paintOk && idleOk;
 }
 
 } // namespace
@@ -133,6 +185,7 @@ int main(int argc, char** argv) {
         return RunBareChild(argc, argv, sinceStart);
     }
 
+    RuntimeDir runtime; // the children inherit it
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).filePath("../bin");
@@ -141,26 +194,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> planner, bare;
-    double ms = 0;
+    std::vector<double> plannerPaint, plannerIdle, barePaint, bareIdle;
+    StartTimes times;
     // One warm-up of each, then alternate.
-    if (!RunChild(self, "--planner", dir.path(), ms) || !RunChild(self, "--bare", dir.path(), ms)) {
+    if (!RunChild(self, "--planner", dir.path(), times) ||
+        !RunChild(self, "--bare", dir.path(), times)) {
         return 1;
     }
     for (int i = 0; i < kRounds; ++i) {
-        if (!RunChild(self, "--planner", dir.path(), ms)) {
+        if (!RunChild(self, "--planner", dir.path(), times)) {
             return 1;
         }
-        planner.push_back(ms);
-        if (!RunChild(self, "--bare", dir.path(), ms)) {
+        plannerPaint.push_back(times.paint);
+        plannerIdle.push_back(times.idle);
+        if (!RunChild(self, "--bare", dir.path(), times)) {
             return 1;
         }
-        bare.push_back(ms);
+        barePaint.push_back(times.paint);
+        bareIdle.push_back(times.idle);
     }
-    const double p = Median(planner);
-    const double b = Median(bare);
-    std::printf("start-up to first idle   planner %8.2f ms   bare Qt window %8.2f ms   "
-                "ratio %5.2f (target <= 1.5)%s\n",
-                p, b, p / b, p / b <= 1.5 ? "" : "  OVER");
+    const auto print = [](const char* what, double p, double b) {
+        std::printf("start-up to %-21s planner %8.2f ms   bare Qt window %8.2f ms   "
+                    "ratio %5.2f (target <= 1.5)%s\n",
+                    what, p, b, p / b, p / b <= 1.5 ? "" : "  OVER");
+    };
+    print("first paint", Median(plannerPaint), Median(barePaint));
+    print("idle after first paint", Median(plannerIdle), Median(bareIdle));
     return 0;
 }

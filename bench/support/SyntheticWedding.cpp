@@ -4,6 +4,7 @@
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "store/Records.h"
 #include "text/FieldText.h"
 
 #include <QString>
@@ -34,46 +35,20 @@ bool Failed(engine::Result code) {
     return EngineFailed(code);
 }
 
-bool OpenSeating(engine::TableHandle& table, engine::RecordHandle& record) {
-    const QString name = seat::Schema.Name();
-    bool exists = false;
-    if (Failed(engine::TableExists(name, exists))) {
-        return false;
-    }
-    if (!exists &&
-        (Failed(engine::CreateTable(name, seat::Schema.FieldNames(), seat::Schema.TypeCodes())) ||
-         Failed(engine::AddIndex(name, seat::Schema.KeyFieldCount(), {}, engine::PrimaryIndex)))) {
-        return false;
-    }
-    return !Failed(engine::OpenTable(name, table, 0, 1)) &&
-           !Failed(engine::OpenRecord(table, record));
-}
-
-bool OpenTables(engine::TableHandle& table, engine::RecordHandle& record) {
-    const QString name = tables::Schema.Name();
-    bool exists = false;
-    if (Failed(engine::TableExists(name, exists))) {
-        return false;
-    }
-    if (!exists && (Failed(engine::CreateTable(name, tables::Schema.FieldNames(),
-                                               tables::Schema.TypeCodes())) ||
-                    Failed(engine::AddIndex(name, 1, {tables::TableNum}, engine::PrimaryIndex)))) {
-        return false;
-    }
-    return !Failed(engine::OpenTable(name, table, 0, 1)) &&
-           !Failed(engine::OpenRecord(table, record));
-}
-
 bool AddTable(engine::RecordHandle record, int number, std::int16_t& id) {
     id = NextID(wedd::TableID);
     const auto x = static_cast<std::int16_t>(20 + (number % 10) * 48);
     const auto y = static_cast<std::int16_t>(20 + (number / 10 % 8) * 48);
-    return !Failed(engine::ClearRecord(record)) && !Failed(engine::PutShort(record, 1, id)) &&
-           !Failed(engine::PutShort(record, 2, x)) && !Failed(engine::PutShort(record, 3, y)) &&
-           !Failed(engine::PutShort(record, 4, static_cast<std::int16_t>(y + 32))) &&
-           !Failed(engine::PutShort(record, 5, static_cast<std::int16_t>(x + 32))) &&
-           !Failed(engine::PutShort(record, 6, static_cast<std::int16_t>(1 + number % 6))) &&
-           !Failed(engine::PutShort(record, 7, 8)) && !Failed(engine::InsertRecord(record));
+    return !Failed(engine::ClearRecord(record)) &&
+           !Failed(engine::PutShort(record, tables::ID, id)) &&
+           !Failed(engine::PutShort(record, tables::X, x)) &&
+           !Failed(engine::PutShort(record, tables::Y, y)) &&
+           !Failed(engine::PutShort(record, tables::B, static_cast<std::int16_t>(y + 32))) &&
+           !Failed(engine::PutShort(record, tables::R, static_cast<std::int16_t>(x + 32))) &&
+           !Failed(
+               engine::PutShort(record, tables::Type, static_cast<std::int16_t>(1 + number % 6))) &&
+           !Failed(engine::PutShort(record, tables::NumOfPeople, 8)) &&
+           !Failed(engine::InsertRecord(record));
 }
 
 bool AddSeat(engine::RecordHandle record, std::int16_t family, std::int16_t member,
@@ -86,10 +61,6 @@ bool AddSeat(engine::RecordHandle record, std::int16_t family, std::int16_t memb
 }
 
 bool MakeFamily(GuestStore& store, int i, SyntheticWeddingCounts& counts, MemberList& members) {
-    if (!store.NewFamily()) {
-        return false;
-    }
-    const std::int16_t id = store.CurrentFamilyId();
     const QString last = QString::fromUtf8(Pick(kLastNames, i));
     const QString first = QString::fromUtf8(Pick(kFirstNames, i * 7));
     QString address =
@@ -100,22 +71,6 @@ bool MakeFamily(GuestStore& store, int i, SyntheticWeddingCounts& counts, Member
     const QString phone = QStringLiteral("(555) %1-%2")
                               .arg(100 + i % 900, 3, 10, QLatin1Char('0'))
                               .arg(i % 10000, 4, 10, QLatin1Char('0'));
-    const engine::TableHandle t = store.guestTable();
-    const engine::RecordHandle r = store.guestRecord();
-    if (PutFieldText(t, r, guest::WeddingGift, QString::fromUtf8(Pick(kGifts, i))) ||
-        PutFieldText(t, r, guest::WeddingStore, QString::fromUtf8(Pick(kStores, i))) ||
-        PutFieldText(t, r, guest::WeddingDate, QStringLiteral("6/%1/93").arg(1 + i % 28)) ||
-        (i % 2 == 0 &&
-         (PutFieldText(t, r, guest::ShowerGift, QString::fromUtf8(Pick(kGifts, i + 3))) ||
-          PutFieldText(t, r, guest::ShowerStore, QString::fromUtf8(Pick(kStores, i + 1))) ||
-          PutFieldText(t, r, guest::ShowerDate, QStringLiteral("5/%1/93").arg(1 + i % 28)))) ||
-        !WriteNotes(r, guest::Notes,
-                    QStringLiteral("Family %1 of the synthetic wedding.\r\nSeat near the "
-                                   "%2 family if possible.")
-                        .arg(i)
-                        .arg(QString::fromUtf8(Pick(kLastNames, i + 5))))) {
-        return false;
-    }
     const int memberCount = 2 + i % 5;
     members.clear();
     for (int m = 0; m < memberCount; ++m) {
@@ -125,20 +80,31 @@ bool MakeFamily(GuestStore& store, int i, SyntheticWeddingCounts& counts, Member
         entry.hasRsvp = (i + m) % 3 != 0;
         members.push_back(entry);
     }
-    std::int16_t highest = 0;
-    if (!store.SaveMembers(id, members, highest)) {
-        return false;
-    }
-    if (!store.PutInside(
-            QStringLiteral("%1 and %2 %3").arg(members[0].name, members[1].name, last))) {
-        return false;
-    }
     std::uint16_t bits = (i % 2 ? guest::GuestOfGroom : guest::GuestOfBride) |
                          guest::InviteCeremony | guest::InviteReception;
     if (i % 4 == 0) {
         bits |= guest::SendAnnouncement;
     }
-    if (!store.SaveFamily(last, address, phone, bits, true)) {
+    const auto gifts = [&] {
+        const engine::TableHandle t = store.guestTable();
+        const engine::RecordHandle r = store.guestRecord();
+        return !PutFieldText(t, r, guest::WeddingGift, QString::fromUtf8(Pick(kGifts, i))) &&
+               !PutFieldText(t, r, guest::WeddingStore, QString::fromUtf8(Pick(kStores, i))) &&
+               !PutFieldText(t, r, guest::WeddingDate, QStringLiteral("6/%1/93").arg(1 + i % 28)) &&
+               (i % 2 != 0 ||
+                (!PutFieldText(t, r, guest::ShowerGift, QString::fromUtf8(Pick(kGifts, i + 3))) &&
+                 !PutFieldText(t, r, guest::ShowerStore, QString::fromUtf8(Pick(kStores, i + 1))) &&
+                 !PutFieldText(t, r, guest::ShowerDate,
+                               QStringLiteral("5/%1/93").arg(1 + i % 28)))) &&
+               WriteNotes(r, guest::Notes,
+                          QStringLiteral("Family %1 of the synthetic wedding.\r\nSeat near the "
+                                         "%2 family if possible.")
+                              .arg(i)
+                              .arg(QString::fromUtf8(Pick(kLastNames, i + 5)))) &&
+               store.PutInside(
+                   QStringLiteral("%1 and %2 %3").arg(members[0].name, members[1].name, last));
+    };
+    if (!store.AddFamily(last, address, phone, bits, members, gifts)) {
         return false;
     }
     counts.families++;
@@ -154,11 +120,10 @@ bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCoun
     if (!store.OpenGuestTables()) {
         return false;
     }
-    engine::TableHandle seating = 0;
-    engine::RecordHandle seatRecord = 0;
-    engine::TableHandle tables = 0;
-    engine::RecordHandle tableRecord = 0;
-    if (size.seatSome && (!OpenSeating(seating, seatRecord) || !OpenTables(tables, tableRecord))) {
+    TableRecord seating;
+    TableRecord tables;
+    if (size.seatSome &&
+        (!seating.OpenOrCreate(seat::Schema) || !tables.OpenOrCreate(tables::Schema))) {
         return false;
     }
     const bool ok = RunInTransaction([&] {
@@ -175,13 +140,13 @@ bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCoun
             const std::int16_t family = store.CurrentFamilyId();
             for (const MemberEntry& entry : members) {
                 if (seatsLeft == 0) {
-                    if (!AddTable(tableRecord, made.tables, tableId)) {
+                    if (!AddTable(tables.record(), made.tables, tableId)) {
                         return false;
                     }
                     made.tables++;
                     seatsLeft = 8;
                 }
-                if (!AddSeat(seatRecord, family, entry.memberId, tableId)) {
+                if (!AddSeat(seating.record(), family, entry.memberId, tableId)) {
                     return false;
                 }
                 --seatsLeft;
@@ -190,14 +155,6 @@ bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCoun
         }
         return true;
     });
-    if (seatRecord) {
-        engine::CloseRecord(seatRecord);
-        engine::CloseTable(seating);
-    }
-    if (tableRecord) {
-        engine::CloseRecord(tableRecord);
-        engine::CloseTable(tables);
-    }
     if (counts) {
         *counts = made;
     }

@@ -11,6 +11,7 @@
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "store/TestHooks.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/Commands.h"
 #include "toolkit/HelpContexts.h"
@@ -72,6 +73,7 @@ QStyle* RightJustifyingStyle() {
 } // namespace
 
 void MainWindow::SetSessionOpenerForTests(SessionOpener opener) {
+    RegisterTestHookReset(&g_sessionOpener, [] { g_sessionOpener = nullptr; });
     g_sessionOpener = std::move(opener);
 }
 

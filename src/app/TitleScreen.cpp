@@ -1,5 +1,6 @@
 #include "app/TitleScreen.h"
 
+#include "store/TestHooks.h"
 #include "toolkit/Artwork.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,7 @@ int g_period = 0;
 }
 
 void TitleScreen::SetPeriodForTests(int milliseconds) {
+    RegisterTestHookReset(&g_period, [] { g_period = 0; });
     g_period = milliseconds;
 }
 int TitleScreen::Period() {

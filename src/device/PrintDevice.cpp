@@ -1,32 +1,9 @@
 #include "device/PrintDevice.h"
 
+#include "text/LineBreaks.h"
+
 #include <QStringList>
 #include <algorithm>
-
-namespace {
-
-// The text split at its line breaks: CR LF, a lone CR or a lone LF.
-QStringList SplitLines(const QString& text) {
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else {
-            current.append(c);
-        }
-    }
-    lines.append(current);
-    return lines;
-}
-
-} // namespace
 
 std::optional<FontDescription> PrintDevice::SelectFont(const std::optional<FontDescription>& font) {
     std::optional<FontDescription> previous = m_font;

@@ -1,6 +1,5 @@
 #include "guests/FamilyMembersDialog.h"
 
-#include "guests/DialogQueries.h"
 #include "guests/GuestMessages.h"
 #include "guests/GuestTemplates.h"
 #include "help/ShowHelp.h"
@@ -86,7 +85,7 @@ void FamilyMembersDialog::setupWindow() {
         SelectRow(row);
         ++row;
     }
-    m_changed = false;
+    m_changed.clear();
 }
 
 int FamilyMembersDialog::EntryOfRow(int row) const {
@@ -150,7 +149,7 @@ void FamilyMembersDialog::EditSelected() {
     RemoveRows(row);
     InsertRows(row, entry);
     SelectRow(row);
-    m_changed = true;
+    m_changed.set();
 }
 
 void FamilyMembersDialog::AddMember() {
@@ -163,7 +162,7 @@ void FamilyMembersDialog::AddMember() {
         InsertRows(row, entry);
         SelectRow(row);
     }
-    m_changed = true;
+    m_changed.set();
 }
 
 void FamilyMembersDialog::DeleteSelected() {
@@ -176,7 +175,7 @@ void FamilyMembersDialog::DeleteSelected() {
     MemberEntry& entry = m_members[static_cast<size_t>(index)];
     entry.memberId =
         entry.memberId > 0 ? static_cast<std::int16_t>(-entry.memberId) : DeletedUnstored;
-    m_changed = true;
+    m_changed.set();
 }
 
 bool FamilyMembersDialog::Save() {
@@ -187,7 +186,7 @@ bool FamilyMembersDialog::Save() {
     if (!sent || !saved) {
         return false;
     }
-    m_changed = false;
+    m_changed.clear();
     return true;
 }
 
@@ -215,7 +214,7 @@ void FamilyMembersDialog::controlNotify(int id, Notify what) {
     }
     if (id == Inside) {
         if (what == Notify::Changed) {
-            m_changed = true;
+            m_changed.set();
         } else if (what == Notify::FocusIn) {
             auto* edit = control<QPlainTextEdit>(Inside);
             QTextCursor cursor = edit->textCursor();
@@ -242,11 +241,11 @@ void FamilyMembersDialog::controlNotify(int id, Notify what) {
                            }
                            return m_lastName;
                        }));
-        m_changed = true;
+        m_changed.set();
         break;
     case Clear:
         if (!controlText(Inside).isEmpty()) {
-            m_changed = true;
+            m_changed.set();
         }
         setControlText(Inside, QString());
         break;
@@ -273,17 +272,12 @@ bool FamilyMembersDialog::messageReceived(const post::MessageEvent& message) {
 }
 
 void FamilyMembersDialog::okPressed() {
-    if (m_changed) {
-        Save();
-    }
+    m_changed.saveIfChanged();
     closeWindow(QDialog::Accepted);
 }
 
 bool FamilyMembersDialog::canClose() {
-    if (!m_changed) {
-        return true;
-    }
-    return AskToSave(QStringLiteral("Save changes to family members?"), [this] { return Save(); });
+    return m_changed.query();
 }
 
 // ---- MemberEntryDialog ---------------------------------------------------------------
@@ -298,7 +292,7 @@ void MemberEntryDialog::setupWindow() {
     setControlText(Name, m_entry.name);
     setChecked(tmpl::familyentry::Child, m_entry.isChild);
     setChecked(tmpl::familyentry::Rsvp, m_entry.hasRsvp);
-    m_changed = false;
+    m_changed.clear();
 }
 
 void MemberEntryDialog::Store() {
@@ -306,7 +300,7 @@ void MemberEntryDialog::Store() {
     m_entry.name = controlText(Name).left(MemberNameLimit);
     m_entry.isChild = isChecked(tmpl::familyentry::Child);
     m_entry.hasRsvp = isChecked(tmpl::familyentry::Rsvp);
-    m_changed = false;
+    m_changed.clear();
 }
 
 void MemberEntryDialog::controlNotify(int id, Notify what) {
@@ -314,7 +308,7 @@ void MemberEntryDialog::controlNotify(int id, Notify what) {
     if ((id == Name && what == Notify::Changed) ||
         ((id == tmpl::familyentry::Child || id == tmpl::familyentry::Rsvp) &&
          what == Notify::Clicked)) {
-        m_changed = true;
+        m_changed.set();
     } else if (id == tmpl::familyentry::Help && what == Notify::Clicked) {
         ShowHelp(this, MainHelpFile(), HelpContext);
         control(Name)->setFocus();
@@ -322,23 +316,15 @@ void MemberEntryDialog::controlNotify(int id, Notify what) {
 }
 
 void MemberEntryDialog::okPressed() {
-    if (m_changed) {
-        Store();
-    }
+    m_changed.saveIfChanged();
     closeWindow(QDialog::Accepted);
 }
 
 void MemberEntryDialog::cancelPressed() {
-    m_changed = false;
+    m_changed.clear();
     TemplateDialog::cancelPressed();
 }
 
 bool MemberEntryDialog::canClose() {
-    if (!m_changed) {
-        return true;
-    }
-    return AskToSave(QStringLiteral("Save changes to this family member?"), [this] {
-        Store();
-        return true;
-    });
+    return m_changed.query();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "guests/GuestRecords.h"
+#include "toolkit/ChangedMark.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ class FamilyMembersDialog : public TemplateDialog {
     FamilyMembersDialog(QWidget* owner, std::int16_t familyId, GuestStore& store);
 
     const MemberList& members() const { return m_members; }
-    bool isChanged() const { return m_changed; }
+    bool isChanged() const { return m_changed.isSet(); }
 
   protected:
     void setupWindow() override;
@@ -57,7 +58,8 @@ class FamilyMembersDialog : public TemplateDialog {
     MemberList m_members;
     std::int16_t m_highestId = 0;
     QString m_lastName;
-    bool m_changed = false;
+    ChangedMark m_changed{QStringLiteral("Save changes to family members?"),
+                          [this] { return Save(); }};
 };
 
 class MemberEntryDialog : public TemplateDialog {
@@ -79,5 +81,8 @@ class MemberEntryDialog : public TemplateDialog {
     void Store();
 
     MemberEntry& m_entry;
-    bool m_changed = false;
+    ChangedMark m_changed{QStringLiteral("Save changes to this family member?"), [this] {
+                              Store();
+                              return true;
+                          }};
 };

@@ -1,6 +1,5 @@
 #include "guests/GiftsNotesDialogs.h"
 
-#include "guests/DialogQueries.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
 #include "help/ShowHelp.h"
@@ -41,6 +40,7 @@ const struct {
 GiftsInfoDialog::GiftsInfoDialog(QWidget* parent, engine::TableHandle table,
                                  engine::RecordHandle record)
     : TemplateDialog(tmpl::GuestGifts(), parent), m_table(table), m_record(record) {
+    m_changed.set();
     CloseOnSessionEnd(this);
 }
 
@@ -59,7 +59,7 @@ void GiftsInfoDialog::setupWindow() {
     }
     setChecked(gifts::WeddingThanks, (flags & guest::WeddingThanksSent) != 0);
     setChecked(gifts::ShowerThanks, (flags & guest::ShowerThanksSent) != 0);
-    m_changed = false;
+    m_changed.clear();
 }
 
 bool GiftsInfoDialog::Save() {
@@ -84,14 +84,14 @@ bool GiftsInfoDialog::Save() {
     if (EngineFailed(engine::PutShort(m_record, field, static_cast<std::int16_t>(bits)))) {
         return false;
     }
-    m_changed = false;
+    m_changed.clear();
     return true;
 }
 
 void GiftsInfoDialog::controlNotify(int id, Notify what) {
     if (what == Notify::Changed ||
         (what == Notify::Clicked && (id == gifts::WeddingThanks || id == gifts::ShowerThanks))) {
-        m_changed = true;
+        m_changed.set();
     } else if (what == Notify::Clicked && id == gifts::Help) {
         const quint32 context = HelpContext;
         control(gifts::WeddingGift)->setFocus();
@@ -100,17 +100,12 @@ void GiftsInfoDialog::controlNotify(int id, Notify what) {
 }
 
 void GiftsInfoDialog::okPressed() {
-    if (m_changed) {
-        Save();
-    }
+    m_changed.saveIfChanged();
     closeWindow(QDialog::Accepted);
 }
 
 bool GiftsInfoDialog::canClose() {
-    if (!m_changed) {
-        return true;
-    }
-    return AskToSave(QStringLiteral("Save changes to gifts?"), [this] { return Save(); });
+    return m_changed.query();
 }
 
 // ---- GuestNotesDialog ----------------------------------------------------------------
@@ -119,6 +114,7 @@ namespace notes = tmpl::guestnotes;
 
 GuestNotesDialog::GuestNotesDialog(QWidget* parent, engine::RecordHandle record)
     : TemplateDialog(tmpl::GuestNotes(), parent), m_record(record) {
+    m_changed.set();
     CloseOnSessionEnd(this);
 }
 
@@ -129,21 +125,21 @@ void GuestNotesDialog::setupWindow() {
         return;
     }
     setControlText(notes::Text, text);
-    m_changed = false;
+    m_changed.clear();
 }
 
 bool GuestNotesDialog::Save() {
     if (!WriteNotes(m_record, guest::Notes, controlText(notes::Text))) {
         return false;
     }
-    m_changed = false;
+    m_changed.clear();
     return true;
 }
 
 void GuestNotesDialog::controlNotify(int id, Notify what) {
     if (id == notes::Text) {
         if (what == Notify::Changed) {
-            m_changed = true;
+            m_changed.set();
         } else if (what == Notify::FocusIn) {
             CaretToStart(control<QPlainTextEdit>(notes::Text));
         }
@@ -155,15 +151,10 @@ void GuestNotesDialog::controlNotify(int id, Notify what) {
 }
 
 void GuestNotesDialog::okPressed() {
-    if (m_changed) {
-        Save();
-    }
+    m_changed.saveIfChanged();
     closeWindow(QDialog::Accepted);
 }
 
 bool GuestNotesDialog::canClose() {
-    if (!m_changed) {
-        return true;
-    }
-    return AskToSave(QStringLiteral("Save changes to notes?"), [this] { return Save(); });
+    return m_changed.query();
 }

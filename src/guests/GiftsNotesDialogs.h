@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "toolkit/ChangedMark.h"
 #include "toolkit/TemplateDialog.h"
 
 class GiftsInfoDialog : public TemplateDialog {
@@ -11,7 +12,7 @@ class GiftsInfoDialog : public TemplateDialog {
 
   public:
     GiftsInfoDialog(QWidget* parent, engine::TableHandle table, engine::RecordHandle record);
-    bool isChanged() const { return m_changed; }
+    bool isChanged() const { return m_changed.isSet(); }
 
   protected:
     void setupWindow() override;
@@ -28,7 +29,7 @@ class GiftsInfoDialog : public TemplateDialog {
     engine::RecordHandle m_record;
     // Set until Setup has filled every control: a Setup stopped by an engine
     // failure leaves it set, so that closing the ordinary way asks.
-    bool m_changed = true;
+    ChangedMark m_changed{QStringLiteral("Save changes to gifts?"), [this] { return Save(); }};
 };
 
 class GuestNotesDialog : public TemplateDialog {
@@ -36,7 +37,7 @@ class GuestNotesDialog : public TemplateDialog {
 
   public:
     GuestNotesDialog(QWidget* parent, engine::RecordHandle record);
-    bool isChanged() const { return m_changed; }
+    bool isChanged() const { return m_changed.isSet(); }
 
   protected:
     void setupWindow() override;
@@ -49,5 +50,5 @@ class GuestNotesDialog : public TemplateDialog {
 
     engine::RecordHandle m_record;
     // Set until Setup has read the notes (see GiftsInfoDialog).
-    bool m_changed = true;
+    ChangedMark m_changed{QStringLiteral("Save changes to notes?"), [this] { return Save(); }};
 };

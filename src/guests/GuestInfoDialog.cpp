@@ -1,25 +1,22 @@
 #include "guests/GuestInfoDialog.h"
 
-#include "guests/DialogQueries.h"
 #include "guests/FamilyMembersDialog.h"
 #include "guests/GiftsNotesDialogs.h"
 #include "guests/GuestMessages.h"
 #include "guests/GuestReports.h"
 #include "guests/GuestTemplates.h"
-#include "guests/NameListDialog.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
 #include "toolkit/Busy.h"
+#include "toolkit/NameListDialog.h"
 #include "toolkit/PhoneEdit.h"
 #include "toolkit/Shell.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSessionManager>
 
 using namespace tmpl::mainguest;
 
@@ -35,11 +32,7 @@ GuestInfoDialog::GuestInfoDialog(QWidget* parent) : TemplateDialog(tmpl::MainGue
         FormatPhoneOnFocusOut(phone);
     }
     m_store.OpenGuestTables();
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!QueryEndSession()) {
-            manager.cancel();
-        }
-    });
+    OnSessionEnd(this, [this] { return QueryEndSession(); });
 }
 
 GuestInfoDialog::~GuestInfoDialog() = default;
@@ -81,7 +74,7 @@ void GuestInfoDialog::New() {
     setChecked(Ceremony, false);
     setChecked(Reception, false);
     m_new = true;
-    m_changed = false;
+    m_changed.clear();
     // Typing goes into the family that was just started.
     FocusLastName();
 }
@@ -107,7 +100,7 @@ bool GuestInfoDialog::Load() {
     setChecked(Announcement, has(guest::SendAnnouncement));
     setChecked(Ceremony, has(guest::InviteCeremony));
     setChecked(Reception, has(guest::InviteReception));
-    m_changed = false;
+    m_changed.clear();
     m_new = false;
     FocusLastName();
     return true;
@@ -133,7 +126,7 @@ bool GuestInfoDialog::Save() {
                             controlText(Phone).left(kSaveTextLimit), bits, m_new)) {
         return false;
     }
-    m_changed = false;
+    m_changed.clear();
     m_new = false;
     return true;
 }
@@ -152,7 +145,7 @@ void GuestInfoDialog::OpenNameList() {
 }
 
 void GuestInfoDialog::Finish() {
-    m_changed = false;
+    m_changed.clear();
     QDialog::done(QDialog::Rejected);
 }
 
@@ -242,7 +235,7 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
     switch (what) {
     case Notify::Changed:
         if (id == LastName || id == Address || id == Phone) {
-            m_changed = true;
+            m_changed.set();
         }
         return;
     case Notify::FocusIn:
@@ -265,7 +258,7 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
     case Announcement:
     case Ceremony:
     case Reception:
-        m_changed = true;
+        m_changed.set();
         break;
     case Help:
         ShowHelp(this, MainHelpFile(), HelpContext);
@@ -276,21 +269,21 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
         FamilyMembersDialog members(this, id, m_store);
         members.exec();
         activateWindow();
-        m_changed = true;
+        m_changed.set();
         break;
     }
     case Gifts: {
         GiftsInfoDialog gifts(this, m_store.guestTable(), m_store.guestRecord());
         gifts.exec();
         activateWindow();
-        m_changed = true;
+        m_changed.set();
         break;
     }
     case Notes: {
         GuestNotesDialog notes(this, m_store.guestRecord());
         notes.exec();
         activateWindow();
-        m_changed = true;
+        m_changed.set();
         break;
     }
     default:
@@ -312,7 +305,7 @@ void GuestInfoDialog::okPressed() {
 }
 
 void GuestInfoDialog::cancelPressed() {
-    m_changed = false;
+    m_changed.clear();
     if (m_store.familyCount() == 0 || EngineErrorFlag) {
         QDialog::done(QDialog::Rejected);
         return;
@@ -321,8 +314,5 @@ void GuestInfoDialog::cancelPressed() {
 }
 
 bool GuestInfoDialog::QueryEndSession() {
-    if (!m_changed) {
-        return true;
-    }
-    return AskToSave(QStringLiteral("Save changes to guest?"), [this] { return Save(); });
+    return m_changed.query();
 }

@@ -8,6 +8,8 @@
 #include "guests/GuestMessages.h"
 #include "guests/GuestRecords.h"
 #include "toolkit/Busy.h"
+#include "toolkit/ChangedMark.h"
+#include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <optional>
@@ -21,7 +23,7 @@ class GuestInfoDialog : public TemplateDialog {
 
     GuestStore& store() { return m_store; }
     // The screen differs from what was last stored or loaded.
-    bool isChanged() const { return m_changed; }
+    bool isChanged() const { return m_changed.isSet(); }
     // The record buffer holds a new family that is not stored yet.
     bool isNew() const { return m_new; }
 
@@ -53,6 +55,6 @@ class GuestInfoDialog : public TemplateDialog {
 
     GuestStore m_store;
     std::optional<Busy> m_busy;
-    bool m_changed = false;
+    ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return Save(); }};
     bool m_new = false;
 };

@@ -1,5 +1,5 @@
-// The two private messages of the guest dialogs, as events that carry their
-// text with them (the event owns its copy, so nothing is left to free when a
+// The private message of the guest dialogs, as an event that carries its
+// text with it (the event owns its copy, so nothing is left to free when a
 // posted event is never delivered).
 #pragma once
 
@@ -9,26 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-// NameListResult (1124): the name list's chosen action, queued to its owner.
-// wParam is the action; the line is the chosen list line (Edit, Delete and
-// Print), at most 80 characters.
-enum class NameListAction : int { Edit = 0, Add = -1, Delete = -2, Close = -3, Print = -4 };
-
-class NameListResultEvent : public post::MessageEvent {
-  public:
-    static constexpr int LineLimit = 80;
-
-    NameListResultEvent(NameListAction action, const QString& line)
-        : post::MessageEvent(msg::NameListResult, static_cast<std::intptr_t>(action)),
-          m_line(line.left(LineLimit)) {}
-
-    NameListAction action() const { return static_cast<NameListAction>(wParam()); }
-    const QString& line() const { return m_line; }
-
-  private:
-    QString m_line;
-};
 
 // GuestTextExchange (1125) between the Family Members dialog and the guest
 // dialog. Towards the guest dialog: InsideText (here is the new

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Records.h"
 #include "store/Schema.h"
 
 #include <QString>
@@ -42,14 +43,6 @@ using MemberList = std::vector<MemberEntry>;
 // The number after the last "#" of a line made by ListFamilies.
 std::int16_t FamilyIdOfLine(const QString& line);
 
-// Reads a memo as text: at most its first NotesLimit characters, ending at
-// the first zero. ok (optional) tells whether every engine call went through.
-constexpr int NotesLimit = 2048;
-QString ReadNotes(engine::RecordHandle record, engine::FieldNumber field, bool* ok = nullptr);
-// Writes the text (followed by one zero byte) into the buffer's memo; the
-// next insert or update of the record stores it. True on success.
-bool WriteNotes(engine::RecordHandle record, engine::FieldNumber field, const QString& text);
-
 // The Guest and Names tables as the guest dialog holds them for its life.
 // The Guest record buffer is the working copy of the family on screen.
 class GuestStore {
@@ -77,16 +70,28 @@ class GuestStore {
     // otherwise over the current record.
     bool SaveFamily(const QString& lastName, const QString& address, const QString& phone,
                     std::uint16_t choiceBits, bool isNew);
-    // Deletes the current family and the seat rows of its members. Its Names
-    // records stay.
+    // Deletes the current family and the seat rows of its members, in one
+    // transaction. Its Names records stay.
     bool DeleteFamily();
+    // Adds a new family whole, in one transaction: draws its ID from the
+    // GuestID counter (NewFamily), lets fill (when given) put what else the
+    // family holds into the Guest buffer (gifts, notes, the inside text),
+    // stores the members, numbered from 1, then the family record. On success
+    // the family is the current one and the entries carry their numbers; on
+    // failure none of it is stored, the drawn ID included, and the list is as
+    // it was.
+    bool AddFamily(const QString& lastName, const QString& address, const QString& phone,
+                   std::uint16_t choiceBits, MemberList& members,
+                   const std::function<bool()>& fill = {});
 
     // The family's members in MemberID order, and the highest MemberID seen.
     bool LoadMembers(std::int16_t familyId, MemberList& list, std::int16_t& highestId);
     // Updates and inserts the live entries, then deletes the marked stored
     // members (and their seat rows), all in one transaction. On success the
     // new entries carry their numbers and highestId the last one drawn; on
-    // failure nothing has changed, in the table or in the arguments.
+    // failure nothing has changed, in the table or in the arguments. A new
+    // member whose number would pass 32767 is refused ("Argument is out of
+    // range").
     bool SaveMembers(std::int16_t familyId, MemberList& list, std::int16_t& highestId);
 
     // The inside-envelope text of the Guest buffer.
@@ -95,37 +100,22 @@ class GuestStore {
 
     std::int16_t CurrentFamilyId();
 
-    engine::TableHandle guestTable() const { return m_guestTable; }
-    engine::RecordHandle guestRecord() const { return m_guestRecord; }
-    engine::TableHandle namesTable() const { return m_namesTable; }
-    engine::RecordHandle namesRecord() const { return m_namesRecord; }
+    const TableRecord& guests() const { return m_guests; }
+    const TableRecord& members() const { return m_names; }
+    engine::TableHandle guestTable() const { return m_guests.table(); }
+    engine::RecordHandle guestRecord() const { return m_guests.record(); }
+    engine::TableHandle namesTable() const { return m_names.table(); }
+    engine::RecordHandle namesRecord() const { return m_names.record(); }
     std::int32_t familyCount() const { return m_familyCount; }
 
   private:
-    bool OpenOne(const QString& name, const QStringList& fields, const QStringList& types,
-                 int keyFields, engine::TableHandle& table, engine::RecordHandle& record);
     bool SaveMembersSteps(std::int16_t familyId, MemberList& list, std::int16_t& highestId);
 
-    engine::TableHandle m_guestTable = 0;
-    engine::RecordHandle m_guestRecord = 0;
-    engine::TableHandle m_namesTable = 0;
-    engine::RecordHandle m_namesRecord = 0;
+    TableRecord m_guests;
+    TableRecord m_names;
     std::int32_t m_familyCount = 0;
 };
-
-// Runs body inside one engine transaction: committed when body succeeds,
-// rolled back when it fails (or when the commit fails). True when body
-// succeeded and the commit held. Inside a running transaction body simply
-// runs as part of it.
-bool RunInTransaction(const std::function<bool()>& body);
 
 // Deletes every Seating row of the family (memberId 0) or of one member, when
 // the Seating table exists. True when nothing failed.
 bool DeleteSeatRows(std::int16_t familyId, std::int16_t memberId);
-
-// Gets a short integer field, a blank field counting as 0 (a new family's
-// Flags are blank until it is first stored). False when an engine call failed.
-bool GetShortOrZero(engine::RecordHandle record, engine::FieldNumber field, std::int16_t& value);
-
-// True when a search's nonzero result only means "no (further) match".
-bool SearchEnded(engine::Result code);

@@ -3,39 +3,17 @@
 #include "device/PrintDevice.h"
 #include "guests/GuestRecords.h"
 #include "print/PrintSettings.h"
+#include "print/ReportPage.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "text/LineBreaks.h"
 #include "toolkit/Busy.h"
 
 #include <QStringList>
 #include <algorithm>
 
 namespace {
-
-// Address texts are kept with CR LF between their lines; a lone CR or LF
-// (typed elsewhere) breaks a line too.
-QStringList AddressLines(const QString& address) {
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < address.size(); ++i) {
-        const QChar c = address.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < address.size() &&
-                address.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else {
-            current.append(c);
-        }
-    }
-    if (!current.isEmpty()) {
-        lines.append(current);
-    }
-    return lines;
-}
 
 // ---- The guest info sheet ----------------------------------------------------
 
@@ -74,27 +52,18 @@ class GuestSheet {
 };
 
 int GuestSheet::Members() {
-    const engine::TableHandle names = m_store.namesTable();
-    const engine::RecordHandle member = m_store.namesRecord();
+    const TableRecord& members = m_store.members();
     const int indent = m_middle + Width(QStringLiteral("XXX"));
     int line = 6;
-    if (EngineFailed(engine::ClearRecord(member)) ||
-        PutFieldText(names, member, names::FamilyID, Field(guest::ID))) {
-        return line;
-    }
-    int mode = engine::SearchFirst;
-    for (;;) {
-        const engine::Result found = engine::SearchKey(names, member, 1, mode);
-        if (SearchEnded(found) || EngineFailed(found)) {
-            return line;
-        }
-        mode = engine::SearchNext;
+    ForEachMatch(members, {m_store.CurrentFamilyId()}, [&] {
         ++line;
-        if (EngineFailed(engine::ReadRecord(member))) {
-            return line;
+        if (EngineFailed(engine::ReadRecord(members.record()))) {
+            return false;
         }
-        Text(indent, line, FieldText(names, member, names::Name));
-    }
+        Text(indent, line, FieldText(members.table(), members.record(), names::Name));
+        return true;
+    });
+    return line;
 }
 
 bool GuestSheet::Draw() {
@@ -184,51 +153,18 @@ bool GuestSheet::Draw() {
 
 // ---- The guest list ------------------------------------------------------------
 
-// One open table with its record buffer, closed again on every path out.
-class ReportTable {
-  public:
-    ReportTable() = default;
-    ~ReportTable() {
-        if (record) {
-            engine::CloseRecord(record);
-        }
-        if (table) {
-            engine::CloseTable(table);
-        }
-    }
-    ReportTable(const ReportTable&) = delete;
-    ReportTable& operator=(const ReportTable&) = delete;
-
-    bool Open(const QString& name) {
-        return !EngineFailed(engine::OpenTable(name, table, 0, 1)) &&
-               !EngineFailed(engine::OpenRecord(table, record));
-    }
-
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-};
-
 class GuestList {
   public:
-    GuestList(PrintDevice& device, ReportTable& guests, ReportTable& members, ReportTable* seats)
-        : m_device(device), m_guests(guests), m_members(members), m_seats(seats) {
-        const TextMetrics metrics = device.GetTextMetrics();
-        m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
-                                                    : metrics.height + metrics.height / 4;
-        m_linesPerPage = device.PrintableHeight() / std::max(m_lineHeight, 1);
-        m_char = metrics.aveCharWidth;
-        m_margin = 8 * m_char;
-        m_right = device.PrintableWidth() - m_margin;
-        m_memberIndent = m_margin + device.GetTextExtent(QStringLiteral("   ")).width();
+    GuestList(PrintDevice& device, TableRecord& guests, TableRecord& members, TableRecord* seats)
+        : m_page(device, QStringLiteral("Guest list as of ")), m_guests(guests), m_members(members),
+          m_seats(seats) {
+        m_page.setColumnHeadings([this](ReportPage&) { ColumnHeadings(); });
+        m_memberIndent = m_page.left() + device.GetTextExtent(QStringLiteral("   ")).width();
     }
 
     void Families(std::int32_t count);
     void Totals();
-    void EndLastPage() {
-        if (m_page > 0) {
-            m_device.EndPage();
-        }
-    }
+    void EndLastPage() { m_page.endLastPage(); }
 
   private:
     struct Column {
@@ -243,56 +179,33 @@ class GuestList {
                                           {"Address", 30, 31}};
     enum ColumnIndex { FamilyColumn, TableColumn, RsvpColumn, ChildColumn, AddressColumn };
 
-    int ColumnX(ColumnIndex column) const { return m_margin + kColumns[column].offset * m_char; }
-    void Text(int x, int line, const QString& text) {
-        m_device.TextOut(x, line * m_lineHeight, text,
-                         PrintDevice::AlignLeft | PrintDevice::AlignTop);
+    int ColumnX(ColumnIndex column) const {
+        return m_page.left() + kColumns[column].offset * m_page.charWidth();
     }
-    // Starts a new page when the current line has passed the bottom reserve.
-    void BreakIfNeeded() {
-        if (m_linesPerPage - 12 < m_line) {
-            PageHeader();
-        }
-    }
-    void PageHeader();
+    void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    void ColumnHeadings();
     void Family();
     bool Member(int line);
     QString TableOf(std::int16_t family, std::int16_t member);
 
-    PrintDevice& m_device;
-    ReportTable& m_guests;
-    ReportTable& m_members;
-    ReportTable* m_seats;
-    int m_lineHeight = 0;
-    int m_linesPerPage = 0;
-    int m_char = 0;
-    int m_margin = 0;
-    int m_right = 0;
+    ReportPage m_page;
+    TableRecord& m_guests;
+    TableRecord& m_members;
+    TableRecord* m_seats;
     int m_memberIndent = 0;
-    int m_line = 9999;
-    int m_page = 0;
     int m_families = 0;
     int m_individuals = 0;
     int m_children = 0;
     int m_rsvps = 0;
 };
 
-void GuestList::PageHeader() {
-    if (m_page > 0) {
-        m_device.EndPage();
-    }
-    m_line = 6;
-    ++m_page;
-    m_device.StartPage();
-    Text(m_margin, 6, QStringLiteral("Guest list as of ") + TodayText());
-    m_device.TextOut(m_right, 6 * m_lineHeight, QStringLiteral("Page: %1").arg(m_page),
-                     PrintDevice::AlignRight | PrintDevice::AlignTop);
+void GuestList::ColumnHeadings() {
     for (int c = FamilyColumn; c <= AddressColumn; ++c) {
         const int x = ColumnX(static_cast<ColumnIndex>(c));
         Text(x, 8, QString::fromLatin1(kColumns[c].heading));
         Text(x, 8, QString(kColumns[c].width, QLatin1Char('_')));
     }
-    m_line = 9;
+    m_page.setLine(9);
 }
 
 QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
@@ -300,25 +213,21 @@ QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
     if (!m_seats) {
         return none;
     }
-    const engine::RecordHandle seat = m_seats->record;
-    if (EngineFailed(engine::ClearRecord(seat)) ||
-        EngineFailed(engine::PutShort(seat, seat::FamilyID, family)) ||
-        EngineFailed(engine::PutShort(seat, seat::MemberID, member))) {
-        return none;
-    }
-    const engine::Result found = engine::SearchKey(m_seats->table, seat, 2, engine::SearchFirst);
-    if (SearchEnded(found) || EngineFailed(found) || EngineFailed(engine::ReadRecord(seat))) {
+    const engine::RecordHandle seat = m_seats->record();
+    bool found = false;
+    if (!FindKey(*m_seats, {family, member}, found) || !found ||
+        EngineFailed(engine::ReadRecord(seat))) {
         return none;
     }
     bool blank = true;
     if (EngineFailed(engine::IsBlank(seat, seat::TableID, blank)) || blank) {
         return none;
     }
-    return FieldText(m_seats->table, seat, seat::TableID);
+    return FieldText(m_seats->table(), seat, seat::TableID);
 }
 
 bool GuestList::Member(int line) {
-    const engine::RecordHandle record = m_members.record;
+    const engine::RecordHandle record = m_members.record();
     QString name;
     std::int16_t family = 0;
     std::int16_t member = 0;
@@ -343,9 +252,9 @@ bool GuestList::Member(int line) {
 }
 
 void GuestList::Family() {
-    BreakIfNeeded();
-    const int top = m_line;
-    const engine::RecordHandle record = m_guests.record;
+    m_page.breakIfNeeded();
+    const int top = m_page.line();
+    const engine::RecordHandle record = m_guests.record();
     QString name;
     QString address;
     std::int16_t id = 0;
@@ -355,7 +264,7 @@ void GuestList::Family() {
         EngineFailed(engine::GetShort(record, guest::ID, id))) {
         return;
     }
-    Text(m_margin, top, name.left(15));
+    Text(m_page.left(), top, name.left(15));
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
         Text(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30));
@@ -363,35 +272,27 @@ void GuestList::Family() {
     const auto addressLines = static_cast<int>(lines.size());
 
     int row = 1;
-    const engine::RecordHandle member = m_members.record;
-    bool searching = !EngineFailed(engine::ClearRecord(member)) &&
-                     !EngineFailed(engine::PutShort(member, names::FamilyID, id));
-    int mode = engine::SearchFirst;
-    while (searching) {
-        const engine::Result found = engine::SearchKey(m_members.table, member, 1, mode);
-        if (SearchEnded(found) || EngineFailed(found)) {
-            break;
-        }
-        mode = engine::SearchNext;
-        searching = Member(top + row);
+    ForEachMatch(m_members, {id}, [&] {
+        const bool shown = Member(top + row);
         ++row;
-    }
-    m_line = row < addressLines ? top + addressLines + 1 : top + row + 1;
+        return shown;
+    });
+    m_page.setLine(row < addressLines ? top + addressLines + 1 : top + row + 1);
 }
 
 void GuestList::Families(std::int32_t count) {
-    if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table))) {
+    if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table()))) {
         return;
     }
     for (std::int32_t i = 0; i < count; ++i) {
         Family();
-        engine::GotoNext(m_guests.table);
+        engine::GotoNext(m_guests.table());
         ++m_families;
     }
 }
 
 void GuestList::Totals() {
-    m_line += 2;
+    m_page.advance(2);
     const struct {
         const char* text;
         int count;
@@ -400,9 +301,9 @@ void GuestList::Totals() {
                   {"List contains %1 children.", m_children},
                   {"List contains %1 RSVP's.", m_rsvps}};
     for (const auto& total : totals) {
-        BreakIfNeeded();
-        Text(m_margin, m_line, QString::fromLatin1(total.text).arg(total.count));
-        ++m_line;
+        m_page.breakIfNeeded();
+        Text(m_page.left(), m_page.line(), QString::fromLatin1(total.text).arg(total.count));
+        m_page.advance();
     }
 }
 
@@ -427,19 +328,18 @@ void PrintGuestSheet(GuestStore& store, PrintDevice& device) {
 
 void PrintGuestList(PrintDevice& device) {
     Busy busy;
-    ReportTable guests;
-    ReportTable members;
-    ReportTable seats;
+    TableRecord guests;
+    TableRecord members;
+    TableRecord seats;
     bool exists = false;
-    if (EngineFailed(engine::TableExists(guest::Schema.Name(), exists))) {
+    if (!guests.OpenExisting(guest::Schema, exists)) {
         return;
     }
     if (!exists) {
         NoGuests();
         return;
     }
-    if (!guests.Open(guest::Schema.Name()) ||
-        EngineFailed(engine::TableExists(names::Schema.Name(), exists))) {
+    if (!members.OpenExisting(names::Schema, exists)) {
         return;
     }
     if (!exists) {
@@ -447,13 +347,11 @@ void PrintGuestList(PrintDevice& device) {
         return;
     }
     bool seated = false;
-    if (!members.Open(names::Schema.Name()) ||
-        EngineFailed(engine::TableExists(seat::Schema.Name(), seated)) ||
-        (seated && !seats.Open(seat::Schema.Name()))) {
+    if (!seats.OpenExisting(seat::Schema, seated)) {
         return;
     }
     std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(guests.table, count))) {
+    if (EngineFailed(engine::CountRecords(guests.table(), count))) {
         return;
     }
     if (!StartDocOrWarn(device, QStringLiteral("Guest List"))) {

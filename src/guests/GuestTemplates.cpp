@@ -8,11 +8,9 @@ using namespace dlg;
 
 namespace {
 
-// The face and size the layouts below are measured for (Liberation Sans has
-// the metrics of Arial); in the wider default sans faces of many desktops
-// the longer labels would be cut off.
-constexpr const char* kFace = "Liberation Sans";
-constexpr int kPointSize = 8;
+// The layouts below are measured for this face and size.
+constexpr const char* kFace = LayoutFace;
+constexpr int kPointSize = LayoutPointSize;
 
 // Edits of the families' texts hold at most these many characters (a line
 // break counting as the two characters it is stored as): no more than the
@@ -30,17 +28,6 @@ static_assert(kAddressLimit <= FieldWidth(guest::Fields[guest::Address - 1]) &&
               kGiftLimit <= FieldWidth(guest::Fields[guest::ShowerStore - 1]));
 constexpr int kDateLimit = 8;
 constexpr int kNotesLimit = 2047;
-
-const Control kNameListControls[] = {
-    {namelist::List, Kind::ListBox, "", 8, 9, 145, 119, Sorted},
-    {namelist::Edit, Kind::DefPushButton, "&Edit", 162, 8, 37, 14},
-    {namelist::Add, Kind::PushButton, "&Add", 162, 30, 37, 14},
-    {namelist::Delete, Kind::PushButton, "&Delete", 162, 51, 37, 14},
-    {namelist::Help, Kind::PushButton, "&Help", 162, 72, 37, 14},
-    {namelist::Close, Kind::PushButton, "&Close", 162, 94, 37, 14},
-    {namelist::Print, Kind::PushButton, "&Print", 162, 116, 37, 14},
-};
-const Template kNameList{"NameList", "Name List", 208, 136, kNameListControls, kFace, kPointSize};
 
 const Control kMainGuestControls[] = {
     {NoId, Kind::Static, "Last Name:", 7, 8, 40, 8},
@@ -160,9 +147,6 @@ const Template kGuestNotes{"GuestNotes", "Notes", 222, 98, kGuestNotesControls, 
 
 } // namespace
 
-const Template& NameList() {
-    return kNameList;
-}
 const Template& MainGuest() {
     return kMainGuest;
 }

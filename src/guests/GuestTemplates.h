@@ -17,20 +17,6 @@ constexpr int FieldWidth(const schema::Field& field) {
     return width;
 }
 
-// "NameList": the picker of one record of a list (also used by the services).
-namespace namelist {
-enum Id : int {
-    List = 101,
-    Edit = 102,
-    Add = 103,
-    Delete = 104,
-    Help = 105,
-    Close = 106,
-    Print = 107
-};
-}
-const dlg::Template& NameList();
-
 // "MainGuest": one family.
 namespace mainguest {
 enum Id : int {

@@ -1,5 +1,6 @@
 #include "help/ShowHelp.h"
 
+#include "store/TestHooks.h"
 #include "toolkit/ProgramDir.h"
 
 bool HelpInUse = false;
@@ -53,5 +54,6 @@ void QuitHelp() {
 }
 
 void SetHelpRequestForTests(HelpRequestFunction function) {
+    RegisterTestHookReset(&g_helpRequest, [] { g_helpRequest = nullptr; });
     g_helpRequest = std::move(function);
 }

@@ -3,6 +3,7 @@
 #include "print/CommonDialogErrors.h"
 #include "print/PrintDialogs.h"
 #include "store/Notify.h"
+#include "store/TestHooks.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner) {
 }
 
 void SetPrintDeviceFactoryForTests(PrintDeviceFactory factory) {
+    RegisterTestHookReset(&g_factory, [] { g_factory = nullptr; });
     g_factory = std::move(factory);
 }
 

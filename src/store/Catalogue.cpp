@@ -5,8 +5,8 @@
 
 using namespace engine;
 
-OpenTableRecord WeddingRecord;
-OpenTableRecord ChecksRecord;
+TableRecord WeddingRecord;
+TableRecord ChecksRecord;
 
 namespace {
 QStringList* g_tableFileNames = nullptr;
@@ -37,31 +37,12 @@ const QStringList& TableFileNames() {
 }
 
 bool OpenWeddingRecord() {
-    WeddingRecord.reset();
-    bool exists = false;
-    if (EngineFailed(TableExists(wedd::Schema.Name(), exists))) {
+    if (!WeddingRecord.OpenOrCreate(wedd::Schema)) {
         return false;
     }
-    if (!exists && EngineFailed(CreateTable(wedd::Schema.Name(), wedd::Schema.FieldNames(),
-                                            wedd::Schema.TypeCodes()))) {
-        return false;
-    }
-    TableHandle table = 0;
-    if (OpenTable(wedd::Schema.Name(), table, 0, 1) != Ok) {
-        notify::Show(
-            QStringLiteral("WeddInit database is corrupted.\n\rPlease re-install the software."),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return false;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return false;
-    }
-    WeddingRecord.table = table;
-    WeddingRecord.record = record;
+    const RecordHandle record = WeddingRecord.record();
     std::int32_t count = 0;
-    if (EngineFailed(CountRecords(table, count))) {
+    if (EngineFailed(CountRecords(WeddingRecord.table(), count))) {
         return false;
     }
     if (count == 0) {
@@ -76,7 +57,7 @@ bool OpenWeddingRecord() {
         }
         return true;
     }
-    if (EngineFailed(GotoRecord(table, 1))) {
+    if (EngineFailed(GotoRecord(WeddingRecord.table(), 1))) {
         return false;
     }
     EngineFailed(ReadRecord(record));
@@ -85,43 +66,22 @@ bool OpenWeddingRecord() {
 
 void OpenChecks(QObject* owner) {
     Q_UNUSED(owner);
-    ChecksRecord.reset();
     bool exists = false;
-    if (EngineFailed(TableExists(checks::Schema.Name(), exists))) {
+    if (!ChecksRecord.OpenExisting(checks::Schema, exists) || exists) {
         return;
     }
-    if (!exists) {
-        notify::Show(
-            QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
-            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
-        return;
-    }
-    TableHandle table = 0;
-    if (EngineFailed(OpenTable(checks::Schema.Name(), table, 0, 1))) {
-        return;
-    }
-    RecordHandle record = 0;
-    if (EngineFailed(OpenRecord(table, record))) {
-        CloseTable(table);
-        return;
-    }
-    ChecksRecord.table = table;
-    ChecksRecord.record = record;
+    notify::Show(
+        QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
+        QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
 }
 
 void CloseLongLivedTables() {
-    if (ChecksRecord.isSet()) {
-        CloseTable(ChecksRecord.table);
-    }
-    if (WeddingRecord.isSet()) {
-        CloseTable(WeddingRecord.table);
-    }
-    ChecksRecord.reset();
-    WeddingRecord.reset();
+    ChecksRecord.Close();
+    WeddingRecord.Close();
 }
 
 std::int16_t NextID(FieldNumber counterField) {
-    const RecordHandle record = WeddingRecord.record;
+    const RecordHandle record = WeddingRecord.record();
     bool blank = false;
     if (EngineFailed(IsBlank(record, counterField, blank))) {
         return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/Engine.h"
+#include "store/Records.h"
 #include "store/Schema.h"
 
 #include <QObject>
@@ -15,18 +16,10 @@ const QStringList& TableFileNames();
 void BuildTableFileNames();
 void FreeTableFileNames();
 
-struct OpenTableRecord {
-    engine::TableHandle table = 0;
-    engine::RecordHandle record = 0;
-    bool isSet() const { return table != 0; }
-    void reset() {
-        table = 0;
-        record = 0;
-    }
-};
-
-extern OpenTableRecord WeddingRecord;
-extern OpenTableRecord ChecksRecord;
+// Open for the whole run (and closed and opened again around backup and
+// restore); isOpen() is false while the table could not be opened.
+extern TableRecord WeddingRecord;
+extern TableRecord ChecksRecord;
 
 // Opens the wedding record into WeddingRecord, creating the table and its one
 // record on a first run. True only when it made that new record (the main

@@ -57,6 +57,7 @@ inline constexpr Result StartOfTable = 102;
 inline constexpr Result NoMoreRecordHandles = 103;
 inline constexpr Result InvalidRecordHandle = 104;
 inline constexpr Result TableEmpty = 105;
+inline constexpr Result InvalidFileName = 108;
 inline constexpr Result BufferTooSmall = 117;
 inline constexpr Result TableBusy = 118;
 inline constexpr Result TableNotFound = 120;
@@ -123,10 +124,11 @@ Result GetDouble(RecordHandle record, FieldNumber field, double& value);
 Result PutDouble(RecordHandle record, FieldNumber field, double value);
 Result GetDate(RecordHandle record, FieldNumber field, Date& value);
 Result PutDate(RecordHandle record, FieldNumber field, Date value);
-// size: the caller's buffer size in characters including the terminator, as
-// the old engine took it; a longer text is cut to size - 1 characters.
+// size: the caller's buffer size in characters, counting a terminator; a
+// longer text is cut to size - 1 characters.
 Result GetText(RecordHandle record, FieldNumber field, int size, QString& text);
-// A text longer than the field's width is cut to the width.
+// A text longer than the field's width is cut to the width. Widths count
+// characters: a character of two UTF-16 units is kept or cut whole.
 Result PutText(RecordHandle record, FieldNumber field, const QString& text);
 Result EncodeDate(int month, int day, int year, Date& date);
 Result DecodeDate(Date date, int& month, int& day, int& year);
@@ -142,10 +144,14 @@ Result ReadMemo(MemoHandle memo, std::int32_t count, std::int32_t offset, QByteA
 Result WriteMemo(MemoHandle memo, std::int32_t count, std::int32_t offset, const QByteArray& bytes);
 Result CloseMemo(MemoHandle memo, int keep = 1);
 
-// ---- Beyond the old engine --------------------------------------------------
+// ---- Transactions --------------------------------------------------------------
 // One transaction over every table the session has open (and any it opens
 // meanwhile): all the changes made until Commit reach the disk together, or
-// none of them after Rollback.
+// none of them after Rollback. A crash at any moment leaves either every
+// file of the transaction committed or none: the next session (or the next
+// open of one of its files) puts back the state before an unfinished commit.
+// It leaves "Commit.pending" and "<Table>.DB-held" files for that while it
+// commits.
 Result BeginTransaction();
 Result CommitTransaction();
 Result RollbackTransaction();
@@ -155,6 +161,27 @@ bool InTransaction();
 // state (rolling back its hot journal), so that it can be copied as a file.
 // A missing file is not an error.
 Result RecoverTableFile(const QString& fileName);
+
+// ---- Table files ----------------------------------------------------------------
+// A table file's connection and its prepared statements are kept for the
+// session once the file has been opened, also after its last table is
+// closed. ReleaseTableFiles closes every kept connection that no open table
+// and no transaction uses, so that the files can then be replaced (a
+// restore); it answers OperationOnOpenTable when some file stays because a
+// table is open on it. A file that is replaced while nothing is open on it
+// is also noticed at the next open.
+//
+// The first open of a table file in a session runs SQLite's quick check; a
+// damaged file answers TableCorrupted and is not used. A journal beside a
+// table file that was not made for it is set aside (renamed to
+// "<Table>.DB-journal.aside") and reported in a box, never rolled into the
+// table.
+//
+// A table name that is a symbolic link to a regular file works as that file
+// (replacing the table replaces the file). A dangling link answers
+// CouldNotFindFile, and a name that is neither a file nor a link to one
+// answers InvalidFileName; neither is ever replaced.
+Result ReleaseTableFiles();
 
 // ---- Test-only fault injection ----------------------------------------------
 // Makes the n-th call (counting from 1, from now) of the named operation

@@ -1,6 +1,7 @@
 #include "text/FieldText.h"
 
 #include "store/Errors.h"
+#include "store/TestHooks.h"
 
 #include <QStringView>
 #include <cmath>
@@ -289,6 +290,7 @@ QString NumberText(double number, int decimals) {
 }
 
 void SetTodayForTests(const QDate& date) {
+    RegisterTestHookReset(&g_testToday, [] { g_testToday = QDate(); });
     g_testToday = date;
 }
 

@@ -3,8 +3,6 @@
 #include <QResource>
 #include <cstring>
 
-#include "toolkit/ProgramDir.h"
-
 #include <QDir>
 #include <QFile>
 #include <QPoint>
@@ -128,36 +126,12 @@ QIcon AppIcon(const QString& name) {
     return icon;
 }
 
-QString TableCursorName(int kind) {
-    switch (kind) {
-    case RoundTable:
-        return QStringLiteral("Round");
-    case OvalTable:
-        return QStringLiteral("Oval");
-    case SquareTable:
-        return QStringLiteral("Square");
-    case RectangleTable:
-        return QStringLiteral("Rectangle");
-    case OctagonTable:
-        return QStringLiteral("Octagon");
-    case OtherTable:
-        return QStringLiteral("Other");
-    default:
-        return {};
-    }
-}
-
-QPixmap TablePicture(int kind) {
-    const QString name = TableCursorName(kind);
-    if (name.isEmpty()) {
-        return {};
-    }
-    const QImage image = LoadResourceImage(QStringLiteral("cursors"), name);
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+QImage CursorImage(const QString& name) {
+    return LoadResourceImage(QStringLiteral("cursors"), name);
 }
 
 QCursor CursorResource(const QString& name) {
-    const QImage image = LoadResourceImage(QStringLiteral("cursors"), name);
+    const QImage image = CursorImage(name);
     if (image.isNull()) {
         return QCursor(Qt::ArrowCursor);
     }
@@ -165,15 +139,6 @@ QCursor CursorResource(const QString& name) {
     return QCursor(QPixmap::fromImage(image), hot.x(), hot.y());
 }
 
-QCursor TableCursor(int kind) {
-    const QString name = TableCursorName(kind);
-    return name.isEmpty() ? QCursor(Qt::ArrowCursor) : CursorResource(name);
-}
-
 QCursor DeleteCursor() {
     return CursorResource(QStringLiteral("Delete"));
-}
-
-QString PlaceCardFile(const QString& graphic) {
-    return ProgramFile(graphic + QStringLiteral(".BMP"));
 }

@@ -1,6 +1,7 @@
 // The program's own pictures, icons and cursors, compiled into the program
-// (resource names compare without regard to case), and the place-card
-// bitmap files that sit in the program's directory.
+// (resource names compare without regard to case). What the pictures mean
+// belongs to the parts that use them: the table shapes to
+// seating/TableCursors.h, the place-card files to cards/PlaceCardPictures.h.
 //
 // Pictures: the speed-bar buttons "Help", "Tips", "Etiquette", "Budget",
 // "Vendors", "Guests", "Seating" and "Exit" (40x40), the title picture
@@ -9,7 +10,7 @@
 // Icons: "AAMainIcon", "CheckIcon", "BudgetIcon".
 // Cursors: the six table shapes (32x32, hot spot in the middle) and "Delete".
 //
-// Everything but PictureImage and PlaceCardFile needs a QGuiApplication.
+// Everything but PictureImage and CursorImage needs a QGuiApplication.
 #pragma once
 
 #include <QCursor>
@@ -26,33 +27,10 @@ QImage PictureImage(const QString& name);
 // icon when there is none.
 QIcon AppIcon(const QString& name);
 
-// Table types, as stored in the seating plan.
-enum TableKind {
-    RoundTable = 1,
-    OvalTable = 2,
-    SquareTable = 3,
-    RectangleTable = 4,
-    OctagonTable = 5,
-    OtherTable = 6,
-};
-
-// The cursor resource name of a table kind ("Round", "Oval", "Square",
-// "Rectangle", "Octagon", "Other"); empty for any other number.
-QString TableCursorName(int kind);
-// The 32x32 picture of a table kind: black lines on a transparent ground. It
-// is the cursor while such a table is carried and the table's drawing on the
-// floor plan. Null for any other number.
-QPixmap TablePicture(int kind);
-// That picture as a cursor with its hot spot at (16, 16); the arrow cursor
-// for any other number.
-QCursor TableCursor(int kind);
-
+// The picture of the cursor resource of that name; null when there is none.
+QImage CursorImage(const QString& name);
 // The cursor resource of that name ("Round" ... "Other", "Delete") with its
 // hot spot; the arrow cursor when there is none.
 QCursor CursorResource(const QString& name);
 // The pointer shown while checklist items are being deleted.
 QCursor DeleteCursor();
-
-// The picture file printed on place cards for a graphic name: the program's
-// directory + name + ".BMP", for example ".../Couple.BMP".
-QString PlaceCardFile(const QString& graphic);

@@ -1,5 +1,7 @@
 #include "toolkit/DialogTemplate.h"
 
+#include "store/TestHooks.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 
@@ -59,6 +61,7 @@ QSize DialogUnits::toPixels(QSize size) const {
 }
 
 void DialogUnits::setBaseUnitsForTests(QSize baseUnits) {
+    RegisterTestHookReset(&g_testBaseUnits, [] { g_testBaseUnits = QSize(); });
     g_testBaseUnits = baseUnits;
 }
 

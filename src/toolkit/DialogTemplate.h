@@ -120,6 +120,12 @@ struct Template {
     int pointSize = 0;              // 0: the face's size in the application's font
 };
 
+// The face and size that the subsystems' dialog layouts are measured for
+// (Liberation Sans has the metrics of Arial); in the wider default sans faces
+// of many desktops their longer labels would be cut off.
+inline constexpr const char* LayoutFace = "Liberation Sans";
+inline constexpr int LayoutPointSize = 8;
+
 // The font a template's dialog uses.
 QFont TemplateFont(const Template& tmpl);
 

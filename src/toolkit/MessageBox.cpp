@@ -1,5 +1,7 @@
 #include "toolkit/MessageBox.h"
 
+#include "store/TestHooks.h"
+#include "text/LineBreaks.h"
 #include "toolkit/InputDialog.h"
 
 #include <QApplication>
@@ -89,29 +91,8 @@ QMessageBox::Icon QtIcon(notify::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-// One line break for each CR LF, LF CR, lone CR or lone LF.
-QString DisplayText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            out += u'\n';
-            if (i + 1 < text.size()) {
-                const QChar next = text.at(i + 1);
-                if ((next == u'\r' || next == u'\n') && next != c) {
-                    ++i;
-                }
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 int ShowReal(const MessageBox::Shown& box) {
-    QMessageBox dialog(QtIcon(box.icon), box.caption, DisplayText(box.text), QMessageBox::NoButton,
+    QMessageBox dialog(QtIcon(box.icon), box.caption, WithLfBreaks(box.text), QMessageBox::NoButton,
                        box.owner);
     dialog.setTextFormat(Qt::PlainText);
     struct Choice {
@@ -205,10 +186,11 @@ int MessageBox::show(const QString& text, const QString& caption, notify::Icon i
 }
 
 void MessageBox::setNextAnswer(int answer) {
-    state().answers.enqueue([answer](const Shown&) { return answer; });
+    setNextAnswer([answer](const Shown&) { return answer; });
 }
 
 void MessageBox::setNextAnswer(Answerer answerer) {
+    RegisterTestHookReset(&state().answers, [] { state().answers.clear(); });
     state().answers.enqueue(std::move(answerer));
 }
 
@@ -239,6 +221,7 @@ void MessageBox::reset() {
 }
 
 void MessageBox::setTestMode(bool on) {
+    RegisterTestHookReset(&state().testMode, [] { state().testMode = -1; });
     state().testMode = on ? 1 : 0;
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/ProgramDir.h"
 
+#include "store/TestHooks.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -19,5 +21,6 @@ QString ProgramFile(const QString& name) {
 }
 
 void SetProgramDirectoryForTests(const QString& dir) {
+    RegisterTestHookReset(&g_override, [] { g_override.clear(); });
     g_override = dir;
 }

@@ -1,5 +1,6 @@
 #include "toolkit/TemplateDialog.h"
 
+#include "text/LineBreaks.h"
 #include "toolkit/DateEdit.h"
 #include "toolkit/SharedControls.h"
 
@@ -105,15 +106,6 @@ bool IsLineBreak(QChar c) {
     return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// CR LF, LF CR and lone CRs as LF.
-QString ToLf(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    out.replace(QLatin1String("\n\r"), QLatin1String("\n"));
-    out.replace(u'\r', u'\n');
-    return out;
-}
-
 // A label's text with its mnemonic marks taken out ("&&" stays as "&").
 QString WithoutMnemonic(const QString& text) {
     QString out;
@@ -173,7 +165,7 @@ QString MultiLineEdit::crlfText() const {
 }
 
 void MultiLineEdit::setCrlfText(const QString& text) {
-    QString plain = ToLf(text);
+    QString plain = WithLfBreaks(text);
     if (m_limit > 0) {
         int length = 0;
         qsizetype keep = 0;
@@ -191,7 +183,7 @@ void MultiLineEdit::setCrlfText(const QString& text) {
 
 // The part of insert that fits in place of the selection.
 QString MultiLineEdit::fitted(const QString& insert) const {
-    const QString text = ToLf(insert);
+    const QString text = WithLfBreaks(insert);
     if (m_limit <= 0) {
         return text;
     }
@@ -245,7 +237,7 @@ void MultiLineEdit::insertFromMimeData(const QMimeData* source) {
         return;
     }
     const QString text = fitted(source->text());
-    if (text.size() < ToLf(source->text()).size()) {
+    if (text.size() < WithLfBreaks(source->text()).size()) {
         QApplication::beep();
     }
     if (!text.isEmpty()) {

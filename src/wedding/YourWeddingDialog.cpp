@@ -50,31 +50,31 @@ YourWeddingDialog::YourWeddingDialog(QWidget* owner) : TemplateDialog(kYourWeddi
 }
 
 void YourWeddingDialog::Load() {
-    const OpenTableRecord& w = WeddingRecord;
-    if (w.isSet()) {
-        setControlText(IdDate, FieldText(w.table, w.record, wedd::Date));
-        setControlText(IdGroom, FieldText(w.table, w.record, wedd::Groom));
-        setControlText(IdBride, FieldText(w.table, w.record, wedd::Bride));
-        setControlText(IdAddress, FieldText(w.table, w.record, wedd::Address));
-        setControlText(IdInitial, FieldText(w.table, w.record, wedd::Initial));
+    const TableRecord& w = WeddingRecord;
+    if (w.isOpen()) {
+        setControlText(IdDate, FieldText(w.table(), w.record(), wedd::Date));
+        setControlText(IdGroom, FieldText(w.table(), w.record(), wedd::Groom));
+        setControlText(IdBride, FieldText(w.table(), w.record(), wedd::Bride));
+        setControlText(IdAddress, FieldText(w.table(), w.record(), wedd::Address));
+        setControlText(IdInitial, FieldText(w.table(), w.record(), wedd::Initial));
     }
-    m_changed = false;
+    m_changed.clear();
 }
 
 bool YourWeddingDialog::Save() {
     Busy busy;
-    const OpenTableRecord& w = WeddingRecord;
+    const TableRecord& w = WeddingRecord;
     // A field that cannot take its text is left to the update below, which
     // reports any failure of the record.
-    PutFieldText(w.table, w.record, wedd::Date, controlText(IdDate));
-    PutFieldText(w.table, w.record, wedd::Bride, controlText(IdBride));
-    PutFieldText(w.table, w.record, wedd::Groom, controlText(IdGroom));
-    PutFieldText(w.table, w.record, wedd::Address, controlText(IdAddress));
-    PutFieldText(w.table, w.record, wedd::Initial, controlText(IdInitial));
-    if (EngineFailed(engine::UpdateRecord(w.record))) {
+    PutFieldText(w.table(), w.record(), wedd::Date, controlText(IdDate));
+    PutFieldText(w.table(), w.record(), wedd::Bride, controlText(IdBride));
+    PutFieldText(w.table(), w.record(), wedd::Groom, controlText(IdGroom));
+    PutFieldText(w.table(), w.record(), wedd::Address, controlText(IdAddress));
+    PutFieldText(w.table(), w.record(), wedd::Initial, controlText(IdInitial));
+    if (EngineFailed(engine::UpdateRecord(w.record()))) {
         return false;
     }
-    m_changed = false;
+    m_changed.clear();
     return true;
 }
 
@@ -82,7 +82,7 @@ void YourWeddingDialog::controlNotify(int id, Notify what) {
     if (IsEdit(id)) {
         switch (what) {
         case Notify::Changed:
-            m_changed = true;
+            m_changed.set();
             break;
         case Notify::FocusOut:
             m_lastEdit = id;
@@ -120,25 +120,12 @@ void YourWeddingDialog::okPressed() {
     if (!controlsCanClose()) {
         return;
     }
-    if (m_changed) {
-        Save();
-    }
+    m_changed.saveIfChanged();
     closeWindow(QDialog::Accepted);
 }
 
 bool YourWeddingDialog::canClose() {
-    if (!m_changed) {
-        return true;
-    }
-    switch (notify::Show(QStringLiteral("Save changes?"), QStringLiteral("Attention!"),
-                         notify::Icon::Stop, notify::Buttons::YesNoCancel)) {
-    case notify::AnswerYes:
-        return Save();
-    case notify::AnswerNo:
-        return true;
-    default:
-        return false;
-    }
+    return m_changed.query();
 }
 
 void RunYourWeddingDialog(QWidget* owner) {

@@ -3,6 +3,7 @@
 // record (WeddingRecord).
 #pragma once
 
+#include "toolkit/ChangedMark.h"
 #include "toolkit/TemplateDialog.h"
 
 class YourWeddingDialog : public TemplateDialog {
@@ -21,9 +22,9 @@ class YourWeddingDialog : public TemplateDialog {
 
     explicit YourWeddingDialog(QWidget* owner = nullptr);
 
-    bool IsChanged() const { return m_changed; }
+    bool isChanged() const { return m_changed.isSet(); }
     // The edit that last lost the focus, or 0.
-    int LastEdit() const { return m_lastEdit; }
+    int lastEdit() const { return m_lastEdit; }
 
     // Puts every edit's text into the wedding record and stores it. Returns
     // whether it was stored; only then is the changed mark cleared.
@@ -38,7 +39,7 @@ class YourWeddingDialog : public TemplateDialog {
     void Load();
     void Help();
 
-    bool m_changed = false;
+    ChangedMark m_changed{QStringLiteral("Save changes?"), [this] { return Save(); }};
     int m_lastEdit = 0;
 };
 

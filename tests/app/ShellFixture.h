@@ -96,7 +96,7 @@ class ShellData {
         if (withWedding) {
             // Made here with no owner, so no command 1000 is posted.
             OpenWeddingRecord();
-            ok = ok && WeddingRecord.isSet();
+            ok = ok && WeddingRecord.isOpen();
             CloseLongLivedTables();
         }
         ok = engine::EndSession() == engine::Ok && ok && !EngineErrorFlag;

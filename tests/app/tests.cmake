@@ -6,5 +6,5 @@ add_test(NAME app.smoke
           $<TARGET_FILE:orvelle-wedding-planner> ${PLANNER_OUTPUT_DIR}
           ${CMAKE_BINARY_DIR}/smoke/main-window.png)
 set_tests_properties(app.smoke PROPERTIES
-  ENVIRONMENT "ORVELLE_INSTANCE_KEY=test-app-smoke"
+  ENVIRONMENT "ORVELLE_INSTANCE_KEY=test-app-smoke;XDG_RUNTIME_DIR=${TEST_RUNTIME_DIR}"
   TIMEOUT 120)

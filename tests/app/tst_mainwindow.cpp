@@ -4,6 +4,7 @@
 #include "app/SpeedBar.h"
 #include "app/StatusLine.h"
 #include "app/TitleScreen.h"
+#include "store/TestHooks.h"
 #include "toolkit/Commands.h"
 #include "toolkit/Messages.h"
 #include "toolkit/PanelFrame.h"
@@ -112,8 +113,8 @@ class TestMainWindow : public QObject {
     void initTestCase() { MessageBox::install(); }
     void init() { StartShellTest(); }
     void cleanup() {
-        MainWindow::SetSessionOpenerForTests({});
-        ClearEngineFaults();
+        ResetTestHooks();
+        EngineErrorFlag = false;
         CloseMenus();
     }
 
@@ -722,8 +723,8 @@ void TestMainWindow::setupIsBusyUntilTheTitleScreen() {
     QVERIFY(w.ok());
     QVERIFY(StartupBusy);
     QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
-    QVERIFY(WeddingRecord.isSet());
-    QVERIFY(ChecksRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
+    QVERIFY(ChecksRecord.isOpen());
     QVERIFY(!w->Client()->findChild<TitleScreen*>());
 
     QCoreApplication::processEvents();
@@ -760,7 +761,7 @@ void TestMainWindow::firstRunOpensYourWeddingOverTheTitle() {
     QVERIFY(!busy);
 
     std::int32_t count = 0;
-    QCOMPARE(engine::CountRecords(WeddingRecord.table, count), engine::Ok);
+    QCOMPARE(engine::CountRecords(WeddingRecord.table(), count), engine::Ok);
     QCOMPARE(count, 1);
     QVERIFY(MessageBox::shown().isEmpty());
 }
@@ -778,8 +779,8 @@ void TestMainWindow::missingChecksShownOnce() {
              QString("Checklist database doesn't exist.  \r\nPlease re-install the software"));
     QCOMPARE(box.caption, QString("Error..."));
     QCOMPARE(box.icon, notify::Icon::Stop);
-    QVERIFY(!ChecksRecord.isSet());
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(!ChecksRecord.isOpen());
+    QVERIFY(WeddingRecord.isOpen());
     // The program runs on: commands still work.
     QVERIFY(post::SendCommand(w.get(), cmd::Tile));
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -858,8 +859,8 @@ void TestMainWindow::shutdownOrder() {
     auto state = [] {
         return QStringLiteral("(session %1, tables %2)")
             .arg(engine::SessionOpen() ? "open" : "ended",
-                 WeddingRecord.isSet() && ChecksRecord.isSet()       ? "open"
-                 : (!WeddingRecord.isSet() && !ChecksRecord.isSet()) ? "closed"
+                 WeddingRecord.isOpen() && ChecksRecord.isOpen()       ? "open"
+                 : (!WeddingRecord.isOpen() && !ChecksRecord.isOpen()) ? "closed"
                                                                      : "half");
     };
     TestPanel* panel = OpenPanel(*w);
@@ -879,8 +880,8 @@ void TestMainWindow::shutdownOrder() {
     w.reset();
     QCOMPARE(seen, order);
     QVERIFY(!engine::SessionOpen());
-    QVERIFY(!WeddingRecord.isSet());
-    QVERIFY(!ChecksRecord.isSet());
+    QVERIFY(!WeddingRecord.isOpen());
+    QVERIFY(!ChecksRecord.isOpen());
     QCOMPARE(engine::CloseTable(1), engine::EngineNotInitialized);
 }
 

@@ -2,6 +2,7 @@
 // dialog runs), and nothing at all without its picture.
 #include "app/ShellFixture.h"
 #include "app/TitleScreen.h"
+#include "store/TestHooks.h"
 #include "toolkit/Commands.h"
 
 #include <QDialog>
@@ -13,7 +14,7 @@ class TestTitleScreen : public QObject {
   private slots:
     void initTestCase() { MessageBox::install(); }
     void init() { MessageBox::reset(); }
-    void cleanup() { TitleScreen::SetPeriodForTests(0); }
+    void cleanup() { ResetTestHooks(); }
 
     void placedAndTimed();
     void closesOnTimeUnderAModalDialog();

@@ -9,7 +9,7 @@
 #include "guests/GuestInfoDialog.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
-#include "guests/NameListDialog.h"
+#include "toolkit/NameListDialog.h"
 
 #include "device/RecordingDevice.h"
 #include "help/ShowHelp.h"
@@ -305,7 +305,7 @@ void TestGuestDialogs::init() {
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
 }
 
 void TestGuestDialogs::cleanup() {

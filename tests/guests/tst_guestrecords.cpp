@@ -2,11 +2,11 @@
 // saving families and members, notes, and the seat rows of deleted guests.
 #include "guests/GuestRecords.h"
 
+#include "SeatingFixture.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
-#include "SeatingFixture.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -67,6 +67,33 @@ QStringList Rows(const QString& table) {
     return rows;
 }
 
+// The GuestID counter as stored in WeddInit (not as the open buffer holds it).
+int StoredGuestCounter() {
+    engine::TableHandle t = 0;
+    engine::RecordHandle r = 0;
+    std::int16_t value = -1;
+    if (engine::OpenTable(wedd::Schema.Name(), t) == engine::Ok &&
+        engine::OpenRecord(t, r) == engine::Ok && engine::GotoRecord(t, 1) == engine::Ok &&
+        engine::ReadRecord(r) == engine::Ok) {
+        engine::GetShort(r, wedd::GuestID, value);
+    }
+    engine::CloseTable(t);
+    return value;
+}
+
+// Stores a member through handles of its own.
+void StoreMember(std::int16_t family, std::int16_t member, const QString& name) {
+    engine::TableHandle t = 0;
+    engine::RecordHandle r = 0;
+    QCOMPARE(engine::OpenTable(names::Schema.Name(), t), engine::Ok);
+    engine::OpenRecord(t, r);
+    engine::PutShort(r, names::FamilyID, family);
+    engine::PutShort(r, names::MemberID, member);
+    engine::PutText(r, names::Name, name);
+    engine::PutShort(r, names::Flags, 0);
+    QCOMPARE(engine::InsertRecord(r), engine::Ok);
+    engine::CloseTable(t);
+}
 
 } // namespace
 
@@ -89,6 +116,10 @@ class TestGuestRecords : public QObject {
     void members();
     void deletionWaitsForTheSave();
     void failedMemberSaveChangesNothing();
+    void memberNumbersStopAtTheirLargest_data();
+    void memberNumbersStopAtTheirLargest();
+    void addFamily_data();
+    void addFamily();
     void notes_data();
     void notes();
     void seatRowsOfDeletedGuestsGo();
@@ -109,7 +140,7 @@ void TestGuestRecords::init() {
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
     m_store = std::make_unique<GuestStore>();
     QVERIFY(m_store->OpenGuestTables());
 }
@@ -373,6 +404,114 @@ void TestGuestRecords::failedMemberSaveChangesNothing() {
     for (size_t i = 0; i < list.size(); ++i) {
         QCOMPARE(list[i].memberId, before[i].memberId);
     }
+}
+
+void TestGuestRecords::memberNumbersStopAtTheirLargest_data() {
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("last number given")
+        << 32766 << QStringList{"New"} << true
+        << QStringList{"7/1/Anna/0", "7/32766/Zed/0", "7/32767/New/0"};
+    QTest::newRow("past the last number")
+        << 32767 << QStringList{"New"} << false << QStringList{"7/1/Ann/0", "7/32767/Zed/0"};
+    QTest::newRow("second of two past it") << 32766 << QStringList{"New", "Newer"} << false
+                                           << QStringList{"7/1/Ann/0", "7/32766/Zed/0"};
+}
+
+void TestGuestRecords::memberNumbersStopAtTheirLargest() {
+    QFETCH(int, highest);
+    QFETCH(QStringList, added);
+    QFETCH(bool, saved);
+    QFETCH(QStringList, rows);
+    StoreMember(7, 1, "Ann");
+    StoreMember(7, static_cast<std::int16_t>(highest), "Zed");
+
+    MemberList list;
+    std::int16_t loadedHighest = 0;
+    QVERIFY(m_store->LoadMembers(7, list, loadedHighest));
+    QCOMPARE(int(loadedHighest), highest);
+    list[0].name = "Anna";
+    for (const QString& name : added) {
+        list.push_back({name, false, false, 0});
+    }
+    const MemberList before = list;
+    std::int16_t next = loadedHighest;
+    QCOMPARE(m_store->SaveMembers(7, list, next), saved);
+    QCOMPARE(Rows(names::Schema.Name()), rows);
+    if (saved) {
+        QVERIFY(g_boxes.isEmpty());
+        QCOMPARE(int(next), highest + int(added.size()));
+    } else {
+        // Refused whole: the rename went with it, and the caller's list and
+        // numbering are as they were.
+        QCOMPARE(g_boxes, QStringList{"Paradox Error: Argument is out of range"});
+        QCOMPARE(int(next), highest);
+        for (size_t i = 0; i < list.size(); ++i) {
+            QCOMPARE(list[i].memberId, before[i].memberId);
+        }
+    }
+}
+
+void TestGuestRecords::addFamily_data() {
+    QTest::addColumn<QByteArray>("fault"); // operation failing, or empty
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<bool>("fillFails");
+    QTest::addColumn<QString>("box");
+
+    const QString diskFull =
+        QStringLiteral("Paradox Error: Not enough disk space to complete operation");
+    QTest::newRow("stored whole") << QByteArray() << 0 << false << QString();
+    QTest::newRow("counter not stored") << QByteArray("UpdateRecord") << 1 << false << diskFull;
+    QTest::newRow("second member not stored")
+        << QByteArray("InsertRecord") << 2 << false << diskFull;
+    QTest::newRow("family not stored") << QByteArray("InsertRecord") << 4 << false << diskFull;
+    QTest::newRow("commit fails") << QByteArray("CommitTransaction") << 1 << false << diskFull;
+    QTest::newRow("filling the record fails") << QByteArray() << 0 << true << QString();
+}
+
+void TestGuestRecords::addFamily() {
+    QFETCH(QByteArray, fault);
+    QFETCH(int, nth);
+    QFETCH(bool, fillFails);
+    QFETCH(QString, box);
+    if (!fault.isEmpty()) {
+        engine::InjectFault(fault.constData(), nth, engine::DiskFull);
+    }
+    MemberList members{{"Ann", false, true, 0}, {"Bob", false, false, 0}, {"Cy", true, false, 0}};
+    const bool stored = m_store->AddFamily(
+        "Baker", "1 Elm St", "555-1234", guest::GuestOfBride | guest::InviteCeremony, members,
+        [&] { return !fillFails && WriteNotes(m_store->guestRecord(), guest::Notes, "Vegan"); });
+    QCOMPARE(stored, fault.isEmpty() && !fillFails);
+    QVERIFY(!engine::InTransaction());
+    if (!stored) {
+        // None of it is stored, the drawn number included.
+        QCOMPARE(g_boxes, box.isEmpty() ? QStringList() : QStringList{box});
+        QVERIFY(Rows(guest::Schema.Name()).isEmpty());
+        QVERIFY(Rows(names::Schema.Name()).isEmpty());
+        QCOMPARE(StoredGuestCounter(), 0);
+        QCOMPARE(m_store->familyCount(), 0);
+        for (const MemberEntry& entry : members) {
+            QCOMPARE(entry.memberId, std::int16_t(0));
+        }
+        return;
+    }
+    QVERIFY(g_boxes.isEmpty());
+    QCOMPARE(StoredGuestCounter(), 1);
+    QCOMPARE(m_store->CurrentFamilyId(), 1);
+    QCOMPARE(m_store->familyCount(), 1);
+    QCOMPARE(m_store->ListFamilies(), QStringList{"Baker (#1)"});
+    QCOMPARE(Rows(names::Schema.Name()), (QStringList{"1/1/Ann/256", "1/2/Bob/0", "1/3/Cy/128"}));
+    QCOMPARE(members.at(2).memberId, std::int16_t(3));
+    GuestStore other;
+    QVERIFY(other.OpenGuestTables());
+    QVERIFY(other.FindFamily(1));
+    QCOMPARE(ReadNotes(other.guestRecord(), guest::Notes), QString("Vegan"));
+    std::int16_t flags = 0;
+    QVERIFY(GetShortOrZero(other.guestRecord(), guest::Flags, flags));
+    QCOMPARE(flags, std::int16_t(guest::GuestOfBride | guest::InviteCeremony));
 }
 
 void TestGuestRecords::notes_data() {

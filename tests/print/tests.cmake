@@ -8,7 +8,7 @@ set_target_properties(print_cups_endtoend PROPERTIES
 target_link_libraries(print_cups_endtoend PRIVATE testsupport planner)
 add_test(NAME print.cups_endtoend COMMAND print_cups_endtoend)
 set_tests_properties(print.cups_endtoend PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVELLE_INSTANCE_KEY=test-print_cups_endtoend"
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVELLE_INSTANCE_KEY=test-print_cups_endtoend;XDG_RUNTIME_DIR=${TEST_RUNTIME_DIR}"
   SKIP_REGULAR_EXPRESSION "SKIP   : "
   LABELS cups
   TIMEOUT 300)

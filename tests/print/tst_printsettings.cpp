@@ -7,6 +7,7 @@
 #include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Notify.h"
+#include "store/TestHooks.h"
 #include "support/BoxLog.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ void TestPrintSettings::init() {
 }
 
 void TestPrintSettings::cleanup() {
-    SetPrintDeviceFactoryForTests(nullptr);
+    ResetTestHooks();
 }
 
 void TestPrintSettings::reportDialogOffersNoPageRangeAndKeepsTheChoice() {

@@ -12,7 +12,7 @@ namespace {
 
 std::int16_t Counter(FieldNumber field) {
     std::int16_t v = -1;
-    GetShort(WeddingRecord.record, field, v);
+    GetShort(WeddingRecord.record(), field, v);
     return v;
 }
 
@@ -44,10 +44,10 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
     DataDir dir;
     BoxLog log;
     QVERIFY(OpenWeddingRecord()); // a new record: the caller asks for the details
-    QVERIFY(WeddingRecord.isSet());
+    QVERIFY(WeddingRecord.isOpen());
     QVERIFY(QFile::exists(dir.file("WeddInit.DB")));
     std::int32_t count = 0;
-    QCOMPARE(CountRecords(WeddingRecord.table, count), Ok);
+    QCOMPARE(CountRecords(WeddingRecord.table(), count), Ok);
     QCOMPARE(count, 1);
     QCOMPARE(Counter(wedd::GuestID), std::int16_t(0));
     QCOMPARE(Counter(wedd::MemberID), std::int16_t(0));
@@ -56,10 +56,10 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
     QCOMPARE(Counter(wedd::PeoplePerTable), std::int16_t(8));
     QCOMPARE(Counter(wedd::TableType), std::int16_t(1));
     bool blank = false;
-    IsBlank(WeddingRecord.record, wedd::Bride, blank);
+    IsBlank(WeddingRecord.record(), wedd::Bride, blank);
     QVERIFY(blank);
     QString type;
-    FieldType(WeddingRecord.table, wedd::Address, type);
+    FieldType(WeddingRecord.table(), wedd::Address, type);
     QCOMPARE(type, QString("A120"));
     QVERIFY(log.boxes.isEmpty());
     CloseLongLivedTables();
@@ -68,13 +68,13 @@ void TestCatalogue::firstRunCreatesTheRecordAndAsksForDetails() {
 void TestCatalogue::laterRunReadsTheRecord() {
     DataDir dir;
     QVERIFY(OpenWeddingRecord());
-    PutText(WeddingRecord.record, wedd::Bride, "Ana");
-    QCOMPARE(UpdateRecord(WeddingRecord.record), Ok);
+    PutText(WeddingRecord.record(), wedd::Bride, "Ana");
+    QCOMPARE(UpdateRecord(WeddingRecord.record()), Ok);
     CloseLongLivedTables();
 
     QVERIFY(!OpenWeddingRecord()); // the record is there: nothing to ask
     QString bride;
-    GetText(WeddingRecord.record, wedd::Bride, 26, bride);
+    GetText(WeddingRecord.record(), wedd::Bride, 26, bride);
     QCOMPARE(bride, QString("Ana"));
     CloseLongLivedTables();
 }
@@ -96,8 +96,8 @@ void TestCatalogue::nextIdIsConsecutiveAndSurvivesARestart() {
 void TestCatalogue::blankCounterGivesOne() {
     DataDir dir;
     OpenWeddingRecord();
-    PutBlank(WeddingRecord.record, wedd::TableID);
-    UpdateRecord(WeddingRecord.record);
+    PutBlank(WeddingRecord.record(), wedd::TableID);
+    UpdateRecord(WeddingRecord.record());
     QCOMPARE(NextID(wedd::TableID), std::int16_t(1));
     CloseLongLivedTables();
 }
@@ -106,8 +106,8 @@ void TestCatalogue::counterStopsAtItsLargestValue() {
     DataDir dir;
     BoxLog log;
     OpenWeddingRecord();
-    PutShort(WeddingRecord.record, wedd::GuestID, 32766);
-    UpdateRecord(WeddingRecord.record);
+    PutShort(WeddingRecord.record(), wedd::GuestID, 32766);
+    UpdateRecord(WeddingRecord.record());
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(32767));
     QVERIFY(log.boxes.isEmpty());
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(0));
@@ -126,7 +126,7 @@ void TestCatalogue::damagedWeddInitShowsItsBox() {
     f.write(QByteArray("scribbled over").repeated(100));
     f.close();
     QVERIFY(!OpenWeddingRecord());
-    QVERIFY(!WeddingRecord.isSet());
+    QVERIFY(!WeddingRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text,
              QString("WeddInit database is corrupted.\n\rPlease re-install the software."));
@@ -141,7 +141,7 @@ void TestCatalogue::checksMissingOrPresent() {
     DataDir dir;
     BoxLog log;
     OpenChecks(nullptr);
-    QVERIFY(!ChecksRecord.isSet());
+    QVERIFY(!ChecksRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text,
              QString("Checklist database doesn't exist.  \r\nPlease re-install the software"));
@@ -151,7 +151,7 @@ void TestCatalogue::checksMissingOrPresent() {
     QCOMPARE(CreateTable("Checks", {"List", "Item", "Text", "Done"}, {"S", "S", "A79", "A1"}), Ok);
     QCOMPARE(AddIndex("Checks", 2, {1, 2}, PrimaryIndex), Ok);
     OpenChecks(nullptr);
-    QVERIFY(ChecksRecord.isSet());
+    QVERIFY(ChecksRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);
     CloseLongLivedTables();
 }

@@ -3,6 +3,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "store/TestHooks.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
@@ -88,7 +89,7 @@ void TestFieldText::init() {
 }
 
 void TestFieldText::cleanup() {
-    SetTodayForTests(QDate());
+    ResetTestHooks();
     if (m_record) {
         engine::CloseRecord(m_record);
     }

@@ -1,8 +1,11 @@
 // The program's pictures, icons and cursors, and the place-card bitmap files
-// built into the program's directory.
+// built into the program's directory (the table shapes' meaning is tested in
+// tests/seating, the place-card file names in tests/cards).
 
+#include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/Artwork.h"
+#include "toolkit/ImageChecks.h"
 #include "toolkit/ProgramDir.h"
 
 #include <QFile>
@@ -13,23 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// Alpha of every pixel, for shape checks.
-bool Opaque(const QImage& image, int x, int y) {
-    return image.rect().contains(x, y) && qAlpha(image.pixel(x, y)) > 0;
-}
-
-QRect OpaqueBounds(const QImage& image) {
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (Opaque(image, x, y)) {
-                bounds |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return bounds;
-}
 
 quint16 U16(const QByteArray& bytes, int offset) {
     return qFromLittleEndian<quint16>(bytes.constData() + offset);
@@ -68,7 +54,7 @@ class TestArtwork : public QObject {
 
   private slots:
     void initTestCase() { SetProgramDirectoryForTests(ProgramDir()); }
-    void cleanupTestCase() { SetProgramDirectoryForTests(QString()); }
+    void cleanupTestCase() { ResetTestHooks(); }
 
     void pictures_data();
     void pictures();
@@ -78,10 +64,6 @@ class TestArtwork : public QObject {
     void missingNames();
     void icons_data();
     void icons();
-    void tableCursors_data();
-    void tableCursors();
-    void tableKindsOutOfRange_data();
-    void tableKindsOutOfRange();
     void deleteCursor();
     void placeCardFiles_data();
     void placeCardFiles();
@@ -178,91 +160,6 @@ void TestArtwork::icons() {
     }
 }
 
-void TestArtwork::tableCursors_data() {
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("bounds");
-    // Length of the straight run along the top edge; 0 when the edge is curved.
-    QTest::addColumn<int>("topRun");
-    QTest::addColumn<bool>("oneLine");
-    QTest::newRow("round") << 1 << "Round" << QRect(QPoint(2, 2), QPoint(29, 29)) << 0 << true;
-    QTest::newRow("oval") << 2 << "Oval" << QRect(QPoint(2, 8), QPoint(29, 23)) << 0 << true;
-    QTest::newRow("square") << 3 << "Square" << QRect(QPoint(2, 2), QPoint(29, 29)) << 28 << true;
-    QTest::newRow("rectangle") << 4 << "Rectangle" << QRect(QPoint(2, 8), QPoint(29, 23)) << 28
-                               << true;
-    QTest::newRow("octagon") << 5 << "Octagon" << QRect(QPoint(2, 2), QPoint(29, 29)) << 12 << true;
-    // A frame four pixels thick; its corners are cut, so the top edge is
-    // shorter than the 24 pixels of its bounds.
-    QTest::newRow("other") << 6 << "Other" << QRect(QPoint(4, 4), QPoint(27, 27)) << 20 << false;
-}
-
-void TestArtwork::tableCursors() {
-    QFETCH(int, kind);
-    QFETCH(QString, name);
-    QFETCH(QRect, bounds);
-    QFETCH(int, topRun);
-    QFETCH(bool, oneLine);
-
-    QCOMPARE(TableCursorName(kind), name);
-    const QCursor cursor = TableCursor(kind);
-    QCOMPARE(cursor.hotSpot(), QPoint(16, 16));
-    QCOMPARE(CursorResource(name.toUpper()).hotSpot(), QPoint(16, 16));
-
-    const QImage image = TablePicture(kind).toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(image.size(), QSize(32, 32));
-    QCOMPARE(cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32), image);
-
-    // Black lines on a transparent ground.
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const QRgb p = image.pixel(x, y);
-            QVERIFY(qAlpha(p) == 0 || p == qRgba(0, 0, 0, 255));
-        }
-    }
-    QCOMPARE(OpaqueBounds(image), bounds);
-    QVERIFY(!Opaque(image, 16, 16));
-    // Centred: the same when mirrored either way.
-    QCOMPARE(image.mirrored(true, false), image);
-    QCOMPARE(image.mirrored(false, true), image);
-
-    if (topRun > 0) {
-        int run = 0;
-        for (int x = 0; x < 32; ++x) {
-            run += Opaque(image, x, bounds.top()) ? 1 : 0;
-        }
-        QCOMPARE(run, topRun);
-    }
-    if (oneLine) {
-        // Outlines one pixel wide: no 2x2 block is solid anywhere.
-        for (int y = 0; y < 31; ++y) {
-            for (int x = 0; x < 31; ++x) {
-                QVERIFY(!(Opaque(image, x, y) && Opaque(image, x + 1, y) &&
-                          Opaque(image, x, y + 1) && Opaque(image, x + 1, y + 1)));
-            }
-        }
-    } else {
-        // A solid band: four pixels across at the middle of each side.
-        for (int x = 4; x < 8; ++x) {
-            QVERIFY(Opaque(image, x, 16));
-        }
-        QVERIFY(!Opaque(image, 8, 16));
-    }
-}
-
-void TestArtwork::tableKindsOutOfRange_data() {
-    QTest::addColumn<int>("kind");
-    QTest::newRow("0") << 0;
-    QTest::newRow("7") << 7;
-    QTest::newRow("-1") << -1;
-}
-
-void TestArtwork::tableKindsOutOfRange() {
-    QFETCH(int, kind);
-    QVERIFY(TableCursorName(kind).isEmpty());
-    QVERIFY(TablePicture(kind).isNull());
-    QCOMPARE(TableCursor(kind).shape(), Qt::ArrowCursor);
-}
-
 void TestArtwork::deleteCursor() {
     const QCursor cursor = DeleteCursor();
     QCOMPARE(cursor.shape(), Qt::BitmapCursor);
@@ -304,8 +201,7 @@ void TestArtwork::placeCardFiles() {
     QFETCH(int, bpp);
     QFETCH(QString, source);
 
-    const QString path = PlaceCardFile(name);
-    QCOMPARE(path, QDir(ProgramDir()).filePath(name + QStringLiteral(".BMP")));
+    const QString path = QDir(ProgramDir()).filePath(name + QStringLiteral(".BMP"));
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
     const QByteArray bytes = file.readAll();

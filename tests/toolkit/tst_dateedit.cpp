@@ -1,6 +1,7 @@
 // The date edit refusing badly typed dates on Tab, on leaving it and on OK,
 // and letting Cancel through unchecked.
 #include "store/Notify.h"
+#include "store/TestHooks.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
@@ -109,7 +110,7 @@ void TestDateEdit::init() {
 
 void TestDateEdit::cleanup() {
     m_dialog.reset();
-    SetTodayForTests(QDate());
+    ResetTestHooks();
     m_dir.reset();
 }
 

@@ -20,18 +20,18 @@ using Dialog = YourWeddingDialog;
 namespace {
 // The record as stored: read back from the table into the buffer.
 QString Stored(engine::FieldNumber field) {
-    if (engine::GotoRecord(WeddingRecord.table, 1) != engine::Ok ||
-        engine::ReadRecord(WeddingRecord.record) != engine::Ok) {
+    if (engine::GotoRecord(WeddingRecord.table(), 1) != engine::Ok ||
+        engine::ReadRecord(WeddingRecord.record()) != engine::Ok) {
         return QStringLiteral("<unreadable>");
     }
-    return FieldText(WeddingRecord.table, WeddingRecord.record, field);
+    return FieldText(WeddingRecord.table(), WeddingRecord.record(), field);
 }
 
 bool StoredBlank(engine::FieldNumber field) {
     bool blank = false;
-    engine::GotoRecord(WeddingRecord.table, 1);
-    engine::ReadRecord(WeddingRecord.record);
-    engine::IsBlank(WeddingRecord.record, field, blank);
+    engine::GotoRecord(WeddingRecord.table(), 1);
+    engine::ReadRecord(WeddingRecord.record());
+    engine::IsBlank(WeddingRecord.record(), field, blank);
     return blank;
 }
 
@@ -39,7 +39,7 @@ bool StoredBlank(engine::FieldNumber field) {
 QDate BufferedDate() {
     engine::Date date = 0;
     int m = 0, d = 0, y = 0;
-    if (engine::GetDate(WeddingRecord.record, wedd::Date, date) != engine::Ok ||
+    if (engine::GetDate(WeddingRecord.record(), wedd::Date, date) != engine::Ok ||
         engine::DecodeDate(date, m, d, y) != engine::Ok) {
         return QDate();
     }
@@ -47,8 +47,8 @@ QDate BufferedDate() {
 }
 
 void Store(engine::FieldNumber field, const QString& text) {
-    PutFieldText(WeddingRecord.table, WeddingRecord.record, field, text);
-    engine::UpdateRecord(WeddingRecord.record);
+    PutFieldText(WeddingRecord.table(), WeddingRecord.record(), field, text);
+    engine::UpdateRecord(WeddingRecord.record());
 }
 
 bool ShowDialog(Dialog& dialog) {
@@ -238,11 +238,11 @@ void TestYourWedding::savedAndShownNextTime() {
             QTest::keyClicks(edit, "XY");
         }
         QCOMPARE(dialog.controlText(id), shown);
-        QVERIFY(dialog.IsChanged());
+        QVERIFY(dialog.isChanged());
         Click(dialog, ctl::Ok);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(!dialog.IsChanged());
+        QVERIFY(!dialog.isChanged());
         QCOMPARE(Stored(engine::FieldNumber(field)), shown);
         if (id == Dialog::IdDate) {
             QCOMPARE(BufferedDate(), QDate(1993, 12, 25));
@@ -256,7 +256,7 @@ void TestYourWedding::savedAndShownNextTime() {
     QVERIFY(w->IsMade());
     Dialog dialog(w.get());
     QCOMPARE(dialog.controlText(id), shown);
-    QVERIFY(!dialog.IsChanged());
+    QVERIFY(!dialog.isChanged());
     if (id == Dialog::IdAddress) {
         QCOMPARE(dialog.control<QPlainTextEdit>(id)->toPlainText(), typed.join('\n'));
     }
@@ -295,7 +295,7 @@ void TestYourWedding::cancelDropsChanges() {
     QCOMPARE(dialog.controlText(Dialog::IdGroom), QString("Thomas"));
     Type(dialog, Dialog::IdGroom, " Baker");
     Type(dialog, Dialog::IdDate, "99/99/99");
-    QVERIFY(dialog.IsChanged());
+    QVERIFY(dialog.isChanged());
     switch (how) {
     case 0:
         Click(dialog, ctl::Cancel);
@@ -336,7 +336,7 @@ void TestYourWedding::invalidDateKeepsTheDialogOpen() {
     QCOMPARE(MessageBox::shown()[0].text, QString("Invalid date.  Type as:\r\n      MM/DD/YY"));
     QCOMPARE(Stored(wedd::Date), before);
     QCOMPARE(Stored(wedd::Groom), QString());
-    QVERIFY(dialog.IsChanged());
+    QVERIFY(dialog.isChanged());
 
     date->clear();
     Type(dialog, Dialog::IdDate, "7/4/27");
@@ -386,7 +386,7 @@ void TestYourWedding::closeQuery() {
     QCOMPARE(query.icon, notify::Icon::Stop);
     QCOMPARE(query.buttons, notify::Buttons::YesNoCancel);
     QCOMPARE(!dialog.isVisible(), closes);
-    QVERIFY(dialog.IsChanged());
+    QVERIFY(dialog.isChanged());
     ClearEngineFaults();
     QCOMPARE(Stored(wedd::Bride), stored);
 }
@@ -498,7 +498,7 @@ void TestYourWedding::sharedKeys() {
         break;
     default:
         QCOMPARE(groom->text(), QString("on"));
-        QVERIFY(dialog.IsChanged());
+        QVERIFY(dialog.isChanged());
         QVERIFY(help.calls.isEmpty());
         QVERIFY(!w->isMinimized());
         QCOMPARE(Stored(wedd::Groom), QString("Jon"));

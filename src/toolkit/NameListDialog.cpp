@@ -1,6 +1,5 @@
-#include "guests/NameListDialog.h"
+#include "toolkit/NameListDialog.h"
 
-#include "guests/GuestTemplates.h"
 #include "help/ShowHelp.h"
 #include "store/Notify.h"
 #include "toolkit/HelpContexts.h"
@@ -12,6 +11,28 @@
 #include <algorithm>
 
 using tmpl::namelist::Id;
+
+namespace tmpl {
+namespace {
+using namespace dlg;
+const Control kNameListControls[] = {
+    {namelist::List, Kind::ListBox, "", 8, 9, 145, 119, Sorted},
+    {namelist::Edit, Kind::DefPushButton, "&Edit", 162, 8, 37, 14},
+    {namelist::Add, Kind::PushButton, "&Add", 162, 30, 37, 14},
+    {namelist::Delete, Kind::PushButton, "&Delete", 162, 51, 37, 14},
+    {namelist::Help, Kind::PushButton, "&Help", 162, 72, 37, 14},
+    {namelist::Close, Kind::PushButton, "&Close", 162, 94, 37, 14},
+    {namelist::Print, Kind::PushButton, "&Print", 162, 116, 37, 14},
+};
+const Template kNameList{"NameList", "Name List",    208, 136, kNameListControls,
+                         LayoutFace, LayoutPointSize};
+
+} // namespace
+
+const Template& NameList() {
+    return kNameList;
+}
+} // namespace tmpl
 
 NameListDialog::NameListDialog(QWidget* owner)
     : TemplateDialog(tmpl::NameList(), owner), m_owner(owner) {

@@ -1,0 +1,60 @@
+// The check every operation starts with, and the test-only fault hook.
+
+#include "store/engine/State.h"
+
+#include <QHash>
+
+namespace engine::detail {
+
+namespace {
+
+struct Fault {
+    int remaining = 0;
+    Result code = Ok;
+};
+
+QHash<QByteArray, Fault>& Faults() {
+    static QHash<QByteArray, Fault> faults;
+    return faults;
+}
+
+} // namespace
+
+bool FaultFires(const char* operation, Result& code) {
+    QHash<QByteArray, Fault>& faults = Faults();
+    if (faults.isEmpty()) {
+        return false;
+    }
+    auto it = faults.find(QByteArray(operation));
+    if (it == faults.end()) {
+        return false;
+    }
+    if (--it->remaining > 0) {
+        return false;
+    }
+    code = it->code;
+    faults.erase(it);
+    return true;
+}
+
+Result Enter(const char* operation) {
+    Result fault = Ok;
+    if (FaultFires(operation, fault)) {
+        return fault;
+    }
+    return g.open ? Ok : EngineNotInitialized;
+}
+
+} // namespace engine::detail
+
+namespace engine {
+
+void InjectFault(const char* operation, int nthCall, Result code) {
+    detail::Faults().insert(QByteArray(operation), {nthCall < 1 ? 1 : nthCall, code});
+}
+
+void ClearFaults() {
+    detail::Faults().clear();
+}
+
+} // namespace engine

@@ -1,0 +1,524 @@
+// Record buffers: the field values of one record, moved between a buffer
+// and the current record of its table; the fields' values and dates.
+
+#include "store/engine/State.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace engine::detail {
+
+Table* FindTable(TableHandle h) {
+    auto it = g.tables.find(h);
+    return it == g.tables.end() ? nullptr : it->second.get();
+}
+
+Record* FindRecord(RecordHandle h) {
+    auto it = g.records.find(h);
+    return it == g.records.end() ? nullptr : it->second.get();
+}
+
+Memo* FindMemo(MemoHandle h) {
+    auto it = g.memos.find(h);
+    return it == g.memos.end() ? nullptr : it->second.get();
+}
+
+// ---- Values ----------------------------------------------------------------------------
+
+void BindValue(sqlite3_stmt* st, int index, const FieldDef& def, const QVariant& value) {
+    if (value.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (def.kind) {
+    case Kind::Text: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(st, index, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::Short:
+    case Kind::Date:
+        sqlite3_bind_int64(st, index, value.toLongLong());
+        break;
+    case Kind::Amount:
+    case Kind::Number:
+        sqlite3_bind_double(st, index, value.toDouble());
+        break;
+    case Kind::Memo: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(st, index, bytes.constData(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant ColumnValue(sqlite3_stmt* st, int col, const FieldDef& def) {
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+        return QVariant();
+    }
+    switch (def.kind) {
+    case Kind::Text:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                 sqlite3_column_bytes(st, col));
+    case Kind::Short:
+        return QVariant::fromValue<int>(static_cast<std::int16_t>(sqlite3_column_int(st, col)));
+    case Kind::Date:
+        return QVariant::fromValue<int>(sqlite3_column_int(st, col));
+    case Kind::Amount:
+    case Kind::Number:
+        return sqlite3_column_double(st, col);
+    case Kind::Memo: {
+        const void* blob = sqlite3_column_blob(st, col);
+        return QByteArray(static_cast<const char*>(blob), sqlite3_column_bytes(st, col));
+    }
+    }
+    return QVariant();
+}
+
+QString CutToWidth(const QString& text, int width) {
+    // Widths count characters (code points), not UTF-16 units or bytes: a
+    // character written as a surrogate pair is kept whole or left out whole.
+    if (text.size() <= width) {
+        return text;
+    }
+    qsizetype units = 0;
+    for (int characters = 0; characters < width && units < text.size(); ++characters) {
+        const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() &&
+                          text.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return text.left(units);
+}
+
+Result KeyTaken(File& file, const QVector<QVariant>& values, qint64 except, bool& taken) {
+    taken = false;
+    if (file.keyCount == 0) {
+        return Ok;
+    }
+    QByteArray sql = "SELECT rowid FROM records WHERE ";
+    for (int i = 1; i <= file.keyCount; ++i) {
+        sql += MatchColumn(file, i) + " IS ?" + QByteArray::number(i) + " AND ";
+    }
+    sql += "rowid IS NOT ?" + QByteArray::number(file.keyCount + 1) + " LIMIT 1";
+    Result r = Ok;
+    sqlite3_stmt* st = Prepare(file, sql, r);
+    if (!st) {
+        return r;
+    }
+    for (int i = 1; i <= file.keyCount; ++i) {
+        BindValue(st, i, file.fields[i - 1], values[i - 1]);
+    }
+    if (except != 0) {
+        sqlite3_bind_int64(st, file.keyCount + 1, except);
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_ROW) {
+        taken = true;
+        return Ok;
+    }
+    return rc == SQLITE_DONE ? Ok : MapSqlite(rc);
+}
+
+Result InsertValues(File& file, const QVector<QVariant>& values, qint64& rowid) {
+    QByteArray params;
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        params += (i > 1 ? ",?" : "?") + QByteArray::number(i);
+    }
+    Result r = Ok;
+    sqlite3_stmt* st =
+        Prepare(file, "INSERT INTO records (" + file.columns + ") VALUES (" + params + ')', r);
+    if (!st) {
+        return r;
+    }
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        BindValue(st, i, file.fields[i - 1], values.value(i - 1));
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        return MapWriteFailure(file.db, rc);
+    }
+    rowid = sqlite3_last_insert_rowid(file.db);
+    if (file.count >= 0) {
+        file.count++;
+    }
+    return Ok;
+}
+
+namespace {
+
+// The record buffer and its table.
+Result BufferFor(const char* operation, RecordHandle record, Record*& rec, Table*& t) {
+    rec = nullptr;
+    t = nullptr;
+    if (Result r = Enter(operation); r != Ok) {
+        return r;
+    }
+    rec = FindRecord(record);
+    t = rec ? FindTable(rec->table) : nullptr;
+    return t ? Ok : InvalidRecordHandle;
+}
+
+// The record buffer, its table and the table's current record.
+Result BufferOnCurrent(const char* operation, RecordHandle record, Record*& rec, Table*& t) {
+    Result r = BufferFor(operation, record, rec, t);
+    std::int32_t count = 0;
+    if (r == Ok) {
+        r = CountOf(*t->file, count);
+    }
+    if (r != Ok) {
+        return r;
+    }
+    if (count == 0) {
+        return TableEmpty;
+    }
+    return (t->current == 0 || t->vanished) ? RecordNotFound : Ok;
+}
+
+Result StoreNew(const char* operation, RecordHandle record) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferFor(operation, record, rec, t);
+    if (r != Ok) {
+        return r;
+    }
+    File& file = *t->file;
+    bool taken = false;
+    r = KeyTaken(file, rec->values, 0, taken);
+    if (r != Ok) {
+        return r;
+    }
+    if (taken) {
+        return KeyViolation;
+    }
+    qint64 rowid = 0;
+    r = WriteInTransaction(file, [&] { return InsertValues(file, rec->values, rowid); });
+    if (r == Ok) {
+        StandOnNew(*t, rowid, rec->values);
+    }
+    return r;
+}
+
+} // namespace
+
+} // namespace engine::detail
+
+namespace engine {
+
+using namespace detail;
+
+Result OpenRecord(TableHandle table, RecordHandle& record) {
+    record = 0;
+    if (Result r = Enter("OpenRecord"); r != Ok) {
+        return r;
+    }
+    Table* t = FindTable(table);
+    if (!t) {
+        return InvalidTableHandle;
+    }
+    const RecordHandle h = FreeHandle(g.records);
+    if (h == 0) {
+        return NoMoreRecordHandles;
+    }
+    auto rec = std::make_unique<Record>();
+    rec->table = table;
+    rec->values.resize(t->file->fields.size());
+    g.records.emplace(h, std::move(rec));
+    record = h;
+    return Ok;
+}
+
+Result CloseRecord(RecordHandle record) {
+    if (Result r = Enter("CloseRecord"); r != Ok) {
+        return r;
+    }
+    auto it = g.records.find(record);
+    if (it == g.records.end()) {
+        return InvalidRecordHandle;
+    }
+    for (auto m = g.memos.begin(); m != g.memos.end();) {
+        m = m->second->record == record ? g.memos.erase(m) : std::next(m);
+    }
+    g.records.erase(it);
+    return Ok;
+}
+
+Result ClearRecord(RecordHandle record) {
+    if (Result r = Enter("ClearRecord"); r != Ok) {
+        return r;
+    }
+    Record* rec = FindRecord(record);
+    if (!rec) {
+        return InvalidRecordHandle;
+    }
+    for (QVariant& v : rec->values) {
+        v = QVariant();
+    }
+    return Ok;
+}
+
+Result ReadRecord(RecordHandle record) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferOnCurrent("ReadRecord", record, rec, t);
+    if (r != Ok) {
+        return r;
+    }
+    if (ReadFromRow(*t, rec->values)) {
+        return Ok;
+    }
+    File& file = *t->file;
+    sqlite3_stmt* st =
+        Prepare(file, "SELECT " + file.columns + " FROM records WHERE rowid = ?1", r);
+    if (!st) {
+        return r;
+    }
+    sqlite3_bind_int64(st, 1, t->current);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE ? RecordNotFound : MapSqlite(rc);
+    }
+    for (int i = 0; i < file.fields.size(); ++i) {
+        rec->values[i] = ColumnValue(st, i, file.fields[i]);
+    }
+    sqlite3_reset(st);
+    return Ok;
+}
+
+Result InsertRecord(RecordHandle record) {
+    return StoreNew("InsertRecord", record);
+}
+
+Result AppendRecord(RecordHandle record) {
+    return StoreNew("AppendRecord", record);
+}
+
+Result UpdateRecord(RecordHandle record) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferOnCurrent("UpdateRecord", record, rec, t);
+    if (r != Ok) {
+        return r;
+    }
+    File& file = *t->file;
+    const qint64 rowid = t->current;
+    bool taken = false;
+    r = KeyTaken(file, rec->values, rowid, taken);
+    if (r != Ok) {
+        return r;
+    }
+    if (taken) {
+        return KeyViolation;
+    }
+    r = WriteInTransaction(file, [&] {
+        QByteArray sets;
+        for (int i = 1; i <= file.fields.size(); ++i) {
+            sets += (i > 1 ? "," : "") + Column(i) + " = ?" + QByteArray::number(i);
+        }
+        Result pr = Ok;
+        sqlite3_stmt* st = Prepare(file,
+                                   "UPDATE records SET " + sets + " WHERE rowid = ?" +
+                                       QByteArray::number(file.fields.size() + 1),
+                                   pr);
+        if (!st) {
+            return pr;
+        }
+        for (int i = 1; i <= file.fields.size(); ++i) {
+            BindValue(st, i, file.fields[i - 1], rec->values[i - 1]);
+        }
+        sqlite3_bind_int64(st, static_cast<int>(file.fields.size()) + 1, rowid);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        return rc == SQLITE_DONE ? Ok : MapWriteFailure(file.db, rc);
+    });
+    if (r == Ok) {
+        RecordChanged(file, rowid, &rec->values);
+    }
+    return r;
+}
+
+// ---- Fields ----------------------------------------------------------------------------
+
+namespace {
+
+struct Field {
+    Record* record = nullptr;
+    const FieldDef* def = nullptr;
+    QVariant* value = nullptr;
+};
+
+// The field of a record buffer, checked.
+Result FieldFor(const char* operation, RecordHandle record, FieldNumber field, Field& out) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferFor(operation, record, rec, t);
+    if (r != Ok) {
+        return r;
+    }
+    if (field < 1 || field > t->file->fields.size()) {
+        return InvalidFieldHandle;
+    }
+    out.record = rec;
+    out.def = &t->file->fields[field - 1];
+    out.value = &rec->values[field - 1];
+    return Ok;
+}
+
+// A field of one of the kinds `kinds`.
+template <typename... Kinds>
+Result TypedField(const char* operation, RecordHandle record, FieldNumber field, Field& out,
+                  Kinds... kinds) {
+    Result r = FieldFor(operation, record, field, out);
+    if (r == Ok && ((out.def->kind != kinds) && ...)) {
+        r = DataTypeMismatch;
+    }
+    return r;
+}
+
+} // namespace
+
+Result IsBlank(RecordHandle record, FieldNumber field, bool& blank) {
+    blank = false;
+    Field f;
+    Result r = FieldFor("IsBlank", record, field, f);
+    if (r == Ok) {
+        blank = f.value->isNull();
+    }
+    return r;
+}
+
+Result PutBlank(RecordHandle record, FieldNumber field) {
+    Field f;
+    Result r = FieldFor("PutBlank", record, field, f);
+    if (r == Ok) {
+        *f.value = QVariant();
+    }
+    return r;
+}
+
+Result GetShort(RecordHandle record, FieldNumber field, std::int16_t& out) {
+    out = 0;
+    Field f;
+    Result r = TypedField("GetShort", record, field, f, Kind::Short);
+    if (r == Ok) {
+        out = f.value->isNull() ? 0 : static_cast<std::int16_t>(f.value->toInt());
+    }
+    return r;
+}
+
+Result PutShort(RecordHandle record, FieldNumber field, std::int16_t in) {
+    Field f;
+    Result r = TypedField("PutShort", record, field, f, Kind::Short);
+    if (r == Ok) {
+        *f.value = QVariant::fromValue<int>(in);
+    }
+    return r;
+}
+
+Result GetDouble(RecordHandle record, FieldNumber field, double& out) {
+    out = 0;
+    Field f;
+    Result r = TypedField("GetDouble", record, field, f, Kind::Amount, Kind::Number);
+    if (r == Ok) {
+        out = f.value->isNull() ? 0.0 : f.value->toDouble();
+    }
+    return r;
+}
+
+Result PutDouble(RecordHandle record, FieldNumber field, double in) {
+    Field f;
+    Result r = TypedField("PutDouble", record, field, f, Kind::Amount, Kind::Number);
+    if (r == Ok) {
+        *f.value = in;
+    }
+    return r;
+}
+
+Result GetDate(RecordHandle record, FieldNumber field, Date& out) {
+    out = 0;
+    Field f;
+    Result r = TypedField("GetDate", record, field, f, Kind::Date);
+    if (r == Ok) {
+        out = f.value->isNull() ? 0 : f.value->toInt();
+    }
+    return r;
+}
+
+Result PutDate(RecordHandle record, FieldNumber field, Date in) {
+    Field f;
+    Result r = TypedField("PutDate", record, field, f, Kind::Date);
+    if (r != Ok) {
+        return r;
+    }
+    int m, d, y;
+    if (DecodeDate(in, m, d, y) != Ok) {
+        return InvalidDate;
+    }
+    *f.value = QVariant::fromValue<int>(in);
+    return Ok;
+}
+
+Result GetText(RecordHandle record, FieldNumber field, int size, QString& text) {
+    text.clear();
+    Field f;
+    Result r = TypedField("GetText", record, field, f, Kind::Text);
+    if (r != Ok) {
+        return r;
+    }
+    if (size < 1) {
+        return ArgumentOutOfRange;
+    }
+    text = f.value->isNull() ? QString() : CutToWidth(f.value->toString(), size - 1);
+    return Ok;
+}
+
+Result PutText(RecordHandle record, FieldNumber field, const QString& text) {
+    Field f;
+    Result r = TypedField("PutText", record, field, f, Kind::Text);
+    if (r == Ok) {
+        // An empty text leaves the field blank, as a text never typed.
+        *f.value = text.isEmpty() ? QVariant() : QVariant(CutToWidth(text, f.def->width));
+    }
+    return r;
+}
+
+namespace {
+// Day numbers count from 1 January of the year 1 (day 1).
+constexpr qint64 kDayZero = 1721425; // Julian day of 31 December of the year 0
+} // namespace
+
+Result EncodeDate(int month, int day, int year, Date& date) {
+    date = 0;
+    Result fault = Ok;
+    if (FaultFires("EncodeDate", fault)) {
+        return fault;
+    }
+    if (year < 1 || year > 9999 || !QDate::isValid(year, month, day)) {
+        return InvalidDate;
+    }
+    date = static_cast<Date>(QDate(year, month, day).toJulianDay() - kDayZero);
+    return Ok;
+}
+
+Result DecodeDate(Date date, int& month, int& day, int& year) {
+    month = day = year = 0;
+    Result fault = Ok;
+    if (FaultFires("DecodeDate", fault)) {
+        return fault;
+    }
+    const QDate d = QDate::fromJulianDay(static_cast<qint64>(date) + kDayZero);
+    if (date < 1 || !d.isValid() || d.year() > 9999) {
+        return InvalidDate;
+    }
+    month = d.month();
+    day = d.day();
+    year = d.year();
+    return Ok;
+}
+
+} // namespace engine

@@ -1,0 +1,493 @@
+// The session, and the operations on tables by name.
+
+#include "store/engine/State.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace engine::detail {
+
+Session g;
+
+namespace {
+
+Result NamedFor(const char* operation, const QString& name) {
+    if (Result r = Enter(operation); r != Ok) {
+        return r;
+    }
+    return ValidTableName(name) ? Ok : TableNameInvalid;
+}
+
+// A file that a table is open on, or that the session's transaction holds,
+// is not replaced or deleted.
+bool Busy(const QString& path) {
+    const File* kept = KeptFile(path);
+    return kept && (FileIsOpen(path) || kept->inTransaction);
+}
+
+// After the indexes of a file changed: the tables open on it walk in the
+// new order.
+void IndexesChanged(File& file) {
+    DropStatements(file);
+    for (auto& [handle, table] : g.tables) {
+        if (table->file == &file) {
+            SetupOrder(*table);
+        }
+    }
+}
+
+Result ExecChange(File& file, const QByteArray& sql) {
+    return MapWriteFailure(file.db,
+                           sqlite3_exec(file.db, sql.constData(), nullptr, nullptr, nullptr));
+}
+
+} // namespace
+
+} // namespace engine::detail
+
+namespace engine {
+
+using namespace detail;
+
+// ---- Session ------------------------------------------------------------------------------
+
+Result InitSession(const QString& clientName, int shareMode) {
+    Result fault = Ok;
+    if (FaultFires("InitSession", fault)) {
+        return fault;
+    }
+    if (g.open) {
+        return EngineAlreadyInitialized;
+    }
+    if (clientName.isEmpty() || shareMode < 0 || shareMode > 2) {
+        return InvalidArgument;
+    }
+    g.open = true;
+    g.inTransaction = false;
+    RecoverPendingCommit(QString());
+    return Ok;
+}
+
+Result FlushSession() {
+    // Every change is already on disk when the call that made it returns.
+    return Enter("FlushSession");
+}
+
+Result EndSession() {
+    if (Result r = Enter("EndSession"); r != Ok) {
+        return r;
+    }
+    if (g.inTransaction) {
+        RollbackTransaction();
+    }
+    g.memos.clear();
+    g.records.clear();
+    g.tables.clear();
+    g.files.clear();
+    g.open = false;
+    return Ok;
+}
+
+bool SessionOpen() {
+    return g.open;
+}
+
+Result ReleaseTableFiles() {
+    if (Result r = Enter("ReleaseTableFiles"); r != Ok) {
+        return r;
+    }
+    bool all = true;
+    for (auto it = g.files.begin(); it != g.files.end();) {
+        if (it->second->refs > 0 || it->second->inTransaction) {
+            all = false;
+            ++it;
+        } else {
+            it = g.files.erase(it);
+        }
+    }
+    return all ? Ok : OperationOnOpenTable;
+}
+
+// ---- Tables by name ------------------------------------------------------------------------
+
+Result TableExists(const QString& name, bool& exists) {
+    exists = false;
+    if (Result r = NamedFor("TableExists", name); r != Ok) {
+        return r;
+    }
+    QString path;
+    if (Result r = TablePath(name, path); r != Ok) {
+        return r;
+    }
+    exists = QFileInfo::exists(path);
+    return Ok;
+}
+
+Result CreateTable(const QString& name, const QStringList& fieldNames,
+                   const QStringList& typeCodes) {
+    if (Result r = NamedFor("CreateTable", name); r != Ok) {
+        return r;
+    }
+    if (fieldNames.isEmpty() || fieldNames.size() != typeCodes.size() || fieldNames.size() > 255) {
+        return InvalidArgument;
+    }
+    QVector<FieldDef> fields;
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        FieldDef def;
+        def.name = fieldNames[i];
+        if (!ValidFieldName(def.name)) {
+            return InvalidFieldName;
+        }
+        for (const FieldDef& other : fields) {
+            if (other.name.compare(def.name, Qt::CaseInsensitive) == 0) {
+                return InvalidFieldName;
+            }
+        }
+        if (!ParseType(typeCodes[i], def)) {
+            return DataTypeMismatch;
+        }
+        fields.push_back(def);
+    }
+    QString path;
+    if (Result r = TablePath(name, path); r != Ok) {
+        return r;
+    }
+    if (Busy(path)) {
+        return OperationOnOpenTable;
+    }
+    CloseIdleFile(path);
+    const QString temp = TempPath(path);
+    RemoveWithJournal(temp);
+    sqlite3* db = nullptr;
+    Result r = OpenConnection(temp, true, db);
+    if (r == Ok) {
+        r = BuildSchema(db, fields);
+        sqlite3_close_v2(db);
+    }
+    if (r != Ok) {
+        RemoveWithJournal(temp);
+        return r;
+    }
+    return ReplaceFile(temp, path);
+}
+
+Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields, int mode) {
+    if (Result r = NamedFor("AddIndex", name); r != Ok) {
+        return r;
+    }
+    if (mode < 0 || mode > 2 || (mode != PrimaryIndex && (fieldCount != 1 || fields.isEmpty()))) {
+        return InvalidArgument;
+    }
+    File* file = nullptr;
+    Result r = AcquireFile(name, file);
+    if (r != Ok) {
+        return r;
+    }
+    QByteArray sql;
+    int keyCount = 0;
+    constexpr Result CannotIndexOnBlob = 57;
+    if (mode == PrimaryIndex) {
+        keyCount = fieldCount;
+        if (keyCount < 1 || keyCount > file->fields.size()) {
+            r = ArgumentOutOfRange;
+        }
+        for (int i = 0; r == Ok && i < keyCount; ++i) {
+            if (file->fields[i].kind == Kind::Memo) {
+                r = CannotIndexOnBlob;
+            }
+        }
+        if (r == Ok && file->keyCount != 0) {
+            r = TableIndexed;
+        }
+        // Texts in the planner's order, so that the index serves the walk.
+        // The collation tells two texts apart unless they are the same text,
+        // so the key stays unique exactly as written.
+        sql = "CREATE UNIQUE INDEX pk ON records (";
+        for (int i = 1; i <= keyCount; ++i) {
+            sql += (i > 1 ? ", " : "") + OrderColumn(*file, i);
+        }
+        sql += ')';
+    } else {
+        const int field = fields[0];
+        if (field < 1 || field > file->fields.size()) {
+            r = InvalidFieldHandle;
+        } else if (file->fields[field - 1].kind == Kind::Memo) {
+            r = CannotIndexOnBlob;
+        } else if (file->secondary.contains(field)) {
+            ReleaseFile(file);
+            return Ok;
+        }
+        if (r == Ok) {
+            sql = "CREATE INDEX sec_" + QByteArray::number(field) + " ON records (" +
+                  OrderColumn(*file, field) + ')';
+        }
+    }
+    if (r == Ok) {
+        r = WriteInTransaction(*file, [&] {
+            Result change = ExecChange(*file, sql);
+            if (change == GeneralSystemError && mode == PrimaryIndex) {
+                change = KeyViolation; // duplicate keys already stored
+            }
+            if (change == Ok && mode == PrimaryIndex) {
+                change = ExecChange(
+                    *file, "INSERT OR REPLACE INTO meta (key, value) VALUES ('keyCount', " +
+                               QByteArray::number(keyCount) + ')');
+            }
+            return change;
+        });
+    }
+    if (r == Ok) {
+        if (mode == PrimaryIndex) {
+            file->keyCount = keyCount;
+        } else {
+            file->secondary.push_back(fields[0]);
+        }
+        IndexesChanged(*file);
+    }
+    ReleaseFile(file);
+    return r;
+}
+
+Result DropIndex(const QString& name, FieldNumber field) {
+    if (Result r = NamedFor("DropIndex", name); r != Ok) {
+        return r;
+    }
+    QString path;
+    if (Result r = TablePath(name, path); r != Ok) {
+        return r;
+    }
+    if (FileIsOpen(path)) {
+        return OperationOnOpenTable;
+    }
+    File* file = nullptr;
+    Result r = AcquireFile(name, file);
+    if (r != Ok) {
+        return r;
+    }
+    if (field == 0) {
+        if (file->keyCount == 0) {
+            r = TableNotIndexed;
+        } else {
+            r = WriteInTransaction(*file, [&] {
+                Result change = ExecChange(*file, "DROP INDEX pk");
+                return change == Ok ? ExecChange(*file, "DELETE FROM meta WHERE key = 'keyCount'")
+                                    : change;
+            });
+            if (r == Ok) {
+                file->keyCount = 0;
+            }
+        }
+    } else if (!file->secondary.contains(field)) {
+        r = SecondaryIndexNotFound;
+    } else {
+        r = WriteInTransaction(*file, [&] {
+            return ExecChange(*file, "DROP INDEX sec_" + QByteArray::number(field));
+        });
+        if (r == Ok) {
+            file->secondary.removeAll(field);
+        }
+    }
+    if (r == Ok) {
+        IndexesChanged(*file);
+    }
+    ReleaseFile(file);
+    return r;
+}
+
+Result CopyTable(const QString& source, const QString& destination) {
+    if (Result r = NamedFor("CopyTable", source); r != Ok) {
+        return r;
+    }
+    if (!ValidTableName(destination)) {
+        return TableNameInvalid;
+    }
+    if (source == destination) {
+        return InvalidArgument;
+    }
+    QString path;
+    if (Result r = TablePath(destination, path); r != Ok) {
+        return r;
+    }
+    if (Busy(path)) {
+        return OperationOnOpenTable;
+    }
+    CloseIdleFile(path);
+    File* src = nullptr;
+    Result r = AcquireFile(source, src);
+    if (r != Ok) {
+        return r;
+    }
+    const QString temp = TempPath(path);
+    RemoveWithJournal(temp);
+    sqlite3* db = nullptr;
+    r = OpenConnection(temp, true, db);
+    if (r == Ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(db, "main", src->db, "main");
+        if (!backup) {
+            r = MapSqlite(sqlite3_errcode(db));
+        } else {
+            const int rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            r = rc == SQLITE_DONE ? Ok : MapSqlite(rc);
+        }
+        if (r == Ok) {
+            r = GiveNumber(db); // a copy is a file of its own
+        }
+        sqlite3_close_v2(db);
+    }
+    ReleaseFile(src);
+    if (r != Ok) {
+        RemoveWithJournal(temp);
+        return r;
+    }
+    return ReplaceFile(temp, path);
+}
+
+Result EmptyTable(const QString& name) {
+    if (Result r = NamedFor("EmptyTable", name); r != Ok) {
+        return r;
+    }
+    QString path;
+    if (Result r = TablePath(name, path); r != Ok) {
+        return r;
+    }
+    if (FileIsOpen(path)) {
+        return OperationOnOpenTable;
+    }
+    File* file = nullptr;
+    Result r = AcquireFile(name, file);
+    if (r != Ok) {
+        return r;
+    }
+    r = WriteInTransaction(*file, [&] { return ExecChange(*file, "DELETE FROM records"); });
+    if (r == Ok) {
+        file->count = 0;
+    }
+    ReleaseFile(file);
+    return r;
+}
+
+Result AddTable(const QString& source, const QString& destination) {
+    if (Result r = NamedFor("AddTable", source); r != Ok) {
+        return r;
+    }
+    if (!ValidTableName(destination)) {
+        return TableNameInvalid;
+    }
+    if (source == destination) {
+        return InvalidArgument;
+    }
+    File* src = nullptr;
+    Result r = AcquireFile(source, src);
+    if (r != Ok) {
+        return r;
+    }
+    File* dst = nullptr;
+    r = AcquireFile(destination, dst);
+    if (r != Ok) {
+        ReleaseFile(src);
+        return r;
+    }
+    constexpr Result TableStructuresDifferent = 81;
+    if (src->fields.size() != dst->fields.size()) {
+        r = TableStructuresDifferent;
+    } else {
+        for (int i = 0; i < src->fields.size(); ++i) {
+            if (src->fields[i].type != dst->fields[i].type) {
+                r = TableStructuresDifferent;
+            }
+        }
+    }
+    if (r == Ok) {
+        r = WriteInTransaction(*dst, [&] {
+            Result change = Ok;
+            sqlite3_stmt* st =
+                Prepare(*src, "SELECT " + src->columns + " FROM records ORDER BY rowid", change);
+            if (!st) {
+                return change;
+            }
+            int rc = SQLITE_DONE;
+            QVector<QVariant> values(src->fields.size());
+            while (change == Ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int i = 0; i < src->fields.size(); ++i) {
+                    values[i] = ColumnValue(st, i, src->fields[i]);
+                }
+                bool taken = false;
+                change = KeyTaken(*dst, values, 0, taken);
+                if (change == Ok && taken) {
+                    change = KeyViolation;
+                }
+                qint64 rowid = 0;
+                if (change == Ok) {
+                    change = InsertValues(*dst, values, rowid);
+                }
+            }
+            if (change == Ok && rc != SQLITE_DONE) {
+                change = MapSqlite(rc);
+            }
+            sqlite3_reset(st);
+            return change;
+        });
+    }
+    dst->count = -1;
+    ReleaseFile(dst);
+    ReleaseFile(src);
+    return r;
+}
+
+Result DeleteTable(const QString& name) {
+    if (Result r = NamedFor("DeleteTable", name); r != Ok) {
+        return r;
+    }
+    QString path;
+    if (Result r = TablePath(name, path); r != Ok) {
+        return r;
+    }
+    if (!QFileInfo::exists(path)) {
+        return TableNotFound;
+    }
+    if (Busy(path)) {
+        return OperationOnOpenTable; // open, or part of the open transaction
+    }
+    CloseIdleFile(path);
+    if (!QFile::remove(path)) {
+        return TableWriteProtected;
+    }
+    QFile::remove(path + QStringLiteral("-journal"));
+    // A link to the table goes with it, so that the name is free again.
+    const QString entry = QDir(QDir::current().canonicalPath()).absoluteFilePath(name + ".DB");
+    if (entry != path) {
+        QFile::remove(entry);
+    }
+    return Ok;
+}
+
+Result RecoverTableFile(const QString& fileName) {
+    if (Result r = Enter("RecoverTableFile"); r != Ok) {
+        return r;
+    }
+    QString path = QDir(QDir::current().canonicalPath()).absoluteFilePath(fileName);
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        return Ok;
+    }
+    if (info.isSymLink()) {
+        path = info.canonicalFilePath();
+    }
+    if (KeptFile(path)) {
+        return Ok; // its connection has read it (and so recovered it)
+    }
+    sqlite3* db = nullptr;
+    Result r = OpenConnection(path, false, db);
+    if (r != Ok) {
+        return r;
+    }
+    r = Exec(db, "SELECT count(*) FROM sqlite_master");
+    sqlite3_close_v2(db);
+    return r;
+}
+
+} // namespace engine

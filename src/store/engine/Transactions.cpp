@@ -1,0 +1,419 @@
+// Transactions. Every change to a table file is a transaction of SQLite's
+// on that file's connection; a transaction of the session (BeginTransaction)
+// holds each file it changes until it commits them all together.
+
+#include "store/engine/State.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine::detail {
+
+namespace {
+
+// Runs one of the file's fixed statements (BEGIN, COMMIT, ...) once.
+Result Step(File& file, const QByteArray& sql) {
+    Result r = Ok;
+    sqlite3_stmt* st = Prepare(file, sql, r);
+    if (!st) {
+        return r;
+    }
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? Ok : MapWriteFailure(file.db, rc);
+}
+
+} // namespace
+
+Result BeginWrite(File& file) {
+    Result r = Step(file, QByteArrayLiteral("BEGIN IMMEDIATE"));
+    if (r != Ok) {
+        return r;
+    }
+    // The first page goes into the journal first, with the file's number:
+    // this is what ties the journal to its file (see Files.cpp).
+    r = Step(file, "PRAGMA user_version = " + QByteArray::number(file.number));
+    if (r != Ok) {
+        Exec(file.db, "ROLLBACK");
+    }
+    return r;
+}
+
+Result CommitWrite(File& file) {
+    return Step(file, QByteArrayLiteral("COMMIT"));
+}
+
+Result BeforeWrite(File& file) {
+    ResetWalks(file);
+    if (g.inTransaction && !file.inTransaction) {
+        Result r = BeginWrite(file);
+        if (r != Ok) {
+            return r;
+        }
+        file.inTransaction = true;
+        file.refs++; // kept until the transaction ends
+    }
+    return Ok;
+}
+
+namespace {
+
+// A commit over several table files. SQLite commits each file on its own:
+// its rollback journal holds the file's state before the transaction and is
+// deleted when the file's commit is done. To make the files commit together,
+// each journal gets a second name (<file>-held, a hard link) before the
+// first file commits, and the pending list names the held journals:
+//
+//   1. link every journal to its held name;
+//   2. write the pending list and sync it and the directory;
+//   3. commit every file (SQLite removes the "-journal" names);
+//   4. remove the pending list and sync the directory: the commit point;
+//   5. remove the held journals.
+//
+// After a crash before step 4 the pending list still stands: every file that
+// had committed gets its held journal back under its "-journal" name, so that
+// SQLite rolls every file of the transaction back (RecoverPendingCommit).
+// After step 4 the held journals are left-overs and are removed.
+
+QString JournalPath(const QString& path) {
+    return path + QStringLiteral("-journal");
+}
+
+QString HeldPath(const QString& path) {
+    return path + QStringLiteral("-held");
+}
+
+QString PendingPath() {
+    return QDir::current().absoluteFilePath(QStringLiteral("Commit.pending"));
+}
+
+bool Exists(const QString& path) {
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// A journal SQLite would roll back: one whose header has been written. A
+// journal still without its header was never synced, so no page of its file
+// was written while it stood, and SQLite leaves it alone.
+bool HotJournal(const QString& path) {
+    QFile journal(JournalPath(path));
+    char first = 0;
+    return journal.open(QIODevice::ReadOnly) && journal.read(&first, 1) == 1 && first != 0;
+}
+
+bool RemovePath(const QString& path) {
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+Result ErrnoResult(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return DiskFull;
+    case EACCES:
+    case EPERM:
+        return NoAccessToDirectory;
+    case EROFS:
+        return DiskWriteProtected;
+    case ENOMEM:
+        return OutOfMemory;
+    default:
+        return GeneralSystemError;
+    }
+}
+
+Result WritePendingList(const QString& pending, const QStringList& paths) {
+    QByteArray text;
+    for (const QString& path : paths) {
+        text += QFile::encodeName(path) + '\n';
+    }
+    const int fd = ::open(QFile::encodeName(pending).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return ErrnoResult(errno);
+    }
+    qsizetype written = 0;
+    while (written < text.size()) {
+        const ssize_t n =
+            ::write(fd, text.constData() + written, static_cast<size_t>(text.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            return ErrnoResult(error);
+        }
+        written += n;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    return synced ? Ok : ErrnoResult(error);
+}
+
+QStringList ReadPendingList(const QString& pending) {
+    QFile file(pending);
+    QStringList paths;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return paths;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        // A line cut short by a crash names no file of the transaction (the
+        // list is complete before any file commits), so it matches nothing.
+        if (!line.isEmpty()) {
+            paths << QFile::decodeName(line);
+        }
+    }
+    return paths;
+}
+
+// Rolls back a hot journal now, through a connection of its own.
+void RollBackHotJournal(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+}
+
+} // namespace
+
+// Puts back the state before a commit over several files that a crash cut
+// short (see the steps above); removes held journals a finished commit left.
+void RecoverPendingCommit(const QString& tablePath) {
+    const QString pending = PendingPath();
+    if (!Exists(pending)) {
+        if (!tablePath.isEmpty() && Exists(HeldPath(tablePath))) {
+            RemovePath(HeldPath(tablePath));
+        }
+        return;
+    }
+    const QStringList paths = ReadPendingList(pending);
+    for (const QString& path : paths) {
+        const QString held = HeldPath(path);
+        if (!Exists(held)) {
+            continue;
+        }
+        if (Exists(JournalPath(path))) {
+            RemovePath(held); // not committed: the journal is still in place
+        } else if (::rename(QFile::encodeName(held).constData(),
+                            QFile::encodeName(JournalPath(path)).constData()) != 0) {
+            return; // leave the list for a later attempt
+        }
+        SyncDirectory(QFileInfo(path).absolutePath());
+    }
+    for (const QString& path : paths) {
+        if (g.files.find(path) == g.files.end()) {
+            RollBackHotJournal(path);
+        }
+    }
+    for (const QString& path : paths) {
+        if (HotJournal(path) && g.files.find(path) == g.files.end()) {
+            return; // not rolled back yet: keep the list
+        }
+    }
+    RemovePath(pending);
+    SyncDirectory(QFileInfo(pending).absolutePath());
+}
+
+namespace {
+
+// Forgets what a file's connection knew after its changes were undone.
+void AfterRollback(File& file) {
+    FileReverted(file);
+    DropStatements(file);
+    // The cached schema may have changed with the rollback.
+    LoadSchema(file);
+}
+
+// Commits the files one after the other; used when the files cannot be
+// committed together (a file system without hard links), and for one file.
+Result CommitEach(const std::vector<File*>& joined) {
+    Result result = Ok;
+    for (File* file : joined) {
+        Result r = result == Ok ? Step(*file, "COMMIT") : result;
+        if (r != Ok) {
+            Exec(file->db, "ROLLBACK");
+            AfterRollback(*file);
+            if (result == Ok) {
+                result = r;
+            }
+        }
+    }
+    return result;
+}
+
+Result CommitTogether(const std::vector<File*>& joined) {
+    // 1. A second name for every journal (a file whose pages were not
+    //    changed has none and commits nothing).
+    std::vector<File*> held;
+    bool linked = true;
+    for (File* file : joined) {
+        const QByteArray journal = QFile::encodeName(JournalPath(file->path));
+        const QByteArray name = QFile::encodeName(HeldPath(file->path));
+        if (!Exists(JournalPath(file->path))) {
+            continue;
+        }
+        RemovePath(HeldPath(file->path));
+        if (::link(journal.constData(), name.constData()) != 0) {
+            linked = false;
+            break;
+        }
+        held.push_back(file);
+    }
+    auto removeHeld = [&] {
+        for (File* file : held) {
+            RemovePath(HeldPath(file->path));
+        }
+    };
+    if (!linked || held.size() < 2) {
+        removeHeld();
+        return CommitEach(joined);
+    }
+    // 2. The pending list, on disk with every held name before any commit.
+    const QString pending = PendingPath();
+    QStringList paths;
+    QStringList dirs{QFileInfo(pending).absolutePath()};
+    for (File* file : held) {
+        paths << file->path;
+        const QString dir = QFileInfo(file->path).absolutePath();
+        if (!dirs.contains(dir)) {
+            dirs << dir;
+        }
+    }
+    Result result = WritePendingList(pending, paths);
+    for (const QString& dir : dirs) {
+        if (result == Ok && !SyncDirectory(dir)) {
+            result = ErrnoResult(errno);
+        }
+    }
+    if (result != Ok) {
+        RemovePath(pending);
+        removeHeld();
+        for (File* file : joined) {
+            Exec(file->db, "ROLLBACK");
+            AfterRollback(*file);
+        }
+        return result;
+    }
+    // 3. Every file commits.
+    size_t committed = 0;
+    for (; committed < joined.size(); ++committed) {
+        result = Step(*joined[committed], "COMMIT");
+        if (result != Ok) {
+            break;
+        }
+    }
+    if (result != Ok) {
+        // Undo: the rest roll back, the committed files get their journals
+        // back and roll back from them.
+        for (size_t i = committed; i < joined.size(); ++i) {
+            Exec(joined[i]->db, "ROLLBACK");
+            AfterRollback(*joined[i]);
+        }
+        for (size_t i = 0; i < committed; ++i) {
+            File& file = *joined[i];
+            if (Exists(HeldPath(file.path)) &&
+                ::rename(QFile::encodeName(HeldPath(file.path)).constData(),
+                         QFile::encodeName(JournalPath(file.path)).constData()) == 0) {
+                Exec(file.db, "SELECT count(*) FROM sqlite_master");
+            }
+            AfterRollback(file);
+        }
+        bool undone = true;
+        for (File* file : joined) {
+            undone = undone && !HotJournal(file->path);
+        }
+        if (undone) {
+            RemovePath(pending);
+            removeHeld();
+        }
+        return result;
+    }
+    // 4. The commit point.
+    RemovePath(pending);
+    SyncDirectory(QFileInfo(pending).absolutePath());
+    // 5. The held journals are no longer needed.
+    removeHeld();
+    return Ok;
+}
+
+Result EndTransaction(bool commit) {
+    std::vector<File*> joined;
+    for (auto& [path, file] : g.files) {
+        if (file->inTransaction) {
+            ResetWalks(*file);
+            joined.push_back(file.get());
+        }
+    }
+    Result result = Ok;
+    if (commit) {
+        result = joined.size() > 1 ? CommitTogether(joined) : CommitEach(joined);
+    } else {
+        for (File* file : joined) {
+            Exec(file->db, "ROLLBACK");
+            AfterRollback(*file);
+        }
+    }
+    for (File* file : joined) {
+        file->inTransaction = false;
+    }
+    g.inTransaction = false;
+    for (File* file : joined) {
+        ReleaseFile(file);
+    }
+    return result;
+}
+} // namespace
+
+} // namespace engine::detail
+
+namespace engine {
+
+using namespace detail;
+
+Result BeginTransaction() {
+    if (Result r = Enter("BeginTransaction"); r != Ok) {
+        return r;
+    }
+    if (g.inTransaction) {
+        return InvalidArgument;
+    }
+    g.inTransaction = true;
+    return Ok;
+}
+
+Result CommitTransaction() {
+    if (Result r = Enter("CommitTransaction"); r != Ok) {
+        return r;
+    }
+    if (!g.inTransaction) {
+        return InvalidArgument;
+    }
+    return EndTransaction(true);
+}
+
+Result RollbackTransaction() {
+    if (Result r = Enter("RollbackTransaction"); r != Ok) {
+        return r;
+    }
+    if (!g.inTransaction) {
+        return InvalidArgument;
+    }
+    return EndTransaction(false);
+}
+
+bool InTransaction() {
+    return g.inTransaction;
+}
+
+} // namespace engine

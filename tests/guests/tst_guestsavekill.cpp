@@ -1,0 +1,354 @@
+// Guest saves that touch several tables survive a crash whole or not at all.
+// A child process adds families (the GuestID counter, Names, Guest and their
+// Seating rows), edits their members (Names and Seating) and deletes families
+// (Guest and Seating), reporting each save through a pipe once it returned;
+// it is killed at a random moment. The tables must then hold exactly the
+// saves it reported, plus at most the one it was making, whole.
+#include "guests/GuestRecords.h"
+
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "store/Records.h"
+#include "support/DataDir.h"
+#include "text/FieldText.h"
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum class Kind { Add, Edit, Delete };
+struct Op {
+    Kind kind;
+    std::int16_t family;
+};
+
+// The fixed sequence of saves: family k is added, then its members are
+// edited, and after every second family the one before it is deleted.
+std::vector<Op> Ops(int count) {
+    std::vector<Op> ops;
+    for (std::int16_t k = 1; static_cast<int>(ops.size()) < count; ++k) {
+        ops.push_back({Kind::Add, k});
+        ops.push_back({Kind::Edit, k});
+        if (k % 2 == 0) {
+            ops.push_back({Kind::Delete, static_cast<std::int16_t>(k - 1)});
+        }
+    }
+    ops.resize(static_cast<size_t>(count));
+    return ops;
+}
+
+std::int16_t TableOf(std::int16_t family) {
+    return static_cast<std::int16_t>(family % 10 + 1);
+}
+
+const char* const kMembers[] = {"Ann", "Bob", "Cy", "Di"};
+
+// ---- What the tables must hold after a number of saves -----------------------
+
+struct Model {
+    int counter = 0;
+    QMap<int, QString> guests;              // ID -> "ID/FamilyName"
+    QMap<QPair<int, int>, QString> members; // (family, member) -> row
+    QSet<QString> seats;                    // "family/member/table"
+
+    void Apply(const Op& op) {
+        const int k = op.family;
+        const auto member = [k](int m, const QString& name, int flags) {
+            return QStringLiteral("%1/%2/%3/%4").arg(k).arg(m).arg(name).arg(flags);
+        };
+        const auto seat = [k](int m) {
+            return QStringLiteral("%1/%2/%3")
+                .arg(k)
+                .arg(m)
+                .arg(TableOf(static_cast<std::int16_t>(k)));
+        };
+        switch (op.kind) {
+        case Kind::Add:
+            counter = k;
+            guests[k] = QStringLiteral("%1/Family%1").arg(k);
+            for (int m = 1; m <= 4; ++m) {
+                members[{k, m}] = member(m, QString::fromLatin1(kMembers[m - 1]), m == 2 ? 256 : 0);
+                seats.insert(seat(m));
+            }
+            break;
+        case Kind::Edit:
+            members.remove({k, 1});
+            seats.remove(seat(1));
+            members[{k, 2}] = member(2, QStringLiteral("Rob"), 256);
+            members[{k, 5}] = member(5, QStringLiteral("Eve"), 128);
+            break;
+        case Kind::Delete:
+            // The family's members stay in Names; its seats go.
+            guests.remove(k);
+            for (int m = 1; m <= 5; ++m) {
+                seats.remove(seat(m));
+            }
+            break;
+        }
+    }
+
+    QStringList Rows() const {
+        QStringList rows{QStringLiteral("counter %1").arg(counter)};
+        for (const QString& g : guests) {
+            rows << QStringLiteral("guest ") + g;
+        }
+        for (const QString& m : members) {
+            rows << QStringLiteral("member ") + m;
+        }
+        QStringList seatRows = seats.values();
+        std::sort(seatRows.begin(), seatRows.end(), [](const QString& a, const QString& b) {
+            const QStringList x = a.split('/');
+            const QStringList y = b.split('/');
+            for (int i = 0; i < 3; ++i) {
+                if (x[i].toInt() != y[i].toInt()) {
+                    return x[i].toInt() < y[i].toInt();
+                }
+            }
+            return false;
+        });
+        for (const QString& s : seatRows) {
+            rows << QStringLiteral("seat ") + s;
+        }
+        return rows;
+    }
+};
+
+// ---- What the tables do hold ----------------------------------------------------
+
+// Every record of a table, its fields joined by "/", short fields as numbers.
+QStringList Read(const schema::Table& table, int fields) {
+    QStringList rows;
+    TableRecord open;
+    if (!open.Open(table)) {
+        return {QStringLiteral("cannot open ") + table.Name()};
+    }
+    std::int32_t count = 0;
+    if (engine::CountRecords(open.table(), count) != engine::Ok ||
+        (count > 0 && engine::GotoFirst(open.table()) != engine::Ok)) {
+        return {QStringLiteral("cannot walk ") + table.Name()};
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (engine::ReadRecord(open.record()) != engine::Ok) {
+            return {QStringLiteral("cannot read ") + table.Name()};
+        }
+        QStringList values;
+        for (int f = 1; f <= fields; ++f) {
+            values << FieldText(open.table(), open.record(), static_cast<engine::FieldNumber>(f));
+        }
+        rows << values.join('/');
+        engine::GotoNext(open.table());
+    }
+    return rows;
+}
+
+QStringList StoredRows() {
+    QStringList rows;
+    {
+        TableRecord wedding;
+        std::int16_t counter = -1;
+        if (wedding.Open(wedd::Schema) && engine::GotoRecord(wedding.table(), 1) == engine::Ok &&
+            engine::ReadRecord(wedding.record()) == engine::Ok) {
+            GetShortOrZero(wedding.record(), wedd::GuestID, counter);
+        }
+        rows << QStringLiteral("counter %1").arg(counter);
+    }
+    for (const QString& g : Read(guest::Schema, 2)) {
+        rows << QStringLiteral("guest ") + g;
+    }
+    for (const QString& m : Read(names::Schema, 4)) {
+        rows << QStringLiteral("member ") + m;
+    }
+    for (const QString& s : Read(seat::Schema, 3)) {
+        rows << QStringLiteral("seat ") + s;
+    }
+    return rows;
+}
+
+// ---- The child --------------------------------------------------------------------
+
+bool Save(GuestStore& store, const Op& op) {
+    const std::int16_t k = op.family;
+    switch (op.kind) {
+    case Kind::Add:
+        return RunInTransaction([&] {
+            MemberList list;
+            for (int m = 0; m < 4; ++m) {
+                list.push_back({QString::fromLatin1(kMembers[m]), false, m == 1, 0});
+            }
+            if (!store.AddFamily(QStringLiteral("Family%1").arg(k),
+                                 QStringLiteral("%1 Elm St").arg(k), {}, guest::GuestOfBride,
+                                 list) ||
+                store.CurrentFamilyId() != k) {
+                return false;
+            }
+            TableRecord seats;
+            if (!seats.Open(seat::Schema)) {
+                return false;
+            }
+            for (const MemberEntry& entry : list) {
+                if (!SetKey(seats.record(), {k, entry.memberId, TableOf(k)}) ||
+                    EngineFailed(engine::InsertRecord(seats.record()))) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    case Kind::Edit: {
+        MemberList list;
+        std::int16_t highest = 0;
+        if (!store.LoadMembers(k, list, highest) || list.size() != 4) {
+            return false;
+        }
+        list[0].memberId = static_cast<std::int16_t>(-list[0].memberId);
+        list[1].name = QStringLiteral("Rob");
+        list.push_back({QStringLiteral("Eve"), true, false, 0});
+        return store.SaveMembers(k, list, highest);
+    }
+    case Kind::Delete:
+        return store.FindFamily(k) && store.DeleteFamily();
+    }
+    return false;
+}
+
+// Runs saves from..to-1, writing each one's number to fd once it returned.
+[[noreturn]] void Child(int fd, int from, int to) {
+    if (engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok) {
+        _exit(3);
+    }
+    OpenWeddingRecord();
+    GuestStore store;
+    if (!WeddingRecord.isOpen() || !store.OpenGuestTables()) {
+        _exit(3);
+    }
+    const std::vector<Op> ops = Ops(to);
+    for (int n = from; n < to; ++n) {
+        if (!Save(store, ops[static_cast<size_t>(n)])) {
+            _exit(4);
+        }
+        const std::int32_t done = n;
+        if (write(fd, &done, sizeof done) != sizeof done) {
+            _exit(5);
+        }
+    }
+    _exit(0);
+}
+
+} // namespace
+
+class TestGuestSaveKill : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void killedSavesAreWholeOrAbsent();
+};
+
+void TestGuestSaveKill::killedSavesAreWholeOrAbsent() {
+    DataDir dir(false);
+    QVERIFY(dir.ok());
+
+    // The tables exist before the first child starts, so that every kill
+    // lands in a save rather than in making a table.
+    QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
+    OpenWeddingRecord();
+    {
+        GuestStore store;
+        QVERIFY(store.OpenGuestTables());
+    }
+    QVERIFY(CreateTableIfMissing(seat::Schema));
+    CloseLongLivedTables();
+    QCOMPARE(engine::EndSession(), engine::Ok);
+    QVERIFY(!EngineErrorFlag);
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("kill times drawn with seed %u", seed);
+    QRandomGenerator random(seed);
+
+    constexpr int kRounds = 24;
+    constexpr int kLastRoundSaves = 6;
+    Model model;
+    int applied = 0; // saves the tables hold
+    int killedInSave = 0;
+    for (int round = 0; round <= kRounds; ++round) {
+        const bool last = round == kRounds;
+        const int to = last ? applied + kLastRoundSaves : applied + 1000;
+        int fds[2];
+        QCOMPARE(pipe(fds), 0);
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Child(fds[1], applied, to);
+        }
+        close(fds[1]);
+        if (!last) {
+            usleep(static_cast<useconds_t>(random.bounded(5000, 60000)));
+            kill(pid, SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        std::vector<std::int32_t> reported;
+        std::int32_t done = 0;
+        ssize_t got = 0;
+        while ((got = read(fds[0], &done, sizeof done)) == sizeof done) {
+            reported.push_back(done);
+        }
+        close(fds[0]);
+        if (WIFEXITED(status)) {
+            QCOMPARE(WEXITSTATUS(status), 0); // a save failed or the child could not start
+        } else {
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+
+        // The reported saves, in order, from where the round started.
+        for (size_t i = 0; i < reported.size(); ++i) {
+            QCOMPARE(int(reported[i]), applied + int(i));
+        }
+        const std::vector<Op> ops = Ops(applied + int(reported.size()) + 1);
+        for (size_t i = 0; i < reported.size(); ++i) {
+            model.Apply(ops[static_cast<size_t>(applied) + i]);
+        }
+        applied += int(reported.size());
+        Model withNext = model;
+        withNext.Apply(ops[static_cast<size_t>(applied)]);
+
+        QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
+        const QStringList stored = StoredRows();
+        QVERIFY(!EngineErrorFlag);
+        QCOMPARE(engine::EndSession(), engine::Ok);
+        if (stored == withNext.Rows() && !last) {
+            // The save under way when the child died had reached the disk.
+            model = withNext;
+            ++applied;
+            ++killedInSave;
+        } else {
+            if (stored != model.Rows()) {
+                qInfo("round %d: %d saves reported, %d in all; stored:\n%s\nexpected:\n%s", round,
+                      int(reported.size()), applied, qPrintable(stored.join('\n')),
+                      qPrintable(model.Rows().join('\n')));
+            }
+            QCOMPARE(stored, model.Rows());
+        }
+        if (last) {
+            QCOMPARE(int(reported.size()), kLastRoundSaves);
+        }
+    }
+    qInfo("%d saves stored in %d rounds; %d whole saves found unreported", applied, kRounds,
+          killedInSave);
+}
+
+QTEST_GUILESS_MAIN(TestGuestSaveKill)
+#include "tst_guestsavekill.moc"

@@ -1,0 +1,128 @@
+// The list reports' page model on the recording device: line height, left
+// edge, where pages break, and what every page begins with.
+#include "device/RecordingDevice.h"
+#include "print/ReportPage.h"
+#include "store/TestHooks.h"
+#include "text/FieldText.h"
+
+#include <QtTest>
+
+namespace {
+
+RecordingSetup Setup(int height, int leading, int aveCharWidth = 30) {
+    RecordingSetup setup;
+    setup.defaultMetrics =
+        TextMetrics{height, height * 4 / 5, height / 5, 0, leading, aveCharWidth, aveCharWidth};
+    return setup;
+}
+
+} // namespace
+
+class TestReportPage : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { SetTodayForTests(QDate(1993, 1, 4)); }
+    void cleanupTestCase() { ResetTestHooks(); }
+
+    void measures_data();
+    void measures();
+    void firstBlockOpensPageOne();
+    void breaksPastTheBottomReserve();
+    void endLastPageOnlyAfterAPage();
+};
+
+void TestReportPage::measures_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("leading");
+    QTest::addColumn<int>("lineHeight");
+    QTest::newRow("no leading: a quarter more") << 50 << 0 << 62;
+    QTest::newRow("leading") << 50 << 5 << 55;
+    QTest::newRow("quarter rounds down") << 41 << 0 << 51;
+}
+
+void TestReportPage::measures() {
+    QFETCH(int, height);
+    QFETCH(int, leading);
+    QFETCH(int, lineHeight);
+    RecordingDevice device(Setup(height, leading, 25));
+    ReportPage page(device, QStringLiteral("Guest list as of "));
+    QCOMPARE(page.lineHeight(), lineHeight);
+    QCOMPARE(page.linesPerPage(), 3150 / lineHeight);
+    QCOMPARE(page.left(), 8 * 25);
+    QCOMPARE(page.right(), 2400 - 8 * 25);
+    QCOMPARE(page.y(7), 7 * lineHeight);
+    QCOMPARE(page.line(), 9999);
+    QCOMPARE(page.page(), 0);
+}
+
+void TestReportPage::firstBlockOpensPageOne() {
+    auto recording = std::make_shared<DeviceRecording>();
+    RecordingDevice device(recording, Setup(50, 0));
+    ReportPage page(device, QStringLiteral("Services list as of "));
+    QVERIFY(page.breakIfNeeded());
+    QCOMPARE(page.page(), 1);
+    QCOMPARE(page.line(), 7); // no column headings
+    QVERIFY(!page.breakIfNeeded());
+
+    QCOMPARE(recording->Count(DeviceCall::StartPage), 1);
+    QCOMPARE(recording->Count(DeviceCall::EndPage), 0);
+    const DeviceCall* heading = recording->FindText("Services list as of " + TodayText());
+    QVERIFY(heading);
+    QCOMPARE(heading->point, QPoint(page.left(), 6 * 62));
+    QCOMPARE(heading->align, unsigned(PrintDevice::AlignLeft | PrintDevice::AlignTop));
+    const DeviceCall* number = recording->FindText("Page: 1");
+    QVERIFY(number);
+    QCOMPARE(number->point, QPoint(page.right(), 6 * 62));
+    QCOMPARE(number->align, unsigned(PrintDevice::AlignRight | PrintDevice::AlignTop));
+}
+
+void TestReportPage::breaksPastTheBottomReserve() {
+    auto recording = std::make_shared<DeviceRecording>();
+    RecordingDevice device(recording, Setup(50, 0));
+    QVERIFY(device.StartDoc(QStringLiteral("Seating List")));
+    ReportPage page(device, QStringLiteral("Seating list as of "));
+    int headings = 0;
+    page.setColumnHeadings([&](ReportPage& p) {
+        ++headings;
+        p.text(p.left(), 8, QStringLiteral("Table"));
+        p.setLine(9);
+    });
+    page.newPage();
+    QCOMPARE(page.line(), 9);
+    const int last = page.linesPerPage() - 12; // the last line before the bottom reserve
+    page.setLine(last);
+    QVERIFY(!page.breakIfNeeded());
+    QCOMPARE(page.page(), 1);
+    page.advance();
+    QVERIFY(page.breakIfNeeded());
+    QCOMPARE(page.page(), 2);
+    QCOMPARE(page.line(), 9);
+    QCOMPARE(headings, 2);
+    QCOMPARE(recording->TextsOnPage(2),
+             (QStringList{"Seating list as of " + TodayText(), "Page: 2", "Table"}));
+
+    QStringList order;
+    for (const DeviceCall& call : recording->calls) {
+        if (call.kind == DeviceCall::StartPage || call.kind == DeviceCall::EndPage) {
+            order << DeviceCall::KindName(call.kind);
+        }
+    }
+    QCOMPARE(order, (QStringList{"StartPage", "EndPage", "StartPage"}));
+    page.endLastPage();
+    QVERIFY(device.EndDoc());
+}
+
+void TestReportPage::endLastPageOnlyAfterAPage() {
+    auto recording = std::make_shared<DeviceRecording>();
+    RecordingDevice device(recording, Setup(50, 0));
+    ReportPage page(device, QStringLiteral("Guest list as of "));
+    page.endLastPage();
+    QCOMPARE(recording->Count(DeviceCall::EndPage), 0);
+    page.newPage();
+    page.endLastPage();
+    QCOMPARE(recording->Count(DeviceCall::EndPage), 1);
+}
+
+QTEST_MAIN(TestReportPage)
+#include "tst_reportpage.moc"
