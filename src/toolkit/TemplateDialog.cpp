@@ -1,6 +1,7 @@
 #include "toolkit/TemplateDialog.h"
 
 #include "text/LineBreaks.h"
+#include "toolkit/CaptionWidth.h"
 #include "toolkit/DateEdit.h"
 #include "toolkit/SharedControls.h"
 
@@ -293,8 +294,19 @@ TemplateDialog::TemplateDialog(const dlg::Template& tmpl, QWidget* parent)
     setFont(dlg::TemplateFont(tmpl));
     setObjectName(QString::fromUtf8(tmpl.name ? tmpl.name : ""));
     setWindowTitle(QString::fromUtf8(tmpl.caption ? tmpl.caption : ""));
-    setFixedSize(m_units.toPixels(QSize(tmpl.cx, tmpl.cy)));
+    const QSize size = m_units.toPixels(QSize(tmpl.cx, tmpl.cy));
+    setFixedSize(size);
     build(tmpl);
+    // A dialog narrower than its caption needs is widened, with its controls
+    // in the middle, so that the title bar shows the whole caption.
+    const int width = CaptionWidth(windowTitle());
+    if (width > size.width()) {
+        const int shift = (width - size.width()) / 2;
+        for (QWidget* widget : std::as_const(m_controls)) {
+            widget->move(widget->pos() + QPoint(shift, 0));
+        }
+        setFixedSize(width, size.height());
+    }
 }
 
 TemplateDialog::~TemplateDialog() = default;

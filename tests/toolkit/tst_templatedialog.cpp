@@ -2,6 +2,7 @@
 // dialog units, limits, filters, styles), the OK, Cancel, Esc and Enter
 // paths, the notifications and help contexts, radio groups and sorted lists.
 #include "support/DataDir.h"
+#include "toolkit/CaptionWidth.h"
 #include "toolkit/DateEdit.h"
 #include "toolkit/DialogTemplate.h"
 #include "toolkit/MessageBox.h"
@@ -62,6 +63,14 @@ const Control kPlainControls[] = {
     {IdCancel, Kind::PushButton, "Cancel", 44, 20, 35, 14},
 };
 const Template kPlainTemplate{"Plain", "Plain", 90, 40, kPlainControls};
+
+// A small dialog under a long caption.
+const Control kNarrowControls[] = {
+    {101, Kind::Edit, "", 4, 4, 52, 12},
+    {IdOk, Kind::DefPushButton, "OK", 4, 20, 24, 14},
+    {IdCancel, Kind::PushButton, "Cancel", 32, 20, 24, 14},
+};
+const Template kNarrowTemplate{"Narrow", "Family Member Entry", 60, 40, kNarrowControls};
 
 QList<quint32> g_helpContexts;
 void RecordHelp(quint32 context) {
@@ -154,6 +163,8 @@ class TestTemplateDialog : public QObject {
     void programTextIsNoChange();
     void helpContextsGoToTheSink();
     void radioButtonsAreExclusiveWithinTheirGroup();
+    void dialogIsAsWideAsItsCaption_data();
+    void dialogIsAsWideAsItsCaption();
     void radioGroupIsOneTabStop_data();
     void radioGroupIsOneTabStop();
     void arrowKeysChooseInTheGroup_data();
@@ -614,6 +625,31 @@ void TestTemplateDialog::radioButtonsAreExclusiveWithinTheirGroup() {
     m_dialog->setChecked(105, false);
     m_dialog->setChecked(106, false);
     QVERIFY(!m_dialog->isChecked(105) && !m_dialog->isChecked(106));
+}
+
+void TestTemplateDialog::dialogIsAsWideAsItsCaption_data() {
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("narrower than its caption") << true;
+    QTest::newRow("wide enough") << false;
+}
+
+void TestTemplateDialog::dialogIsAsWideAsItsCaption() {
+    QFETCH(bool, narrow);
+    const Template& t = narrow ? kNarrowTemplate : kTemplate;
+    TestDialog dialog(t);
+    const int width = t.cx * 2; // two pixels per dialog unit here
+    const QString caption = QString::fromUtf8(t.caption);
+    QVERIFY(dialog.width() >= CaptionWidth(caption));
+    QCOMPARE(dialog.height(), t.cy * 2);
+    // The controls keep their places to each other, in the middle.
+    const int shift = (dialog.width() - width) / 2;
+    QCOMPARE(shift > 0, narrow);
+    for (const Control& c : t.controls) {
+        if (c.id == 101 || c.id == IdOk) {
+            QCOMPARE(dialog.control(c.id)->geometry(),
+                     dialog.units().toPixels(c.x, c.y, c.cx, c.cy).translated(shift, 0));
+        }
+    }
 }
 
 void TestTemplateDialog::radioGroupIsOneTabStop_data() {
