@@ -17,6 +17,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 using namespace tmpl::mainguest;
 
@@ -47,14 +49,34 @@ void GuestInfoDialog::setupWindow() {
     // family (no family is prepared until the list says what to do).
     setChecked(Bride, true);
     // The name list opens once this dialog is on the screen.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_busy.reset();
-            OpenNameList();
-            FocusLastName();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &GuestInfoDialog::OpenFirstNameList, Qt::QueuedConnection);
+}
+
+void GuestInfoDialog::OpenFirstNameList() {
+    // The list is centred over this dialog: it waits (half a second at most)
+    // until the window manager has framed and placed the dialog, that is
+    // until the dialog is on the screen and has kept its place a moment.
+    constexpr int kWaitStep = 10; // milliseconds
+    constexpr int kMostWaits = 50;
+    constexpr int kSteadySteps = 3;
+    const QWindow* window = windowHandle();
+    if (window && m_placeWaits < kMostWaits) {
+        const QRect frame = frameGeometry();
+        if (!window->isExposed() || frame != m_placeSeen) {
+            m_placeSteady = 0;
+        } else {
+            ++m_placeSteady;
+        }
+        m_placeSeen = frame;
+        if (m_placeSteady < kSteadySteps) {
+            ++m_placeWaits;
+            QTimer::singleShot(kWaitStep, this, &GuestInfoDialog::OpenFirstNameList);
+            return;
+        }
+    }
+    m_busy.reset();
+    OpenNameList();
+    FocusLastName();
 }
 
 void GuestInfoDialog::FocusLastName() {

@@ -12,6 +12,8 @@
 #include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
+#include <QRect>
+
 #include <optional>
 
 class GuestInfoDialog : public TemplateDialog {
@@ -48,6 +50,8 @@ class GuestInfoDialog : public TemplateDialog {
     // Opens a fresh name list of every family, or prepares a new family when
     // there is none.
     void OpenNameList();
+    // The name list the dialog opens with, once the dialog is on the screen.
+    void OpenFirstNameList();
     void NameListResult(NameListAction action, const QString& line);
     void TextExchange(GuestTextEvent& event);
     void PrintSheet();
@@ -57,4 +61,8 @@ class GuestInfoDialog : public TemplateDialog {
     std::optional<Busy> m_busy;
     ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return Save(); }};
     bool m_new = false;
+    // Waiting for the window manager before the first name list.
+    int m_placeWaits = 0;
+    int m_placeSteady = 0;
+    QRect m_placeSeen;
 };

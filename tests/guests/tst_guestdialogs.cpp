@@ -1506,16 +1506,37 @@ void TestGuestDialogs::firstNameListOverANewScreen() {
     Script script;
     bool bride = false;
     bool groom = true;
-    script.On("NameList", [&](TemplateDialog* d) {
-        auto* guestDialog = qobject_cast<TemplateDialog*>(d->parentWidget());
-        QVERIFY(guestDialog);
-        bride = guestDialog->isChecked(mainguest::Bride);
-        groom = guestDialog->isChecked(mainguest::Groom);
-        Click(d, namelist::Close);
-    });
+    QList<QPoint> offsets; // of each list from the guest dialog
+    const auto offset = [&](TemplateDialog* list) {
+        const QWidget* guestDialog = list->parentWidget();
+        offsets << list->frameGeometry().topLeft() - guestDialog->frameGeometry().topLeft();
+    };
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                auto* guestDialog = qobject_cast<TemplateDialog*>(d->parentWidget());
+                QVERIFY(guestDialog);
+                bride = guestDialog->isChecked(mainguest::Bride);
+                groom = guestDialog->isChecked(mainguest::Groom);
+                offset(d);
+                Click(d, namelist::Add);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                Type(d, mainguest::LastName, "Baker");
+                Click(d, IdOk);
+            })
+        .On("NameList", [&](TemplateDialog* d) {
+            offset(d);
+            Click(d, namelist::Close);
+        });
     RunGuestDialog(script);
     QVERIFY(bride);
     QVERIFY(!groom);
+    // The first list sits over the guest dialog as every later one does
+    // (under a window manager it waits until the dialog has its frame).
+    QCOMPARE(offsets.size(), 2);
+    QCOMPARE(offsets[0], offsets[1]);
 }
 
 void TestGuestDialogs::editsTakeNoMoreThanTheirFields_data() {
