@@ -9,10 +9,12 @@
 //              the same counter update and rows through prepared
 //              statements, one transaction per family;
 //
-// both with journal_mode=DELETE and synchronous=FULL, in fresh data
-// directories, each clock stopped when the last family's commit returned.
-// At 200 and 2,000 families of four members; target: at most 1.5x, and ten
-// times the families costing at most twelve times the time.
+// both with journal_mode=DELETE and synchronous=FULL, each in a fresh data
+// directory. The two take turns, a run of families each, so that what the
+// disk is doing meanwhile falls on both alike; each clock runs from the first
+// family of its turn until that turn's last commit returned. At 200 and 2,000
+// families of four members; target: at most 1.5x, and ten times the families
+// costing at most twelve times the time.
 // Usage: bench_guestsave [repetitions] (default 1); the best one counts.
 #include "guests/GuestRecords.h"
 #include "store/Catalogue.h"
@@ -51,57 +53,6 @@ Family FamilyNumber(int i) {
             static_cast<std::uint16_t>(guest::GuestOfBride | guest::InviteCeremony)};
 }
 
-// A fresh data directory made current for the length of one run.
-class RunDir {
-  public:
-    RunDir() : m_previous(QDir::currentPath()) {
-        m_ok = m_dir.isValid() && QDir::setCurrent(m_dir.path());
-    }
-    ~RunDir() { QDir::setCurrent(m_previous); }
-    RunDir(const RunDir&) = delete;
-    RunDir& operator=(const RunDir&) = delete;
-    bool ok() const { return m_ok; }
-
-  private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-    bool m_ok = false;
-};
-
-// ---- Through the guest records ------------------------------------------------------
-
-double RecordsMs(int families) {
-    RunDir dir;
-    if (!dir.ok() || engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok) {
-        return -1;
-    }
-    EngineErrorFlag = false;
-    double ms = -1;
-    OpenWeddingRecord();
-    {
-        GuestStore store;
-        if (WeddingRecord.isOpen() && store.OpenGuestTables()) {
-            MemberList members;
-            bool ok = true;
-            QElapsedTimer timer;
-            timer.start();
-            for (int i = 0; i < families && ok; ++i) {
-                const Family family = FamilyNumber(i);
-                members.clear();
-                for (int m = 0; m < kMembers; ++m) {
-                    members.push_back({QString::fromLatin1(kFirstNames[m]), m >= 2, m % 2 == 0, 0});
-                }
-                ok = store.AddFamily(family.last, family.address, family.phone, family.bits,
-                                     members);
-            }
-            ms = ok ? static_cast<double>(timer.nsecsElapsed()) / 1e6 : -1;
-        }
-    }
-    CloseLongLivedTables();
-    engine::EndSession();
-    return ms;
-}
-
 // ---- Raw SQLite --------------------------------------------------------------------
 
 class Raw {
@@ -113,37 +64,40 @@ class Raw {
         sqlite3_close(m_db);
     }
 
-    // The three table files, laid out as the engine lays out its tables: a
-    // records table of numbered columns with a unique index on the key.
-    bool Open() {
-        return sqlite3_open("Guest.DB", &m_db) == SQLITE_OK &&
-               Exec("PRAGMA main.journal_mode=DELETE") && Exec("PRAGMA main.synchronous=FULL") &&
-               Attach("Names.DB", "n") && Attach("WeddInit.DB", "w") &&
-               Exec("CREATE TABLE main.records (f1 INTEGER, f2 TEXT, f3 TEXT, f4 TEXT, "
+    // The three table files in dir, laid out as the engine lays out its
+    // tables: a records table of numbered columns with a unique index on the
+    // key.
+    bool open(const QDir& dir) {
+        const QByteArray guests = dir.filePath(QStringLiteral("Guest.DB")).toUtf8();
+        return sqlite3_open(guests.constData(), &m_db) == SQLITE_OK &&
+               exec("PRAGMA main.journal_mode=DELETE") && exec("PRAGMA main.synchronous=FULL") &&
+               attach(dir.filePath(QStringLiteral("Names.DB")), "n") &&
+               attach(dir.filePath(QStringLiteral("WeddInit.DB")), "w") &&
+               exec("CREATE TABLE main.records (f1 INTEGER, f2 TEXT, f3 TEXT, f4 TEXT, "
                     "f5 INTEGER, f6 TEXT, f7 TEXT, f8 INTEGER, f9 TEXT, f10 TEXT, f11 INTEGER, "
                     "f12 BLOB, f13 TEXT)") &&
-               Exec("CREATE UNIQUE INDEX main.pk ON records (f1)") &&
-               Exec("CREATE TABLE n.records (f1 INTEGER, f2 INTEGER, f3 TEXT, f4 INTEGER)") &&
-               Exec("CREATE UNIQUE INDEX n.pk ON records (f1, f2)") &&
-               Exec("CREATE TABLE w.records (f1 INTEGER, f2 TEXT, f3 TEXT, f4 INTEGER, "
+               exec("CREATE UNIQUE INDEX main.pk ON records (f1)") &&
+               exec("CREATE TABLE n.records (f1 INTEGER, f2 INTEGER, f3 TEXT, f4 INTEGER)") &&
+               exec("CREATE UNIQUE INDEX n.pk ON records (f1, f2)") &&
+               exec("CREATE TABLE w.records (f1 INTEGER, f2 TEXT, f3 TEXT, f4 INTEGER, "
                     "f5 TEXT, f6 TEXT, f7 TEXT, f8 INTEGER, f9 INTEGER, f10 INTEGER, "
                     "f11 INTEGER, f12 INTEGER, f13 INTEGER)") &&
-               Exec("INSERT INTO w.records (f8, f9, f10, f11, f12, f13) VALUES (0, 0, 0, 0, 8, "
+               exec("INSERT INTO w.records (f8, f9, f10, f11, f12, f13) VALUES (0, 0, 0, 0, 8, "
                     "1)") &&
-               Prepare("BEGIN", m_begin) && Prepare("COMMIT", m_commit) &&
-               Prepare("UPDATE w.records SET f8 = ?1 WHERE rowid = 1", m_counter) &&
-               Prepare("INSERT INTO n.records (f1, f2, f3, f4) VALUES (?1, ?2, ?3, ?4)",
+               prepare("BEGIN", m_begin) && prepare("COMMIT", m_commit) &&
+               prepare("UPDATE w.records SET f8 = ?1 WHERE rowid = 1", m_counter) &&
+               prepare("INSERT INTO n.records (f1, f2, f3, f4) VALUES (?1, ?2, ?3, ?4)",
                        m_member) &&
-               Prepare("INSERT INTO main.records (f1, f2, f3, f4, f5) VALUES (?1, ?2, ?3, ?4, ?5)",
+               prepare("INSERT INTO main.records (f1, f2, f3, f4, f5) VALUES (?1, ?2, ?3, ?4, ?5)",
                        m_family);
     }
 
-    bool Add(int id, const Family& family) {
-        if (!Step(m_begin)) {
+    bool add(int id, const Family& family) {
+        if (!step(m_begin)) {
             return false;
         }
         sqlite3_bind_int(m_counter, 1, id);
-        if (!Step(m_counter)) {
+        if (!step(m_counter)) {
             return false;
         }
         for (int m = 0; m < kMembers; ++m) {
@@ -151,7 +105,7 @@ class Raw {
             sqlite3_bind_int(m_member, 2, m + 1);
             sqlite3_bind_text(m_member, 3, kFirstNames[m], -1, SQLITE_STATIC);
             sqlite3_bind_int(m_member, 4, (m >= 2 ? 0x80 : 0) | (m % 2 == 0 ? 0x100 : 0));
-            if (!Step(m_member)) {
+            if (!step(m_member)) {
                 return false;
             }
         }
@@ -163,11 +117,11 @@ class Raw {
         sqlite3_bind_text(m_family, 3, address.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_text(m_family, 4, phone.constData(), -1, SQLITE_STATIC);
         sqlite3_bind_int(m_family, 5, family.bits);
-        return Step(m_family) && Step(m_commit);
+        return step(m_family) && step(m_commit);
     }
 
   private:
-    bool Exec(const char* sql) {
+    bool exec(const char* sql) {
         char* error = nullptr;
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
             std::fprintf(stderr, "baseline: %s: %s\n", sql, error ? error : "?");
@@ -176,12 +130,13 @@ class Raw {
         }
         return true;
     }
-    bool Attach(const char* file, const char* schema) {
+    bool attach(const QString& path, const char* schema) {
+        const QByteArray file = path.toUtf8();
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QByteArray("ATTACH DATABASE ?1 AS ") + schema;
         const bool attached =
             sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(st, 1, file, -1, SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_bind_text(st, 1, file.constData(), -1, SQLITE_STATIC) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_DONE;
         sqlite3_finalize(st);
         if (!attached) {
@@ -189,16 +144,16 @@ class Raw {
         }
         const QByteArray journal = QByteArray("PRAGMA ") + schema + ".journal_mode=DELETE";
         const QByteArray sync = QByteArray("PRAGMA ") + schema + ".synchronous=FULL";
-        return Exec(journal.constData()) && Exec(sync.constData());
+        return exec(journal.constData()) && exec(sync.constData());
     }
-    bool Prepare(const char* sql, sqlite3_stmt*& st) {
+    bool prepare(const char* sql, sqlite3_stmt*& st) {
         if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "baseline: %s: %s\n", sql, sqlite3_errmsg(m_db));
             return false;
         }
         return true;
     }
-    bool Step(sqlite3_stmt* st) {
+    bool step(sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
@@ -216,35 +171,70 @@ class Raw {
     sqlite3_stmt* m_family = nullptr;
 };
 
-double RawMs(int families) {
-    RunDir dir;
-    if (!dir.ok()) {
-        return -1;
-    }
-    Raw raw;
-    if (!raw.Open()) {
-        return -1;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < families; ++i) {
-        if (!raw.Add(i + 1, FamilyNumber(i))) {
-            return -1;
-        }
-    }
+// ---- Both, taking turns --------------------------------------------------------------
+
+constexpr int kTurn = 50; // families per turn
+
+struct Times {
+    double records = -1;
+    double raw = -1;
+};
+
+double Ms(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-double Best(int repetitions, double (*run)(int), int families) {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < repetitions; ++i) {
-        const double ms = run(families);
-        if (ms < 0) {
-            return -1;
-        }
-        best = std::min(best, ms);
+Times Measure(int families) {
+    Times times;
+    QTemporaryDir recordsDir;
+    QTemporaryDir rawDir;
+    const QString previous = QDir::currentPath();
+    if (!recordsDir.isValid() || !rawDir.isValid() || !QDir::setCurrent(recordsDir.path())) {
+        return times;
     }
-    return best;
+    if (engine::InitSession(QStringLiteral("NUPTOVA"), 2) == engine::Ok) {
+        EngineErrorFlag = false;
+        OpenWeddingRecord();
+        {
+            GuestStore store;
+            Raw raw;
+            if (WeddingRecord.isOpen() && store.OpenGuestTables() &&
+                raw.open(QDir(rawDir.path()))) {
+                double records = 0;
+                double baseline = 0;
+                MemberList members;
+                bool ok = true;
+                for (int first = 0; first < families && ok; first += kTurn) {
+                    const int last = std::min(families, first + kTurn);
+                    QElapsedTimer timer;
+                    timer.start();
+                    for (int i = first; i < last && ok; ++i) {
+                        const Family family = FamilyNumber(i);
+                        members.clear();
+                        for (int m = 0; m < kMembers; ++m) {
+                            members.push_back(
+                                {QString::fromLatin1(kFirstNames[m]), m >= 2, m % 2 == 0, 0});
+                        }
+                        ok = store.AddFamily(family.last, family.address, family.phone, family.bits,
+                                             members);
+                    }
+                    records += Ms(timer);
+                    timer.restart();
+                    for (int i = first; i < last && ok; ++i) {
+                        ok = raw.add(i + 1, FamilyNumber(i));
+                    }
+                    baseline += Ms(timer);
+                }
+                if (ok) {
+                    times = {records, baseline};
+                }
+            }
+        }
+        CloseLongLivedTables();
+        engine::EndSession();
+    }
+    QDir::setCurrent(previous);
+    return times;
 }
 
 } // namespace
@@ -258,18 +248,22 @@ int main(int argc, char** argv) {
     std::printf("Adding families of %d members, one transaction each (best of %d):\n", kMembers,
                 repetitions);
     for (int s = 0; s < 2; ++s) {
-        const double baseline = Best(repetitions, RawMs, sizes[s]);
-        records[s] = Best(repetitions, RecordsMs, sizes[s]);
-        if (baseline <= 0 || records[s] <= 0) {
-            std::printf("  %5d families: a run failed\n", sizes[s]);
-            return 1;
+        Times best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+        for (int r = 0; r < repetitions; ++r) {
+            const Times times = Measure(sizes[s]);
+            if (times.records < 0 || times.raw < 0) {
+                std::printf("  %5d families: a run failed\n", sizes[s]);
+                return 1;
+            }
+            best = {std::min(best.records, times.records), std::min(best.raw, times.raw)};
         }
-        const double ratio = records[s] / baseline;
+        records[s] = best.records;
+        const double ratio = best.records / best.raw;
         const bool within = ratio <= 1.5;
         ok = ok && within;
         std::printf(
             "  %5d families: %9.1f ms vs baseline %9.1f ms  ratio %5.2f  (target <= 1.5) %s\n",
-            sizes[s], records[s], baseline, ratio, within ? "ok" : "OVER");
+            sizes[s], best.records, best.raw, ratio, within ? "ok" : "OVER");
     }
     const double scaling = records[1] / records[0];
     std::printf("Scaling: 2000 vs 200 families: x %.2f  (target <= 12) %s\n", scaling,

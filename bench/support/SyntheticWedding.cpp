@@ -123,7 +123,7 @@ bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCoun
     TableRecord seating;
     TableRecord tables;
     if (size.seatSome &&
-        (!seating.OpenOrCreate(seat::Schema) || !tables.OpenOrCreate(tables::Schema))) {
+        (!seating.openOrCreate(seat::Schema) || !tables.openOrCreate(tables::Schema))) {
         return false;
     }
     const bool ok = RunInTransaction([&] {

@@ -5,9 +5,11 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
+#include "seating/Seating.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -480,6 +482,12 @@ bool MainWindow::Command(int command) {
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
         return true;
+    case cmd::Seating:
+        RunSeatingLayout(this);
+        return true;
+    case cmd::PrintSeating:
+        PrintSeatingListCommand(this);
+        return true;
 
     // The services and seating dialogs, the budget worksheet, the other
     // printouts and the checklists belong to their subsystems, which are
@@ -487,10 +495,8 @@ bool MainWindow::Command(int command) {
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
     case cmd::PrintServicesList:
-    case cmd::PrintSeating:
     case cmd::Services:
     case cmd::Worksheet:
-    case cmd::Seating:
         return true;
 
     case cmd::Tips:
@@ -547,6 +553,7 @@ bool MainWindow::Command(int command) {
         break;
     }
     if (cmd::IsChecklistCommand(command)) {
+        OpenChecklist(cmd::ChecklistNumber(command));
         return true;
     }
     return false;

@@ -34,14 +34,14 @@ GuestInfoDialog::GuestInfoDialog(QWidget* parent) : TemplateDialog(tmpl::MainGue
         FormatPhoneOnFocusOut(phone);
     }
     m_store.OpenGuestTables();
-    OnSessionEnd(this, [this] { return QueryEndSession(); });
+    OnSessionEnd(this, [this] { return queryEndSession(); });
 }
 
 GuestInfoDialog::~GuestInfoDialog() = default;
 
 void GuestInfoDialog::setupWindow() {
     if (m_store.familyCount() == 0) {
-        New();
+        newFamily();
         m_busy.reset();
         return;
     }
@@ -49,10 +49,10 @@ void GuestInfoDialog::setupWindow() {
     // family (no family is prepared until the list says what to do).
     setChecked(Bride, true);
     // The name list opens once this dialog is on the screen.
-    QMetaObject::invokeMethod(this, &GuestInfoDialog::OpenFirstNameList, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &GuestInfoDialog::openFirstNameList, Qt::QueuedConnection);
 }
 
-void GuestInfoDialog::OpenFirstNameList() {
+void GuestInfoDialog::openFirstNameList() {
     // The list is centred over this dialog: it waits (half a second at most)
     // until the window manager has framed and placed the dialog, that is
     // until the dialog is on the screen and has kept its place a moment.
@@ -70,22 +70,22 @@ void GuestInfoDialog::OpenFirstNameList() {
         m_placeSeen = frame;
         if (m_placeSteady < kSteadySteps) {
             ++m_placeWaits;
-            QTimer::singleShot(kWaitStep, this, &GuestInfoDialog::OpenFirstNameList);
+            QTimer::singleShot(kWaitStep, this, &GuestInfoDialog::openFirstNameList);
             return;
         }
     }
     m_busy.reset();
-    OpenNameList();
-    FocusLastName();
+    openNameList();
+    focusLastName();
 }
 
-void GuestInfoDialog::FocusLastName() {
+void GuestInfoDialog::focusLastName() {
     if (QWidget* edit = control(LastName)) {
         edit->setFocus();
     }
 }
 
-void GuestInfoDialog::New() {
+void GuestInfoDialog::newFamily() {
     m_store.NewFamily();
     setControlText(LastName, {});
     setControlText(Address, {});
@@ -98,10 +98,10 @@ void GuestInfoDialog::New() {
     m_new = true;
     m_changed.clear();
     // Typing goes into the family that was just started.
-    FocusLastName();
+    focusLastName();
 }
 
-bool GuestInfoDialog::Load() {
+bool GuestInfoDialog::load() {
     const engine::TableHandle table = m_store.guestTable();
     const engine::RecordHandle record = m_store.guestRecord();
     if (EngineFailed(engine::ReadRecord(record))) {
@@ -124,11 +124,11 @@ bool GuestInfoDialog::Load() {
     setChecked(Reception, has(guest::InviteReception));
     m_changed.clear();
     m_new = false;
-    FocusLastName();
+    focusLastName();
     return true;
 }
 
-bool GuestInfoDialog::Save() {
+bool GuestInfoDialog::save() {
     std::uint16_t bits = 0;
     const struct {
         int id;
@@ -153,9 +153,9 @@ bool GuestInfoDialog::Save() {
     return true;
 }
 
-void GuestInfoDialog::OpenNameList() {
+void GuestInfoDialog::openNameList() {
     if (m_store.familyCount() == 0) {
-        New();
+        newFamily();
         return;
     }
     NameListDialog list(this);
@@ -166,7 +166,7 @@ void GuestInfoDialog::OpenNameList() {
     activateWindow();
 }
 
-void GuestInfoDialog::Finish() {
+void GuestInfoDialog::finish() {
     m_changed.clear();
     QDialog::done(QDialog::Rejected);
 }
@@ -175,42 +175,42 @@ void GuestInfoDialog::NameListResult(NameListAction action, const QString& line)
     switch (action) {
     case NameListAction::Edit:
         if (m_store.FindFamily(FamilyIdOfLine(line))) {
-            Load();
+            load();
         }
         break;
     case NameListAction::Add:
-        New();
+        newFamily();
         break;
     case NameListAction::Delete:
-        if (!m_store.FindFamily(FamilyIdOfLine(line)) || !Load()) {
+        if (!m_store.FindFamily(FamilyIdOfLine(line)) || !load()) {
             break;
         }
         if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
                          notify::Buttons::YesNo) == notify::AnswerYes) {
             m_store.DeleteFamily();
         }
-        OpenNameList();
+        openNameList();
         break;
     case NameListAction::Close:
-        Finish();
+        finish();
         break;
     case NameListAction::Print:
-        if (m_store.FindFamily(FamilyIdOfLine(line)) && Load()) {
-            PrintSheet();
-            OpenNameList();
+        if (m_store.FindFamily(FamilyIdOfLine(line)) && load()) {
+            printSheet();
+            openNameList();
         }
         break;
     }
 }
 
-void GuestInfoDialog::PrintSheet() {
+void GuestInfoDialog::printSheet() {
     const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
     if (device) {
         PrintGuestSheet(m_store, *device);
     }
 }
 
-void GuestInfoDialog::TextExchange(GuestTextEvent& event) {
+void GuestInfoDialog::textExchange(GuestTextEvent& event) {
     switch (event.code()) {
     case GuestTextEvent::InsideText:
         event.setAccepted(m_store.PutInside(event.text()));
@@ -238,7 +238,7 @@ bool GuestInfoDialog::event(QEvent* event) {
     // so it is taken before the base class hands messages on read-only.
     if (event->type() == post::MessageEvent::eventType() &&
         static_cast<post::MessageEvent*>(event)->message() == msg::GuestTextExchange) {
-        TextExchange(*static_cast<GuestTextEvent*>(event));
+        textExchange(*static_cast<GuestTextEvent*>(event));
         return true;
     }
     return TemplateDialog::event(event);
@@ -284,7 +284,7 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
         break;
     case Help:
         ShowHelp(this, MainHelpFile(), HelpContext);
-        FocusLastName();
+        focusLastName();
         break;
     case Family: {
         const std::int16_t id = m_store.CurrentFamilyId();
@@ -314,13 +314,13 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
 }
 
 void GuestInfoDialog::okPressed() {
-    if (!Save()) {
+    if (!save()) {
         notify::Show(QStringLiteral("Error saving guest info."), QStringLiteral("Error..."),
                      notify::Icon::Stop, notify::Buttons::Ok);
         return;
     }
     if (m_store.familyCount() > 0) {
-        OpenNameList();
+        openNameList();
     } else {
         QDialog::done(QDialog::Accepted);
     }
@@ -332,9 +332,9 @@ void GuestInfoDialog::cancelPressed() {
         QDialog::done(QDialog::Rejected);
         return;
     }
-    OpenNameList();
+    openNameList();
 }
 
-bool GuestInfoDialog::QueryEndSession() {
+bool GuestInfoDialog::queryEndSession() {
     return m_changed.query();
 }

@@ -31,7 +31,7 @@ class GuestInfoDialog : public TemplateDialog {
 
     // Asked when the desktop session ends with the dialog open: "Save changes
     // to guest?" when the family was changed. True when the session may end.
-    bool QueryEndSession();
+    bool queryEndSession();
 
   protected:
     void setupWindow() override;
@@ -42,24 +42,25 @@ class GuestInfoDialog : public TemplateDialog {
     bool event(QEvent* event) override;
 
   private:
-    // Screen operations. New and Load put the focus on the Last Name edit.
-    void New();
-    bool Load();
-    bool Save();
-    void FocusLastName();
+    // Screen operations. newFamily and load put the focus on the Last Name
+    // edit.
+    void newFamily();
+    bool load();
+    bool save();
+    void focusLastName();
     // Opens a fresh name list of every family, or prepares a new family when
     // there is none.
-    void OpenNameList();
+    void openNameList();
     // The name list the dialog opens with, once the dialog is on the screen.
-    void OpenFirstNameList();
+    void openFirstNameList();
     void NameListResult(NameListAction action, const QString& line);
-    void TextExchange(GuestTextEvent& event);
-    void PrintSheet();
-    void Finish();
+    void textExchange(GuestTextEvent& event);
+    void printSheet();
+    void finish();
 
     GuestStore m_store;
     std::optional<Busy> m_busy;
-    ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return Save(); }};
+    ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return save(); }};
     bool m_new = false;
     // Waiting for the window manager before the first name list.
     int m_placeWaits = 0;

@@ -20,7 +20,7 @@ std::int16_t FamilyIdOfLine(const QString& line) {
 bool DeleteSeatRows(std::int16_t familyId, std::int16_t memberId) {
     TableRecord seats;
     bool exists = false;
-    if (!seats.OpenExisting(seat::Schema, exists)) {
+    if (!seats.openExisting(seat::Schema, exists)) {
         return false;
     }
     if (!exists) {
@@ -36,7 +36,7 @@ bool DeleteSeatRows(std::int16_t familyId, std::int16_t memberId) {
             return false;
         }
         if (!found) {
-            return seats.Close();
+            return seats.close();
         }
         if (EngineFailed(engine::DeleteCurrent(seats.table()))) {
             return false;
@@ -49,19 +49,19 @@ GuestStore::~GuestStore() {
 }
 
 bool GuestStore::OpenGuestTables() {
-    if (!m_guests.OpenOrCreate(guest::Schema)) {
+    if (!m_guests.openOrCreate(guest::Schema)) {
         return false;
     }
     if (EngineFailed(engine::CountRecords(m_guests.table(), m_familyCount))) {
         m_familyCount = 0;
         return false;
     }
-    return m_names.OpenOrCreate(names::Schema);
+    return m_names.openOrCreate(names::Schema);
 }
 
 void GuestStore::Close() {
-    m_guests.Close();
-    m_names.Close();
+    m_guests.close();
+    m_names.close();
 }
 
 QStringList GuestStore::ListFamilies() {

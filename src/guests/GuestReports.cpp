@@ -332,14 +332,14 @@ void PrintGuestList(PrintDevice& device) {
     TableRecord members;
     TableRecord seats;
     bool exists = false;
-    if (!guests.OpenExisting(guest::Schema, exists)) {
+    if (!guests.openExisting(guest::Schema, exists)) {
         return;
     }
     if (!exists) {
         NoGuests();
         return;
     }
-    if (!members.OpenExisting(names::Schema, exists)) {
+    if (!members.openExisting(names::Schema, exists)) {
         return;
     }
     if (!exists) {
@@ -347,7 +347,7 @@ void PrintGuestList(PrintDevice& device) {
         return;
     }
     bool seated = false;
-    if (!seats.OpenExisting(seat::Schema, seated)) {
+    if (!seats.openExisting(seat::Schema, seated)) {
         return;
     }
     std::int32_t count = 0;

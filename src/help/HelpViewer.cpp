@@ -192,7 +192,8 @@ bool HelpViewer::request(const QString& helpFile, Command command, quint32 conte
         static bool watchingQuit = false;
         if (!watchingQuit) {
             watchingQuit = true;
-            connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete g_viewer.data(); });
+            QCoreApplication* app = QCoreApplication::instance();
+            connect(app, &QCoreApplication::aboutToQuit, app, [] { delete g_viewer.data(); });
         }
     }
     HelpViewer* viewer = g_viewer.data();

@@ -195,7 +195,7 @@ void FontsDialog::updateSample() {
     sample->setText(QStringLiteral("AaBbYyZz"));
 }
 
-FontDialogAnswer FontsDialog::Run(const FontDialogRequest& request) {
+FontDialogAnswer FontsDialog::run(const FontDialogRequest& request) {
     FontsDialog dialog(request.font, request.owner);
     if (dialog.faces().isEmpty()) {
         return FontDialogAnswer::Failed(dialogerror::NoFonts);

@@ -39,7 +39,7 @@ class FontsDialog : public TemplateDialog {
     FontDescription chosenFont() const;
 
     // Runs the dialog for a font dialog request.
-    static FontDialogAnswer Run(const FontDialogRequest& request);
+    static FontDialogAnswer run(const FontDialogRequest& request);
 
   protected:
     void controlNotify(int id, Notify what) override;

@@ -29,7 +29,7 @@ bool ChooseReportFont(QWidget* owner, FontDescription& font) {
     request.owner = owner;
     request.font = font;
     request.scalableOnly = true;
-    const FontDialogAnswer answer = RunFontDialog(request, &FontsDialog::Run);
+    const FontDialogAnswer answer = RunFontDialog(request, &FontsDialog::run);
     if (answer.outcome == FontDialogAnswer::Ok) {
         SetCommonDialogError(dialogerror::None);
         font = answer.font;

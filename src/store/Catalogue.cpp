@@ -37,7 +37,7 @@ const QStringList& TableFileNames() {
 }
 
 bool OpenWeddingRecord() {
-    if (!WeddingRecord.OpenOrCreate(wedd::Schema)) {
+    if (!WeddingRecord.openOrCreate(wedd::Schema)) {
         return false;
     }
     const RecordHandle record = WeddingRecord.record();
@@ -67,17 +67,21 @@ bool OpenWeddingRecord() {
 void OpenChecks(QObject* owner) {
     Q_UNUSED(owner);
     bool exists = false;
-    if (!ChecksRecord.OpenExisting(checks::Schema, exists) || exists) {
+    if (!ChecksRecord.openExisting(checks::Schema, exists) || exists) {
         return;
     }
+    ShowChecksMissing();
+}
+
+void ShowChecksMissing() {
     notify::Show(
         QStringLiteral("Checklist database doesn't exist.  \r\nPlease re-install the software"),
         QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
 }
 
 void CloseLongLivedTables() {
-    ChecksRecord.Close();
-    WeddingRecord.Close();
+    ChecksRecord.close();
+    WeddingRecord.close();
 }
 
 std::int16_t NextID(FieldNumber counterField) {

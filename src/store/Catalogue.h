@@ -29,6 +29,9 @@ bool OpenWeddingRecord();
 // Opens the Checks table into ChecksRecord; "Checklist database doesn't
 // exist." when it is missing.
 void OpenChecks(QObject* owner);
+// That box: "Checklist database doesn't exist." (caption "Error...", stop
+// icon).
+void ShowChecksMissing();
 // Closes both long-lived tables (results not checked).
 void CloseLongLivedTables();
 

@@ -11,7 +11,7 @@
 
 namespace post {
 
-// A menu or button command (the old WM_COMMAND with its command number).
+// A menu or button command, with its command number (toolkit/Commands.h).
 class CommandEvent : public QEvent {
   public:
     static QEvent::Type eventType();

@@ -7,7 +7,7 @@
 #include <utility>
 
 TableRecord::~TableRecord() {
-    Close();
+    close();
 }
 
 TableRecord::TableRecord(TableRecord&& other) noexcept
@@ -15,16 +15,16 @@ TableRecord::TableRecord(TableRecord&& other) noexcept
 
 TableRecord& TableRecord::operator=(TableRecord&& other) noexcept {
     if (this != &other) {
-        Close();
+        close();
         m_table = std::exchange(other.m_table, 0);
         m_record = std::exchange(other.m_record, 0);
     }
     return *this;
 }
 
-engine::Result TableRecord::OpenRaw(const QString& name, engine::FieldNumber index,
+engine::Result TableRecord::openRaw(const QString& name, engine::FieldNumber index,
                                     bool& tableOpened) {
-    Close();
+    close();
     engine::TableHandle table = 0;
     const engine::Result opened = engine::OpenTable(name, table, index, 1);
     tableOpened = opened == engine::Ok;
@@ -43,46 +43,46 @@ engine::Result TableRecord::OpenRaw(const QString& name, engine::FieldNumber ind
     return engine::Ok;
 }
 
-bool TableRecord::Open(const schema::Table& table, engine::FieldNumber index) {
+bool TableRecord::open(const schema::Table& table, engine::FieldNumber index) {
     bool tableOpened = false;
     // A call that went through still reports failure after an earlier one;
     // what it opened is then closed again rather than handed out.
-    if (EngineFailed(OpenRaw(table.Name(), index, tableOpened))) {
-        Close();
+    if (EngineFailed(openRaw(table.name(), index, tableOpened))) {
+        close();
         return false;
     }
     return true;
 }
 
-bool TableRecord::OpenExisting(const schema::Table& table, bool& exists) {
+bool TableRecord::openExisting(const schema::Table& table, bool& exists) {
     exists = false;
-    Close();
-    if (EngineFailed(engine::TableExists(table.Name(), exists))) {
+    close();
+    if (EngineFailed(engine::TableExists(table.name(), exists))) {
         exists = false;
         return false;
     }
-    return !exists || Open(table);
+    return !exists || open(table);
 }
 
-bool TableRecord::OpenOrCreate(const schema::Table& table) {
-    Close();
+bool TableRecord::openOrCreate(const schema::Table& table) {
+    close();
     if (!CreateTableIfMissing(table)) {
         return false;
     }
     bool tableOpened = false;
-    const engine::Result opened = OpenRaw(table.Name(), 0, tableOpened);
+    const engine::Result opened = openRaw(table.name(), 0, tableOpened);
     if (!tableOpened) {
-        ShowTableCorrupted(table.Name());
+        ShowTableCorrupted(table.name());
         return false;
     }
     if (EngineFailed(opened)) {
-        Close();
+        close();
         return false;
     }
     return true;
 }
 
-bool TableRecord::Close() {
+bool TableRecord::close() {
     bool ok = true;
     if (m_record) {
         ok = !EngineFailed(engine::CloseRecord(m_record));
@@ -96,7 +96,7 @@ bool TableRecord::Close() {
 }
 
 bool CreateTableIfMissing(const schema::Table& table) {
-    const QString name = table.Name();
+    const QString name = table.name();
     bool exists = false;
     if (EngineFailed(engine::TableExists(name, exists))) {
         return false;
@@ -104,14 +104,14 @@ bool CreateTableIfMissing(const schema::Table& table) {
     if (exists) {
         return true;
     }
-    if (EngineFailed(engine::CreateTable(name, table.FieldNames(), table.TypeCodes()))) {
+    if (EngineFailed(engine::CreateTable(name, table.fieldNames(), table.typeCodes()))) {
         return false;
     }
-    if (table.HasPrimaryIndex() &&
-        EngineFailed(engine::AddIndex(name, table.KeyFieldCount(), {}, engine::PrimaryIndex))) {
+    if (table.hasPrimaryIndex() &&
+        EngineFailed(engine::AddIndex(name, table.keyFieldCount(), {}, engine::PrimaryIndex))) {
         return false;
     }
-    const engine::FieldNumber maintained = table.MaintainedIndexField();
+    const engine::FieldNumber maintained = table.maintainedIndexField();
     return maintained == 0 ||
            !EngineFailed(engine::AddIndex(name, 1, {maintained}, engine::MaintainedSecondaryIndex));
 }

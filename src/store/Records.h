@@ -9,7 +9,7 @@
 // each helper stops at the first failure and answers false.
 //
 //     TableRecord vendors;
-//     if (!vendors.OpenOrCreate(vendor::Schema)) {
+//     if (!vendors.openOrCreate(vendor::Schema)) {
 //         return false; // the box has been shown
 //     }
 //     bool found = false;
@@ -46,16 +46,16 @@ class TableRecord {
 
     // Opens the table on its primary order (or on the secondary index of the
     // field `index`) and a record buffer on it.
-    bool Open(const schema::Table& table, engine::FieldNumber index = 0);
+    bool open(const schema::Table& table, engine::FieldNumber index = 0);
     // Opens the table when it exists; `exists` tells whether it did. True
     // also when it does not exist (nothing is then open).
-    bool OpenExisting(const schema::Table& table, bool& exists);
+    bool openExisting(const schema::Table& table, bool& exists);
     // Creates the table with its indexes when it does not exist yet, then
     // opens it. A table that cannot be opened shows "<Name> database is
     // corrupted." (ShowTableCorrupted) instead of the engine's box.
-    bool OpenOrCreate(const schema::Table& table);
+    bool openOrCreate(const schema::Table& table);
     // Closes the buffer and the table; false when either close failed.
-    bool Close();
+    bool close();
 
     bool isOpen() const { return m_table != 0; }
     engine::TableHandle table() const { return m_table; }
@@ -64,7 +64,7 @@ class TableRecord {
   private:
     // Opens without a box of its own: the raw result of the failing call;
     // tableOpened tells whether the table itself opened.
-    engine::Result OpenRaw(const QString& name, engine::FieldNumber index, bool& tableOpened);
+    engine::Result openRaw(const QString& name, engine::FieldNumber index, bool& tableOpened);
 
     engine::TableHandle m_table = 0;
     engine::RecordHandle m_record = 0;

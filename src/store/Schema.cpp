@@ -2,7 +2,7 @@
 
 namespace schema {
 
-QStringList Table::FieldNames() const {
+QStringList Table::fieldNames() const {
     QStringList names;
     names.reserve(m_fieldCount);
     for (int i = 0; i < m_fieldCount; ++i) {
@@ -11,7 +11,7 @@ QStringList Table::FieldNames() const {
     return names;
 }
 
-QStringList Table::TypeCodes() const {
+QStringList Table::typeCodes() const {
     QStringList codes;
     codes.reserve(m_fieldCount);
     for (int i = 0; i < m_fieldCount; ++i) {
@@ -20,14 +20,14 @@ QStringList Table::TypeCodes() const {
     return codes;
 }
 
-QString Table::FieldName(engine::FieldNumber field) const {
+QString Table::fieldName(engine::FieldNumber field) const {
     if (field < 1 || field > m_fieldCount) {
         return {};
     }
     return QString::fromLatin1(m_fields[field - 1].name);
 }
 
-QString Table::TypeCode(engine::FieldNumber field) const {
+QString Table::typeCode(engine::FieldNumber field) const {
     if (field < 1 || field > m_fieldCount) {
         return {};
     }

@@ -6,10 +6,10 @@
 //
 //     bool exists = false;
 //     TableRecord seats;
-//     if (!seats.OpenExisting(seat::Schema, exists)) ...       // Records.h
+//     if (!seats.openExisting(seat::Schema, exists)) ...       // Records.h
 //     engine::PutShort(seats.record(), seat::TableID, id);
-//     engine::CreateTable(vendor::Schema.Name(), vendor::Schema.FieldNames(),
-//                         vendor::Schema.TypeCodes());
+//     engine::CreateTable(vendor::Schema.name(), vendor::Schema.fieldNames(),
+//                         vendor::Schema.typeCodes());
 //
 // Type codes: "An" text of at most n characters, "S" short integer, "D" date,
 // "$" amount, "N" number, "Mn" memo.
@@ -42,20 +42,16 @@ class Table {
         : m_name(name), m_fields(fields), m_fieldCount(static_cast<int>(N)),
           m_keyFieldCount(keyFieldCount), m_maintainedIndexField(maintainedIndexField) {}
 
-    QString Name() const { return QString::fromLatin1(m_name); }
-    int FieldCount() const { return m_fieldCount; }
-    int KeyFieldCount() const { return m_keyFieldCount; }
-    bool HasPrimaryIndex() const { return m_keyFieldCount > 0; }
-    engine::FieldNumber MaintainedIndexField() const { return m_maintainedIndexField; }
-    QStringList FieldNames() const;
-    QStringList TypeCodes() const;
-    // Field number 1 .. FieldCount(); empty outside.
-    QString FieldName(engine::FieldNumber field) const;
-    QString TypeCode(engine::FieldNumber field) const;
-
-    constexpr const char* name() const { return m_name; }
+    QString name() const { return QString::fromLatin1(m_name); }
     constexpr int fieldCount() const { return m_fieldCount; }
-    constexpr const Field& field(int index) const { return m_fields[index]; }
+    int keyFieldCount() const { return m_keyFieldCount; }
+    bool hasPrimaryIndex() const { return m_keyFieldCount > 0; }
+    engine::FieldNumber maintainedIndexField() const { return m_maintainedIndexField; }
+    QStringList fieldNames() const;
+    QStringList typeCodes() const;
+    // Field number 1 .. fieldCount(); empty outside.
+    QString fieldName(engine::FieldNumber field) const;
+    QString typeCode(engine::FieldNumber field) const;
 
   private:
     const char* m_name;

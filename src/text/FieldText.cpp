@@ -381,7 +381,11 @@ bool ParseTypedDate(const QString& typed, int& month, int& day, int& year) {
     return true;
 }
 
-bool TypedDateValid(const QString& text) {
+bool TypedDateValid(const QString& typed) {
+    // Storing trims the text first, so the check reads it trimmed too: a
+    // date with spaces around it is kept, spaces alone store a blank date
+    // like the empty text.
+    const QString text = typed.trimmed();
     if (text.isEmpty()) {
         return true;
     }

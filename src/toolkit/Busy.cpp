@@ -1,11 +1,12 @@
 #include "toolkit/Busy.h"
 
+#include "toolkit/GuiApplication.h"
+
 #include <QCursor>
-#include <QGuiApplication>
 
 Busy::Busy() {
     // Without a GUI (command-line tools) there is no cursor to change.
-    if (qGuiApp) {
+    if (GuiApplication()) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         m_active = true;
     }
@@ -18,7 +19,7 @@ Busy::~Busy() {
 void Busy::done() {
     if (m_active) {
         m_active = false;
-        if (qGuiApp) {
+        if (GuiApplication()) {
             QGuiApplication::restoreOverrideCursor();
         }
     }

@@ -1,7 +1,8 @@
 // The busy state: the wait cursor while tables load or save and while
 // printing. A Busy shows it for as long as it lives and takes it away on
 // every way out of its scope. Nested Busy objects each take away only their
-// own.
+// own. Without a GUI (a tool under a QCoreApplication) there is no cursor and
+// a Busy stays inactive.
 //
 //     {
 //         Busy busy;

@@ -1,9 +1,9 @@
 #include "toolkit/ChangedMark.h"
 
 #include "store/Notify.h"
+#include "toolkit/GuiApplication.h"
 #include "toolkit/TemplateDialog.h"
 
-#include <QGuiApplication>
 #include <QSessionManager>
 
 ChangedMark::ChangedMark(QString question, std::function<bool()> save, Asker asker)
@@ -40,7 +40,7 @@ bool ChangedMark::query() {
 }
 
 void OnSessionEnd(QObject* receiver, std::function<bool()> mayEnd) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QGuiApplication* app = GuiApplication();
     if (!app) {
         return; // no desktop session without a GUI
     }

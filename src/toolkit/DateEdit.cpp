@@ -26,7 +26,7 @@ bool IsOkOrCancel(const QWidget* widget) {
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {}
 
-bool DateEdit::CheckDate() {
+bool DateEdit::checkDate() {
     if (TypedDateValid(text())) {
         return true;
     }
@@ -44,7 +44,7 @@ bool DateEdit::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !CheckDate()) {
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !checkDate()) {
             event->accept();
             return true; // the focus stays here
         }
@@ -71,7 +71,7 @@ void DateEdit::focusOutEvent(QFocusEvent* event) {
     if (!next || next == this || IsOkOrCancel(next)) {
         return;
     }
-    if (!CheckDate()) {
+    if (!checkDate()) {
         // Give the focus back once the change of focus under way is over.
         QTimer::singleShot(0, this, [this] {
             if (isVisible()) {

@@ -1,6 +1,6 @@
 // The edit of every date field. It refuses a badly typed date when Tab is
 // pressed in it and when the focus leaves it for any control but OK and
-// Cancel (control ids 1 and 2); dialogs call CheckDate when OK is pressed.
+// Cancel (control ids 1 and 2); dialogs call checkDate when OK is pressed.
 // Typing itself is not filtered.
 #pragma once
 
@@ -14,7 +14,7 @@ class DateEdit : public QLineEdit {
 
     // True when the text is empty or a valid date. Otherwise shows
     // "Invalid date." and returns false; the caller keeps its dialog open.
-    bool CheckDate();
+    bool checkDate();
 
   protected:
     bool event(QEvent* event) override;

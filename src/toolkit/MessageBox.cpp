@@ -3,6 +3,7 @@
 #include "store/TestHooks.h"
 #include "text/LineBreaks.h"
 #include "toolkit/CaptionWidth.h"
+#include "toolkit/GuiApplication.h"
 #include "toolkit/InputDialog.h"
 
 #include <QApplication>
@@ -232,7 +233,7 @@ bool MessageBox::testMode() {
     if (mode >= 0) {
         return mode == 1;
     }
-    if (!qGuiApp) {
+    if (!GuiApplication()) {
         return false;
     }
     const QString platform = QGuiApplication::platformName();

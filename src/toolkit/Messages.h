@@ -1,5 +1,5 @@
-// The private messages between the program's windows (the first user message
-// number 1024 plus an offset). They travel as post::MessageEvent
+// The private messages between the program's windows (message numbers from
+// 1024 on, each 1024 plus an offset). They travel as post::MessageEvent
 // (store/Post.h): "post" queues them, "send" delivers them at once.
 #pragma once
 

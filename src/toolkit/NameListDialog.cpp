@@ -84,7 +84,7 @@ void NameListDialog::setupWindow() {
     }
 }
 
-void NameListDialog::Choose(NameListAction action) {
+void NameListDialog::choose(NameListAction action) {
     if (m_chosen) {
         return;
     }
@@ -113,7 +113,7 @@ void NameListDialog::Choose(NameListAction action) {
 
 void NameListDialog::controlNotify(int id, Notify what) {
     if (what == Notify::DoubleClicked && id == Id::List) {
-        Choose(NameListAction::Edit);
+        choose(NameListAction::Edit);
         return;
     }
     if (what != Notify::Clicked) {
@@ -121,22 +121,22 @@ void NameListDialog::controlNotify(int id, Notify what) {
     }
     switch (id) {
     case Id::Edit:
-        Choose(NameListAction::Edit);
+        choose(NameListAction::Edit);
         break;
     case Id::Add:
-        Choose(NameListAction::Add);
+        choose(NameListAction::Add);
         break;
     case Id::Delete:
-        Choose(NameListAction::Delete);
+        choose(NameListAction::Delete);
         break;
     case Id::Help:
         ShowHelp(this, MainHelpFile(), HelpContext);
         break;
     case Id::Close:
-        Choose(NameListAction::Close);
+        choose(NameListAction::Close);
         break;
     case Id::Print:
-        Choose(NameListAction::Print);
+        choose(NameListAction::Print);
         break;
     default:
         break;
@@ -144,16 +144,16 @@ void NameListDialog::controlNotify(int id, Notify what) {
 }
 
 void NameListDialog::okPressed() {
-    Choose(NameListAction::Edit);
+    choose(NameListAction::Edit);
 }
 
 void NameListDialog::cancelPressed() {
-    Choose(NameListAction::Close);
+    choose(NameListAction::Close);
 }
 
 bool NameListDialog::messageReceived(const post::MessageEvent& message) {
     if (message.message() == msg::DeleteKey) {
-        Choose(NameListAction::Delete);
+        choose(NameListAction::Delete);
         return true;
     }
     return false;

@@ -86,7 +86,7 @@ class NameListDialog : public TemplateDialog {
   private:
     // Queues the action (with the selected line where it needs one) and
     // closes; without a selection shows the "select a name ... first" box.
-    void Choose(NameListAction action);
+    void choose(NameListAction action);
 
     QObject* m_owner;
     QStringList m_pending;

@@ -63,11 +63,12 @@ QWidget* Container(const QWidget* widget) {
 } // namespace
 
 void SharedControls::install() {
-    if (g_filter || !qApp) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (g_filter || !app) {
         return;
     }
-    g_filter = new SharedControls(qApp);
-    qApp->installEventFilter(g_filter);
+    g_filter = new SharedControls(app);
+    app->installEventFilter(g_filter);
 }
 
 void SharedControls::setMainWindow(QObject* mainWindow) {

@@ -802,7 +802,7 @@ void TemplateDialog::setChecked(int id, bool checked) {
 bool TemplateDialog::controlsCanClose() {
     for (QWidget* widget : std::as_const(m_controls)) {
         auto* date = qobject_cast<DateEdit*>(widget);
-        if (date && date->isEnabled() && !date->CheckDate()) {
+        if (date && date->isEnabled() && !date->checkDate()) {
             date->setFocus(Qt::OtherFocusReason);
             return false;
         }

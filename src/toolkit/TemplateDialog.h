@@ -105,7 +105,7 @@ class TemplateDialog : public QDialog {
     // The ordinary closing path: the controls' own checks, then canClose();
     // ends the dialog with result when both agree. Returns whether it ended.
     bool closeWindow(int result = QDialog::Accepted);
-    // The controls' own checks in template order (each DateEdit's CheckDate);
+    // The controls' own checks in template order (each DateEdit's checkDate);
     // stops at the first that refuses.
     bool controlsCanClose();
 

@@ -46,10 +46,10 @@ bool IsEdit(int id) {
 } // namespace
 
 YourWeddingDialog::YourWeddingDialog(QWidget* owner) : TemplateDialog(kYourWedding, owner) {
-    Load();
+    load();
 }
 
-void YourWeddingDialog::Load() {
+void YourWeddingDialog::load() {
     const TableRecord& w = WeddingRecord;
     if (w.isOpen()) {
         setControlText(IdDate, FieldText(w.table(), w.record(), wedd::Date));
@@ -61,7 +61,7 @@ void YourWeddingDialog::Load() {
     m_changed.clear();
 }
 
-bool YourWeddingDialog::Save() {
+bool YourWeddingDialog::save() {
     Busy busy;
     const TableRecord& w = WeddingRecord;
     // A field that cannot take its text is left to the update below, which
@@ -101,12 +101,12 @@ void YourWeddingDialog::controlNotify(int id, Notify what) {
             break;
         }
     } else if (id == IdHelp && what == Notify::Clicked) {
-        Help();
+        help();
     }
     TemplateDialog::controlNotify(id, what);
 }
 
-void YourWeddingDialog::Help() {
+void YourWeddingDialog::help() {
     const quint32 context = HelpContext;
     if (QWidget* edit = control(m_lastEdit != 0 ? m_lastEdit : int(IdDate))) {
         edit->setFocus(Qt::OtherFocusReason);

@@ -28,7 +28,7 @@ class YourWeddingDialog : public TemplateDialog {
 
     // Puts every edit's text into the wedding record and stores it. Returns
     // whether it was stored; only then is the changed mark cleared.
-    bool Save();
+    bool save();
 
   protected:
     void controlNotify(int id, Notify what) override;
@@ -36,10 +36,10 @@ class YourWeddingDialog : public TemplateDialog {
     bool canClose() override;
 
   private:
-    void Load();
-    void Help();
+    void load();
+    void help();
 
-    ChangedMark m_changed{QStringLiteral("Save changes?"), [this] { return Save(); }};
+    ChangedMark m_changed{QStringLiteral("Save changes?"), [this] { return save(); }};
     int m_lastEdit = 0;
 };
 

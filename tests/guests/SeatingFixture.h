@@ -9,11 +9,11 @@
 
 inline void CreateSeating() {
     bool exists = false;
-    engine::TableExists(seat::Schema.Name(), exists);
+    engine::TableExists(seat::Schema.name(), exists);
     if (!exists) {
-        engine::CreateTable(seat::Schema.Name(), seat::Schema.FieldNames(),
-                            seat::Schema.TypeCodes());
-        engine::AddIndex(seat::Schema.Name(), seat::Schema.KeyFieldCount(), {},
+        engine::CreateTable(seat::Schema.name(), seat::Schema.fieldNames(),
+                            seat::Schema.typeCodes());
+        engine::AddIndex(seat::Schema.name(), seat::Schema.keyFieldCount(), {},
                          engine::PrimaryIndex);
     }
 }
@@ -23,7 +23,7 @@ inline void AddSeat(std::int16_t family, std::int16_t member, std::int16_t table
     CreateSeating();
     engine::TableHandle t = 0;
     engine::RecordHandle r = 0;
-    engine::OpenTable(seat::Schema.Name(), t);
+    engine::OpenTable(seat::Schema.name(), t);
     engine::OpenRecord(t, r);
     engine::PutShort(r, seat::FamilyID, family);
     engine::PutShort(r, seat::MemberID, member);

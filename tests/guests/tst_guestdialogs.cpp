@@ -826,7 +826,7 @@ void TestGuestDialogs::sessionEndQuestion() {
                     Type(d, mainguest::LastName, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
-                agreed = static_cast<GuestInfoDialog*>(d)->QueryEndSession();
+                agreed = static_cast<GuestInfoDialog*>(d)->queryEndSession();
                 Click(d, IdCancel);
             })
         .Press("NameList", namelist::Close);
@@ -850,7 +850,7 @@ void TestGuestDialogs::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+    printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
     Script script;
     script
         .On("NameList",
@@ -1546,20 +1546,20 @@ void TestGuestDialogs::editsTakeNoMoreThanTheirFields_data() {
     const auto row = [](const char* name, const dlg::Template& t, int id, const QString& type) {
         QTest::newRow(name) << QString::fromLatin1(t.name) << id << type;
     };
-    row("last name", MainGuest(), mainguest::LastName, guest::Schema.TypeCode(guest::FamilyName));
-    row("address", MainGuest(), mainguest::Address, guest::Schema.TypeCode(guest::Address));
-    row("phone", MainGuest(), mainguest::Phone, guest::Schema.TypeCode(guest::Phone));
+    row("last name", MainGuest(), mainguest::LastName, guest::Schema.typeCode(guest::FamilyName));
+    row("address", MainGuest(), mainguest::Address, guest::Schema.typeCode(guest::Address));
+    row("phone", MainGuest(), mainguest::Phone, guest::Schema.typeCode(guest::Phone));
     row("inside envelope", GuestFamily(), guestfamily::Inside,
-        guest::Schema.TypeCode(guest::Inside));
-    row("member name", FamilyEntry(), familyentry::Name, names::Schema.TypeCode(names::Name));
+        guest::Schema.typeCode(guest::Inside));
+    row("member name", FamilyEntry(), familyentry::Name, names::Schema.typeCode(names::Name));
     row("wedding gift", GuestGifts(), guestgifts::WeddingGift,
-        guest::Schema.TypeCode(guest::WeddingGift));
+        guest::Schema.typeCode(guest::WeddingGift));
     row("wedding store", GuestGifts(), guestgifts::WeddingStore,
-        guest::Schema.TypeCode(guest::WeddingStore));
+        guest::Schema.typeCode(guest::WeddingStore));
     row("shower gift", GuestGifts(), guestgifts::ShowerGift,
-        guest::Schema.TypeCode(guest::ShowerGift));
+        guest::Schema.typeCode(guest::ShowerGift));
     row("shower store", GuestGifts(), guestgifts::ShowerStore,
-        guest::Schema.TypeCode(guest::ShowerStore));
+        guest::Schema.typeCode(guest::ShowerStore));
 }
 
 void TestGuestDialogs::editsTakeNoMoreThanTheirFields() {

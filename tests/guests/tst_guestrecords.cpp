@@ -72,7 +72,7 @@ int StoredGuestCounter() {
     engine::TableHandle t = 0;
     engine::RecordHandle r = 0;
     std::int16_t value = -1;
-    if (engine::OpenTable(wedd::Schema.Name(), t) == engine::Ok &&
+    if (engine::OpenTable(wedd::Schema.name(), t) == engine::Ok &&
         engine::OpenRecord(t, r) == engine::Ok && engine::GotoRecord(t, 1) == engine::Ok &&
         engine::ReadRecord(r) == engine::Ok) {
         engine::GetShort(r, wedd::GuestID, value);
@@ -85,7 +85,7 @@ int StoredGuestCounter() {
 void StoreMember(std::int16_t family, std::int16_t member, const QString& name) {
     engine::TableHandle t = 0;
     engine::RecordHandle r = 0;
-    QCOMPARE(engine::OpenTable(names::Schema.Name(), t), engine::Ok);
+    QCOMPARE(engine::OpenTable(names::Schema.name(), t), engine::Ok);
     engine::OpenRecord(t, r);
     engine::PutShort(r, names::FamilyID, family);
     engine::PutShort(r, names::MemberID, member);
@@ -366,7 +366,7 @@ void TestGuestRecords::members() {
     QFETCH(QStringList, rows);
     QVERIFY(LoadAndEdit(3, family3));
     QVERIFY(LoadAndEdit(7, family7));
-    QCOMPARE(Rows(names::Schema.Name()), rows);
+    QCOMPARE(Rows(names::Schema.name()), rows);
     QVERIFY(g_boxes.isEmpty());
 }
 
@@ -379,9 +379,9 @@ void TestGuestRecords::deletionWaitsForTheSave() {
     QCOMPARE(int(list.size()), 2);
     QCOMPARE(list.at(0).name, QString("John"));
     list[0].memberId = -list[0].memberId;
-    QCOMPARE(Rows(names::Schema.Name()).size(), 2); // only marked so far
+    QCOMPARE(Rows(names::Schema.name()).size(), 2); // only marked so far
     QVERIFY(m_store->SaveMembers(7, list, highest));
-    QCOMPARE(Rows(names::Schema.Name()), QStringList{"7/2/Mary/0"});
+    QCOMPARE(Rows(names::Schema.name()), QStringList{"7/2/Mary/0"});
 }
 
 void TestGuestRecords::failedMemberSaveChangesNothing() {
@@ -398,7 +398,7 @@ void TestGuestRecords::failedMemberSaveChangesNothing() {
     engine::InjectFault("InsertRecord", 2, engine::DiskFull); // Ann's insert
     QVERIFY(!m_store->SaveMembers(7, list, highest));
     QCOMPARE(g_boxes, QStringList{"Paradox Error: Not enough disk space to complete operation"});
-    QCOMPARE(Rows(names::Schema.Name()), (QStringList{"7/1/John/0", "7/2/Mary/0"}));
+    QCOMPARE(Rows(names::Schema.name()), (QStringList{"7/1/John/0", "7/2/Mary/0"}));
     QCOMPARE(highest, 2);
     QCOMPARE(int(list.size()), int(before.size()));
     for (size_t i = 0; i < list.size(); ++i) {
@@ -440,7 +440,7 @@ void TestGuestRecords::memberNumbersStopAtTheirLargest() {
     const MemberList before = list;
     std::int16_t next = loadedHighest;
     QCOMPARE(m_store->SaveMembers(7, list, next), saved);
-    QCOMPARE(Rows(names::Schema.Name()), rows);
+    QCOMPARE(Rows(names::Schema.name()), rows);
     if (saved) {
         QVERIFY(g_boxes.isEmpty());
         QCOMPARE(int(next), highest + int(added.size()));
@@ -489,8 +489,8 @@ void TestGuestRecords::addFamily() {
     if (!stored) {
         // None of it is stored, the drawn number included.
         QCOMPARE(g_boxes, box.isEmpty() ? QStringList() : QStringList{box});
-        QVERIFY(Rows(guest::Schema.Name()).isEmpty());
-        QVERIFY(Rows(names::Schema.Name()).isEmpty());
+        QVERIFY(Rows(guest::Schema.name()).isEmpty());
+        QVERIFY(Rows(names::Schema.name()).isEmpty());
         QCOMPARE(StoredGuestCounter(), 0);
         QCOMPARE(m_store->familyCount(), 0);
         for (const MemberEntry& entry : members) {
@@ -503,7 +503,7 @@ void TestGuestRecords::addFamily() {
     QCOMPARE(m_store->CurrentFamilyId(), 1);
     QCOMPARE(m_store->familyCount(), 1);
     QCOMPARE(m_store->ListFamilies(), QStringList{"Baker (#1)"});
-    QCOMPARE(Rows(names::Schema.Name()), (QStringList{"1/1/Ann/256", "1/2/Bob/0", "1/3/Cy/128"}));
+    QCOMPARE(Rows(names::Schema.name()), (QStringList{"1/1/Ann/256", "1/2/Bob/0", "1/3/Cy/128"}));
     QCOMPARE(members.at(2).memberId, std::int16_t(3));
     GuestStore other;
     QVERIFY(other.OpenGuestTables());
@@ -556,14 +556,14 @@ void TestGuestRecords::seatRowsOfDeletedGuestsGo() {
 
     // A deleted member loses its seat; its number, given again, has none.
     QVERIFY(LoadAndEdit(keep, "-2 save +E save"));
-    QCOMPARE(Rows(seat::Schema.Name()), (QStringList{"1/1/4", "2/1/4", "2/2/4"}));
+    QCOMPARE(Rows(seat::Schema.name()), (QStringList{"1/1/4", "2/1/4", "2/2/4"}));
 
     QVERIFY(m_store->FindFamily(gone));
     QVERIFY(m_store->DeleteFamily());
     QCOMPARE(m_store->familyCount(), 1);
-    QCOMPARE(Rows(seat::Schema.Name()), QStringList{"1/1/4"});
+    QCOMPARE(Rows(seat::Schema.name()), QStringList{"1/1/4"});
     // The family's members stay in Names, unreachable.
-    QCOMPARE(Rows(names::Schema.Name()), (QStringList{"1/1/A/0", "1/2/E/0", "2/1/C/0", "2/2/D/0"}));
+    QCOMPARE(Rows(names::Schema.name()), (QStringList{"1/1/A/0", "1/2/E/0", "2/1/C/0", "2/2/D/0"}));
     QCOMPARE(m_store->ListFamilies(), QStringList{"Keep (#1)"});
     QVERIFY(g_boxes.isEmpty());
 }
@@ -578,8 +578,8 @@ void TestGuestRecords::failedFamilyDeleteKeepsItsSeats() {
     engine::InjectFault("DeleteCurrent", 3, engine::DiskFull); // the second seat row
     QVERIFY(!m_store->DeleteFamily());
     QCOMPARE(m_store->familyCount(), 1);
-    QCOMPARE(Rows(guest::Schema.Name()).size(), 1);
-    QCOMPARE(Rows(seat::Schema.Name()), (QStringList{"1/1/4", "1/2/4"}));
+    QCOMPARE(Rows(guest::Schema.name()).size(), 1);
+    QCOMPARE(Rows(seat::Schema.name()), (QStringList{"1/1/4", "1/2/4"}));
 }
 
 void TestGuestRecords::earlierFailureLeavesNothingOpen() {
@@ -607,8 +607,8 @@ void TestGuestRecords::earlierFailureLeavesNothingOpen() {
     QCOMPARE(ReadNotes(record, guest::Notes, &ok), QString("after"));
     QVERIFY(ok);
     QVERIFY(g_boxes.isEmpty());
-    QVERIFY(Rows(names::Schema.Name()).isEmpty());
-    QCOMPARE(Rows(guest::Schema.Name()).size(), 1);
+    QVERIFY(Rows(names::Schema.name()).isEmpty());
+    QCOMPARE(Rows(guest::Schema.name()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestGuestRecords)

@@ -4,16 +4,16 @@
 #include "guests/GuestReports.h"
 #include "guests/Guests.h"
 
+#include "SeatingFixture.h"
 #include "device/PainterDevice.h"
-#include "print/PrintDialogs.h"
 #include "device/RecordingDevice.h"
 #include "print/PdfText.h"
+#include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
-#include "SeatingFixture.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -670,7 +670,7 @@ void TestGuestReports::listCommand() {
     });
     DialogScript dialogs;
     if (chosen) {
-        dialogs.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
     }
     PrintGuestListCommand(nullptr);
     SetPrintDeviceFactoryForTests({});

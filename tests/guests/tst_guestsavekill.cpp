@@ -2,8 +2,8 @@
 // A child process adds families (the GuestID counter, Names, Guest and their
 // Seating rows), edits their members (Names and Seating) and deletes families
 // (Guest and Seating), reporting each save through a pipe once it returned;
-// it is killed at a random moment. The tables must then hold exactly the
-// saves it reported, plus at most the one it was making, whole.
+// it is killed at a random moment among its saves. The tables must then hold
+// exactly the saves it reported, plus at most the one it was making, whole.
 #include "guests/GuestRecords.h"
 
 #include "store/Catalogue.h"
@@ -133,17 +133,17 @@ struct Model {
 QStringList Read(const schema::Table& table, int fields) {
     QStringList rows;
     TableRecord open;
-    if (!open.Open(table)) {
-        return {QStringLiteral("cannot open ") + table.Name()};
+    if (!open.open(table)) {
+        return {QStringLiteral("cannot open ") + table.name()};
     }
     std::int32_t count = 0;
     if (engine::CountRecords(open.table(), count) != engine::Ok ||
         (count > 0 && engine::GotoFirst(open.table()) != engine::Ok)) {
-        return {QStringLiteral("cannot walk ") + table.Name()};
+        return {QStringLiteral("cannot walk ") + table.name()};
     }
     for (std::int32_t i = 0; i < count; ++i) {
         if (engine::ReadRecord(open.record()) != engine::Ok) {
-            return {QStringLiteral("cannot read ") + table.Name()};
+            return {QStringLiteral("cannot read ") + table.name()};
         }
         QStringList values;
         for (int f = 1; f <= fields; ++f) {
@@ -160,7 +160,7 @@ QStringList StoredRows() {
     {
         TableRecord wedding;
         std::int16_t counter = -1;
-        if (wedding.Open(wedd::Schema) && engine::GotoRecord(wedding.table(), 1) == engine::Ok &&
+        if (wedding.open(wedd::Schema) && engine::GotoRecord(wedding.table(), 1) == engine::Ok &&
             engine::ReadRecord(wedding.record()) == engine::Ok) {
             GetShortOrZero(wedding.record(), wedd::GuestID, counter);
         }
@@ -196,7 +196,7 @@ bool Save(GuestStore& store, const Op& op) {
                 return false;
             }
             TableRecord seats;
-            if (!seats.Open(seat::Schema)) {
+            if (!seats.open(seat::Schema)) {
                 return false;
             }
             for (const MemberEntry& entry : list) {
@@ -294,16 +294,20 @@ void TestGuestSaveKill::killedSavesAreWholeOrAbsent() {
             Child(fds[1], applied, to);
         }
         close(fds[1]);
+        std::vector<std::int32_t> reported;
+        std::int32_t done = 0;
         if (!last) {
-            usleep(static_cast<useconds_t>(random.bounded(5000, 60000)));
+            // The kill falls among the saves, however slow the machine: it
+            // comes a random time after the child reported its first save.
+            if (read(fds[0], &done, sizeof done) == sizeof done) {
+                reported.push_back(done);
+                usleep(static_cast<useconds_t>(random.bounded(0, 40000)));
+            }
             kill(pid, SIGKILL);
         }
         int status = 0;
         QCOMPARE(waitpid(pid, &status, 0), pid);
-        std::vector<std::int32_t> reported;
-        std::int32_t done = 0;
-        ssize_t got = 0;
-        while ((got = read(fds[0], &done, sizeof done)) == sizeof done) {
+        while (read(fds[0], &done, sizeof done) == sizeof done) {
             reported.push_back(done);
         }
         close(fds[0]);
@@ -312,6 +316,7 @@ void TestGuestSaveKill::killedSavesAreWholeOrAbsent() {
         } else {
             QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         }
+        QVERIFY(!reported.empty());
 
         // The reported saves, in order, from where the round started.
         for (size_t i = 0; i < reported.size(); ++i) {

@@ -73,10 +73,15 @@ class TestEngine : public QObject {
   private slots:
     void blankIsNotZero();
     void textIsCutToWidthInCharacters();
+    void cutKeepsSurrogatePairsWhole_data();
+    void cutKeepsSurrogatePairsWhole();
     void keyOrderAndKeyViolation();
     void storedOrderWithoutIndex();
     void searches();
     void deleteLeavesFollowerCurrent();
+    void walkWithWritesKeepsItsPlace_data();
+    void walkWithWritesKeepsItsPlace();
+    void changesThroughAnotherHandle();
     void endOfTableAndEmptyTable();
     void secondaryIndexOrder();
     void textOrderIsAReadersOrder();
@@ -139,6 +144,35 @@ void TestEngine::textIsCutToWidthInCharacters() {
     QCOMPARE(cut, QString::fromUtf8("José"));
 }
 
+void TestEngine::cutKeepsSurrogatePairsWhole_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("size"); // GetText's buffer size, 0 for the field's width
+    QTest::addColumn<QString>("read");
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+    QTest::newRow("emoji as the last character that fits")
+        << QString(11, 'x') + smile + "yy" << 0 << QString(11, 'x') + smile;
+    QTest::newRow("emoji just past the width") << QString(12, 'x') + smile << 0 << QString(12, 'x');
+    QTest::newRow("emojis only") << smile.repeated(14) << 0 << smile.repeated(12);
+    QTest::newRow("reading into a smaller buffer")
+        << QString(3, 'x') + smile + "abc" << 5 << QString(3, 'x') + smile;
+}
+
+void TestEngine::cutKeepsSurrogatePairsWhole() {
+    QFETCH(QString, typed);
+    QFETCH(int, size);
+    QFETCH(QString, read);
+    DataDir dir;
+    MakePeople(); // Name is A12
+    Open p("People");
+    QCOMPARE(p.add(1, 1, typed), Ok);
+    ClearRecord(p.r);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QString text;
+    QCOMPARE(GetText(p.r, 3, size > 0 ? size : 256, text), Ok);
+    QCOMPARE(text, read);
+    QVERIFY(!text.contains(QChar::ReplacementCharacter) && !text.contains('?'));
+}
+
 void TestEngine::keyOrderAndKeyViolation() {
     DataDir dir;
     MakePeople();
@@ -166,6 +200,23 @@ void TestEngine::keyOrderAndKeyViolation() {
     QCOMPARE(ReadRecord(p.r), Ok);
     QCOMPARE(p.name(), QString("Carl"));
     QCOMPARE(p.walk(), QStringList({"Neg", "Fred", "Gina", "Carl"}));
+    // A blank key field is one value: a second blank family with member 1
+    // is a duplicate too, and blanks come first.
+    ClearRecord(p.r);
+    PutShort(p.r, 2, 1);
+    PutText(p.r, 3, "Blank");
+    QCOMPARE(InsertRecord(p.r), Ok);
+    QCOMPARE(InsertRecord(p.r), KeyViolation);
+    QCOMPARE(p.walk(), QStringList({"Blank", "Neg", "Fred", "Gina", "Carl"}));
+    // A refused record inside a transaction leaves the rest of it standing.
+    QCOMPARE(BeginTransaction(), Ok);
+    QCOMPARE(p.add(20, 1, "T1"), Ok);
+    QCOMPARE(p.add(20, 1, "T1 again"), KeyViolation);
+    QCOMPARE(p.add(21, 1, "T2"), Ok);
+    QCOMPARE(CommitTransaction(), Ok);
+    QCOMPARE(p.walk(), QStringList({"Blank", "Neg", "Fred", "Gina", "Carl", "T1", "T2"}));
+    QCOMPARE(CountRecords(p.t, count), Ok);
+    QCOMPARE(count, 7);
 }
 
 void TestEngine::storedOrderWithoutIndex() {
@@ -263,6 +314,136 @@ void TestEngine::deleteLeavesFollowerCurrent() {
     }
     QCOMPARE(r, EndOfTable);
     QCOMPARE(p.walk(), QStringList({"1", "3", "5"}));
+}
+
+void TestEngine::walkWithWritesKeepsItsPlace_data() {
+    QTest::addColumn<int>("keyCount");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("names"); // families 1, 2, ... in this order; "" is blank
+    QTest::addColumn<QStringList>("order"); // the walk, by name
+    const QStringList names{"Moe", "", "Amy", "Moe", "", "zed", "007", "Bea"};
+    QTest::newRow("primary key") << 2 << 0 << names << names;
+    QTest::newRow("stored order") << 0 << 0 << names << names;
+    // Blanks come first, then the texts; equal texts in stored order.
+    QTest::newRow("secondary index with blanks and repeats")
+        << 2 << 3 << names << QStringList{"", "", "007", "Amy", "Bea", "Moe", "Moe", "zed"};
+}
+
+// Every record visited is changed (a field outside the order), through the
+// walking handle or through a second one, and the walk still visits every
+// record once in its order: each write lets go of the walk's statement, and
+// the next step finds its place again from the current record's key.
+void TestEngine::walkWithWritesKeepsItsPlace() {
+    QFETCH(int, keyCount);
+    QFETCH(int, index);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, order);
+    DataDir dir;
+    MakePeople(keyCount);
+    if (index > 0) {
+        QCOMPARE(AddIndex("People", 1, {FieldNumber(index)}, MaintainedSecondaryIndex), Ok);
+    }
+    {
+        Open p("People");
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(p.add(i + 1, 1, names[i]), Ok);
+        }
+    }
+    Open p("People", FieldNumber(index));
+    Open other("People");
+    QCOMPARE(p.walk(), order);
+    for (const bool throughOther : {false, true}) {
+        QStringList visited;
+        int step = 0;
+        Result r = GotoFirst(p.t);
+        while (r == Ok && visited.size() <= names.size()) {
+            QCOMPARE(ReadRecord(p.r), Ok);
+            visited << p.name();
+            ++step;
+            if (throughOther) {
+                std::int16_t family = 0;
+                GetShort(p.r, 1, family);
+                // Found by family in the second handle, in whatever order it walks.
+                QCOMPARE(GotoFirst(other.t), Ok);
+                std::int16_t f = 0;
+                while (ReadRecord(other.r) == Ok && GetShort(other.r, 1, f) == Ok && f != family) {
+                    QCOMPARE(GotoNext(other.t), Ok);
+                }
+                PutDouble(other.r, 5, step);
+                QCOMPARE(UpdateRecord(other.r), Ok);
+            } else {
+                PutDouble(p.r, 5, step);
+                QCOMPARE(UpdateRecord(p.r), Ok);
+            }
+            r = GotoNext(p.t);
+        }
+        QCOMPARE(r, EndOfTable);
+        QCOMPARE(visited, order);
+    }
+    // An insert mid-walk is walked where it belongs.
+    QCOMPARE(GotoFirst(p.t), Ok);
+    QCOMPARE(GotoNext(p.t), Ok);
+    QCOMPARE(GotoNext(p.t), Ok);
+    QCOMPARE(other.add(99, 1, "Zoe"), Ok);
+    QStringList rest;
+    do {
+        QCOMPARE(ReadRecord(p.r), Ok);
+        rest << p.name();
+    } while (GotoNext(p.t) == Ok);
+    QStringList expected = p.walk().mid(2);
+    QCOMPARE(rest, expected);
+    QVERIFY(expected.contains("Zoe"));
+}
+
+void TestEngine::changesThroughAnotherHandle() {
+    DataDir dir;
+    MakePeople();
+    Open a("People");
+    Open b("People");
+    for (int i = 1; i <= 5; ++i) {
+        QCOMPARE(a.add(i, 1, QString::number(i)), Ok);
+    }
+    // b changes the record a's walk stands on: a reads the change, and its
+    // walk goes on from there.
+    QCOMPARE(GotoFirst(a.t), Ok);
+    QCOMPARE(GotoNext(a.t), Ok);
+    QCOMPARE(GotoRecord(b.t, 2), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutText(b.r, 3, "two");
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("two"));
+    QCOMPARE(GotoNext(a.t), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("3"));
+    QCOMPARE(GotoRecord(b.t, 2), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutText(b.r, 3, "2");
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    // b deletes the record a stands on: a reads "not found" and steps on to
+    // the record that followed it.
+    QCOMPARE(GotoRecord(a.t, 3), Ok);
+    QCOMPARE(GotoRecord(b.t, 3), Ok);
+    QCOMPARE(DeleteCurrent(b.t), Ok);
+    QCOMPARE(ReadRecord(a.r), RecordNotFound);
+    QCOMPARE(UpdateRecord(a.r), RecordNotFound);
+    QCOMPARE(GotoNext(a.t), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("4"));
+    // b moves the record a stands on to the end of the key order: a still
+    // reads it, and its next step follows the record's new place.
+    QCOMPARE(GotoRecord(b.t, 1), Ok);
+    QCOMPARE(GotoRecord(a.t, 1), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutShort(b.r, 1, 50);
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("1"));
+    QCOMPARE(GotoNext(a.t), EndOfTable);
+    std::int32_t count = 0;
+    QCOMPARE(CountRecords(a.t, count), Ok);
+    QCOMPARE(count, 4);
+    QCOMPARE(a.walk(), QStringList({"2", "4", "5", "1"}));
 }
 
 void TestEngine::endOfTableAndEmptyTable() {

@@ -126,11 +126,16 @@ void TestEngineKill::killedSavesAreWholeInEveryFile() {
             RunChild(fds[1]);
         }
         close(fds[1]);
-        // Let the child save a few pairs, then kill it at a random moment.
-        const int delayUs = 2000 + static_cast<int>(random.bounded(40000));
+        // Once the child has saved its first pair, kill it at a random
+        // moment among the saves that follow.
+        std::int32_t value = 0;
+        pollfd first{fds[0], POLLIN, 0};
+        QVERIFY2(poll(&first, 1, 10000) > 0 && read(fds[0], &value, sizeof value) == sizeof value,
+                 "the child saved nothing");
+        reported.insert(value);
+        const int delayUs = static_cast<int>(random.bounded(30000));
         QElapsedTimer timer;
         timer.start();
-        std::int32_t value = 0;
         while (timer.nsecsElapsed() / 1000 < delayUs) {
             pollfd p{fds[0], POLLIN, 0};
             if (poll(&p, 1, 1) > 0 && read(fds[0], &value, sizeof value) == sizeof value) {

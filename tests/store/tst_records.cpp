@@ -26,7 +26,7 @@ QStringList Shown(const BoxLog& log) {
 
 const schema::Table* SchemaNamed(const QString& name) {
     for (const schema::Table* table : schema::AllTables()) {
-        if (table->Name() == name) {
+        if (table->name() == name) {
             return table;
         }
     }
@@ -36,7 +36,7 @@ const schema::Table* SchemaNamed(const QString& name) {
 // The number of records of a table, read through handles of its own.
 int Count(const schema::Table& table) {
     engine::TableHandle t = 0;
-    if (engine::OpenTable(table.Name(), t) != engine::Ok) {
+    if (engine::OpenTable(table.name(), t) != engine::Ok) {
         return -1;
     }
     std::int32_t count = -1;
@@ -49,7 +49,7 @@ int Count(const schema::Table& table) {
 bool AddSeat(std::int16_t family, std::int16_t member, std::int16_t table) {
     engine::TableHandle t = 0;
     engine::RecordHandle r = 0;
-    const bool ok = engine::OpenTable(seat::Schema.Name(), t) == engine::Ok &&
+    const bool ok = engine::OpenTable(seat::Schema.name(), t) == engine::Ok &&
                     engine::OpenRecord(t, r) == engine::Ok &&
                     engine::PutShort(r, seat::FamilyID, family) == engine::Ok &&
                     engine::PutShort(r, seat::MemberID, member) == engine::Ok &&
@@ -76,11 +76,11 @@ bool OpenBy(TableRecord& table, int kind) {
     bool exists = false;
     switch (kind) {
     case Open:
-        return table.Open(seat::Schema);
+        return table.open(seat::Schema);
     case OpenExisting:
-        return table.OpenExisting(seat::Schema, exists) && exists;
+        return table.openExisting(seat::Schema, exists) && exists;
     default:
-        return table.OpenOrCreate(seat::Schema);
+        return table.openOrCreate(seat::Schema);
     }
 }
 
@@ -123,7 +123,7 @@ void TestRecords::cleanup() {
 void TestRecords::schemaMakesTheTable_data() {
     QTest::addColumn<QString>("name");
     for (const schema::Table* table : schema::AllTables()) {
-        QTest::newRow(table->name()) << table->Name();
+        QTest::newRow(qPrintable(table->name())) << table->name();
     }
 }
 
@@ -134,25 +134,25 @@ void TestRecords::schemaMakesTheTable() {
     BoxLog log;
     QVERIFY(CreateTableIfMissing(*table));
     TableRecord open;
-    QVERIFY(open.Open(*table));
+    QVERIFY(open.open(*table));
 
     // Every field under its name, number and type code; nothing after them.
-    for (int f = 1; f <= table->FieldCount(); ++f) {
+    for (int f = 1; f <= table->fieldCount(); ++f) {
         const auto field = static_cast<engine::FieldNumber>(f);
         QString type;
         QCOMPARE(engine::FieldType(open.table(), field, type), engine::Ok);
-        QCOMPARE(type, table->TypeCode(field));
+        QCOMPARE(type, table->typeCode(field));
         engine::FieldNumber number = 0;
-        QCOMPARE(engine::FieldNumberOf(open.table(), table->FieldName(field), number), engine::Ok);
+        QCOMPARE(engine::FieldNumberOf(open.table(), table->fieldName(field), number), engine::Ok);
         QCOMPARE(int(number), f);
     }
     QString type;
     QVERIFY(engine::FieldType(open.table(),
-                              static_cast<engine::FieldNumber>(table->FieldCount() + 1),
+                              static_cast<engine::FieldNumber>(table->fieldCount() + 1),
                               type) != engine::Ok);
 
     // The primary index covers exactly the key fields.
-    const int keys = table->KeyFieldCount();
+    const int keys = table->keyFieldCount();
     if (keys == 0) {
         QCOMPARE(engine::SearchKey(open.table(), open.record(), 1, engine::SearchFirst),
                  engine::TableNotIndexed);
@@ -163,9 +163,9 @@ void TestRecords::schemaMakesTheTable() {
                  engine::ArgumentOutOfRange);
     }
     // A maintained secondary index can be walked.
-    if (const engine::FieldNumber indexed = table->MaintainedIndexField()) {
+    if (const engine::FieldNumber indexed = table->maintainedIndexField()) {
         TableRecord byIndex;
-        QVERIFY(byIndex.Open(*table, indexed));
+        QVERIFY(byIndex.open(*table, indexed));
     }
     QVERIFY(log.boxes.isEmpty());
 }
@@ -223,15 +223,15 @@ void TestRecords::tableRecordClosesOnEveryPath() {
         QCOMPARE(table.isOpen(), opens);
         // An open table cannot be deleted; one that is not open can.
         if (opens) {
-            QCOMPARE(engine::DeleteTable(seat::Schema.Name()), engine::OperationOnOpenTable);
+            QCOMPARE(engine::DeleteTable(seat::Schema.name()), engine::OperationOnOpenTable);
         } else {
-            QCOMPARE(engine::DeleteTable(seat::Schema.Name()), engine::Ok);
+            QCOMPARE(engine::DeleteTable(seat::Schema.name()), engine::Ok);
         }
     }
     EngineErrorFlag = false;
     QCOMPARE(Shown(log), boxes);
     if (opens) {
-        QCOMPARE(engine::DeleteTable(seat::Schema.Name()), engine::Ok);
+        QCOMPARE(engine::DeleteTable(seat::Schema.name()), engine::Ok);
     }
 }
 
@@ -241,7 +241,7 @@ void TestRecords::movedTableRecordClosesOnce() {
     TableRecord second;
     {
         TableRecord first;
-        QVERIFY(first.OpenOrCreate(seat::Schema));
+        QVERIFY(first.openOrCreate(seat::Schema));
         const engine::RecordHandle record = first.record();
         second = std::move(first);
         QVERIFY(!first.isOpen());
@@ -249,10 +249,10 @@ void TestRecords::movedTableRecordClosesOnce() {
     }
     // The first one's end closed nothing: the buffer still works.
     QCOMPARE(engine::ClearRecord(second.record()), engine::Ok);
-    QVERIFY(second.Close());
+    QVERIFY(second.close());
     QVERIFY(!second.isOpen());
-    QVERIFY(second.Close()); // closing again closes nothing
-    QCOMPARE(engine::DeleteTable(seat::Schema.Name()), engine::Ok);
+    QVERIFY(second.close()); // closing again closes nothing
+    QCOMPARE(engine::DeleteTable(seat::Schema.name()), engine::Ok);
     QVERIFY(log.boxes.isEmpty());
 }
 
@@ -260,7 +260,7 @@ void TestRecords::missingTableIsLeftMissing() {
     BoxLog log;
     TableRecord table;
     bool exists = true;
-    QVERIFY(table.OpenExisting(vendor::Schema, exists));
+    QVERIFY(table.openExisting(vendor::Schema, exists));
     QVERIFY(!exists);
     QVERIFY(!table.isOpen());
     QVERIFY(!QFile::exists(m_dir->file("Vendor.DB")));
@@ -307,7 +307,7 @@ void TestRecords::transaction() {
     const bool done = RunInTransaction([&] {
         ran = true;
         TableRecord member;
-        if (!member.Open(names::Schema) || !SetKey(member.record(), {1, 1}) ||
+        if (!member.open(names::Schema) || !SetKey(member.record(), {1, 1}) ||
             EngineFailed(engine::InsertRecord(member.record()))) {
             return false;
         }
@@ -350,7 +350,7 @@ void TestRecords::keySearch() {
         QVERIFY(AddSeat(row[0], row[1], row[2]));
     }
     TableRecord seats;
-    QVERIFY(seats.Open(seat::Schema));
+    QVERIFY(seats.open(seat::Schema));
     const auto f = static_cast<std::int16_t>(family);
     const auto m = static_cast<std::int16_t>(member);
     const QStringList boxes =
@@ -415,7 +415,7 @@ void TestRecords::shortThatMayBeBlank() {
     QFETCH(bool, ok);
     QFETCH(int, value);
     TableRecord seats;
-    QVERIFY(seats.OpenOrCreate(seat::Schema));
+    QVERIFY(seats.openOrCreate(seat::Schema));
     QCOMPARE(engine::ClearRecord(seats.record()), engine::Ok);
     if (!blank) {
         QCOMPARE(engine::PutShort(seats.record(), seat::TableID, static_cast<std::int16_t>(stored)),

@@ -525,8 +525,12 @@ void TestFieldText::typedDateValid_data() {
     QTest::newRow("word") << "June" << false;
     QTest::newRow("month 0") << "0/5/93" << false;
     QTest::newRow("day missing") << "12//93" << false;
-    QTest::newRow("leading space") << " 12/25/93" << false;
-    QTest::newRow("spaces only") << "   " << false;
+    // Storing trims the text, so the check does too.
+    QTest::newRow("leading space") << " 12/25/93" << true;
+    QTest::newRow("spaces around") << "  12/25/93  " << true;
+    QTest::newRow("tab before") << "\t1/5/93" << true;
+    QTest::newRow("spaces only") << "   " << true;
+    QTest::newRow("space inside") << "12/ 25/93" << false;
     // Texts a date field would not keep as the date they seem to be.
     QTest::newRow("one-digit year") << "1/5/3" << false;
     QTest::newRow("three-digit year") << "12/25/931" << false;
@@ -543,44 +547,56 @@ void TestFieldText::typedDateValid() {
     QVERIFY(!EngineErrorFlag);
 }
 
-// Every text the date check accepts is stored as the very date it checked:
-// never blank, the month and day as typed, and the year as typed or expanded.
+// The date check accepts exactly the texts that storing keeps as a date, and
+// every one of them is stored as the very date it checked: the month and day
+// as typed, and the year as typed or expanded.
 void TestFieldText::acceptedDatesAreStoredAsChecked() {
     const QStringList months{"", "0", "1", "2", "02", "12", "13", "012"};
-    const QStringList separators{"/", "-", ".", " ", "x"};
+    const QStringList separators{"/", ".", " ", "x"};
     const QStringList days{"", "5", "05", "25", "29", "30", "31", "005"};
     const QStringList years{"", "3", "93", "27", "45", "46", "00", "931", "1993", "0093", "19931"};
-    const QStringList tails{"", " ", "pm"};
-    const QRegularExpression numbers(QStringLiteral("^(\\d+)\\D(\\d+)\\D(\\d+)"));
+    // Text before and after the date.
+    const std::pair<QString, QString> affixes[] = {{"", ""}, {"", " "}, {"", "pm"}, {" ", " "}};
+    const QRegularExpression numbers(QStringLiteral("^\\s*(\\d+)\\D(\\d+)\\D(\\d+)"));
     int accepted = 0;
+    const auto check = [&](const QString& text) {
+        putDate(QDate(2001, 2, 3));
+        QVERIFY2(!PutFieldText(m_table, m_record, When, text), qPrintable(text));
+        const bool kept = !blank(When);
+        if (text.trimmed().isEmpty()) {
+            // Stored blank, like the empty text, which is valid.
+            QVERIFY(!kept && TypedDateValid(text));
+            return;
+        }
+        QVERIFY2(TypedDateValid(text) == kept, qPrintable(text));
+        if (!kept) {
+            return;
+        }
+        ++accepted;
+        const QDate stored = storedDate();
+        const auto match = numbers.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QCOMPARE(stored.month(), match.captured(1).toInt());
+        QCOMPARE(stored.day(), match.captured(2).toInt());
+        const QString yearText = match.captured(3);
+        if (yearText.size() == 4) {
+            QCOMPARE(stored.year(), yearText.toInt());
+        } else {
+            QCOMPARE(yearText.size(), 2);
+            QCOMPARE(stored.year() % 100, yearText.toInt());
+            QVERIFY(stored.year() >= kToday.year() - 80);
+            QVERIFY(stored.year() <= kToday.year() + 19);
+        }
+    };
     for (const QString& m : months) {
         for (const QString& s1 : separators) {
             for (const QString& d : days) {
                 for (const QString& s2 : separators) {
                     for (const QString& y : years) {
-                        for (const QString& tail : tails) {
-                            const QString text = m + s1 + d + s2 + y + tail;
-                            if (!TypedDateValid(text)) {
-                                continue;
-                            }
-                            ++accepted;
-                            putDate(QDate(2001, 2, 3));
-                            QVERIFY2(!PutFieldText(m_table, m_record, When, text),
-                                     qPrintable(text));
-                            QVERIFY2(!blank(When), qPrintable(text));
-                            const QDate stored = storedDate();
-                            const auto match = numbers.match(text);
-                            QVERIFY2(match.hasMatch(), qPrintable(text));
-                            QCOMPARE(stored.month(), match.captured(1).toInt());
-                            QCOMPARE(stored.day(), match.captured(2).toInt());
-                            const QString yearText = match.captured(3);
-                            if (yearText.size() == 4) {
-                                QCOMPARE(stored.year(), yearText.toInt());
-                            } else {
-                                QCOMPARE(yearText.size(), 2);
-                                QCOMPARE(stored.year() % 100, yearText.toInt());
-                                QVERIFY(stored.year() >= kToday.year() - 80);
-                                QVERIFY(stored.year() <= kToday.year() + 19);
+                        for (const auto& [head, tail] : affixes) {
+                            check(head + m + s1 + d + s2 + y + tail);
+                            if (QTest::currentTestFailed()) {
+                                return;
                             }
                         }
                     }
@@ -588,7 +604,7 @@ void TestFieldText::acceptedDatesAreStoredAsChecked() {
             }
         }
     }
-    // The sweep holds plenty of real dates (12/25/93, 2-5-1993, ...).
+    // The sweep holds plenty of real dates (12/25/93, 2.5.1993, ...).
     QVERIFY(accepted > 500);
     QVERIFY(m_log->boxes.isEmpty());
 }

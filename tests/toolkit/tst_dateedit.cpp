@@ -33,7 +33,7 @@ class DateDialog : public QDialog {
         layout->addWidget(ok);
         layout->addWidget(cancel);
         connect(ok, &QPushButton::clicked, this, [this] {
-            if (date->CheckDate()) {
+            if (date->checkDate()) {
                 accept();
             }
         });
@@ -140,7 +140,7 @@ void TestDateEdit::checkDate() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     m_dialog->date->setText(text);
-    QCOMPARE(m_dialog->date->CheckDate(), valid);
+    QCOMPARE(m_dialog->date->checkDate(), valid);
     if (valid) {
         QVERIFY(m_log->boxes.isEmpty());
     } else {

@@ -184,7 +184,7 @@ class TestTemplateDialog : public QObject {
 void TestTemplateDialog::initTestCase() {
     MessageBox::install();
     MessageBox::setTestMode(true);
-    // The old system font's base units: two pixels per dialog unit.
+    // Base units of 8x16 pixels: two pixels per dialog unit each way.
     DialogUnits::setBaseUnitsForTests(QSize(8, 16));
 }
 

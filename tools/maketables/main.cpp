@@ -96,10 +96,10 @@ class TableWriter {
 };
 
 bool WriteChecks(const QVector<Checklist>& lists) {
-    const QString name = checks::Schema.Name();
-    if (!Done(engine::CreateTable(name, checks::Schema.FieldNames(), checks::Schema.TypeCodes()),
+    const QString name = checks::Schema.name();
+    if (!Done(engine::CreateTable(name, checks::Schema.fieldNames(), checks::Schema.typeCodes()),
               name, "CreateTable") ||
-        !Done(engine::AddIndex(name, checks::Schema.KeyFieldCount(), {}, engine::PrimaryIndex),
+        !Done(engine::AddIndex(name, checks::Schema.keyFieldCount(), {}, engine::PrimaryIndex),
               name, "AddIndex")) {
         return false;
     }
@@ -132,8 +132,8 @@ bool WriteChecks(const QVector<Checklist>& lists) {
 }
 
 bool WriteBudget(const QVector<BudgetRow>& rows) {
-    const QString name = budget::Schema.Name();
-    if (!Done(engine::CreateTable(name, budget::Schema.FieldNames(), budget::Schema.TypeCodes()),
+    const QString name = budget::Schema.name();
+    if (!Done(engine::CreateTable(name, budget::Schema.fieldNames(), budget::Schema.typeCodes()),
               name, "CreateTable")) {
         return false;
     }

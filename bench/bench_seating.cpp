@@ -1,0 +1,380 @@
+// Benchmarks of the seating subsystem, each printed as a ratio against a
+// baseline measured in the same run on the same synthetic wedding, with
+// every member seated:
+//
+//   floor plan   opening the floor plan until it is painted, against the
+//                same rows loaded with one SQL query and the same pictures
+//                drawn with QPainter in a window of the same size (target:
+//                at most 2x);
+//   assignments  opening the assignments dialog of a full table until both
+//                lists are filled, against one SQL query into two list
+//                widgets (at most 2x);
+//   list/pdf     the seating list into a PDF file, against the same text
+//                drawn with QPainter into a PDF file from one SQL query (at
+//                most 2x);
+//
+// The targets hold at 300 tables and 2,000 families (8,000 members); the
+// run at 30 tables and 200 families is shown for the scaling (ten times the
+// data may cost at most twelve times the time), where the dialogs' fixed
+// cost of building their windows weighs more than the rows. Usage: bench_seating [repetitions]
+// (default 5); the best of the repetitions counts.
+#include "support/SyntheticWedding.h"
+
+#include "device/PainterDevice.h"
+#include "seating/SeatingLayoutDialog.h"
+#include "seating/SeatingListDialog.h"
+#include "seating/SeatingRecords.h"
+#include "seating/SeatingReport.h"
+#include "seating/TableCursors.h"
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "text/FieldText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The fastest of the runs, in milliseconds.
+double Fastest(int runs, const std::function<void()>& work) {
+    double fastest = std::numeric_limits<double>::max();
+    while (runs-- > 0) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        fastest = std::min(fastest, clock.nsecsElapsed() / 1e6);
+    }
+    return fastest;
+}
+
+// Seats every member of the synthetic wedding, round the tables in turn,
+// and stores the plan; each table seats exactly the people at it.
+bool SeatEveryone(int tableCount, std::int16_t& fullTable, std::int16_t& fullSeats) {
+    std::vector<SeatedMember> members;
+    engine::TableHandle names = 0;
+    engine::RecordHandle name = 0;
+    std::int32_t count = 0;
+    if (EngineFailed(engine::OpenTable(QStringLiteral("Names"), names)) ||
+        EngineFailed(engine::OpenRecord(names, name)) ||
+        EngineFailed(engine::CountRecords(names, count)) ||
+        EngineFailed(engine::GotoFirst(names))) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        SeatedMember member;
+        engine::ReadRecord(name);
+        engine::GetShort(name, 1, member.first);
+        engine::GetShort(name, 2, member.second);
+        members.push_back(member);
+        engine::GotoNext(names);
+    }
+    engine::CloseRecord(name);
+    engine::CloseTable(names);
+
+    TableList plan;
+    std::vector<std::int16_t> seats(static_cast<size_t>(tableCount), 0);
+    for (size_t i = 0; i < members.size(); ++i) {
+        ++seats[i % seats.size()];
+    }
+    for (int t = 0; t < tableCount; ++t) {
+        TableEntry entry;
+        entry.id = NextID(wedd::TableID);
+        entry.type = static_cast<std::int16_t>(1 + t % TableTypeCount);
+        entry.seats = seats[static_cast<size_t>(t)];
+        entry.placeAt(20 + (t % 10) * 34, 20 + (t / 10 % 6) * 36);
+        plan.append(entry);
+    }
+    if (!SaveTables(plan)) {
+        return false;
+    }
+    fullTable = plan.at(0).id;
+    fullSeats = plan.at(0).seats;
+    TableRecord seatRows;
+    if (!OpenSeatingTable(seatRows)) {
+        return false;
+    }
+    const engine::RecordHandle record = seatRows.record();
+    return RunInTransaction([&] {
+        for (size_t i = 0; i < members.size(); ++i) {
+            const std::int16_t at = plan.at(static_cast<int>(i % seats.size())).id;
+            if (EngineFailed(engine::PutShort(record, seat::FamilyID, members[i].first)) ||
+                EngineFailed(engine::PutShort(record, seat::MemberID, members[i].second)) ||
+                EngineFailed(engine::PutShort(record, seat::TableID, at)) ||
+                EngineFailed(engine::InsertRecord(record))) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+// ---- Baselines: the same rows through one raw SQL query ---------------------------
+
+// Every row of one query over the table files (the first one opened, the
+// others attached by name), each column as text; a blank field is a null
+// string.
+using RawRows = std::vector<QStringList>;
+RawRows Query(const char* sql, const char* main, std::initializer_list<const char*> attached = {}) {
+    RawRows rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(main, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* file : attached) {
+            const QByteArray attach = QByteArray("ATTACH DATABASE '") + file + ".DB' AS " + file;
+            sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+        }
+        const auto collect = [](void* out, int columns, char** values, char**) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c) {
+                row << (values[c] ? QString::fromUtf8(values[c]) : QString());
+            }
+            static_cast<RawRows*>(out)->push_back(row);
+            return 0;
+        };
+        if (sqlite3_exec(db, sql, collect, &rows, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "baseline query failed: %s\n", sqlite3_errmsg(db));
+        }
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// A window the size of the floor plan's area, painting the tables' pictures.
+class PlainPlan : public QWidget {
+  public:
+    PlainPlan() {
+        resize(SeatEditWindow::frame().size());
+        // The pictures are loaded once, as the floor plan keeps them.
+        static const std::vector<QPixmap> pictures = [] {
+            std::vector<QPixmap> loaded;
+            for (int type = 1; type <= TableTypeCount; ++type) {
+                loaded.push_back(TablePicture(type));
+            }
+            return loaded;
+        }();
+        m_pictures = &pictures;
+        for (const QStringList& row :
+             Query("SELECT f2, f3, f6 FROM records ORDER BY f1", "Tables.DB")) {
+            m_tables.push_back({row[0].toInt(), row[1].toInt(), row[2].toInt()});
+        }
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        for (const Table& table : m_tables) {
+            painter.drawPixmap(table.x + 1, table.y + 1,
+                               (*m_pictures)[static_cast<size_t>(DrawnTableType(table.type) - 1)]);
+        }
+    }
+
+  private:
+    struct Table {
+        int x, y, type;
+    };
+    const std::vector<QPixmap>* m_pictures = nullptr;
+    std::vector<Table> m_tables;
+};
+
+void BaselinePlan() {
+    PlainPlan plan;
+    plan.show();
+    plan.grab(); // paints the whole window now
+}
+
+void OpenPlan() {
+    SeatingLayoutDialog dialog(nullptr);
+    dialog.show();
+    dialog.area()->grab(); // paints the whole area now
+}
+
+int BaselineAssignments(int table) {
+    QListWidget unassigned;
+    QListWidget seated;
+    QStringList left;
+    QStringList right;
+    for (const QStringList& row :
+         Query("SELECT g.f2 || ', ' || n.f3 || char(9,9,9) || g.f1 || ',' || n.f2, s.f3 "
+               "FROM records g JOIN Names.records n ON n.f1 = g.f1 "
+               "LEFT JOIN Seating.records s ON s.f1 = n.f1 AND s.f2 = n.f2 "
+               "ORDER BY 1 COLLATE NOCASE",
+               "Guest.DB", {"Names", "Seating"})) {
+        if (row[1].isNull()) {
+            left << row[0];
+        } else if (row[1].toInt() == table) {
+            right << row[0];
+        }
+    }
+    unassigned.addItems(left);
+    seated.addItems(right);
+    return seated.count();
+}
+
+int OpenAssignments(std::int16_t table, std::int16_t seats) {
+    SeatingListDialog dialog(nullptr, table, seats);
+    if (!dialog.openTables()) {
+        return -1;
+    }
+    return dialog.control<QListWidget>(102)->count();
+}
+
+void BaselineList(QPrinter& printer) {
+    QPainter painter(&printer);
+    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
+    const QFontMetrics fm = painter.fontMetrics();
+    const int lineHeight = fm.height() + (fm.leading() > 0 ? fm.leading() : fm.height() / 4);
+    const int pageLines = printer.pageRect(QPrinter::DevicePixel).toRect().height() / lineHeight;
+    const int left = 8 * fm.averageCharWidth();
+    const int indent = left + 3 * fm.averageCharWidth();
+    int line = 9999;
+    int page = 0;
+    int lastTable = -1;
+    for (const QStringList& row :
+         Query("SELECT s.f3, t.f7, g.f2, n.f3 FROM records s JOIN Tables.records t ON t.f1 = s.f3 "
+               "LEFT JOIN Guest.records g ON g.f1 = s.f1 "
+               "LEFT JOIN Names.records n ON n.f1 = s.f1 AND n.f2 = s.f2 ORDER BY s.f3, s.f1, s.f2",
+               "Seating.DB", {"Guest", "Names", "Tables"})) {
+        if (line > pageLines - 12) {
+            if (page > 0) {
+                printer.newPage();
+            }
+            ++page;
+            line = 6;
+            painter.drawText(left, line * lineHeight,
+                             QStringLiteral("Seating list as of ") + TodayText());
+            painter.drawText(left + 60 * fm.averageCharWidth(), line * lineHeight,
+                             QStringLiteral("Page: %1").arg(page));
+            ++line;
+        }
+        const int table = row[0].toInt();
+        if (table != lastTable) {
+            ++line;
+            const QString heading = QStringLiteral("Table ") + row[0] +
+                                    QStringLiteral(" (maximum of ") + row[1] +
+                                    QStringLiteral(" people)");
+            painter.drawText(left, line * lineHeight, heading);
+            painter.drawText(left, line * lineHeight, QString(heading.size(), QLatin1Char('_')));
+            lastTable = table;
+            ++line;
+        }
+        painter.drawText(indent, line * lineHeight,
+                         (row[2] + QStringLiteral(", ") + row[3]).left(25));
+        ++line;
+    }
+}
+
+struct Timings {
+    double plan = 0;
+    double planBase = 0;
+    double assignments = 0;
+    double assignmentsBase = 0;
+    double pdf = 0;
+    double pdfBase = 0;
+};
+
+bool Measure(int families, int tables, int runs, Timings& t) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        return false;
+    }
+    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
+    EngineErrorFlag = false;
+    OpenWeddingRecord();
+    SyntheticWeddingCounts counts;
+    std::int16_t fullTable = 0;
+    std::int16_t fullSeats = 0;
+    if (!MakeSyntheticWedding({families, false}, &counts) ||
+        !SeatEveryone(tables, fullTable, fullSeats)) {
+        std::fprintf(stderr, "could not make the synthetic wedding\n");
+        return false;
+    }
+    std::printf("%5d families, %5d members, all seated at %4d tables\n", counts.families,
+                counts.members, tables);
+
+    t.plan = Fastest(runs, OpenPlan);
+    t.planBase = Fastest(runs, BaselinePlan);
+
+    int ours = 0;
+    int base = 0;
+    t.assignments = Fastest(runs, [&] { ours = OpenAssignments(fullTable, fullSeats); });
+    t.assignmentsBase = Fastest(runs, [&] { base = BaselineAssignments(fullTable); });
+    if (ours != fullSeats || base != fullSeats) {
+        std::fprintf(stderr, "table %d lists %d and %d people, not %d\n", fullTable, ours, base,
+                     fullSeats);
+        return false;
+    }
+
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    t.pdf = Fastest(runs, [&] {
+        PainterDevice device(PdfSetup(pdf));
+        PrintSeatingList(device);
+    });
+    t.pdfBase = Fastest(runs, [&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("base.pdf")));
+        printer.setResolution(PainterDevice::Resolution);
+        printer.setPageLayout(DefaultPdfPageLayout());
+        BaselineList(printer);
+    });
+
+    CloseLongLivedTables();
+    engine::EndSession();
+    QDir::setCurrent(QDir::tempPath());
+    return !EngineErrorFlag;
+}
+
+void Ratio(const char* name, int tables, double ours, double base, bool judged) {
+    const double ratio = ours / base;
+    std::printf("  %-11s %4d tables: %9.2f ms vs baseline %9.2f ms  ratio %5.2f  %s\n", name,
+                tables, ours, base, ratio,
+                !judged ? "" : (ratio <= 2 ? "(target <= 2) ok" : "(target <= 2) OVER"));
+}
+
+void Scaling(const char* name, double small, double large) {
+    const double ratio = large / small;
+    std::printf("  %-11s ten times the data: x%5.2f  (target <= 12) %s\n", name, ratio,
+                ratio <= 12 ? "ok" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    Timings small;
+    Timings large;
+    if (!Measure(200, 30, runs, small) || !Measure(2000, 300, runs, large)) {
+        return 1;
+    }
+    std::printf("\nRatios against the same-run baselines (best of %d):\n", runs);
+    for (const auto& [tables, t] : {std::pair{30, small}, std::pair{300, large}}) {
+        const bool judged = tables == 300;
+        Ratio("floor plan", tables, t.plan, t.planBase, judged);
+        Ratio("assignments", tables, t.assignments, t.assignmentsBase, judged);
+        Ratio("list/pdf", tables, t.pdf, t.pdfBase, judged);
+    }
+    std::printf("\nScaling:\n");
+    Scaling("floor plan", small.plan, large.plan);
+    Scaling("assignments", small.assignments, large.assignments);
+    Scaling("list/pdf", small.pdf, large.pdf);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "checklists/Checklists.h"
+
+#include "checklists/ChecklistStore.h"
+#include "checklists/ChecklistWindow.h"
+#include "toolkit/Shell.h"
+
+#include <QMdiArea>
+
+void OpenChecklist(int list) {
+    if (!ChecksAvailable()) {
+        return;
+    }
+    if (PanelFrame* open = PanelFrame::FindOpen(list)) {
+        open->ComeForward();
+        return;
+    }
+    QMdiArea* area = MainMdiArea();
+    if (!area) {
+        return;
+    }
+    CheckList* window = CheckList::Make(list);
+    if (!window) {
+        return;
+    }
+    area->addSubWindow(window);
+    window->show();
+    window->ComeForward();
+}

@@ -1,0 +1,137 @@
+#include "seating/SeatingLayoutDialog.h"
+
+#include "help/ShowHelp.h"
+#include "seating/SeatingListDialog.h"
+#include "seating/SeatingTemplates.h"
+#include "seating/TableTypeDialog.h"
+#include "store/Catalogue.h"
+#include "store/Errors.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Messages.h"
+#include "toolkit/Shell.h"
+
+using namespace tmpl::seatinglayout;
+
+SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
+    : TemplateDialog(tmpl::SeatingLayout(), parent), m_area(new SeatEditWindow(this)) {
+    m_state = m_area->load();
+    m_area->onDoubleClick = [this] { seatTable(); };
+    const engine::RecordHandle wedding = WeddingRecord.record();
+    if (EngineFailed(engine::GetShort(wedding, wedd::PeoplePerTable, m_seats)) ||
+        EngineFailed(engine::GetShort(wedding, wedd::TableType, m_type))) {
+        m_seats = 0;
+        m_type = 1;
+    }
+    showStatus();
+}
+
+void SeatingLayoutDialog::setupWindow() {
+    if (m_state == TablesState::Missing) {
+        post::PostCommand(this, TableType);
+    }
+}
+
+void SeatingLayoutDialog::showStatus() {
+    setControlText(Status, QStringLiteral("Using %1 table that seats %2 people.")
+                               .arg(TableTypeName(m_type))
+                               .arg(m_seats));
+}
+
+void SeatingLayoutDialog::chooseType() {
+    m_area->endPlacing();
+    if (const std::optional<TableChoice> choice = ChooseTableType(this)) {
+        m_type = choice->type;
+        m_seats = choice->seats;
+        showStatus();
+    }
+}
+
+void SeatingLayoutDialog::addTable() {
+    m_area->addTable(NextID(wedd::TableID), m_type, m_seats);
+}
+
+void SeatingLayoutDialog::deleteTable() {
+    m_area->deleteSelected();
+}
+
+void SeatingLayoutDialog::seatTable() {
+    m_area->endPlacing();
+    TableEntry* selected = m_area->selected();
+    if (!selected) {
+        return;
+    }
+    m_area->setChanged(true);
+    const std::int16_t id = selected->id;
+    std::int16_t seats = selected->seats;
+    EditTableAssignments(this, id, seats);
+    // The assignments dialog does not touch the plan; its entry is still there.
+    if (TableEntry* entry = m_area->selected(); entry && entry->id == id) {
+        entry->seats = seats;
+    }
+}
+
+void SeatingLayoutDialog::controlNotify(int id, Notify what) {
+    if (what != Notify::Clicked) {
+        return;
+    }
+    switch (id) {
+    case TableType:
+        chooseType();
+        break;
+    case Add:
+        addTable();
+        break;
+    case Delete:
+        deleteTable();
+        break;
+    case Seating:
+        seatTable();
+        break;
+    case Help:
+        HelpContext = helpctx::SeatingLayout;
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        break;
+    default:
+        break;
+    }
+}
+
+bool SeatingLayoutDialog::commandReceived(int command) {
+    if (command == TableType) {
+        chooseType();
+        return true;
+    }
+    return false;
+}
+
+bool SeatingLayoutDialog::messageReceived(const post::MessageEvent& message) {
+    if (message.message() == msg::DeleteKey) {
+        deleteTable();
+        return true;
+    }
+    return false;
+}
+
+void SeatingLayoutDialog::okPressed() {
+    m_area->endPlacing();
+    if (m_area->isChanged()) {
+        if (m_state == TablesState::Damaged) {
+            // The stored plan could not be read; this one is never saved over it.
+            ShowTableCorrupted(tables::Schema.name());
+            return;
+        }
+        m_area->setChanged(!SaveTables(m_area->tables(), m_area->deleted()));
+        if (m_area->isChanged()) {
+            return; // the failure has been shown; the plan can be saved again or dropped
+        }
+    }
+    closeWindow(Accepted);
+}
+
+void SeatingLayoutDialog::cancelPressed() {
+    m_area->endPlacing();
+    // Assignments made for tables that are not kept would seat guests at
+    // tables that do not exist.
+    DeleteAssignmentsOf(m_area->added());
+    done(Rejected);
+}

@@ -1,0 +1,58 @@
+// The seat assignments of one reception table: the members not seated
+// anywhere and the members seated at this table, moved between the two
+// lists, and the table's seat count. OK writes the table's Seating rows and
+// its seat count in one transaction.
+#pragma once
+
+#include "seating/SeatingRecords.h"
+#include "toolkit/TemplateDialog.h"
+
+#include <QStringList>
+
+// A list entry: "FamilyName, Name", three tabs, "familyId,memberId".
+QString AssignmentEntry(const QString& familyName, const QString& name, std::int16_t familyId,
+                        std::int16_t memberId);
+// The member an entry names; false for a text without the tab or the comma.
+bool EntryMember(const QString& entry, SeatedMember& member);
+
+class SeatingListDialog : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    SeatingListDialog(QWidget* parent, std::int16_t tableId, std::int16_t seats);
+
+    // Opens Guest, Names and Seating and fills both lists. False (after its
+    // box) when there is nothing to assign or a table cannot be read: the
+    // dialog is then not to be shown.
+    bool openTables();
+
+    // The seat count to hand back: the one saved by OK, else the one given.
+    std::int16_t seats() const { return m_seats; }
+    bool isChanged() const { return m_changed; }
+
+    // The seat count a text stands for: its number, fraction dropped, and
+    // at most 32767.
+    static std::int16_t seatsOfText(const QString& text);
+
+  protected:
+    void controlNotify(int id, Notify what) override;
+    void okPressed() override;
+    void cancelPressed() override;
+
+  private:
+    bool fill();
+    void moveSelected(int from, int to);
+    bool save();
+
+    std::int16_t m_tableId;
+    std::int16_t m_seats;
+    bool m_changed = false;
+    TableRecord m_guests;
+    TableRecord m_names;
+    TableRecord m_seatRows;
+};
+
+// Runs the assignments dialog of one table. `seats` is the table's seat
+// count; when OK stored another one, it comes back in `seats` (the stored
+// Tables row has it already).
+void EditTableAssignments(QWidget* parent, std::int16_t tableId, std::int16_t& seats);
