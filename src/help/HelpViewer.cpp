@@ -21,16 +21,17 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
 QPointer<HelpViewer> g_viewer;
-// Where the user last put the window in this run (its frame); empty until
-// the user moves or sizes it.
+// Where the user last put the window in this run: its frame, and the size
+// inside the frame; empty until the user moves or sizes it.
 QRect g_userFrame;
+QSize g_userSize;
 
 // The frame moved (and if need be cut) so that all of it is on the screen.
 QRect Inside(QRect frame, const QRect& available) {
@@ -434,29 +435,37 @@ void HelpViewer::placeOnOpening() {
             QMargins(client.left() - ownerFrame.left(), client.top() - ownerFrame.top(),
                      ownerFrame.right() - client.right(), ownerFrame.bottom() - client.bottom());
     }
+    // An owner not framed yet: any framed window of the program will do.
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!margins.isNull()) {
+            break;
+        }
+        if (window->isVisible()) {
+            margins = window->frameMargins();
+        }
+    }
+    ensurePolished(); // its least size in the fonts it shows
     QRect frame;
+    QSize inner;
     if (g_userFrame.isValid()) {
         frame = Inside(g_userFrame, available);
+        inner = frame.size() == g_userFrame.size() ? g_userSize : frame.size().shrunkBy(margins);
     } else {
         frame = Placement(ownerFrame, available, size().grownBy(margins),
                           minimumSizeHint().width() + margins.left() + margins.right());
+        inner = frame.size().shrunkBy(margins);
     }
-    resize(frame.size().shrunkBy(margins));
+    resize(inner);
     move(frame.topLeft()); // a window's position is that of its frame
-    m_placed = frame;
+    m_placed = QRect(frame.topLeft(), size());
 }
 
 void HelpViewer::closeEvent(QCloseEvent* event) {
-    if (isVisible() && !isMinimized() && !isMaximized() && m_placed.isValid()) {
-        // A few pixels are the window manager's doing; more, the user's.
-        const QRect now = frameGeometry();
-        const QPoint moved = now.topLeft() - m_placed.topLeft();
-        const QSize sized = now.size() - m_placed.size();
-        constexpr int Slack = 4;
-        if (moved.manhattanLength() > Slack || std::abs(sized.width()) > Slack ||
-            std::abs(sized.height()) > Slack) {
-            g_userFrame = now;
-        }
+    // Moved or sized since it opened: that was the user.
+    if (isVisible() && !isMinimized() && !isMaximized() && m_placed.isValid() &&
+        (pos() != m_placed.topLeft() || size() != m_placed.size())) {
+        g_userFrame = frameGeometry();
+        g_userSize = size();
     }
     QWidget::closeEvent(event);
 }

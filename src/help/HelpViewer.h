@@ -111,7 +111,7 @@ class HelpViewer : public QWidget {
     QList<Place> m_history;
     int m_at = -1;
     QPointer<QWidget> m_owner; // the modal dialog the viewer belongs to for now
-    QRect m_placed;            // the frame it was given when it opened
+    QRect m_placed;            // where it opened: its frame's corner, its inner size
 
     QTextBrowser* m_browser = nullptr;
     QPushButton* m_contents = nullptr;

@@ -408,6 +408,9 @@ class TestHelpViewer : public QObject {
         QFETCH(QString, where);
         QRect frame;
         const auto ask = [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(QApplication::activeModalWidget()
+                                                     ? QApplication::activeModalWidget()
+                                                     : QApplication::activeWindow()));
             QVERIFY(HelpViewer::request(MainHelp, Command::Context, helpctx::GuestAddress));
             HelpViewer* viewer = HelpViewer::instance();
             QVERIFY(viewer);
@@ -451,6 +454,7 @@ class TestHelpViewer : public QObject {
             QDialog dialog;
             dialog.setGeometry(owner);
             QTimer::singleShot(0, &dialog, [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
                 QVERIFY(HelpViewer::request(MainHelp, Command::Context, helpctx::GuestPhone));
                 HelpViewer* viewer = HelpViewer::instance();
                 QVERIFY(viewer);
