@@ -33,10 +33,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyleOption>
 
 using namespace engine;
 
@@ -62,6 +64,19 @@ class RightJustifyStyle : public QProxyStyle {
             return 1;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // A grey item that is highlighted shows the highlight too (the base
+    // style draws it only under items that can be chosen).
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem && (option->state & State_Selected) &&
+            !(option->state & State_Enabled)) {
+            QColor highlight = option->palette.color(QPalette::Active, QPalette::Highlight);
+            highlight.setAlpha(70);
+            painter->fillRect(option->rect, highlight);
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 

@@ -587,6 +587,14 @@ void TestMainWindow::greyedItemsShowTheirText() {
     QCOMPARE(menu->activeAction(), item);
     QCOMPARE(StatusShown(*w), status);
     QCOMPARE(HelpContext, quint32(command + 2300));
+    // The highlight shows under the grey item: its middle is painted in a
+    // colour the menu's background does not have.
+    const QImage shot = menu->grab().toImage();
+    const QRect rect = menu->actionGeometry(item);
+    const QColor background = shot.pixelColor(rect.right() - 2, rect.center().y());
+    const QRect other =
+        menu->actionGeometry(menu->actions().value(item == menu->actions().first() ? 1 : 0));
+    QVERIFY(background != shot.pixelColor(other.right() - 2, other.center().y()));
     CloseMenus();
     QCOMPARE(StatusShown(*w), QString());
 
