@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
@@ -480,12 +481,13 @@ bool MainWindow::Command(int command) {
     case cmd::PrintSeating:
         PrintSeatingListCommand(this);
         return true;
+    case cmd::PrintPlaceCards:
+        PrintPlaceCardsCommand(this);
+        return true;
 
     // The services and seating dialogs, the budget worksheet, the other
     // printouts and the checklists belong to their subsystems, which are
     // wired in here as they come. Until then the commands do nothing.
-    case cmd::PrintPlaceCards:
-    case cmd::PrintLabels:
     case cmd::PrintServicesList:
     case cmd::Services:
     case cmd::Worksheet:
