@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "cards/Invitations.h"
 #include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
@@ -483,6 +484,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintPlaceCards:
         PrintPlaceCardsCommand(this);
+        return true;
+    case cmd::PrintLabels:
+        PrintLabelsCommand(this);
         return true;
 
     // The services and seating dialogs, the budget worksheet, the other
