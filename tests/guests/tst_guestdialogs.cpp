@@ -814,7 +814,7 @@ void TestGuestDialogs::sessionEndQuestion() {
                     Type(d, mainguest::LastName, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
-                agreed = static_cast<GuestInfoDialog*>(d)->QueryEndSession();
+                agreed = static_cast<GuestInfoDialog*>(d)->queryEndSession();
                 Click(d, IdCancel);
             })
         .Press("NameList", namelist::Close);
@@ -838,7 +838,7 @@ void TestGuestDialogs::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+    printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
     Script script;
     script
         .On("NameList",

@@ -670,7 +670,7 @@ void TestGuestReports::listCommand() {
     });
     DialogScript dialogs;
     if (chosen) {
-        dialogs.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
     }
     PrintGuestListCommand(nullptr);
     SetPrintDeviceFactoryForTests({});

@@ -200,6 +200,23 @@ void TestEngine::keyOrderAndKeyViolation() {
     QCOMPARE(ReadRecord(p.r), Ok);
     QCOMPARE(p.name(), QString("Carl"));
     QCOMPARE(p.walk(), QStringList({"Neg", "Fred", "Gina", "Carl"}));
+    // A blank key field is one value: a second blank family with member 1
+    // is a duplicate too, and blanks come first.
+    ClearRecord(p.r);
+    PutShort(p.r, 2, 1);
+    PutText(p.r, 3, "Blank");
+    QCOMPARE(InsertRecord(p.r), Ok);
+    QCOMPARE(InsertRecord(p.r), KeyViolation);
+    QCOMPARE(p.walk(), QStringList({"Blank", "Neg", "Fred", "Gina", "Carl"}));
+    // A refused record inside a transaction leaves the rest of it standing.
+    QCOMPARE(BeginTransaction(), Ok);
+    QCOMPARE(p.add(20, 1, "T1"), Ok);
+    QCOMPARE(p.add(20, 1, "T1 again"), KeyViolation);
+    QCOMPARE(p.add(21, 1, "T2"), Ok);
+    QCOMPARE(CommitTransaction(), Ok);
+    QCOMPARE(p.walk(), QStringList({"Blank", "Neg", "Fred", "Gina", "Carl", "T1", "T2"}));
+    QCOMPARE(CountRecords(p.t, count), Ok);
+    QCOMPARE(count, 7);
 }
 
 void TestEngine::storedOrderWithoutIndex() {
@@ -386,6 +403,23 @@ void TestEngine::changesThroughAnotherHandle() {
     for (int i = 1; i <= 5; ++i) {
         QCOMPARE(a.add(i, 1, QString::number(i)), Ok);
     }
+    // b changes the record a's walk stands on: a reads the change, and its
+    // walk goes on from there.
+    QCOMPARE(GotoFirst(a.t), Ok);
+    QCOMPARE(GotoNext(a.t), Ok);
+    QCOMPARE(GotoRecord(b.t, 2), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutText(b.r, 3, "two");
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("two"));
+    QCOMPARE(GotoNext(a.t), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("3"));
+    QCOMPARE(GotoRecord(b.t, 2), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutText(b.r, 3, "2");
+    QCOMPARE(UpdateRecord(b.r), Ok);
     // b deletes the record a stands on: a reads "not found" and steps on to
     // the record that followed it.
     QCOMPARE(GotoRecord(a.t, 3), Ok);

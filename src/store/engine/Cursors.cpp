@@ -105,6 +105,7 @@ void StandOn(Table& t, sqlite3_stmt* st, int level) {
     t.current = sqlite3_column_int64(st, 0);
     t.key = KeyFromRow(t, st);
     t.vanished = false;
+    t.rowStale = false;
     t.row = st;
     t.level = level;
 }
@@ -326,7 +327,12 @@ void RecordChanged(File& file, qint64 rowid, const QVector<QVariant>* values) {
             continue;
         }
         if (values) {
-            t.key = KeyFromValues(t, *values);
+            QVector<QVariant> key = KeyFromValues(t, *values);
+            if (key != t.key) {
+                LetGo(t); // moved in this table's order: the next step seeks
+            }
+            t.key = std::move(key);
+            t.rowStale = true;
         } else {
             t.vanished = true;
             LetGo(t);
@@ -340,7 +346,7 @@ void FileReverted(File& file) {
 }
 
 bool ReadFromRow(Table& t, QVector<QVariant>& values) {
-    if (!StandsOnCurrent(t)) {
+    if (t.rowStale || !StandsOnCurrent(t)) {
         return false;
     }
     const File& file = *t.file;
@@ -357,6 +363,7 @@ void StandOnNew(Table& t, qint64 rowid, const QVector<QVariant>& values) {
     LetGo(t);
     t.current = rowid;
     t.vanished = false;
+    t.rowStale = false;
     t.key = KeyFromValues(t, values);
 }
 
