@@ -556,8 +556,8 @@ void TestInvitations::command() {
         return std::make_unique<RecordingDevice>(recording, Setup(300));
     });
     DialogScript dialogs;
-    dialogs.AnswerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
-    dialogs.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("labels.pdf"))));
+    dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
+    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("labels.pdf"))));
     bool fontFirst = false;
     WhenUp("PrintInvite", [&](TemplateDialog* d) {
         fontFirst = dialogs.fontRequests().size() == 1 && dialogs.printRequests().isEmpty();
@@ -574,7 +574,7 @@ void TestInvitations::command() {
              QStringLiteral("Liberation Sans"));
     // Cancel in the layout dialog: no printer is asked for.
     WhenUp("PrintInvite", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
-    dialogs.AnswerFont(FontDialogAnswer::Accept());
+    dialogs.answerFont(FontDialogAnswer::Accept());
     PrintLabelsCommand(nullptr);
     QCOMPARE(dialogs.fontRequests().size(), 2);
     QCOMPARE(dialogs.printRequests().size(), 1);

@@ -429,10 +429,10 @@ void TestPlaceCards::command() {
     });
     DialogScript dialogs;
     if (fontChosen) {
-        dialogs.AnswerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Serif")));
+        dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Serif")));
     }
     if (printerChosen) {
-        dialogs.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("cards.pdf"))));
+        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("cards.pdf"))));
     }
     PrintPlaceCardsCommand(nullptr);
     QCOMPARE(dialogs.fontRequests().size(), 1);
