@@ -3,14 +3,19 @@
 // dialog once it is up.
 #pragma once
 
+#include "help/ShowHelp.h"
 #include "store/Engine.h"
 #include "store/Records.h"
 #include "store/Schema.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SharedControls.h"
+#include "toolkit/Shell.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTimer>
 #include <QVector>
@@ -147,6 +152,51 @@ inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> act
         }
     });
     poll->start(5);
+}
+
+// Boxes as the program shows them: scripted answers, every box recorded,
+// and control help contexts made the current help context.
+inline void InstallDialogTestMode() {
+    MessageBox::install();
+    MessageBox::setTestMode(true);
+    SharedControls::install();
+    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
+}
+
+// The contexts asked for in the main help file since the last call.
+inline QList<quint32>& HelpRequests() {
+    static QList<quint32> requests;
+    return requests;
+}
+inline void RecordHelpRequests() {
+    HelpRequests().clear();
+    SetHelpRequestForTests([](const QString& file, HelpViewer::Command, quint32 context) {
+        if (file == MainHelpFile()) {
+            HelpRequests() << context;
+        }
+        return true;
+    });
+}
+
+// Every box shown since the last reset, as "caption: text".
+inline QStringList Boxes() {
+    QStringList boxes;
+    for (const MessageBox::Shown& box : MessageBox::shown()) {
+        boxes << box.caption + QStringLiteral(": ") + box.text;
+    }
+    return boxes;
+}
+
+// Replaces an edit's text by typing.
+inline void Retype(QLineEdit* edit, const QString& text) {
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+inline void Retype(TemplateDialog* dialog, int id, const QString& text) {
+    Retype(dialog->control<QLineEdit>(id), text);
 }
 
 inline void Click(TemplateDialog* dialog, int id) {

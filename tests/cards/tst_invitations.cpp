@@ -42,14 +42,6 @@ RecordingSetup Setup(int dpi) {
     return setup;
 }
 
-QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
-}
-
 QString Rect(const PrintRect& r) {
     return QStringLiteral("%1,%2-%3,%4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
 }
@@ -96,17 +88,6 @@ void SetWedding(const QString& returnAddress, const QString& initial) {
     QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
 }
 
-void Retype(TemplateDialog* dialog, int id, const QString& text) {
-    auto* edit = dialog->control<QLineEdit>(id);
-    QVERIFY(edit);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-QList<quint32> g_help;
-
 } // namespace
 
 class TestInvitations : public QObject {
@@ -143,22 +124,13 @@ class TestInvitations : public QObject {
 };
 
 void TestInvitations::initTestCase() {
-    MessageBox::install();
-    MessageBox::setTestMode(true);
-    SharedControls::install();
-    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
+    InstallDialogTestMode();
 }
 
 void TestInvitations::init() {
     MessageBox::reset();
     Missed().clear();
-    g_help.clear();
-    SetHelpRequestForTests([](const QString& file, HelpViewer::Command, quint32 context) {
-        if (file == MainHelpFile()) {
-            g_help << context;
-        }
-        return true;
-    });
+    RecordHelpRequests();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
@@ -304,7 +276,7 @@ void TestInvitations::dialogHelp() {
     });
     ChooseInvitationLayout(nullptr);
     QCOMPARE(contexts, (QList<quint32>{3301, 3302, 3303, 3304, 3305, 3306, 3307}));
-    QCOMPARE(g_help, QList<quint32>{3306});
+    QCOMPARE(HelpRequests(), QList<quint32>{3306});
 }
 
 // ---- Printing --------------------------------------------------------------------------

@@ -25,14 +25,6 @@ using namespace tmpl::placecard;
 
 namespace {
 
-QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
-}
-
 QStringList ListOf(TemplateDialog* dialog) {
     QStringList lines;
     auto* box = dialog->control<QComboBox>(Table);
@@ -43,14 +35,8 @@ QStringList ListOf(TemplateDialog* dialog) {
 }
 
 void TypeTable(TemplateDialog* dialog, const QString& text) {
-    auto* edit = dialog->control<QComboBox>(Table)->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    Retype(dialog->control<QComboBox>(Table)->lineEdit(), text);
 }
-
-QList<quint32> g_help;
 
 } // namespace
 
@@ -78,20 +64,17 @@ class TestPlaceCardDialog : public QObject {
 };
 
 void TestPlaceCardDialog::initTestCase() {
-    MessageBox::install();
-    MessageBox::setTestMode(true);
-    SharedControls::install();
-    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
+    InstallDialogTestMode();
 }
 
 void TestPlaceCardDialog::init() {
     MessageBox::reset();
     Missed().clear();
-    g_help.clear();
+    HelpRequests().clear();
     SetPlaceCardChoiceForTests(QString(), 0);
     SetHelpRequestForTests([](const QString& file, HelpViewer::Command, quint32 context) {
         if (file == MainHelpFile()) {
-            g_help << context;
+            HelpRequests() << context;
         }
         return true;
     });
@@ -268,7 +251,7 @@ void TestPlaceCardDialog::help() {
         Click(d, dlg::IdCancel);
     });
     ChoosePlaceCardGraphic(nullptr);
-    QCOMPARE(g_help, QList<quint32>{3407});
+    QCOMPARE(HelpRequests(), QList<quint32>{3407});
     QVERIFY(focusBack);
 }
 

@@ -39,14 +39,6 @@ RecordingSetup Setup(int dpi = 300) {
     return setup;
 }
 
-QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
-}
-
 // Every TextOut as "page:x,y:escapement:height:text".
 QStringList Texts(const DeviceRecording& recording) {
     QStringList texts;
@@ -106,9 +98,7 @@ class TestPlaceCards : public QObject {
 };
 
 void TestPlaceCards::initTestCase() {
-    MessageBox::install();
-    MessageBox::setTestMode(true);
-    SharedControls::install();
+    InstallDialogTestMode();
 }
 
 void TestPlaceCards::init() {
