@@ -30,9 +30,11 @@ constexpr int kSizeLimit = 5;
 
 const Control kControls[] = {
     {Labels, Kind::RadioButton, "Labels", 7, 8, 37, 12, Group, 0, nullptr, helpctx::InviteLabels},
-    {InsideEnvelope, Kind::RadioButton, "Inside Envelope", 7, 25, 61, 12, NoStyle, 0, nullptr,
+    // Both envelope buttons reach to the "Width:" labels, so that their texts
+    // fit beside them in the layout face.
+    {InsideEnvelope, Kind::RadioButton, "Inside Envelope", 7, 25, 71, 12, NoStyle, 0, nullptr,
      helpctx::InviteInsideEnvelope},
-    {OutsideEnvelope, Kind::RadioButton, "Outside Envelope", 7, 42, 67, 12, NoStyle, 0, nullptr,
+    {OutsideEnvelope, Kind::RadioButton, "Outside Envelope", 7, 42, 71, 12, NoStyle, 0, nullptr,
      helpctx::InviteOutsideEnvelope},
     {NoId, Kind::Static, "Width:", 79, 27, 23, 8, Group},
     {InsideWidth, Kind::Edit, "", 104, 25, 18, 12, NoStyle, kSizeLimit, nullptr,
