@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "budget/Budget.h"
 #include "cards/Invitations.h"
 #include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
@@ -476,6 +477,9 @@ bool MainWindow::Command(int command) {
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
         return true;
+    case cmd::Worksheet:
+        OpenBudgetWorksheet(this);
+        return true;
     case cmd::Seating:
         RunSeatingLayout(this);
         return true;
@@ -494,7 +498,6 @@ bool MainWindow::Command(int command) {
     // wired in here as they come. Until then the commands do nothing.
     case cmd::PrintServicesList:
     case cmd::Services:
-    case cmd::Worksheet:
         return true;
 
     case cmd::Tips:
