@@ -6,6 +6,8 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
+#include "cards/Invitations.h"
+#include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
@@ -508,18 +510,18 @@ bool MainWindow::Command(int command) {
     case cmd::PrintSeating:
         PrintSeatingListCommand(this);
         return true;
+    case cmd::PrintPlaceCards:
+        PrintPlaceCardsCommand(this);
+        return true;
+    case cmd::PrintLabels:
+        PrintLabelsCommand(this);
+        return true;
 
     case cmd::Services:
         RunServicesDialog(this);
         return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);
-        return true;
-
-    // Place cards and invitation labels belong to their subsystem, which is
-    // wired in here when it comes. Until then these commands do nothing.
-    case cmd::PrintPlaceCards:
-    case cmd::PrintLabels:
         return true;
 
     case cmd::Tips:
