@@ -187,6 +187,8 @@ Result ReleaseTableFiles();
 // Makes the n-th call (counting from 1, from now) of the named operation
 // (the function name above, e.g. "UpdateRecord") answer `code` without doing
 // anything. One fault per operation; cleared by ClearFaults or by firing.
+// "CommitFile" names the commit of one table file inside CommitTransaction,
+// so that a commit failing after other files of it committed can be tested.
 void InjectFault(const char* operation, int nthCall, Result code);
 void ClearFaults();
 

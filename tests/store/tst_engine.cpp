@@ -100,6 +100,8 @@ class TestEngine : public QObject {
     void damagedFileGivesCorruptCode();
     void readOnlyFile();
     void transactionRollsBackEveryTable();
+    void commitFailingMidwayUndoesEveryFile_data();
+    void commitFailingMidwayUndoesEveryFile();
     void crashMidChangeIsRecovered();
     void changesMadeMidWalkAreOnDisk();
     void faultHookFiresOnNthCall();
@@ -896,6 +898,58 @@ void TestEngine::transactionRollsBackEveryTable() {
     InitSession("NUPTOVA", 2);
     Open p("People");
     QCOMPARE(p.walk(), QStringList({"A", "C"}));
+}
+
+void TestEngine::commitFailingMidwayUndoesEveryFile_data() {
+    QTest::addColumn<int>("failingFile"); // which file's commit fails
+    QTest::newRow("the first file") << 1;
+    QTest::newRow("the second file, after the first committed") << 2;
+    QTest::newRow("the third file, after two committed") << 3;
+}
+
+// A transaction over three files whose commit fails at one of them (for
+// example a full disk): every file is as before the transaction, and a
+// later transaction commits as usual.
+void TestEngine::commitFailingMidwayUndoesEveryFile() {
+    QFETCH(int, failingFile);
+    DataDir dir;
+    const QStringList tables{"People", "Seats", "Gifts"};
+    for (const QString& name : tables) {
+        QCOMPARE(CreateTable(name, {"Family", "Member", "Name"}, {"S", "S", "A12"}), Ok);
+        QCOMPARE(AddIndex(name, 2, {}, PrimaryIndex), Ok);
+        Open t(name);
+        QCOMPARE(t.add(1, 1, "Before"), Ok);
+    }
+    auto save = [&](const QString& text) {
+        QCOMPARE(BeginTransaction(), Ok);
+        for (const QString& name : tables) {
+            Open t(name);
+            QCOMPARE(t.add(2, 1, text), Ok);
+            QCOMPARE(GotoFirst(t.t), Ok);
+            QCOMPARE(ReadRecord(t.r), Ok);
+            PutText(t.r, 3, text);
+            QCOMPARE(UpdateRecord(t.r), Ok);
+        }
+    };
+    save("Lost");
+    InjectFault("CommitFile", failingFile, DiskFull);
+    QCOMPARE(CommitTransaction(), DiskFull);
+    QVERIFY(!InTransaction());
+    for (const QString& name : tables) {
+        Open t(name);
+        QCOMPARE(t.walk(), QStringList({"Before"}));
+        QVERIFY(!QFile::exists(dir.file(name + ".DB-held")));
+        QVERIFY(!QFile::exists(dir.file(name + ".DB-journal")));
+    }
+    QVERIFY(!QFile::exists(dir.file("Commit.pending")));
+    save("Saved");
+    QCOMPARE(CommitTransaction(), Ok);
+    QCOMPARE(EndSession(), Ok);
+    QCOMPARE(InitSession("NUPTOVA", 2), Ok);
+    for (const QString& name : tables) {
+        Open t(name);
+        QCOMPARE(t.walk(), QStringList({"Saved", "Saved"}));
+    }
 }
 
 void TestEngine::tableHeldByATransactionIsNotReplaced() {
