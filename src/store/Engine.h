@@ -183,6 +183,12 @@ Result RecoverTableFile(const QString& fileName);
 // answers InvalidFileName; neither is ever replaced.
 Result ReleaseTableFiles();
 
+// Checks a table file anywhere (for example a backup copy) without changing
+// it: SQLite's quick check and the engine's own schema tables. Ok for a
+// sound table file, TableCorrupted for a damaged file or one that is not a
+// table, CouldNotFindFile when there is no regular file at the path.
+Result CheckTableFile(const QString& path);
+
 // ---- Test-only fault injection ----------------------------------------------
 // Makes the n-th call (counting from 1, from now) of the named operation
 // (the function name above, e.g. "UpdateRecord") answer `code` without doing
