@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "budget/Budget.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
@@ -474,6 +475,9 @@ bool MainWindow::Command(int command) {
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
         return true;
+    case cmd::Worksheet:
+        OpenBudgetWorksheet(this);
+        return true;
     case cmd::Seating:
         RunSeatingLayout(this);
         return true;
@@ -488,7 +492,6 @@ bool MainWindow::Command(int command) {
     case cmd::PrintLabels:
     case cmd::PrintServicesList:
     case cmd::Services:
-    case cmd::Worksheet:
         return true;
 
     case cmd::Tips:

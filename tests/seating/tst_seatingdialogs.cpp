@@ -285,6 +285,12 @@ void TestSeatingDialogs::storedPlanOpensWithoutAsking() {
     QTest::qWait(50);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(layout->area()->tables().size(), 1);
+    // 356 by 232 pixels inside a one-pixel border, at (18, 18) of the dialog.
+    QCOMPARE(layout->area()->geometry(), QRect(18, 18, 358, 234));
+    QVERIFY(layout->area()->geometry().right() <
+            layout->control(seatinglayout::Add)->geometry().left());
+    QVERIFY(layout->area()->geometry().bottom() <
+            layout->control(seatinglayout::Status)->geometry().top());
     Click(layout.get(), seatinglayout::Help);
     QCOMPARE(m_help, QList<quint32>{3201});
     Click(layout.get(), IdCancel);
@@ -600,6 +606,11 @@ void TestSeatingDialogs::typeOutsideRangeDrawnAsRound() {
     QCOMPARE(area->cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
              TablePicture(1).toImage().convertToFormat(QImage::Format_ARGB32));
     QTest::mouseRelease(area, Qt::LeftButton, {}, CentreOf(area->tables().at(0)));
+    // The selected table gets its light grey frame, on its rectangle's edge.
+    const QImage selected = area->grab().toImage();
+    QCOMPARE(selected.pixelColor(At(40, 40)), QColor(192, 192, 192));
+    QCOMPARE(selected.pixelColor(At(71, 71)), QColor(192, 192, 192));
+    QCOMPARE(drawn.pixelColor(At(40, 40)), drawn.pixelColor(At(20, 20))); // floor before
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows().at(0), QStringLiteral("1 40 40 72 72 9 8 -")); // stored as it was
 }
