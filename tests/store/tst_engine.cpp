@@ -83,6 +83,7 @@ class TestEngine : public QObject {
     void walkWithWritesKeepsItsPlace();
     void changesThroughAnotherHandle();
     void recordNumbersFollowChanges();
+    void indexAddedUnderAnOpenTable();
     void endOfTableAndEmptyTable();
     void secondaryIndexOrder();
     void textOrderIsAReadersOrder();
@@ -493,6 +494,32 @@ void TestEngine::recordNumbersFollowChanges() {
     QCOMPARE(nameAt(3), QString("4"));
     QCOMPARE(nameAt(2), QString("3"));
     QCOMPARE(GotoRecord(a.t, 7), ArgumentOutOfRange);
+}
+
+// A primary index added (and taken back by a rollback) while a table is
+// open in stored order: the open table walks in the new order from its
+// current record on.
+void TestEngine::indexAddedUnderAnOpenTable() {
+    DataDir dir;
+    MakePeople(0);
+    Open p("People");
+    for (int family : {5, 1, 4, 2, 3}) {
+        QCOMPARE(p.add(family, 1, QString::number(family)), Ok);
+    }
+    QCOMPARE(GotoRecord(p.t, 3), Ok); // "4" in stored order
+    QCOMPARE(BeginTransaction(), Ok);
+    QCOMPARE(AddIndex("People", 2, {}, PrimaryIndex), Ok);
+    QCOMPARE(GotoNext(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("5")); // after "4" in key order
+    QCOMPARE(GotoRecord(p.t, 2), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("2"));
+    QCOMPARE(RollbackTransaction(), Ok);
+    QCOMPARE(GotoNext(p.t), Ok); // after "2" in stored order again
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("3"));
+    QCOMPARE(p.walk(), QStringList({"5", "1", "4", "2", "3"}));
 }
 
 void TestEngine::endOfTableAndEmptyTable() {

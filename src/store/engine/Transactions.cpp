@@ -271,6 +271,7 @@ void AfterRollback(File& file) {
     DropStatements(file);
     // The cached schema may have changed with the rollback.
     LoadSchema(file);
+    OrderChanged(file);
 }
 
 // Commits the files one after the other; used when the files cannot be
