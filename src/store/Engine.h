@@ -151,7 +151,8 @@ Result CloseMemo(MemoHandle memo, int keep = 1);
 // file of the transaction committed or none: the next session (or the next
 // open of one of its files) puts back the state before an unfinished commit.
 // It leaves "Commit.pending" and "<Table>.DB-held" files for that while it
-// commits.
+// commits. The held journals are hard links; on a file system without them
+// (FAT) the files commit one after the other, each on its own.
 Result BeginTransaction();
 Result CommitTransaction();
 Result RollbackTransaction();
