@@ -112,6 +112,7 @@ bool LoadAutoSeatRequest(SeatWhom whom, bool sidesMayShare, Request& request) {
             }
             Family& family = request.families[*at];
             member.child = (flags & names::MemberIsChild) != 0;
+            member.name = FieldText(members.table(), members.record(), names::Name);
             const auto seated = seatOf.constFind(MemberKey(familyId, member.id));
             if (whom == SeatWhom::Everyone || seated == seatOf.constEnd()) {
                 family.toSeat.push_back(member);

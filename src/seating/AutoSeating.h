@@ -39,6 +39,7 @@ enum class WishKind : std::int16_t { Together = 1, Apart = 2 };
 struct Member {
     std::int16_t id = 0;
     bool child = false;
+    QString name; // shown in the preview
 };
 
 struct Family {

@@ -40,7 +40,7 @@ Request MakeRequest(const QString& tables, const QStringList& families, const QS
         const int children = counts.size() > 1 ? counts[1].toInt() : 0;
         std::int16_t member = 0;
         for (int i = 0; i < adults + children; ++i) {
-            family.toSeat.push_back({++member, i >= adults});
+            family.toSeat.push_back({++member, i >= adults, {}});
         }
         for (const QString& word : words.mid(2)) {
             if (word == QLatin1String("b")) {
@@ -152,7 +152,7 @@ Request RandomRequest(QRandomGenerator& random, int families, int tables, int wi
         const int size = 1 + random.bounded(5);
         for (int m = 0; m < size; ++m) {
             family.toSeat.push_back(
-                {static_cast<std::int16_t>(m + 1), m >= 2 && random.bounded(2) == 0});
+                {static_cast<std::int16_t>(m + 1), m >= 2 && random.bounded(2) == 0, {}});
         }
         request.families.push_back(family);
     }
