@@ -45,6 +45,7 @@ class RoomTree {
         }
     }
     int value(int index) const { return m_max[static_cast<size_t>(index + m_size)]; }
+    int top() const { return m_max[1]; }
     // The first index >= from whose value is at least n, or -1.
     int firstFrom(int from, int n) const { return find(1, 0, m_size, from, n); }
     // The first index holding the largest value, or -1 when all are below 1.
@@ -95,6 +96,7 @@ class Seating {
             m_free.push_back(std::max(0, table.seats - table.taken));
         }
         const int tableCount = static_cast<int>(m_tableIds.size());
+        m_totalFree = std::accumulate(m_free.begin(), m_free.end(), 0);
 
         std::vector<size_t> familyOrder(request.families.size());
         std::iota(familyOrder.begin(), familyOrder.end(), size_t{0});
@@ -187,7 +189,8 @@ class Seating {
     std::int16_t tableId(int t) const { return m_tableIds[static_cast<size_t>(t)]; }
     int seats(int t) const { return m_seats[static_cast<size_t>(t)]; }
     int freeAt(int t) const { return m_free[static_cast<size_t>(t)]; }
-    int totalFree() const { return std::accumulate(m_free.begin(), m_free.end(), 0); }
+    int totalFree() const { return m_totalFree; }
+    int mostFree() const { return std::max(0, m_all.top()); }
     const Parts& placed(int f) const { return m_placed[static_cast<size_t>(f)]; }
     const std::vector<int>& fixedAt(int f) const { return m_fixed[static_cast<size_t>(f)]; }
     const std::vector<int>& wishesOf(int f) const { return m_wishesOf[static_cast<size_t>(f)]; }
@@ -242,6 +245,50 @@ class Seating {
         return -1;
     }
 
+    // The parts of family f spread over as few tables as possible: the
+    // tables with the most free seats first (the earlier of equal ones),
+    // those without an apart partner before the others. Seats as many of
+    // its people as the free seats allow.
+    Parts spread(int f) {
+        int left = toSeat(f);
+        std::vector<int> conflicting;
+        int conflictRoom = 0;
+        for (const int w : wishesOf(f)) {
+            const WishAt& wish = m_wishes[static_cast<size_t>(w)];
+            if (wish.kind != WishKind::Apart) {
+                continue;
+            }
+            for (const int t : tablesOf(partner(wish, f))) {
+                if (m_all.value(t) >= 0) {
+                    conflictRoom += freeAt(t);
+                    conflicting.push_back(t);
+                    m_all.set(t, -1);
+                }
+            }
+        }
+        const bool clearIsEnough = m_totalFree - conflictRoom >= left;
+        Parts parts;
+        const auto take = [&] {
+            for (int t = m_all.largest(); left > 0 && t >= 0; t = m_all.largest()) {
+                const int count = std::min(left, freeAt(t));
+                parts.push_back({t, count});
+                left -= count;
+                m_all.set(t, -1);
+            }
+        };
+        take();
+        for (const int t : conflicting) {
+            refreshRoom(t);
+        }
+        if (!clearIsEnough) {
+            take();
+        }
+        for (const Part& part : parts) {
+            refreshRoom(part.table);
+        }
+        return parts;
+    }
+
     void place(int f, Parts parts) {
         Parts& mine = m_placed[static_cast<size_t>(f)];
         if (!mine.empty()) {
@@ -256,6 +303,7 @@ class Seating {
         mine = std::move(parts);
         for (const Part& part : mine) {
             m_free[static_cast<size_t>(part.table)] -= part.count;
+            m_totalFree -= part.count;
             m_at[static_cast<size_t>(part.table)].push_back(f);
             if (!isFixedAt(f, part.table)) {
                 addSide(f, part.table, 1);
@@ -274,6 +322,7 @@ class Seating {
         familyTerms(f, -1);
         for (const Part& part : mine) {
             m_free[static_cast<size_t>(part.table)] += part.count;
+            m_totalFree += part.count;
             std::vector<int>& at = m_at[static_cast<size_t>(part.table)];
             at.erase(std::find(at.begin(), at.end(), f));
             if (!isFixedAt(f, part.table)) {
@@ -309,9 +358,13 @@ class Seating {
 
     // The wish's state as the tables stand.
     bool isBroken(const WishAt& wish) const {
-        const std::vector<int> tables = tablesOf(wish.first);
-        const bool share = std::any_of(tables.begin(), tables.end(),
-                                       [&](int t) { return present(wish.second, t); });
+        bool share = false;
+        for (const int t : fixedAt(wish.first)) {
+            share = share || present(wish.second, t);
+        }
+        for (const Part& part : placed(wish.first)) {
+            share = share || present(wish.second, part.table);
+        }
         return wish.kind == WishKind::Apart ? share : !share;
     }
     // The first table both families of a wish share, or -1.
@@ -339,8 +392,10 @@ class Seating {
     void refreshRoom(int t) {
         const int room = freeAt(t);
         m_all.set(t, room);
-        m_brideRoom.set(t, m_groom[static_cast<size_t>(t)] > 0 ? -1 : room);
-        m_groomRoom.set(t, m_bride[static_cast<size_t>(t)] > 0 ? -1 : room);
+        if (!sidesMayShare()) {
+            m_brideRoom.set(t, m_groom[static_cast<size_t>(t)] > 0 ? -1 : room);
+            m_groomRoom.set(t, m_bride[static_cast<size_t>(t)] > 0 ? -1 : room);
+        }
     }
 
     void addSide(int f, int t, int delta) {
@@ -354,7 +409,9 @@ class Seating {
         if (!sidesMayShare() && before != after) {
             m_score.mixedTables += after ? 1 : -1;
         }
-        refreshRoom(t);
+        if (!sidesMayShare()) {
+            refreshRoom(t);
+        }
     }
 
     // Adds (sign 1) or takes away (-1) what the family itself adds to the
@@ -390,6 +447,7 @@ class Seating {
     std::vector<std::int16_t> m_tableIds;
     std::vector<int> m_seats;
     std::vector<int> m_free;
+    int m_totalFree = 0;
     std::vector<const Family*> m_families;
     std::vector<std::vector<int>> m_fixed;
     std::vector<int> m_adults;
@@ -451,51 +509,6 @@ std::vector<int> PlacingOrder(const Seating& s, std::vector<int>& groupOf) {
     return order;
 }
 
-// The parts of a family spread over as few tables as possible: the tables
-// with the most free seats first, those without an apart partner before
-// the others. Seats as many of its people as the free seats allow.
-Parts SpreadParts(const Seating& s, int f) {
-    const int n = s.toSeat(f);
-    std::vector<int> clear;
-    std::vector<int> conflicting;
-    int clearRoom = 0;
-    for (int t = 0; t < s.tableCount(); ++t) {
-        if (s.freeAt(t) <= 0) {
-            continue;
-        }
-        if (s.apartConflict(f, t)) {
-            conflicting.push_back(t);
-        } else {
-            clear.push_back(t);
-            clearRoom += s.freeAt(t);
-        }
-    }
-    const auto byRoom = [&](int a, int b) {
-        return s.freeAt(a) != s.freeAt(b) ? s.freeAt(a) > s.freeAt(b) : a < b;
-    };
-    std::vector<int> tables;
-    if (clearRoom >= n) {
-        std::sort(clear.begin(), clear.end(), byRoom);
-        tables = std::move(clear);
-    } else {
-        std::sort(clear.begin(), clear.end(), byRoom);
-        std::sort(conflicting.begin(), conflicting.end(), byRoom);
-        tables = std::move(clear);
-        tables.insert(tables.end(), conflicting.begin(), conflicting.end());
-    }
-    Parts parts;
-    int left = n;
-    for (const int t : tables) {
-        if (left == 0) {
-            break;
-        }
-        const int take = std::min(left, s.freeAt(t));
-        parts.push_back({t, take});
-        left -= take;
-    }
-    return parts;
-}
-
 // The tables worth trying for a family placed whole.
 std::vector<int> WholeCandidates(const Seating& s, int f, int groupLeft) {
     const int n = s.toSeat(f);
@@ -537,13 +550,19 @@ bool PlaceBest(Seating& s, int f, int groupLeft, const std::optional<Parts>& cur
     if (current) {
         options.push_back(*current);
     }
+    // Split only when no table has room for the family whole, or when every
+    // table with room holds someone it is to be kept apart from.
+    bool spread = true;
     for (const int t : WholeCandidates(s, f, groupLeft)) {
         options.push_back({{t, s.toSeat(f)}});
+        spread = spread && s.apartConflict(f, t);
     }
-    options.push_back(SpreadParts(s, f));
+    if (spread) {
+        options.push_back(s.spread(f));
+    }
     std::optional<Score> best;
     size_t bestIndex = 0;
-    for (size_t i = 0; i < options.size(); ++i) {
+    for (size_t i = 0; options.size() > 1 && i < options.size(); ++i) {
         s.place(f, options[i]);
         if (!best || s.score() < *best) {
             best = s.score();
@@ -584,7 +603,7 @@ bool MakeRoomBeside(Seating& s, int f) {
                 }
                 s.place(f, {{t, n}});
                 const int away = s.firstRoom(g, s.toSeat(g), 0, true, false);
-                s.place(g, away >= 0 ? Parts{{away, s.toSeat(g)}} : SpreadParts(s, g));
+                s.place(g, away >= 0 ? Parts{{away, s.toSeat(g)}} : s.spread(g));
                 if (s.score() < before) {
                     return true;
                 }
@@ -655,8 +674,11 @@ void Compositions(const Seating& s, int m, std::vector<Parts>& out) {
 }
 
 // The part of the score that only grows as more families are placed.
-auto Floor(const Score& score) {
-    return std::tuple(score.unseated, score.apartBroken, score.splits, score.childrenAlone);
+// The people of families not placed yet count as unseated until they are,
+// so they are left out of the bound.
+auto Floor(const Score& score, int notPlacedYet = 0) {
+    return std::tuple(score.unseated - notPlacedYet, score.apartBroken, score.splits,
+                      score.childrenAlone);
 }
 
 // Searches every seating of small weddings, starting from the best one
@@ -675,6 +697,12 @@ class Search {
         for (const int f : m_order) {
             m_s.unplace(f);
         }
+        // m_after[d]: the people of the families after depth d.
+        m_after.assign(m_order.size(), 0);
+        for (size_t d = m_order.size(); d-- > 1;) {
+            m_after[d - 1] = m_after[d] + m_s.toSeat(m_order[d]);
+        }
+        m_overfull = m_s.totalFree() < m_after[0] + (m_order.empty() ? 0 : m_s.toSeat(m_order[0]));
         walk(0);
         for (const int f : m_order) {
             m_s.unplace(f);
@@ -699,15 +727,21 @@ class Search {
             return;
         }
         const int f = m_order[depth];
-        const int m = std::min(m_s.toSeat(f), m_s.totalFree());
+        // As many of the family as the seats allow first; fewer only when
+        // more people than seats are to be placed (whoever stays without a
+        // seat may be this family).
+        const int most = std::min(m_s.toSeat(f), m_s.totalFree());
+        const int least = m_overfull ? 0 : most;
         std::vector<Parts> options;
-        Compositions(m_s, m, options);
+        for (int m = most; m >= least; --m) {
+            Compositions(m_s, m, options);
+        }
         for (const Parts& parts : options) {
             if (--m_budget <= 0) {
                 return;
             }
             m_s.place(f, parts);
-            if (Floor(m_s.score()) <= Floor(m_best)) {
+            if (Floor(m_s.score(), m_after[depth]) <= Floor(m_best)) {
                 walk(depth + 1);
             }
             m_s.unplace(f);
@@ -719,6 +753,8 @@ class Search {
     long m_budget;
     Score m_best;
     std::vector<Parts> m_bestParts;
+    std::vector<int> m_after;
+    bool m_overfull = false;
 };
 
 // Small enough to search every seating.
@@ -793,9 +829,40 @@ std::vector<Parts> Placed(const Seating& s) {
     return parts;
 }
 
+// The simple baseline's seating (GreedySeating), found through the tables'
+// room instead of a walk over them.
+void PlaceBaseline(Seating& s) {
+    std::vector<int> order;
+    for (int f = 0; f < s.familyCount(); ++f) {
+        s.unplace(f);
+        if (s.toSeat(f) > 0) {
+            order.push_back(f);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return s.toSeat(a) > s.toSeat(b); });
+    for (const int f : order) {
+        const int n = s.toSeat(f);
+        const int whole = s.firstRoom(f, n, 0, false, false);
+        if (whole >= 0) {
+            s.place(f, {{whole, n}});
+            continue;
+        }
+        Parts parts;
+        int left = n;
+        for (int t = s.firstRoom(f, 1, 0, false, false); t >= 0 && left > 0;
+             t = s.firstRoom(f, 1, t + 1, false, false)) {
+            const int count = std::min(left, s.freeAt(t));
+            parts.push_back({t, count});
+            left -= count;
+        }
+        s.place(f, parts);
+    }
+}
+
 // Builds the seating family by family, improves it, and keeps it unless the
 // simple baseline, improved the same way, does better.
-void Construct(Seating& s, const Request& request) {
+void Construct(Seating& s) {
     std::vector<int> groupOf;
     const std::vector<int> order = PlacingOrder(s, groupOf);
     std::vector<int> groupLeft(static_cast<size_t>(s.familyCount()), 0);
@@ -810,13 +877,13 @@ void Construct(Seating& s, const Request& request) {
     Improve(s, order);
     const Score built = s.score();
     const std::vector<Parts> builtParts = Placed(s);
-    PlaceAll(s, PartsOf(s, GreedySeating(request)));
+    PlaceBaseline(s);
     Improve(s, order);
     if (!(s.score() < built)) {
         PlaceAll(s, builtParts);
     }
     if (SmallWedding(s, order)) {
-        Search(s, order, 2'000'000).run();
+        Search(s, order, 200'000).run();
     }
 }
 
@@ -896,12 +963,10 @@ QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
             seated += part.count;
             tables.push_back(s.tableId(part.table));
         }
-        for (int t = 0; t < s.tableCount(); ++t) {
-            int room = s.freeAt(t);
-            for (const Part& part : s.placed(f)) {
-                room += part.table == t ? part.count : 0;
-            }
-            mostRoom = std::max(mostRoom, room);
+        // The most room any table would have with the family lifted out.
+        mostRoom = s.mostFree();
+        for (const Part& part : s.placed(f)) {
+            mostRoom = std::max(mostRoom, s.freeAt(part.table) + part.count);
         }
         if (seated == 0) {
             problems << QStringLiteral("%1 (%2) not seated: no free seats").arg(family.name).arg(n);
@@ -956,7 +1021,7 @@ QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
 
 Plan PlanSeating(const Request& request) {
     Seating s(request);
-    Construct(s, request);
+    Construct(s);
     Plan plan;
     plan.score = s.score();
     plan.problems = Problems(s, plan.seats);
