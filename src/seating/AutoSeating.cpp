@@ -878,7 +878,9 @@ void Construct(Seating& s) {
     const Score built = s.score();
     const std::vector<Parts> builtParts = Placed(s);
     PlaceBaseline(s);
-    Improve(s, order);
+    if (s.score() < built) {
+        Improve(s, order);
+    }
     if (!(s.score() < built)) {
         PlaceAll(s, builtParts);
     }
