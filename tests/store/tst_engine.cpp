@@ -82,6 +82,8 @@ class TestEngine : public QObject {
     void walkWithWritesKeepsItsPlace_data();
     void walkWithWritesKeepsItsPlace();
     void changesThroughAnotherHandle();
+    void recordNumbersFollowChanges();
+    void indexAddedUnderAnOpenTable();
     void endOfTableAndEmptyTable();
     void secondaryIndexOrder();
     void textOrderIsAReadersOrder();
@@ -99,6 +101,8 @@ class TestEngine : public QObject {
     void damagedFileGivesCorruptCode();
     void readOnlyFile();
     void transactionRollsBackEveryTable();
+    void commitFailingMidwayUndoesEveryFile_data();
+    void commitFailingMidwayUndoesEveryFile();
     void crashMidChangeIsRecovered();
     void changesMadeMidWalkAreOnDisk();
     void faultHookFiresOnNthCall();
@@ -444,6 +448,78 @@ void TestEngine::changesThroughAnotherHandle() {
     QCOMPARE(CountRecords(a.t, count), Ok);
     QCOMPARE(count, 4);
     QCOMPARE(a.walk(), QStringList({"2", "4", "5", "1"}));
+}
+
+void TestEngine::recordNumbersFollowChanges() {
+    DataDir dir;
+    MakePeople();
+    Open a("People");
+    Open b("People");
+    for (int i = 1; i <= 6; ++i) {
+        QCOMPARE(a.add(i, 1, QString::number(i)), Ok);
+    }
+    auto nameAt = [&](std::int32_t n) {
+        if (GotoRecord(a.t, n) != Ok || ReadRecord(a.r) != Ok) {
+            return QStringLiteral("<none>");
+        }
+        return a.name();
+    };
+    // A walk by record numbers that writes as it goes.
+    QStringList seen;
+    for (int n = 1; n <= 6; ++n) {
+        seen << nameAt(n);
+        PutDouble(a.r, 5, n);
+        QCOMPARE(UpdateRecord(a.r), Ok);
+    }
+    QCOMPARE(seen, QStringList({"1", "2", "3", "4", "5", "6"}));
+    // Another handle inserts a record before the current one: the numbers
+    // after it shift by one.
+    QCOMPARE(nameAt(3), QString("3"));
+    QCOMPARE(b.add(0, 1, "0"), Ok);
+    QCOMPARE(nameAt(4), QString("3"));
+    QCOMPARE(nameAt(5), QString("4"));
+    // Another handle moves the first record to the end.
+    QCOMPARE(GotoRecord(b.t, 1), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutShort(b.r, 1, 60);
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    QCOMPARE(nameAt(5), QString("5"));
+    QCOMPARE(nameAt(6), QString("6"));
+    QCOMPARE(nameAt(7), QString("0"));
+    // A delete: the record that followed takes the number.
+    QCOMPARE(nameAt(2), QString("2"));
+    QCOMPARE(DeleteCurrent(a.t), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("3"));
+    QCOMPARE(nameAt(3), QString("4"));
+    QCOMPARE(nameAt(2), QString("3"));
+    QCOMPARE(GotoRecord(a.t, 7), ArgumentOutOfRange);
+}
+
+// A primary index added (and taken back by a rollback) while a table is
+// open in stored order: the open table walks in the new order from its
+// current record on.
+void TestEngine::indexAddedUnderAnOpenTable() {
+    DataDir dir;
+    MakePeople(0);
+    Open p("People");
+    for (int family : {5, 1, 4, 2, 3}) {
+        QCOMPARE(p.add(family, 1, QString::number(family)), Ok);
+    }
+    QCOMPARE(GotoRecord(p.t, 3), Ok); // "4" in stored order
+    QCOMPARE(BeginTransaction(), Ok);
+    QCOMPARE(AddIndex("People", 2, {}, PrimaryIndex), Ok);
+    QCOMPARE(GotoNext(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("5")); // after "4" in key order
+    QCOMPARE(GotoRecord(p.t, 2), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("2"));
+    QCOMPARE(RollbackTransaction(), Ok);
+    QCOMPARE(GotoNext(p.t), Ok); // after "2" in stored order again
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("3"));
+    QCOMPARE(p.walk(), QStringList({"5", "1", "4", "2", "3"}));
 }
 
 void TestEngine::endOfTableAndEmptyTable() {
@@ -849,6 +925,58 @@ void TestEngine::transactionRollsBackEveryTable() {
     InitSession("NUPTOVA", 2);
     Open p("People");
     QCOMPARE(p.walk(), QStringList({"A", "C"}));
+}
+
+void TestEngine::commitFailingMidwayUndoesEveryFile_data() {
+    QTest::addColumn<int>("failingFile"); // which file's commit fails
+    QTest::newRow("the first file") << 1;
+    QTest::newRow("the second file, after the first committed") << 2;
+    QTest::newRow("the third file, after two committed") << 3;
+}
+
+// A transaction over three files whose commit fails at one of them (for
+// example a full disk): every file is as before the transaction, and a
+// later transaction commits as usual.
+void TestEngine::commitFailingMidwayUndoesEveryFile() {
+    QFETCH(int, failingFile);
+    DataDir dir;
+    const QStringList tables{"People", "Seats", "Gifts"};
+    for (const QString& name : tables) {
+        QCOMPARE(CreateTable(name, {"Family", "Member", "Name"}, {"S", "S", "A12"}), Ok);
+        QCOMPARE(AddIndex(name, 2, {}, PrimaryIndex), Ok);
+        Open t(name);
+        QCOMPARE(t.add(1, 1, "Before"), Ok);
+    }
+    auto save = [&](const QString& text) {
+        QCOMPARE(BeginTransaction(), Ok);
+        for (const QString& name : tables) {
+            Open t(name);
+            QCOMPARE(t.add(2, 1, text), Ok);
+            QCOMPARE(GotoFirst(t.t), Ok);
+            QCOMPARE(ReadRecord(t.r), Ok);
+            PutText(t.r, 3, text);
+            QCOMPARE(UpdateRecord(t.r), Ok);
+        }
+    };
+    save("Lost");
+    InjectFault("CommitFile", failingFile, DiskFull);
+    QCOMPARE(CommitTransaction(), DiskFull);
+    QVERIFY(!InTransaction());
+    for (const QString& name : tables) {
+        Open t(name);
+        QCOMPARE(t.walk(), QStringList({"Before"}));
+        QVERIFY(!QFile::exists(dir.file(name + ".DB-held")));
+        QVERIFY(!QFile::exists(dir.file(name + ".DB-journal")));
+    }
+    QVERIFY(!QFile::exists(dir.file("Commit.pending")));
+    save("Saved");
+    QCOMPARE(CommitTransaction(), Ok);
+    QCOMPARE(EndSession(), Ok);
+    QCOMPARE(InitSession("NUPTOVA", 2), Ok);
+    for (const QString& name : tables) {
+        Open t(name);
+        QCOMPARE(t.walk(), QStringList({"Saved", "Saved"}));
+    }
 }
 
 void TestEngine::tableHeldByATransactionIsNotReplaced() {
