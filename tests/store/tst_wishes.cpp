@@ -1,12 +1,14 @@
 // The seating wishes' table: stored and read back one row per pair, a save
 // whole or absent when an engine call fails part-way, and the wishes of a
 // family deleted from either side of their pair.
+#include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Wishes.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +72,10 @@ void TestWishes::onePairOneRow() {
     QVERIFY(LoadWishes(wishes));
     QVERIFY(wishes.empty());
     QVERIFY(m_boxes->boxes.isEmpty());
+    // The file that backup and restore copy after the sixteen is this table's.
+    QCOMPARE(AddedTableFileNames(), QStringList{"Wishes.DB"});
+    QVERIFY(QFile::exists(m_dir->file(AddedTableFileNames().first())));
+    QVERIFY(!TableFileNames().contains(AddedTableFileNames().first()));
 }
 
 void TestWishes::failedSaveKeepsStoredWishes_data() {
