@@ -19,9 +19,12 @@
 //   5. among equal seatings the earlier tables in number order are filled
 //      first; the same input always gives the same seating.
 //
-// Small weddings are searched through completely (branch and bound from the
-// constructed seating); larger ones get a constructed seating improved by
-// moving families while that makes it better by the rules above.
+// Small weddings (up to 10 families to place and 4 tables) are searched
+// through by branch and bound from the constructed seating, within a bound
+// on the work (the best seating found so far is kept); larger ones get a
+// constructed seating improved by moving families while that makes it
+// better by the rules above. The constructed seating is never worse than
+// the simple baseline's (GreedySeating).
 #pragma once
 
 #include <QString>

@@ -22,16 +22,16 @@ Request MakeRequest(const QString& tables, const QStringList& families, const QS
                     bool sidesMayShare = true) {
     Request request;
     request.sidesMayShare = sidesMayShare;
-    for (const QString& spec : tables.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QStringList idSeats = spec.split(QLatin1Char(':'));
+    for (const QString& entry : tables.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList idSeats = entry.split(QLatin1Char(':'));
         const QStringList seatsTaken = idSeats[1].split(QLatin1Char('/'));
         request.tables.push_back({static_cast<std::int16_t>(idSeats[0].toInt()),
                                   seatsTaken[0].toInt(),
                                   seatsTaken.size() > 1 ? seatsTaken[1].toInt() : 0});
     }
     std::int16_t id = 0;
-    for (const QString& spec : families) {
-        const QStringList words = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& entry : families) {
+        const QStringList words = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         Family family;
         family.id = ++id;
         family.name = words[0];
@@ -61,9 +61,9 @@ Request MakeRequest(const QString& tables, const QStringList& families, const QS
         }
         return std::int16_t(-1);
     };
-    for (const QString& spec : wishes) {
-        const bool apart = spec.contains(QLatin1Char('-'));
-        const QStringList pair = spec.split(apart ? QLatin1Char('-') : QLatin1Char('+'));
+    for (const QString& entry : wishes) {
+        const bool apart = entry.contains(QLatin1Char('-'));
+        const QStringList pair = entry.split(apart ? QLatin1Char('-') : QLatin1Char('+'));
         request.wishes.push_back(
             {idOf(pair[0]), idOf(pair[1]), apart ? WishKind::Apart : WishKind::Together});
     }
