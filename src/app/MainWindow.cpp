@@ -6,6 +6,7 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
+#include "cards/LabelSheetDialog.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
@@ -254,6 +255,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintLabels, QStringLiteral("&Labels / Envelopes"));
     AddCommand(m_printMenu, cmd::PrintServicesList, QStringLiteral("&Services List"));
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
+    AddCommand(m_printMenu, cmd::PrintAddressLabels, QStringLiteral("&Address labels on a sheet..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -514,6 +516,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);
+        return true;
+    case cmd::PrintAddressLabels:
+        PrintAddressLabelsCommand(this);
         return true;
 
     // Place cards and invitation labels belong to their subsystem, which is
