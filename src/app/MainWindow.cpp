@@ -6,7 +6,9 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
+#include "cards/Invitations.h"
 #include "cards/LabelSheetDialog.h"
+#include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
@@ -510,6 +512,12 @@ bool MainWindow::Command(int command) {
     case cmd::PrintSeating:
         PrintSeatingListCommand(this);
         return true;
+    case cmd::PrintPlaceCards:
+        PrintPlaceCardsCommand(this);
+        return true;
+    case cmd::PrintLabels:
+        PrintLabelsCommand(this);
+        return true;
 
     case cmd::Services:
         RunServicesDialog(this);
@@ -519,12 +527,6 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintAddressLabels:
         PrintAddressLabelsCommand(this);
-        return true;
-
-    // Place cards and invitation labels belong to their subsystem, which is
-    // wired in here when it comes. Until then these commands do nothing.
-    case cmd::PrintPlaceCards:
-    case cmd::PrintLabels:
         return true;
 
     case cmd::Tips:

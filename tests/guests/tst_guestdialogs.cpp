@@ -1298,7 +1298,7 @@ void TestGuestDialogs::focusGoesToTheLastName() {
         QWidget* w = d->focusWidget();
         return w ? w->objectName() : QStringLiteral("nothing");
     };
-    script.EditFamily("Adams (#1)")
+    script.EditLine("Adams (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 focusOnOpening = focused(d);
@@ -1450,7 +1450,7 @@ void TestGuestDialogs::twoLineInsideShowsNoScrollBar() {
     Script script;
     bool scrollBar = true;
     QString inside;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .Press("MainGuest", mainguest::Family)
         .On("GuestFamily",
             [&](TemplateDialog* d) {
