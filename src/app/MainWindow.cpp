@@ -257,7 +257,8 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintLabels, QStringLiteral("&Labels / Envelopes"));
     AddCommand(m_printMenu, cmd::PrintServicesList, QStringLiteral("&Services List"));
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
-    AddCommand(m_printMenu, cmd::PrintAddressLabels, QStringLiteral("&Address labels on a sheet..."));
+    AddCommand(m_printMenu, cmd::PrintAddressLabels,
+               QStringLiteral("&Address labels on a sheet..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));

@@ -28,8 +28,8 @@ const Control kControls[] = {
     {PageWidth, Kind::Edit, "", 64, 38, 32, 12, NoStyle, kFigureLimit, filter::Decimal},
     {NoId, Kind::Static, "Page height:", 104, 40, 50, 8},
     {PageHeight, Kind::Edit, "", 156, 38, 32, 12, NoStyle, kFigureLimit, filter::Decimal},
-    {Millimetres, Kind::RadioButton, "mm", 198, 38, 24, 12, Group},
-    {Inches, Kind::RadioButton, "in", 224, 38, 24, 12},
+    {Millimetres, Kind::RadioButton, "mm", 194, 38, 30, 12, Group},
+    {Inches, Kind::RadioButton, "in", 226, 38, 24, 12},
     {NoId, Kind::Static, "Rows:", 12, 56, 50, 8, Group},
     {Rows, Kind::Edit, "", 64, 54, 32, 12, NoStyle, 3, filter::Digits},
     {NoId, Kind::Static, "Columns:", 104, 56, 50, 8},
@@ -53,7 +53,7 @@ const Control kControls[] = {
     {Announcement, Kind::RadioButton, "A&nnouncement", 176, 137, 72, 12},
     {NoId, Kind::Static, "Start at &label:", 7, 162, 60, 8, Group},
     {StartLabel, Kind::Edit, "", 70, 160, 26, 12, NoStyle, 3, filter::Digits},
-    {TestPage, Kind::CheckBox, "&Outline test page only", 110, 160, 120, 12},
+    {TestPage, Kind::CheckBox, "Outline &test page only", 110, 160, 120, 12},
     {NoId, Kind::Static, "Printer offset (mm) across:", 7, 180, 100, 8},
     {AcrossOffset, Kind::Edit, "", 110, 178, 32, 12, NoStyle, 6, kOffsetFilter},
     {NoId, Kind::Static, "down:", 150, 180, 26, 8},
@@ -332,6 +332,28 @@ void PrintAddressLabelsCommand(QWidget* parent) {
     const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
     if (!device) {
         return;
+    }
+    // Labels past the paper's edge would not print: a sheet larger than the
+    // paper chosen is printed only when the user says so.
+    if (const std::optional<QSizeF> paper = PaperInchesOf(*device)) {
+        const LabelSheet& sheet = job.sheet;
+        const double perInch = sheet.unitsPerInch();
+        constexpr double slack = 0.02;
+        if (sheet.pageWidth / perInch > paper->width() + slack ||
+            sheet.pageHeight / perInch > paper->height() + slack) {
+            const QString question =
+                QStringLiteral("The label sheet is %1 \u00D7 %2 in, larger than the paper "
+                               "chosen (%3 \u00D7 %4 in): labels at its edges would be cut off.\n"
+                               "Print anyway?")
+                    .arg(Figure(std::round(sheet.pageWidth / perInch * 100) / 100),
+                         Figure(std::round(sheet.pageHeight / perInch * 100) / 100),
+                         Figure(std::round(paper->width() * 100) / 100),
+                         Figure(std::round(paper->height() * 100) / 100));
+            if (notify::Show(question, kCaption, notify::Icon::Question, notify::Buttons::YesNo) !=
+                notify::AnswerYes) {
+                return;
+            }
+        }
     }
     job.placement.printableOrigin = PrintableOriginOf(*device);
     if (choice.testPage) {

@@ -128,18 +128,37 @@ PrintRect LabelRect(const LabelSheet& sheet, int label, int dpiX, int dpiY,
                      DeviceUnits(top + height, dpiY) - origin.y()};
 }
 
-QPoint PrintableOriginOf(const PrintDevice& device) {
+namespace {
+
+// The page layout a device prints with, when it is known.
+std::optional<QPageLayout> PageLayoutOf(const PrintDevice& device) {
     if (const auto* painter = dynamic_cast<const PainterDevice*>(&device)) {
         QPageLayout layout = painter->setup().pageLayout;
         if (!layout.isValid() && painter->setup().IsPdf()) {
             layout = DefaultPdfPageLayout();
         }
         if (layout.isValid()) {
-            const QMargins margins = layout.marginsPixels(PainterDevice::Resolution);
-            return QPoint(margins.left(), margins.top());
+            return layout;
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+QPoint PrintableOriginOf(const PrintDevice& device) {
+    if (const std::optional<QPageLayout> layout = PageLayoutOf(device)) {
+        const QMargins margins = layout->marginsPixels(PainterDevice::Resolution);
+        return QPoint(margins.left(), margins.top());
+    }
     return QPoint();
+}
+
+std::optional<QSizeF> PaperInchesOf(const PrintDevice& device) {
+    if (const std::optional<QPageLayout> layout = PageLayoutOf(device)) {
+        return layout->fullRect(QPageLayout::Inch).size();
+    }
+    return std::nullopt;
 }
 
 bool LabelAddresses(FamilyFilter filter, QVector<LabelAddress>& addresses) {

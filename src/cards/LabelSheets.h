@@ -26,11 +26,11 @@
 #include "device/PrintDevice.h"
 
 #include <QPoint>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
-class QSettings;
+#include <optional>
 
 enum class SheetUnit { Millimetres, Inches };
 
@@ -81,6 +81,8 @@ PrintRect LabelRect(const LabelSheet& sheet, int label, int dpiX, int dpiY,
 // Where the printable area of a device starts on its paper (0,0 when the
 // device does not know its paper).
 QPoint PrintableOriginOf(const PrintDevice& device);
+// The size of the device's paper in inches, when the device knows it.
+std::optional<QSizeF> PaperInchesOf(const PrintDevice& device);
 
 inline constexpr int kStartPoints = 12;
 inline constexpr int kFloorPoints = 6;

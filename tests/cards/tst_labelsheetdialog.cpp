@@ -56,6 +56,8 @@ class TestLabelSheetDialog : public QObject {
     void commandPrintsTheLabels();
     void commandPrintsTheTestPage();
     void cancelPrintsNothing();
+    void sheetLargerThanThePaperAsks_data();
+    void sheetLargerThanThePaperAsks();
 
   private:
     QString settingsFile() const {
@@ -329,6 +331,40 @@ void TestLabelSheetDialog::cancelPrintsNothing() {
     QVERIFY(dialogs.fontRequests().isEmpty());
     QVERIFY(dialogs.printRequests().isEmpty());
     QVERIFY(!QFile::exists(settingsFile()));
+}
+
+void TestLabelSheetDialog::sheetLargerThanThePaperAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("yes") << int(notify::AnswerYes) << true;
+    QTest::newRow("no") << int(notify::AnswerNo) << false;
+}
+
+// An Avery 5160 sheet (US Letter) on A4 paper: its right column would run
+// past the paper's edge.
+void TestLabelSheetDialog::sheetLargerThanThePaperAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, printed);
+    const QString file = m_session.dir().file("a4.pdf");
+    PrinterSetup a4 = PdfSetup(file);
+    a4.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                QMarginsF(0.125, 0.125, 0.125, 0.125), QPageLayout::Inch);
+    DialogScript dialogs;
+    dialogs.answerPrint(PrintDialogAnswer::Choose(a4));
+    Script script;
+    script.On("AddressLabels", [answer](TemplateDialog* dialog) {
+        dialog->setChecked(TestPage, true);
+        MessageBox::setNextAnswer(answer);
+        Click(dialog, dlg::IdOk);
+    });
+    PrintAddressLabelsCommand(nullptr);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(Boxes(), QStringList{QStringLiteral(
+                          "Address labels: The label sheet is 8.5 \u00D7 11 in, larger than the "
+                          "paper chosen (8.27 \u00D7 11.69 in): labels at its edges would be cut "
+                          "off.\nPrint anyway?")});
+    QCOMPARE(QFile::exists(file), printed);
+    MessageBox::reset();
 }
 
 QTEST_MAIN(TestLabelSheetDialog)
