@@ -261,7 +261,7 @@ int TextWidth(PrintDevice& device, const QString& text) {
 QString CutToWidth(PrintDevice& device, const QString& line, int width) {
     QString kept = line;
     while (!kept.isEmpty() && TextWidth(device, kept + kCutMark) > width) {
-        kept.chop(1);
+        kept = LeftWhole(kept, kept.size() - 1); // never half a character
     }
     return kept + kCutMark;
 }

@@ -395,6 +395,13 @@ void TestLabelSheets::longAddressesShrinkThenCut_data() {
     QTest::newRow("cut across") << QString(100, QLatin1Char('y')) << int(FittedLabel::Cut) << 6
                                 << QStringList{QString(74, QLatin1Char('y')) + ellipsis}
                                 << 169 + (262 - 25) / 2;
+    // The cut never splits a character of two units: 74 units would end in
+    // half of the emoji, so 73 are kept.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("cut whole characters")
+        << QString(73, QLatin1Char('y')) + emoji + QString(30, QLatin1Char('y'))
+        << int(FittedLabel::Cut) << 6 << QStringList{QString(73, QLatin1Char('y')) + ellipsis}
+        << 169 + (262 - 25) / 2;
     // Twelve lines at 6 points: room for ten (250 of 262), the tenth marked.
     QStringList twelve;
     for (int n = 1; n <= 12; ++n) {
