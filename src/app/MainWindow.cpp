@@ -7,6 +7,7 @@
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
 #include "cards/Invitations.h"
+#include "cards/LabelSheetDialog.h"
 #include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
@@ -256,6 +257,8 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintLabels, QStringLiteral("&Labels / Envelopes"));
     AddCommand(m_printMenu, cmd::PrintServicesList, QStringLiteral("&Services List"));
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
+    AddCommand(m_printMenu, cmd::PrintAddressLabels,
+               QStringLiteral("&Address labels on a sheet..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -522,6 +525,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);
+        return true;
+    case cmd::PrintAddressLabels:
+        PrintAddressLabelsCommand(this);
         return true;
 
     case cmd::Tips:

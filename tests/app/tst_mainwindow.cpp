@@ -174,6 +174,8 @@ void TestMainWindow::menuItems_data() {
         {1003, "&File/&Print", "&Labels / Envelopes", "Print labels or envelopes"},
         {1006, "&File/&Print", "&Services List", "Print the list of Services"},
         {1007, "&File/&Print", "Sea&ting", "Print the seating chart"},
+        {1049, "&File/&Print", "&Address labels on a sheet...",
+         "Print the invitation addresses on a sheet of labels"},
         {1009, "&File", "Printer &Setup", "Setup the printer"},
         {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
         {1011, "", "&Guests", "Enter the guest info"},
