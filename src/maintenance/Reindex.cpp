@@ -56,5 +56,9 @@ bool RebuildIndexes() {
             return false;
         }
     }
-    return !EngineFailed(CommitTransaction());
+    const Result committed = CommitTransaction();
+    if (committed != Ok && InTransaction()) {
+        RollbackTransaction();
+    }
+    return !EngineFailed(committed);
 }
