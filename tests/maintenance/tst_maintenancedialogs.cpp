@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace {
 
 using tmpl::pathdialog::Path;
@@ -105,6 +107,8 @@ class TestMaintenanceDialogs : public QObject {
     void browseFillsTheEdit_data();
     void browseFillsTheEdit();
     void backupChangeRestore();
+    void copyFailuresShowTheirBoxes_data();
+    void copyFailuresShowTheirBoxes();
     void restoreAnsweredNoChangesNothing();
     void restoreWithoutAWeddingRecordAsksForTheDetails();
     void reindexCommand_data();
@@ -310,6 +314,76 @@ void TestMaintenanceDialogs::backupChangeRestore() {
     QCOMPARE(Bride(), QStringLiteral("Anna"));
     QCOMPARE(DumpDataSet(), atBackup);
     QVERIFY(!EngineErrorFlag);
+}
+
+void TestMaintenanceDialogs::copyFailuresShowTheirBoxes_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("answer"); // to "Error writing..."
+    QTest::addColumn<QStringList>("boxes");
+    const QString unchanged = QStringLiteral("\r\nThe backup in {dir} is as it was before.");
+    QTest::newRow("a copy fails")
+        << "copy" << 0
+        << QStringList{"Error...: Error copying files.\r\nPlease check destination disk.",
+                       "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB" +
+                           unchanged};
+    QTest::newRow("a file cannot be made, OK")
+        << "create" << int(notify::AnswerOk)
+        << QStringList{"Error writing...: Guest.DB",
+                       "Error...: The backup was not made. Not copied: Guest.DB" + unchanged};
+    QTest::newRow("a file cannot be made, Cancel")
+        << "create" << int(notify::AnswerCancel)
+        << QStringList{"Error writing...: Guest.DB",
+                       "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB" +
+                           unchanged};
+}
+
+void TestMaintenanceDialogs::copyFailuresShowTheirBoxes() {
+    QFETCH(QString, fault);
+    QFETCH(int, answer);
+    QFETCH(QStringList, boxes);
+    ShellWindow w;
+    QVERIFY(w.ok());
+    QTemporaryDir backup;
+    const QString dir = backup.path() + QLatin1Char('/');
+    boxes.replaceInStrings(QStringLiteral("{dir}"), dir);
+    QVERIFY(FillData(1, 2));
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Backup, backup.path());
+    const QMap<QString, QByteArray> previous = DirectoryFiles(backup.path());
+    QVERIFY(FillData(2, 3));
+
+    std::unique_ptr<Immutable> blocked;
+    if (fault == QLatin1String("copy")) {
+        fileset::FailCopyForTests(3, 100, EIO); // Guest.DB, the third file
+    } else {
+        // A staged copy of Guest.DB that cannot be replaced (run as root:
+        // the file is made immutable).
+        const QString staged = fileset::StagedPath(backup.path(), QStringLiteral("Guest.DB"));
+        QFile file(staged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        blocked = std::make_unique<Immutable>(staged);
+        QVERIFY(blocked->ok());
+    }
+    MessageBox::reset();
+    if (answer != 0) {
+        MessageBox::setNextAnswer(answer);
+    }
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Backup, backup.path());
+    QCOMPARE(Texts(), boxes);
+    QCOMPARE(MessageBox::shown().first().icon, notify::Icon::Stop);
+    if (answer != 0) {
+        QCOMPARE(MessageBox::shown().first().buttons, notify::Buttons::OkCancel);
+    }
+    QVERIFY(WeddingRecord.isOpen() && ChecksRecord.isOpen());
+    blocked.reset();
+    QMap<QString, QByteArray> now = DirectoryFiles(backup.path());
+    now.remove(QStringLiteral("Guest.DB.copying"));
+    QCOMPARE(now, previous);
 }
 
 void TestMaintenanceDialogs::restoreAnsweredNoChangesNothing() {
