@@ -102,6 +102,7 @@ class TestMaintenanceDialogs : public QObject {
 
     void pathDialogTakesADirectory_data();
     void pathDialogTakesADirectory();
+    void pathDialogHelp();
     void pathIsRefused_data();
     void pathIsRefused();
     void browseFillsTheEdit_data();
@@ -171,6 +172,29 @@ void TestMaintenanceDialogs::pathDialogTakesADirectory() {
               [&](QWidget* modal) { start = static_cast<PathDialog*>(modal)->controlText(Path); });
     QCOMPARE(start, expected);
     QCOMPARE(BackupPath, QString()); // cancelled
+}
+
+void TestMaintenanceDialogs::pathDialogHelp() {
+    ShellWindow w;
+    QVERIFY(w.ok());
+    HelpRecorder help;
+    quint32 afterTyping = 0;
+    bool editHasFocus = false;
+    WithModal([&] { post::SendCommand(w.get(), cmd::Restore); },
+              [&](QWidget* modal) {
+                  auto* dialog = static_cast<PathDialog*>(modal);
+                  HelpContext = 0;
+                  QTest::keyClicks(dialog->control<QLineEdit>(Path), QStringLiteral("/m"));
+                  afterTyping = HelpContext;
+                  HelpContext = 3101;
+                  dialog->control<QPushButton>(tmpl::pathdialog::Help)->setFocus();
+                  dialog->control<QPushButton>(tmpl::pathdialog::Help)->click();
+                  editHasFocus = dialog->focusWidget() == dialog->control(Path);
+              });
+    QCOMPARE(afterTyping, quint32(3101));
+    QVERIFY(editHasFocus);
+    QCOMPARE(help.calls, (QList<HelpCall>{
+                             {QStringLiteral("NUPTOVA.HLP"), HelpViewer::Command::Context, 3101}}));
 }
 
 void TestMaintenanceDialogs::pathIsRefused_data() {

@@ -13,10 +13,12 @@
 #include "store/Errors.h"
 #include "support/DataDir.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -35,14 +37,15 @@ QString Describe(const QMap<QString, QByteArray>& files) {
 }
 
 // Restores the two backups in turn, first `first`, writing the count of
-// restores done to fd after each.
-[[noreturn]] void Child(int fd, const QString& first, const QString& second) {
+// restores done to fd after each; each must end with `expected`.
+[[noreturn]] void Child(int fd, const QString& first, const QString& second,
+                        SetResult expected = SetResult::Done) {
     if (engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok) {
         _exit(3);
     }
     for (std::int32_t done = 1;; ++done) {
         const SetReport report = RestoreFiles(done % 2 == 1 ? first : second, {});
-        if (report.result != SetResult::Done) {
+        if (report.result != expected) {
             _exit(4);
         }
         if (write(fd, &done, sizeof done) != sizeof done) {
@@ -58,6 +61,7 @@ class TestRestoreKill : public QObject {
 
   private slots:
     void killedRestoreIsCompletedOrUndone();
+    void killedUndoingIsFinished();
 };
 
 void TestRestoreKill::killedRestoreIsCompletedOrUndone() {
@@ -106,9 +110,17 @@ void TestRestoreKill::killedRestoreIsCompletedOrUndone() {
         close(fds[1]);
         std::int32_t done = 0;
         std::int32_t reported = 0;
+        // The kill falls at a random moment of a restore, however long one
+        // takes on this machine: the time between the first two reports is
+        // measured, and the kill comes up to that long after the second.
         if (read(fds[0], &done, sizeof done) == sizeof done) {
-            reported = done;
-            usleep(static_cast<useconds_t>(random.bounded(0, 60000)));
+            QElapsedTimer restore;
+            restore.start();
+            if (read(fds[0], &done, sizeof done) == sizeof done) {
+                reported = done;
+                const qint64 took = std::max<qint64>(1000, restore.nsecsElapsed() / 1000);
+                usleep(static_cast<useconds_t>(random.bounded(qint64(0), took)));
+            }
         }
         kill(pid, SIGKILL);
         int status = 0;
@@ -162,6 +174,58 @@ void TestRestoreKill::killedRestoreIsCompletedOrUndone() {
     }
     QVERIFY(!EngineErrorFlag);
     QCOMPARE(DirectoryFiles(data.path()), current);
+}
+
+// A restore that cannot put one of its files in place (here Vendor.DB, made
+// immutable: run as root, permissions do not bite) undoes the files it had
+// put in place already. Killed while it installs or undoes, it is undone
+// at the next start.
+void TestRestoreKill::killedUndoingIsFinished() {
+    DataDir data(false);
+    QVERIFY(data.ok());
+    QTemporaryDir backup;
+    QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
+    QVERIFY(MakeDataSet(1, 100));
+    QCOMPARE(int(BackupFiles(backup.path(), {}).result), int(SetResult::Done));
+    for (const schema::Table* table : AllTables()) {
+        QCOMPARE(engine::DeleteTable(table->name()), engine::Ok);
+    }
+    QVERIFY(MakeDataSet(2, 100));
+    QCOMPARE(engine::EndSession(), engine::Ok);
+    const QMap<QString, QByteArray> today = DirectoryFiles(data.path());
+    Immutable locked(data.file(QStringLiteral("Vendor.DB")));
+    QVERIFY(locked.ok());
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("kill times drawn with seed %u", seed);
+    QRandomGenerator random(seed);
+    int undone = 0;
+    for (int round = 0; round < 20; ++round) {
+        int fds[2];
+        QCOMPARE(pipe(fds), 0);
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Child(fds[1], backup.path(), backup.path(), SetResult::InstallFailed);
+        }
+        close(fds[1]);
+        std::int32_t done = 0;
+        if (read(fds[0], &done, sizeof done) == sizeof done) {
+            usleep(static_cast<useconds_t>(random.bounded(0, 40000)));
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        close(fds[0]);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                 "the child stopped by itself: a restore did not fail as it should");
+        const Recovery recovery = Recover(data.path(), QString::fromLatin1(RestoreMarker));
+        QVERIFY(recovery == Recovery::Nothing || recovery == Recovery::Undone);
+        undone += recovery == Recovery::Undone;
+        QCOMPARE(DirectoryFiles(data.path()), today);
+    }
+    qInfo("20 rounds: %d restores undone at the next start", undone);
 }
 
 QTEST_GUILESS_MAIN(TestRestoreKill)
