@@ -7,6 +7,9 @@
 //   insert-then-search    insert records one by one (one durable commit
 //                         each), each followed by a key search for a record
 //                         inserted before it and a read of that record;
+//   update-in-one-commit  the update-while-walking work in one transaction
+//                         (one commit at the end), so that the engine's own
+//                         cost per record shows without the commits';
 //
 // each at 1,000, 10,000 and 100,000 records. Targets: at most 3x raw SQLite
 // at every size, and ten times the records costing the engine at most twelve
@@ -82,11 +85,14 @@ sqlite3* RawOpen(const QString& file) {
 
 // ---- update-while-walking -----------------------------------------------------------------
 
-long long EngineUpdateWalk(const QString& name) {
+long long EngineUpdateWalk(const QString& name, bool oneCommit) {
     TableHandle t = 0;
     RecordHandle r = 0;
     OpenTable(name, t);
     OpenRecord(t, r);
+    if (oneCommit) {
+        BeginTransaction();
+    }
     long long updated = 0;
     Result step = GotoFirst(t);
     while (step == Ok) {
@@ -98,12 +104,18 @@ long long EngineUpdateWalk(const QString& name) {
         ++updated;
         step = GotoNext(t);
     }
+    if (oneCommit && CommitTransaction() != Ok) {
+        updated = -1;
+    }
     CloseTable(t);
     return updated;
 }
 
-long long RawUpdateWalk(const QString& file) {
+long long RawUpdateWalk(const QString& file, bool oneCommit) {
     sqlite3* db = RawOpen(file);
+    if (oneCommit) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
     sqlite3_stmt* walk = nullptr;
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid, f1, f2, f3, f4, f5 FROM records ORDER BY f1, f2", -1,
@@ -127,6 +139,9 @@ long long RawUpdateWalk(const QString& file) {
     }
     sqlite3_finalize(update);
     sqlite3_finalize(walk);
+    if (oneCommit && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        updated = -1;
+    }
     sqlite3_close(db);
     return updated;
 }
@@ -279,19 +294,25 @@ int main(int argc, char** argv) {
     };
     std::vector<Timing> walks;
     std::vector<Timing> inserts;
+    std::vector<Timing> batches;
     for (int n : sizes) {
-        const int rounds = n >= 100000 ? 1 : 3;
+        const int rounds = n >= 100000 ? 2 : 3;
         walks.push_back(Measure(
             rounds, [&] { return fresh(QStringLiteral("Walk"), n); },
-            [&] { return EngineUpdateWalk(QStringLiteral("Walk")); },
-            [&] { return RawUpdateWalk(dir.filePath(QStringLiteral("WalkRaw.DB"))); }));
+            [&] { return EngineUpdateWalk(QStringLiteral("Walk"), false); },
+            [&] { return RawUpdateWalk(dir.filePath(QStringLiteral("WalkRaw.DB")), false); }));
         inserts.push_back(Measure(
             rounds, [&] { return fresh(QStringLiteral("Grow"), 0); },
             [&] { return EngineInsertSearch(QStringLiteral("Grow"), n); },
             [&] { return RawInsertSearch(dir.filePath(QStringLiteral("GrowRaw.DB")), n); }));
+        batches.push_back(Measure(
+            rounds, [&] { return fresh(QStringLiteral("Batch"), n); },
+            [&] { return EngineUpdateWalk(QStringLiteral("Batch"), true); },
+            [&] { return RawUpdateWalk(dir.filePath(QStringLiteral("BatchRaw.DB")), true); }));
     }
     const bool ok = Report("update-while-walking", sizes, walks) &&
-                    Report("insert-then-search", sizes, inserts);
+                    Report("insert-then-search", sizes, inserts) &&
+                    Report("update-in-one-commit", sizes, batches);
     EndSession();
     QDir::setCurrent(QDir::tempPath());
     return ok ? 0 : 1;

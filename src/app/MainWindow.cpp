@@ -5,12 +5,14 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "budget/Budget.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "maintenance/Maintenance.h"
 #include "print/PrintSettings.h"
 #include "seating/Seating.h"
+#include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -475,6 +477,9 @@ bool MainWindow::Command(int command) {
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
         return true;
+    case cmd::Worksheet:
+        OpenBudgetWorksheet(this);
+        return true;
     case cmd::Seating:
         RunSeatingLayout(this);
         return true;
@@ -482,14 +487,17 @@ bool MainWindow::Command(int command) {
         PrintSeatingListCommand(this);
         return true;
 
-    // The services and seating dialogs, the budget worksheet, the other
-    // printouts and the checklists belong to their subsystems, which are
-    // wired in here as they come. Until then the commands do nothing.
+    case cmd::Services:
+        RunServicesDialog(this);
+        return true;
+    case cmd::PrintServicesList:
+        PrintServicesListCommand(this);
+        return true;
+
+    // Place cards and invitation labels belong to their subsystem, which is
+    // wired in here when it comes. Until then these commands do nothing.
     case cmd::PrintPlaceCards:
     case cmd::PrintLabels:
-    case cmd::PrintServicesList:
-    case cmd::Services:
-    case cmd::Worksheet:
         return true;
 
     case cmd::Tips:

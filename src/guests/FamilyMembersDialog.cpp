@@ -81,14 +81,14 @@ void FamilyMembersDialog::setupWindow() {
     m_store.LoadMembers(m_familyId, m_members, m_highestId);
     int row = 0;
     for (const MemberEntry& entry : m_members) {
-        InsertRows(row, entry);
-        SelectRow(row);
+        insertRows(row, entry);
+        selectRow(row);
         ++row;
     }
     m_changed.clear();
 }
 
-int FamilyMembersDialog::EntryOfRow(int row) const {
+int FamilyMembersDialog::entryOfRow(int row) const {
     if (row < 0) {
         return -1;
     }
@@ -105,19 +105,19 @@ int FamilyMembersDialog::EntryOfRow(int row) const {
     return -1;
 }
 
-void FamilyMembersDialog::InsertRows(int row, const MemberEntry& entry) {
+void FamilyMembersDialog::insertRows(int row, const MemberEntry& entry) {
     control<QListWidget>(Names)->insertItem(row, entry.name);
     control<QListWidget>(Child)->insertItem(row, Mark(entry.isChild));
     control<QListWidget>(Rsvp)->insertItem(row, Mark(entry.hasRsvp));
 }
 
-void FamilyMembersDialog::RemoveRows(int row) {
+void FamilyMembersDialog::removeRows(int row) {
     for (int id : {Names, Child, Rsvp}) {
         delete control<QListWidget>(id)->takeItem(row);
     }
 }
 
-void FamilyMembersDialog::SelectRow(int row) {
+void FamilyMembersDialog::selectRow(int row) {
     for (int id : {Names, Child, Rsvp}) {
         auto* list = control<QListWidget>(id);
         if (row >= 0 && row < list->count()) {
@@ -128,15 +128,15 @@ void FamilyMembersDialog::SelectRow(int row) {
     }
 }
 
-int FamilyMembersDialog::SelectedRow() const {
+int FamilyMembersDialog::selectedRow() const {
     const auto* names = control<QListWidget>(Names);
     const QListWidgetItem* item = names->currentItem();
     return item && item->isSelected() ? names->currentRow() : -1;
 }
 
-void FamilyMembersDialog::EditSelected() {
-    const int row = SelectedRow();
-    const int index = EntryOfRow(row);
+void FamilyMembersDialog::editSelected() {
+    const int row = selectedRow();
+    const int index = entryOfRow(row);
     if (index < 0) {
         return;
     }
@@ -146,39 +146,39 @@ void FamilyMembersDialog::EditSelected() {
     if (entry.name.isEmpty()) {
         return;
     }
-    RemoveRows(row);
-    InsertRows(row, entry);
-    SelectRow(row);
+    removeRows(row);
+    insertRows(row, entry);
+    selectRow(row);
     m_changed.set();
 }
 
-void FamilyMembersDialog::AddMember() {
+void FamilyMembersDialog::addMember() {
     MemberEntry entry;
     MemberEntryDialog entryDialog(this, entry);
     entryDialog.exec();
     if (!entry.name.isEmpty()) {
         m_members.push_back(entry);
         const int row = control<QListWidget>(Names)->count();
-        InsertRows(row, entry);
-        SelectRow(row);
+        insertRows(row, entry);
+        selectRow(row);
     }
     m_changed.set();
 }
 
-void FamilyMembersDialog::DeleteSelected() {
-    const int row = SelectedRow();
-    const int index = EntryOfRow(row);
+void FamilyMembersDialog::deleteSelected() {
+    const int row = selectedRow();
+    const int index = entryOfRow(row);
     if (index < 0) {
         return;
     }
-    RemoveRows(row);
+    removeRows(row);
     MemberEntry& entry = m_members[static_cast<size_t>(index)];
     entry.memberId =
         entry.memberId > 0 ? static_cast<std::int16_t>(-entry.memberId) : DeletedUnstored;
     m_changed.set();
 }
 
-bool FamilyMembersDialog::Save() {
+bool FamilyMembersDialog::save() {
     GuestTextEvent inside(GuestTextEvent::InsideText, controlText(Inside).left(kInsideSendLimit));
     const bool sent =
         m_owner && QCoreApplication::sendEvent(m_owner, &inside) && inside.isAccepted();
@@ -193,9 +193,9 @@ bool FamilyMembersDialog::Save() {
 void FamilyMembersDialog::controlNotify(int id, Notify what) {
     if (id == Names) {
         if (what == Notify::SelectionChanged) {
-            SelectRow(control<QListWidget>(Names)->currentRow());
+            selectRow(control<QListWidget>(Names)->currentRow());
         } else if (what == Notify::DoubleClicked) {
-            EditSelected();
+            editSelected();
         }
         return;
     }
@@ -205,7 +205,7 @@ void FamilyMembersDialog::controlNotify(int id, Notify what) {
         // (or goes back to) the names.
         const int row = control<QListWidget>(id)->currentRow();
         if (what == Notify::SelectionChanged && row != control<QListWidget>(Names)->currentRow()) {
-            SelectRow(row);
+            selectRow(row);
             control(Names)->setFocus();
         } else if (what == Notify::FocusIn) {
             control(Names)->setFocus();
@@ -228,10 +228,10 @@ void FamilyMembersDialog::controlNotify(int id, Notify what) {
     }
     switch (id) {
     case Add:
-        AddMember();
+        addMember();
         break;
     case Delete:
-        DeleteSelected();
+        deleteSelected();
         break;
     case Fill:
         setControlText(Inside, FillInside(m_members, [this] {
@@ -295,7 +295,7 @@ void MemberEntryDialog::setupWindow() {
     m_changed.clear();
 }
 
-void MemberEntryDialog::Store() {
+void MemberEntryDialog::storeEntry() {
     using namespace tmpl::familyentry;
     m_entry.name = controlText(Name).left(MemberNameLimit);
     m_entry.isChild = isChecked(tmpl::familyentry::Child);

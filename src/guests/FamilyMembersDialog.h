@@ -41,15 +41,15 @@ class FamilyMembersDialog : public TemplateDialog {
   private:
     // The member list's entry of a row of the lists (deleted entries have no
     // row), or -1.
-    int EntryOfRow(int row) const;
-    void InsertRows(int row, const MemberEntry& entry);
-    void RemoveRows(int row);
-    void SelectRow(int row);
-    int SelectedRow() const;
-    void EditSelected();
-    void AddMember();
-    void DeleteSelected();
-    bool Save();
+    int entryOfRow(int row) const;
+    void insertRows(int row, const MemberEntry& entry);
+    void removeRows(int row);
+    void selectRow(int row);
+    int selectedRow() const;
+    void editSelected();
+    void addMember();
+    void deleteSelected();
+    bool save();
 
     QObject* m_owner;
     std::int16_t m_familyId;
@@ -58,7 +58,7 @@ class FamilyMembersDialog : public TemplateDialog {
     std::int16_t m_highestId = 0;
     QString m_lastName;
     ChangedMark m_changed{QStringLiteral("Save changes to family members?"),
-                          [this] { return Save(); }};
+                          [this] { return save(); }};
 };
 
 class MemberEntryDialog : public TemplateDialog {
@@ -77,11 +77,11 @@ class MemberEntryDialog : public TemplateDialog {
     bool canClose() override;
 
   private:
-    void Store();
+    void storeEntry();
 
     MemberEntry& m_entry;
     ChangedMark m_changed{QStringLiteral("Save changes to this family member?"), [this] {
-                              Store();
+                              storeEntry();
                               return true;
                           }};
 };

@@ -44,7 +44,7 @@ GiftsInfoDialog::GiftsInfoDialog(QWidget* parent, engine::TableHandle table,
     CloseOnSessionEnd(this);
 }
 
-bool GiftsInfoDialog::FlagsField(engine::FieldNumber& field) {
+bool GiftsInfoDialog::flagsField(engine::FieldNumber& field) {
     return !EngineFailed(engine::FieldNumberOf(m_table, QStringLiteral("Flags"), field));
 }
 
@@ -54,7 +54,7 @@ void GiftsInfoDialog::setupWindow() {
     }
     engine::FieldNumber field = 0;
     std::int16_t flags = 0;
-    if (!FlagsField(field) || !GetShortOrZero(m_record, field, flags)) {
+    if (!flagsField(field) || !GetShortOrZero(m_record, field, flags)) {
         return;
     }
     setChecked(gifts::WeddingThanks, (flags & guest::WeddingThanksSent) != 0);
@@ -62,7 +62,7 @@ void GiftsInfoDialog::setupWindow() {
     m_changed.clear();
 }
 
-bool GiftsInfoDialog::Save() {
+bool GiftsInfoDialog::save() {
     for (const auto& edit : kGiftEdits) {
         if (PutFieldText(m_table, m_record, edit.field,
                          controlText(edit.id).left(kSaveTextLimit))) {
@@ -71,7 +71,7 @@ bool GiftsInfoDialog::Save() {
     }
     engine::FieldNumber field = 0;
     std::int16_t flags = 0;
-    if (!FlagsField(field) || !GetShortOrZero(m_record, field, flags)) {
+    if (!flagsField(field) || !GetShortOrZero(m_record, field, flags)) {
         return false;
     }
     auto bits = static_cast<std::uint16_t>(flags) & ~guest::ThanksBits;
@@ -128,7 +128,7 @@ void GuestNotesDialog::setupWindow() {
     m_changed.clear();
 }
 
-bool GuestNotesDialog::Save() {
+bool GuestNotesDialog::save() {
     if (!WriteNotes(m_record, guest::Notes, controlText(notes::Text))) {
         return false;
     }

@@ -22,14 +22,14 @@ class GiftsInfoDialog : public TemplateDialog {
 
   private:
     // Puts the six texts and the two thank-you bits into the buffer.
-    bool Save();
-    bool FlagsField(engine::FieldNumber& field);
+    bool save();
+    bool flagsField(engine::FieldNumber& field);
 
     engine::TableHandle m_table;
     engine::RecordHandle m_record;
     // Set until Setup has filled every control: a Setup stopped by an engine
     // failure leaves it set, so that closing the ordinary way asks.
-    ChangedMark m_changed{QStringLiteral("Save changes to gifts?"), [this] { return Save(); }};
+    ChangedMark m_changed{QStringLiteral("Save changes to gifts?"), [this] { return save(); }};
 };
 
 class GuestNotesDialog : public TemplateDialog {
@@ -46,9 +46,9 @@ class GuestNotesDialog : public TemplateDialog {
     bool canClose() override;
 
   private:
-    bool Save();
+    bool save();
 
     engine::RecordHandle m_record;
     // Set until Setup has read the notes (see GiftsInfoDialog).
-    ChangedMark m_changed{QStringLiteral("Save changes to notes?"), [this] { return Save(); }};
+    ChangedMark m_changed{QStringLiteral("Save changes to notes?"), [this] { return save(); }};
 };

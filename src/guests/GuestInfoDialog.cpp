@@ -32,14 +32,14 @@ GuestInfoDialog::GuestInfoDialog(QWidget* parent) : TemplateDialog(tmpl::MainGue
         FormatPhoneOnFocusOut(phone);
     }
     m_store.OpenGuestTables();
-    OnSessionEnd(this, [this] { return QueryEndSession(); });
+    OnSessionEnd(this, [this] { return queryEndSession(); });
 }
 
 GuestInfoDialog::~GuestInfoDialog() = default;
 
 void GuestInfoDialog::setupWindow() {
     if (m_store.familyCount() == 0) {
-        New();
+        newFamily();
         m_busy.reset();
         return;
     }
@@ -48,7 +48,7 @@ void GuestInfoDialog::setupWindow() {
         this,
         [this] {
             m_busy.reset();
-            OpenNameList();
+            openNameList();
             if (QWidget* edit = control(LastName)) {
                 edit->setFocus();
             }
@@ -56,7 +56,7 @@ void GuestInfoDialog::setupWindow() {
         Qt::QueuedConnection);
 }
 
-void GuestInfoDialog::New() {
+void GuestInfoDialog::newFamily() {
     m_store.NewFamily();
     setControlText(LastName, {});
     setControlText(Address, {});
@@ -70,7 +70,7 @@ void GuestInfoDialog::New() {
     m_changed.clear();
 }
 
-bool GuestInfoDialog::Load() {
+bool GuestInfoDialog::load() {
     const engine::TableHandle table = m_store.guestTable();
     const engine::RecordHandle record = m_store.guestRecord();
     if (EngineFailed(engine::ReadRecord(record))) {
@@ -96,7 +96,7 @@ bool GuestInfoDialog::Load() {
     return true;
 }
 
-bool GuestInfoDialog::Save() {
+bool GuestInfoDialog::save() {
     std::uint16_t bits = 0;
     const struct {
         int id;
@@ -121,9 +121,9 @@ bool GuestInfoDialog::Save() {
     return true;
 }
 
-void GuestInfoDialog::OpenNameList() {
+void GuestInfoDialog::openNameList() {
     if (m_store.familyCount() == 0) {
-        New();
+        newFamily();
         return;
     }
     NameListDialog list(this);
@@ -134,7 +134,7 @@ void GuestInfoDialog::OpenNameList() {
     activateWindow();
 }
 
-void GuestInfoDialog::Finish() {
+void GuestInfoDialog::finish() {
     m_changed.clear();
     QDialog::done(QDialog::Rejected);
 }
@@ -143,42 +143,42 @@ void GuestInfoDialog::NameListResult(NameListAction action, const QString& line)
     switch (action) {
     case NameListAction::Edit:
         if (m_store.FindFamily(FamilyIdOfLine(line))) {
-            Load();
+            load();
         }
         break;
     case NameListAction::Add:
-        New();
+        newFamily();
         break;
     case NameListAction::Delete:
-        if (!m_store.FindFamily(FamilyIdOfLine(line)) || !Load()) {
+        if (!m_store.FindFamily(FamilyIdOfLine(line)) || !load()) {
             break;
         }
         if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
                          notify::Buttons::YesNo) == notify::AnswerYes) {
             m_store.DeleteFamily();
         }
-        OpenNameList();
+        openNameList();
         break;
     case NameListAction::Close:
-        Finish();
+        finish();
         break;
     case NameListAction::Print:
-        if (m_store.FindFamily(FamilyIdOfLine(line)) && Load()) {
-            PrintSheet();
-            OpenNameList();
+        if (m_store.FindFamily(FamilyIdOfLine(line)) && load()) {
+            printSheet();
+            openNameList();
         }
         break;
     }
 }
 
-void GuestInfoDialog::PrintSheet() {
+void GuestInfoDialog::printSheet() {
     const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
     if (device) {
         PrintGuestSheet(m_store, *device);
     }
 }
 
-void GuestInfoDialog::TextExchange(GuestTextEvent& event) {
+void GuestInfoDialog::textExchange(GuestTextEvent& event) {
     switch (event.code()) {
     case GuestTextEvent::InsideText:
         event.setAccepted(m_store.PutInside(event.text()));
@@ -206,7 +206,7 @@ bool GuestInfoDialog::event(QEvent* event) {
     // so it is taken before the base class hands messages on read-only.
     if (event->type() == post::MessageEvent::eventType() &&
         static_cast<post::MessageEvent*>(event)->message() == msg::GuestTextExchange) {
-        TextExchange(*static_cast<GuestTextEvent*>(event));
+        textExchange(*static_cast<GuestTextEvent*>(event));
         return true;
     }
     return TemplateDialog::event(event);
@@ -284,13 +284,13 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
 }
 
 void GuestInfoDialog::okPressed() {
-    if (!Save()) {
+    if (!save()) {
         notify::Show(QStringLiteral("Error saving guest info."), QStringLiteral("Error..."),
                      notify::Icon::Stop, notify::Buttons::Ok);
         return;
     }
     if (m_store.familyCount() > 0) {
-        OpenNameList();
+        openNameList();
     } else {
         QDialog::done(QDialog::Accepted);
     }
@@ -302,9 +302,9 @@ void GuestInfoDialog::cancelPressed() {
         QDialog::done(QDialog::Rejected);
         return;
     }
-    OpenNameList();
+    openNameList();
 }
 
-bool GuestInfoDialog::QueryEndSession() {
+bool GuestInfoDialog::queryEndSession() {
     return m_changed.query();
 }

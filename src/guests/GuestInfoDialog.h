@@ -29,7 +29,7 @@ class GuestInfoDialog : public TemplateDialog {
 
     // Asked when the desktop session ends with the dialog open: "Save changes
     // to guest?" when the family was changed. True when the session may end.
-    bool QueryEndSession();
+    bool queryEndSession();
 
   protected:
     void setupWindow() override;
@@ -41,19 +41,19 @@ class GuestInfoDialog : public TemplateDialog {
 
   private:
     // Screen operations.
-    void New();
-    bool Load();
-    bool Save();
+    void newFamily();
+    bool load();
+    bool save();
     // Opens a fresh name list of every family, or prepares a new family when
     // there is none.
-    void OpenNameList();
+    void openNameList();
     void NameListResult(NameListAction action, const QString& line);
-    void TextExchange(GuestTextEvent& event);
-    void PrintSheet();
-    void Finish();
+    void textExchange(GuestTextEvent& event);
+    void printSheet();
+    void finish();
 
     GuestStore m_store;
     std::optional<Busy> m_busy;
-    ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return Save(); }};
+    ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return save(); }};
     bool m_new = false;
 };

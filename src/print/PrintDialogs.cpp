@@ -130,22 +130,22 @@ DialogScript::~DialogScript() {
     g_script = m_previous;
 }
 
-void DialogScript::AnswerPrint(const PrintDialogAnswer& answer) {
+void DialogScript::answerPrint(const PrintDialogAnswer& answer) {
     m_printAnswers.append([answer](const PrintDialogRequest&) { return answer; });
 }
 
-void DialogScript::AnswerPrint(PrintAnswerFunction answer) {
+void DialogScript::answerPrint(PrintAnswerFunction answer) {
     m_printAnswers.append(std::move(answer));
 }
 
-void DialogScript::AnswerFont(const FontDialogAnswer& answer) {
+void DialogScript::answerFont(const FontDialogAnswer& answer) {
     m_fontAnswers.append([answer](const FontDialogRequest&) { return answer; });
 }
 
-void DialogScript::AnswerFont(FontAnswerFunction answer) {
+void DialogScript::answerFont(FontAnswerFunction answer) {
     m_fontAnswers.append(std::move(answer));
 }
 
-DialogScript* DialogScript::Active() {
+DialogScript* DialogScript::active() {
     return g_script;
 }

@@ -9,7 +9,7 @@
 // when none is queued; unanswered() counts those).
 //
 //   DialogScript script;
-//   script.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(path)));
+//   script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(path)));
 //   auto device = GetPrinterDC(nullptr);
 //   QCOMPARE(script.printRequests().size(), 1);
 #pragma once
@@ -111,10 +111,10 @@ class DialogScript {
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
 
-    void AnswerPrint(const PrintDialogAnswer& answer);
-    void AnswerPrint(PrintAnswerFunction answer);
-    void AnswerFont(const FontDialogAnswer& answer);
-    void AnswerFont(FontAnswerFunction answer);
+    void answerPrint(const PrintDialogAnswer& answer);
+    void answerPrint(PrintAnswerFunction answer);
+    void answerFont(const FontDialogAnswer& answer);
+    void answerFont(FontAnswerFunction answer);
 
     const QVector<PrintDialogRequest>& printRequests() const { return m_printRequests; }
     const QVector<FontDialogRequest>& fontRequests() const { return m_fontRequests; }
@@ -125,7 +125,7 @@ class DialogScript {
         return static_cast<int>(m_printAnswers.size() + m_fontAnswers.size());
     }
 
-    static DialogScript* Active();
+    static DialogScript* active();
 
   private:
     friend PrintDialogAnswer RunPrintDialog(const PrintDialogRequest& request);

@@ -9,8 +9,8 @@ using namespace dlg;
 
 namespace {
 
-constexpr const char* kFace = "Liberation Sans";
-constexpr int kPointSize = 8;
+constexpr const char* kFace = LayoutFace;
+constexpr int kPointSize = LayoutPointSize;
 
 // The seat count of a new table: two digits; of a table: at most nine characters.
 constexpr int kTypeSeatsLimit = 2;

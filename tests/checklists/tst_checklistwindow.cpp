@@ -759,7 +759,7 @@ void TestChecklistWindow::printButton() {
     });
     DialogScript dialogs;
     if (chosen) {
-        dialogs.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup("unused.pdf")));
+        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup("unused.pdf")));
     }
     Press(window, SubCheckWindow::CmdPrint);
     SetPrintDeviceFactoryForTests({});

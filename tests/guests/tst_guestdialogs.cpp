@@ -1,9 +1,5 @@
 // The guest dialogs driven as a user drives them: the name list, the guest
 // dialog, family members, gifts and notes, with scripted message boxes.
-//
-// Modal dialogs run their own loops, so a test lays out its steps first: a
-// Script waits for the named dialog to come up on top and then acts on it
-// from a queued call, the way a user's clicks arrive.
 #include "guests/FamilyMembersDialog.h"
 #include "guests/GiftsNotesDialogs.h"
 #include "guests/GuestInfoDialog.h"
@@ -19,6 +15,8 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "support/DialogSession.h"
+#include "support/ModalScript.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -39,148 +37,6 @@
 #include <memory>
 
 namespace {
-
-// ---- Driving modal dialogs -------------------------------------------------------------
-
-class Script : public QObject {
-  public:
-    using Action = std::function<void(TemplateDialog*)>;
-
-    Script() {
-        connect(&m_tick, &QTimer::timeout, this, &Script::Tick);
-        m_tick.start(5);
-        m_watchdog.setSingleShot(true);
-        connect(&m_watchdog, &QTimer::timeout, this, &Script::GiveUp);
-        m_watchdog.start(20000);
-    }
-
-    // When the dialog of this template next comes up on top, act on it.
-    Script& On(const char* templateName, Action action) {
-        m_steps.push_back({QString::fromLatin1(templateName), std::move(action)});
-        return *this;
-    }
-
-    // The usual steps: on the name list, choose a line and Edit; on any
-    // dialog, click one button.
-    Script& EditFamily(const QString& line);
-    Script& Press(const char* templateName, int button);
-
-    bool done() const { return m_steps.empty() && m_error.isEmpty(); }
-    QString report() const {
-        QString text = m_error;
-        if (!m_steps.empty()) {
-            text += QStringLiteral(" waiting for %1 (%2 steps left)")
-                        .arg(m_steps.front().name)
-                        .arg(m_steps.size());
-        }
-        return text;
-    }
-
-  private:
-    struct Step {
-        QString name;
-        Action action;
-    };
-
-    void Tick() {
-        QWidget* top = QApplication::activeModalWidget();
-        if (top != m_top) {
-            m_top = top;
-            m_fresh = true;
-        }
-        if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
-            top->objectName() != m_steps.front().name) {
-            return;
-        }
-        m_fresh = false;
-        Action action = std::move(m_steps.front().action);
-        m_steps.pop_front();
-        QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
-        QTimer::singleShot(0, this, [dialog, action] {
-            if (dialog) {
-                action(dialog);
-            }
-        });
-    }
-
-    void GiveUp() {
-        m_error = QStringLiteral("gave up after 20 s;");
-        m_steps.clear();
-        while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            top->QDialog::done(QDialog::Rejected);
-            QApplication::processEvents();
-        }
-    }
-
-    QTimer m_tick;
-    QTimer m_watchdog;
-    std::deque<Step> m_steps;
-    QPointer<QWidget> m_top;
-    bool m_fresh = false;
-    QString m_error;
-};
-
-void Click(TemplateDialog* dialog, int id) {
-    auto* button = dialog->control<QAbstractButton>(id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void Type(TemplateDialog* dialog, int id, const QString& text) {
-    QWidget* edit = dialog->control(id);
-    QVERIFY2(edit, qPrintable(QStringLiteral("no edit %1").arg(id)));
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-}
-
-// A user's double-click: press and release, then the second press.
-void DoubleClickRow(QListWidget* list, int row) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-QStringList Lines(TemplateDialog* dialog, int id) {
-    QStringList lines;
-    if (auto* list = dialog->control<QListWidget>(id)) {
-        for (int i = 0; i < list->count(); ++i) {
-            lines << list->item(i)->text();
-        }
-    }
-    return lines;
-}
-
-void SelectLine(TemplateDialog* dialog, int id, const QString& text) {
-    auto* list = dialog->control<QListWidget>(id);
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->setCurrentItem(items.first());
-}
-
-Script& Script::EditFamily(const QString& line) {
-    return On("NameList", [line](TemplateDialog* d) {
-        SelectLine(d, tmpl::namelist::List, line);
-        Click(d, tmpl::namelist::Edit);
-    });
-}
-
-Script& Script::Press(const char* templateName, int button) {
-    return On(templateName, [button](TemplateDialog* d) { Click(d, button); });
-}
-
-// Runs a dialog made by the test while the script acts on it.
-void RunDialog(QDialog& dialog, Script& script) {
-    dialog.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
-}
-
-QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
-}
 
 // A stored family found in an open store, with a window to own the
 // dialogs a test opens on it directly.
@@ -204,7 +60,6 @@ class TestGuestDialogs : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -267,40 +122,15 @@ class TestGuestDialogs : public QObject {
     QStringList StoredMembers(std::int16_t family);
     void RunGuestDialog(Script& script);
 
-    std::unique_ptr<DataDir> m_dir;
-    QList<quint32> m_help;
+    DialogSession m_session;
 };
 
-namespace {
-TestGuestDialogs* g_test = nullptr;
-}
-
-void TestGuestDialogs::initTestCase() {
-    MessageBox::install();
-    MessageBox::setTestMode(true);
-    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
-    g_test = this;
-    SetHelpRequestForTests([](const QString&, HelpViewer::Command, quint32 context) {
-        g_test->m_help << context;
-        return true;
-    });
-}
-
 void TestGuestDialogs::init() {
-    MessageBox::reset();
-    m_help.clear();
-    HelpContext = 0;
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isOpen());
+    m_session.begin();
 }
 
 void TestGuestDialogs::cleanup() {
-    QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
-    QCOMPARE(MessageBox::pendingAnswers(), 0);
-    CloseLongLivedTables();
-    m_dir.reset();
+    m_session.end();
 }
 
 std::int16_t TestGuestDialogs::AddFamily(const QString& name, const QStringList& members,
@@ -523,7 +353,7 @@ void TestGuestDialogs::firstFamilyOnEmptyTables() {
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 // An empty new family with "Bride:" chosen, straight away.
-                QVERIFY(QFile::exists(m_dir->file("Guest.DB")));
+                QVERIFY(QFile::exists(m_session.dir().file("Guest.DB")));
                 QCOMPARE(d->controlText(mainguest::LastName), QString());
                 QVERIFY(d->isChecked(mainguest::Bride));
                 QVERIFY(!d->isChecked(mainguest::Groom));
@@ -554,7 +384,7 @@ void TestGuestDialogs::editedFamilyIsStoredByOk() {
     const std::int16_t id =
         AddFamily("Baker", {}, std::uint16_t(guest::GuestOfBride | guest::WeddingThanksSent));
     Script script;
-    script.EditFamily("Baker (#2)")
+    script.EditLine("Baker (#2)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 QCOMPARE(d->controlText(mainguest::LastName), QString("Baker"));
@@ -613,7 +443,7 @@ void TestGuestDialogs::cancelOnNewFamilyUsesUpItsNumber() {
 void TestGuestDialogs::cancelDropsEditsWithoutAQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 Type(d, mainguest::LastName, "Changed");
@@ -742,7 +572,7 @@ void TestGuestDialogs::subDialogsMarkTheFamilyChanged() {
     bool changedAfter = false;
     QPointer<GuestInfoDialog> guest;
     const QByteArray name = templateName.toLatin1();
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 guest = static_cast<GuestInfoDialog*>(d);
@@ -768,7 +598,7 @@ void TestGuestDialogs::failedSaveKeepsTheFamily() {
     Script script;
     bool stayed = false;
     bool changed = false;
-    script.EditFamily("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
+    script.EditLine("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
         Type(d, mainguest::LastName, "X");
         engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
         MessageBox::setNextAnswer(notify::AnswerOk);
@@ -807,14 +637,14 @@ void TestGuestDialogs::sessionEndQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
     bool agreed = !agrees;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 if (edit) {
                     Type(d, mainguest::LastName, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
-                agreed = static_cast<GuestInfoDialog*>(d)->QueryEndSession();
+                agreed = static_cast<GuestInfoDialog*>(d)->queryEndSession();
                 Click(d, IdCancel);
             })
         .Press("NameList", namelist::Close);
@@ -838,7 +668,7 @@ void TestGuestDialogs::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+    printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
     script
         .On("NameList",
@@ -926,7 +756,7 @@ void TestGuestDialogs::membersAreStoredByOk() {
     Script script;
     QString filled;
     QStringList rowsAfterAdd;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .Press("MainGuest", mainguest::Family)
         .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
@@ -971,7 +801,7 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
     QString editedName;
     QStringList rows;
     QString insideShown;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 // An inside text typed into the record buffer is what the
@@ -1058,7 +888,7 @@ void TestGuestDialogs::membersCloseQuestion() {
     const std::int16_t id = AddFamily("Smith");
     Script script;
     bool closed = false;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .Press("MainGuest", mainguest::Family)
         .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
@@ -1134,7 +964,7 @@ void TestGuestDialogs::giftsRoundTrip() {
         std::uint16_t(guest::GuestOfGroom | guest::InviteCeremony | guest::ShowerThanksSent));
     Script script;
     QStringList opened;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Gifts)
         .On("GuestGifts",
             [&](TemplateDialog* d) {
@@ -1219,7 +1049,7 @@ void TestGuestDialogs::giftsCloseQuestion() {
 void TestGuestDialogs::notesRoundTrip() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {
@@ -1231,7 +1061,7 @@ void TestGuestDialogs::notesRoundTrip() {
                 Click(d, IdOk);
             })
         .Press("MainGuest", IdOk)
-        .EditFamily("Baker (#1)")
+        .EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {
@@ -1376,7 +1206,7 @@ void TestGuestDialogs::helpButtonsUseTheCurrentContext() {
         script.Press("MainGuest", opener).On(name.constData(), act).Press("MainGuest", IdCancel);
     }
     RunGuestDialog(script);
-    QCOMPARE(m_help, QList<quint32>{context});
+    QCOMPARE(m_session.helpRequests(), QList<quint32>{context});
     QVERIFY(focusMoved);
 }
 

@@ -63,7 +63,7 @@ void TestCupsEndToEnd::printsAPageThroughTheQueue() {
 
     // The user picks the queue in the print dialog.
     DialogScript script;
-    script.AnswerPrint([queue](const PrintDialogRequest& request) {
+    script.answerPrint([queue](const PrintDialogRequest& request) {
         PrinterSetup setup = request.setup;
         setup.outputFile.clear();
         setup.printerName = queue;

@@ -85,9 +85,9 @@ void TestPrintSettings::cleanup() {
 void TestPrintSettings::reportDialogOffersNoPageRangeAndKeepsTheChoice() {
     const PrinterSetup chosen = LegalLandscape(m_dir.filePath(QStringLiteral("legal.pdf")));
     DialogScript script;
-    script.AnswerPrint(PrintDialogAnswer::Choose(chosen));
+    script.answerPrint(PrintDialogAnswer::Choose(chosen));
     // The second dialog: OK on whatever it opened with.
-    script.AnswerPrint(
+    script.answerPrint(
         [](const PrintDialogRequest& request) { return PrintDialogAnswer::Choose(request.setup); });
 
     std::unique_ptr<PrintDevice> first = GetPrinterDC(&m_owner);
@@ -125,7 +125,7 @@ void TestPrintSettings::reportDialogOffersNoPageRangeAndKeepsTheChoice() {
 void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
     const PrinterSetup elsewhere = QueueSetup(QStringLiteral("upstairs-laser"));
     DialogScript script;
-    script.AnswerPrint(PrintDialogAnswer::Choose(elsewhere));
+    script.answerPrint(PrintDialogAnswer::Choose(elsewhere));
     RunPrinterSetup(&m_owner);
     QCOMPARE(script.printRequests().size(), 1);
     const PrintDialogRequest setupRequest = script.printRequests().first();
@@ -135,10 +135,10 @@ void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
     QVERIFY(g_madeFor.isEmpty());
 
     // A cancelled dialog afterwards changes nothing ...
-    script.AnswerPrint(PrintDialogAnswer::Cancelled());
+    script.answerPrint(PrintDialogAnswer::Cancelled());
     QVERIFY(!GetPrinterDC(&m_owner));
     // ... and the next print dialog still opens on the printer set up.
-    script.AnswerPrint(
+    script.answerPrint(
         [](const PrintDialogRequest& request) { return PrintDialogAnswer::Choose(request.setup); });
     std::unique_ptr<PrintDevice> device = GetPrinterDC(&m_owner);
     QVERIFY(device);
@@ -152,11 +152,11 @@ void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
 
 void TestPrintSettings::firstUseMarkForgetsThePrinter() {
     DialogScript script;
-    script.AnswerPrint(
+    script.answerPrint(
         PrintDialogAnswer::Choose(LegalLandscape(m_dir.filePath(QStringLiteral("a.pdf")))));
     QVERIFY(GetPrinterDC(nullptr));
     MarkPrintSettingsFirstUse();
-    script.AnswerPrint(PrintDialogAnswer::Cancelled());
+    script.answerPrint(PrintDialogAnswer::Cancelled());
     QVERIFY(!GetPrinterDC(nullptr));
     QCOMPARE(script.printRequests().size(), 2);
     QCOMPARE(script.printRequests()[1].setup, DefaultPrinterSetup());
@@ -196,12 +196,12 @@ void TestPrintSettings::cancelAndFailures() {
     DialogScript script;
     if (outcome == -1) {
         SetPrintDeviceFactoryForTests([](const PrinterSetup&) { return nullptr; });
-        script.AnswerPrint(
+        script.answerPrint(
             PrintDialogAnswer::Choose(PdfSetup(m_dir.filePath(QStringLiteral("x.pdf")))));
     } else if (outcome == PrintDialogAnswer::Fail) {
-        script.AnswerPrint(PrintDialogAnswer::Failed(code));
+        script.answerPrint(PrintDialogAnswer::Failed(code));
     } else {
-        script.AnswerPrint(PrintDialogAnswer::Cancelled());
+        script.answerPrint(PrintDialogAnswer::Cancelled());
     }
     if (setupCommand) {
         RunPrinterSetup(&m_owner);
@@ -255,7 +255,7 @@ void TestPrintSettings::printsIntoTheChosenPdfFile() {
     SetPrintDeviceFactoryForTests(nullptr);
     const QString file = m_dir.filePath(QStringLiteral("chosen.pdf"));
     DialogScript script;
-    script.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+    script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
     std::unique_ptr<PrintDevice> device = GetPrinterDC(&m_owner);
     QVERIFY(device);
     QCOMPARE(device->DpiX(), 300);
@@ -282,7 +282,7 @@ void TestPrintSettings::realPrintDialogOffersNoPageRange() {
     const QString file = m_dir.filePath(QStringLiteral("remembered.pdf"));
     {
         DialogScript script;
-        script.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+        script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
         QVERIFY(GetPrinterDC(&m_owner));
     }
     m_owner.show();

@@ -180,6 +180,7 @@ class TestSeatingDialogs : public QObject {
     void assignmentLists();
     void noGuestsToAssign_data();
     void noGuestsToAssign();
+    void damagedSeatingShowsItsBox();
     void movesBothWays();
     void tooManyPeople();
     void seatCountWrittenBack_data();
@@ -284,6 +285,12 @@ void TestSeatingDialogs::storedPlanOpensWithoutAsking() {
     QTest::qWait(50);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(layout->area()->tables().size(), 1);
+    // 356 by 232 pixels inside a one-pixel border, at (18, 18) of the dialog.
+    QCOMPARE(layout->area()->geometry(), QRect(18, 18, 358, 234));
+    QVERIFY(layout->area()->geometry().right() <
+            layout->control(seatinglayout::Add)->geometry().left());
+    QVERIFY(layout->area()->geometry().bottom() <
+            layout->control(seatinglayout::Status)->geometry().top());
     Click(layout.get(), seatinglayout::Help);
     QCOMPARE(m_help, QList<quint32>{3201});
     Click(layout.get(), IdCancel);
@@ -340,6 +347,14 @@ void TestSeatingDialogs::overlapLiftsTheEarlierTable() {
     QTest::mouseClick(area, Qt::LeftButton, {}, At(20, 200));
     QCOMPARE(area->tables().current(), -1);
     QVERIFY(!area->isPlacing());
+    // A click on a table puts it back where it was (its centre is under the
+    // pointer) and still counts as a change.
+    area->setChanged(false);
+    QTest::mouseClick(area, Qt::LeftButton, {}, CentreOf(area->tables().at(1)));
+    QCOMPARE(area->tables().current(), 1);
+    QCOMPARE(area->tables().at(1).left, 110);
+    QCOMPARE(area->tables().at(1).top, 110);
+    QVERIFY(area->isChanged());
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows(), (QStringList{"1 184 44 76 216 1 8 -", "2 110 110 142 142 1 8 -"}));
 }
@@ -591,6 +606,11 @@ void TestSeatingDialogs::typeOutsideRangeDrawnAsRound() {
     QCOMPARE(area->cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
              TablePicture(1).toImage().convertToFormat(QImage::Format_ARGB32));
     QTest::mouseRelease(area, Qt::LeftButton, {}, CentreOf(area->tables().at(0)));
+    // The selected table gets its light grey frame, on its rectangle's edge.
+    const QImage selected = area->grab().toImage();
+    QCOMPARE(selected.pixelColor(At(40, 40)), QColor(192, 192, 192));
+    QCOMPARE(selected.pixelColor(At(71, 71)), QColor(192, 192, 192));
+    QCOMPARE(drawn.pixelColor(At(40, 40)), drawn.pixelColor(At(20, 20))); // floor before
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows().at(0), QStringLiteral("1 40 40 72 72 9 8 -")); // stored as it was
 }
@@ -708,6 +728,18 @@ void TestSeatingDialogs::noGuestsToAssign() {
     QCOMPARE(Boxes(), QStringList{box});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::None);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestSeatingDialogs::damagedSeatingShowsItsBox() {
+    AddFamily(1, "A", {"1"});
+    Damage(seat::Schema.name());
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    std::int16_t seats = 8;
+    EditTableAssignments(nullptr, 1, seats);
+    QCOMPARE(Boxes(), QStringList{"Error...: Seating database is corrupted.\n\r"
+                                  "Please re-install the software."});
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(seats, 8);
 }
 
 void TestSeatingDialogs::movesBothWays() {

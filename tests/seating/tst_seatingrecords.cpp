@@ -233,6 +233,7 @@ void TestSeatingRecords::replaceAssignments() {
     QVERIFY(ReplaceTableAssignments(seats, 2, {{1, 2}, {4, 1}, {4, 2}}));
     seats.close();
     QCOMPARE(SeatRows(), (QStringList{"1 2 2", "4 1 2", "4 2 2", "5 1 3"}));
+    QVERIFY(!EngineErrorFlag); // the search's end is no failure
 }
 
 void TestSeatingRecords::failedReplaceKeepsRows_data() {

@@ -83,6 +83,8 @@ class TestSeatingReport : public QObject {
     void twoTables();
     void missingTables_data();
     void missingTables();
+    void damagedTables_data();
+    void damagedTables();
     void emptySeating();
     void lostRowsPrintPlaceholders();
     void longNamesCut();
@@ -175,6 +177,25 @@ void TestSeatingReport::missingTables() {
     QCOMPARE(m_boxes->boxes.size(), 1);
     QCOMPARE(m_boxes->boxes[0].caption + ": " + m_boxes->boxes[0].text, box);
     QCOMPARE(m_boxes->boxes[0].icon, notify::Icon::Stop);
+    QCOMPARE(device.recording().calls.size(), 0);
+    VerifyAllClosed();
+}
+
+void TestSeatingReport::damagedTables_data() {
+    QTest::addColumn<QString>("damaged");
+    QTest::newRow("Seating") << "Seating";
+    QTest::newRow("Names") << "Names";
+    QTest::newRow("Tables") << "Tables";
+}
+
+void TestSeatingReport::damagedTables() {
+    QFETCH(QString, damaged);
+    TwoTablesPlan();
+    Damage(damaged);
+    RecordingDevice device(Setup());
+    PrintSeatingList(device);
+    QCOMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->boxes[0].caption, QStringLiteral("Paradox Error"));
     QCOMPARE(device.recording().calls.size(), 0);
     VerifyAllClosed();
 }
@@ -314,7 +335,7 @@ void TestSeatingReport::command() {
     {
         DialogScript dialogs;
         if (chosen) {
-            dialogs.AnswerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+            dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
         }
         PrintSeatingListCommand(nullptr);
         QCOMPARE(dialogs.printRequests().size(), 1);

@@ -82,6 +82,7 @@ class TestEngine : public QObject {
     void walkWithWritesKeepsItsPlace_data();
     void walkWithWritesKeepsItsPlace();
     void changesThroughAnotherHandle();
+    void recordNumbersFollowChanges();
     void endOfTableAndEmptyTable();
     void secondaryIndexOrder();
     void textOrderIsAReadersOrder();
@@ -200,6 +201,23 @@ void TestEngine::keyOrderAndKeyViolation() {
     QCOMPARE(ReadRecord(p.r), Ok);
     QCOMPARE(p.name(), QString("Carl"));
     QCOMPARE(p.walk(), QStringList({"Neg", "Fred", "Gina", "Carl"}));
+    // A blank key field is one value: a second blank family with member 1
+    // is a duplicate too, and blanks come first.
+    ClearRecord(p.r);
+    PutShort(p.r, 2, 1);
+    PutText(p.r, 3, "Blank");
+    QCOMPARE(InsertRecord(p.r), Ok);
+    QCOMPARE(InsertRecord(p.r), KeyViolation);
+    QCOMPARE(p.walk(), QStringList({"Blank", "Neg", "Fred", "Gina", "Carl"}));
+    // A refused record inside a transaction leaves the rest of it standing.
+    QCOMPARE(BeginTransaction(), Ok);
+    QCOMPARE(p.add(20, 1, "T1"), Ok);
+    QCOMPARE(p.add(20, 1, "T1 again"), KeyViolation);
+    QCOMPARE(p.add(21, 1, "T2"), Ok);
+    QCOMPARE(CommitTransaction(), Ok);
+    QCOMPARE(p.walk(), QStringList({"Blank", "Neg", "Fred", "Gina", "Carl", "T1", "T2"}));
+    QCOMPARE(CountRecords(p.t, count), Ok);
+    QCOMPARE(count, 7);
 }
 
 void TestEngine::storedOrderWithoutIndex() {
@@ -386,6 +404,23 @@ void TestEngine::changesThroughAnotherHandle() {
     for (int i = 1; i <= 5; ++i) {
         QCOMPARE(a.add(i, 1, QString::number(i)), Ok);
     }
+    // b changes the record a's walk stands on: a reads the change, and its
+    // walk goes on from there.
+    QCOMPARE(GotoFirst(a.t), Ok);
+    QCOMPARE(GotoNext(a.t), Ok);
+    QCOMPARE(GotoRecord(b.t, 2), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutText(b.r, 3, "two");
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("two"));
+    QCOMPARE(GotoNext(a.t), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("3"));
+    QCOMPARE(GotoRecord(b.t, 2), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutText(b.r, 3, "2");
+    QCOMPARE(UpdateRecord(b.r), Ok);
     // b deletes the record a stands on: a reads "not found" and steps on to
     // the record that followed it.
     QCOMPARE(GotoRecord(a.t, 3), Ok);
@@ -410,6 +445,52 @@ void TestEngine::changesThroughAnotherHandle() {
     QCOMPARE(CountRecords(a.t, count), Ok);
     QCOMPARE(count, 4);
     QCOMPARE(a.walk(), QStringList({"2", "4", "5", "1"}));
+}
+
+void TestEngine::recordNumbersFollowChanges() {
+    DataDir dir;
+    MakePeople();
+    Open a("People");
+    Open b("People");
+    for (int i = 1; i <= 6; ++i) {
+        QCOMPARE(a.add(i, 1, QString::number(i)), Ok);
+    }
+    auto nameAt = [&](std::int32_t n) {
+        if (GotoRecord(a.t, n) != Ok || ReadRecord(a.r) != Ok) {
+            return QStringLiteral("<none>");
+        }
+        return a.name();
+    };
+    // A walk by record numbers that writes as it goes.
+    QStringList seen;
+    for (int n = 1; n <= 6; ++n) {
+        seen << nameAt(n);
+        PutDouble(a.r, 5, n);
+        QCOMPARE(UpdateRecord(a.r), Ok);
+    }
+    QCOMPARE(seen, QStringList({"1", "2", "3", "4", "5", "6"}));
+    // Another handle inserts a record before the current one: the numbers
+    // after it shift by one.
+    QCOMPARE(nameAt(3), QString("3"));
+    QCOMPARE(b.add(0, 1, "0"), Ok);
+    QCOMPARE(nameAt(4), QString("3"));
+    QCOMPARE(nameAt(5), QString("4"));
+    // Another handle moves the first record to the end.
+    QCOMPARE(GotoRecord(b.t, 1), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutShort(b.r, 1, 60);
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    QCOMPARE(nameAt(5), QString("5"));
+    QCOMPARE(nameAt(6), QString("6"));
+    QCOMPARE(nameAt(7), QString("0"));
+    // A delete: the record that followed takes the number.
+    QCOMPARE(nameAt(2), QString("2"));
+    QCOMPARE(DeleteCurrent(a.t), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("3"));
+    QCOMPARE(nameAt(3), QString("4"));
+    QCOMPARE(nameAt(2), QString("3"));
+    QCOMPARE(GotoRecord(a.t, 7), ArgumentOutOfRange);
 }
 
 void TestEngine::endOfTableAndEmptyTable() {

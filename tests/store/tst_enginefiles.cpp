@@ -189,6 +189,8 @@ void TestEngineFiles::journalsThatDoNotBelongAreSetAside() {
         QVERIFY(QFile::copy(dir.file("Backup.DB"), dir.file("People.DB")));
     }
     if (journalOf != "People") {
+        // People has been open in this session, and its connection is kept.
+        QCOMPARE(Contents("People"), (QMap<QString, int>{{"Kept", 50}}));
         QVERIFY(QFile::rename(dir.file(journalOf + ".DB-journal"), dir.file("People.DB-journal")));
     }
     const QByteArray before = Digest(dir.file("People.DB"));

@@ -226,9 +226,11 @@ JournalKind ExamineJournal(const QString& path) {
     return sameFile && sameState ? JournalKind::Belongs : JournalKind::Foreign;
 }
 
-void SetAsideForeignJournal(const QString& path) {
+} // namespace
+
+Result SetAsideForeignJournal(const QString& path) {
     if (ExamineJournal(path) != JournalKind::Foreign) {
-        return;
+        return Ok;
     }
     const QString journal = path + QStringLiteral("-journal");
     QString aside = journal + QStringLiteral(".aside");
@@ -237,16 +239,15 @@ void SetAsideForeignJournal(const QString& path) {
     }
     if (::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData()) !=
         0) {
-        return; // then the file cannot be opened for writing either
+        return NoAccessToDirectory; // the file is not opened while the journal stands
     }
     SyncDirectory(QFileInfo(path).absolutePath());
     notify::Show(QStringLiteral("%1 had a journal that does not belong to it.\n"
                                 "It was set aside as %2 and left out of the table.")
                      .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName()),
                  QStringLiteral("Error..."), notify::Icon::Exclamation, notify::Buttons::Ok);
+    return Ok;
 }
-
-} // namespace
 
 // ---- Connections ------------------------------------------------------------------------
 
@@ -254,7 +255,9 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
     db = nullptr;
     if (!create) {
         RecoverPendingCommit(path);
-        SetAsideForeignJournal(path);
+        if (Result r = SetAsideForeignJournal(path); r != Ok) {
+            return r;
+        }
     }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) {
@@ -360,12 +363,23 @@ Result LoadSchema(File& file) {
         return TableCorrupted;
     }
     file.columns.clear();
+    QByteArray params;
+    QByteArray sets;
     for (int i = 1; i <= file.fields.size(); ++i) {
+        const QByteArray n = QByteArray::number(i);
         if (i > 1) {
             file.columns += ',';
+            params += ',';
+            sets += ',';
         }
         file.columns += Column(i);
+        params += '?' + n;
+        sets += Column(i) + " = ?" + n;
     }
+    file.insertSql = "INSERT INTO records (" + file.columns + ") VALUES (" + params + ')';
+    file.updateSql = "UPDATE records SET " + sets + " WHERE rowid = ?" +
+                     QByteArray::number(file.fields.size() + 1);
+    file.readSql = "SELECT " + file.columns + " FROM records WHERE rowid = ?1";
     st = Prepare(file, QByteArrayLiteral("SELECT value FROM meta WHERE key = 'keyCount'"), r);
     if (!st) {
         return (r == GeneralSystemError) ? TableCorrupted : r;
@@ -520,7 +534,17 @@ Result AcquireFile(const QString& name, File*& out) {
         ino_t inode = 0;
         const bool same =
             Identity(path, device, inode) && device == kept->device && inode == kept->inode;
-        if (same || kept->refs > 0 || kept->inTransaction) {
+        if (kept->refs > 0 || kept->inTransaction) {
+            kept->refs++;
+            out = kept;
+            return Ok;
+        }
+        if (same) {
+            // Nothing of this session has a change open in the file, so a
+            // journal beside it now was put there from outside.
+            if (r = SetAsideForeignJournal(path); r != Ok) {
+                return r;
+            }
             kept->refs++;
             out = kept;
             return Ok;

@@ -98,6 +98,16 @@ Result KeyTaken(File& file, const QVector<QVariant>& values, qint64 except, bool
     if (file.keyCount == 0) {
         return Ok;
     }
+    // A key without blanks is kept unique by the primary index itself (a
+    // duplicate fails the insert or update with "Key violation"); the index
+    // counts blanks (NULL) as all different, the engine as equal.
+    bool blank = false;
+    for (int i = 0; i < file.keyCount && !blank; ++i) {
+        blank = values[i].isNull();
+    }
+    if (!blank) {
+        return Ok;
+    }
     QByteArray sql = "SELECT rowid FROM records WHERE ";
     for (int i = 1; i <= file.keyCount; ++i) {
         sql += MatchColumn(file, i) + " IS ?" + QByteArray::number(i) + " AND ";
@@ -124,13 +134,8 @@ Result KeyTaken(File& file, const QVector<QVariant>& values, qint64 except, bool
 }
 
 Result InsertValues(File& file, const QVector<QVariant>& values, qint64& rowid) {
-    QByteArray params;
-    for (int i = 1; i <= file.fields.size(); ++i) {
-        params += (i > 1 ? ",?" : "?") + QByteArray::number(i);
-    }
     Result r = Ok;
-    sqlite3_stmt* st =
-        Prepare(file, "INSERT INTO records (" + file.columns + ") VALUES (" + params + ')', r);
+    sqlite3_stmt* st = Prepare(file, file.insertSql, r);
     if (!st) {
         return r;
     }
@@ -202,6 +207,7 @@ Result StoreNew(const char* operation, RecordHandle record) {
     qint64 rowid = 0;
     r = WriteInTransaction(file, [&] { return InsertValues(file, rec->values, rowid); });
     if (r == Ok) {
+        RecordChanged(file, rowid, Change::Inserted);
         StandOnNew(*t, rowid, rec->values);
     }
     return r;
@@ -276,8 +282,7 @@ Result ReadRecord(RecordHandle record) {
         return Ok;
     }
     File& file = *t->file;
-    sqlite3_stmt* st =
-        Prepare(file, "SELECT " + file.columns + " FROM records WHERE rowid = ?1", r);
+    sqlite3_stmt* st = Prepare(file, file.readSql, r);
     if (!st) {
         return r;
     }
@@ -311,6 +316,8 @@ Result UpdateRecord(RecordHandle record) {
     }
     File& file = *t->file;
     const qint64 rowid = t->current;
+    QVector<QVariant> old;
+    const QVector<QVariant>* before = ValuesBeforeChange(*t, old);
     bool taken = false;
     r = KeyTaken(file, rec->values, rowid, taken);
     if (r != Ok) {
@@ -320,15 +327,8 @@ Result UpdateRecord(RecordHandle record) {
         return KeyViolation;
     }
     r = WriteInTransaction(file, [&] {
-        QByteArray sets;
-        for (int i = 1; i <= file.fields.size(); ++i) {
-            sets += (i > 1 ? "," : "") + Column(i) + " = ?" + QByteArray::number(i);
-        }
         Result pr = Ok;
-        sqlite3_stmt* st = Prepare(file,
-                                   "UPDATE records SET " + sets + " WHERE rowid = ?" +
-                                       QByteArray::number(file.fields.size() + 1),
-                                   pr);
+        sqlite3_stmt* st = Prepare(file, file.updateSql, pr);
         if (!st) {
             return pr;
         }
@@ -341,7 +341,7 @@ Result UpdateRecord(RecordHandle record) {
         return rc == SQLITE_DONE ? Ok : MapWriteFailure(file.db, rc);
     });
     if (r == Ok) {
-        RecordChanged(file, rowid, &rec->values);
+        RecordChanged(file, rowid, Change::Updated, before, &rec->values);
     }
     return r;
 }

@@ -77,7 +77,10 @@ struct File {
     QVector<int> secondary;  // fields with a secondary index
     QByteArray columns;      // "f1,f2,...,fn"
     std::int32_t count = -1; // records, -1 when not known
-    qint32 number = 0;       // the file's own number (`user_version`), see Files.cpp
+    QByteArray insertSql;    // the statements every record write uses
+    QByteArray updateSql;
+    QByteArray readSql;
+    qint32 number = 0; // the file's own number (`user_version`), see Files.cpp
     // Statements by their SQL, prepared once for the session.
     std::map<QByteArray, sqlite3_stmt*> statements;
     // Statements that open tables stand on while they walk, not in use now.
@@ -103,6 +106,9 @@ Result TablePath(const QString& name, QString& path);
 // too).
 bool NameTaken(const QString& name);
 Result OpenConnection(const QString& path, bool create, sqlite3*& db);
+// Sets a journal beside the table file aside (and reports it) unless it was
+// made for this file; see Files.cpp. NoAccessToDirectory when it cannot.
+Result SetAsideForeignJournal(const QString& path);
 Result LoadSchema(File& file);
 Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields);
 // Gives a new file a number of its own.
@@ -143,6 +149,12 @@ struct Table {
     sqlite3_stmt* row = nullptr;
     QByteArray rowSql;
     int level = -1;
+    // The current record was changed after the statement read it: the walk
+    // goes on, but the record itself is read again.
+    bool rowStale = false;
+    // The current record's number in the walk order (from 1), 0 when not
+    // known: kept while stepping, forgotten when records come, go or move.
+    std::int32_t position = 0;
     QVector<QVariant> from; // the key a walk started after
     std::vector<std::pair<QByteArray, sqlite3_stmt*>> borrowed;
 
@@ -198,12 +210,20 @@ QString CutToWidth(const QString& text, int width);
 // ---- Cursors, as the record operations use them -------------------------------------
 
 void SetupOrder(Table& table);
-// Lets go of every statement standing in the file, so that a change can be
-// committed at once and no walk reads across it.
+// Lets go of every statement standing in the file (before a rollback, or a
+// change of many records). A single change leaves the walks standing: SQLite
+// keeps a statement's place across changes made on the same connection, and
+// RecordChanged lets go of the walks whose order the change moved.
 void ResetWalks(File& file);
-// After a change through any handle: the record `rowid` has the values
-// `values` now (or is gone when `values` is null).
-void RecordChanged(File& file, qint64 rowid, const QVector<QVariant>* values);
+// After a change through any handle: the record `rowid` was inserted, or
+// updated from `before` (null when not known) to `after`, or deleted.
+enum class Change { Inserted, Updated, Deleted };
+void RecordChanged(File& file, qint64 rowid, Change change,
+                   const QVector<QVariant>* before = nullptr,
+                   const QVector<QVariant>* after = nullptr);
+// The current record's values as its statement read them, when it stands on
+// it unchanged; null otherwise.
+const QVector<QVariant>* ValuesBeforeChange(Table& table, QVector<QVariant>& buffer);
 // After a rollback or a change of many records: positions are kept, counts
 // and statements are read again.
 void FileReverted(File& file);
@@ -253,8 +273,8 @@ template <typename Change> Result WriteInTransaction(File& file, Change change) 
             r = CommitWrite(file);
         }
         if (r != Ok) {
-            Exec(file.db, "ROLLBACK");
             FileReverted(file);
+            Exec(file.db, "ROLLBACK");
         }
     }
     return r;

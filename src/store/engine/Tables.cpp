@@ -402,6 +402,7 @@ Result AddTable(const QString& source, const QString& destination) {
         }
     }
     if (r == Ok) {
+        ResetWalks(*dst);
         r = WriteInTransaction(*dst, [&] {
             Result change = Ok;
             sqlite3_stmt* st =

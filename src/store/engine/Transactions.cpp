@@ -75,7 +75,6 @@ Result CommitWrite(File& file) {
 }
 
 Result BeforeWrite(File& file) {
-    ResetWalks(file);
     if (g.inTransaction && !file.inTransaction) {
         Result r = BeginWrite(file);
         if (r != Ok) {
@@ -154,9 +153,13 @@ Result ErrnoResult(int error) {
 }
 
 Result WritePendingList(const QString& pending, const QStringList& paths) {
+    // Files in the data directory by name, so that the list still holds
+    // when the directory is reached under another path after a crash.
+    const QString dataDir = QFileInfo(pending).absolutePath();
     QByteArray text;
     for (const QString& path : paths) {
-        text += QFile::encodeName(path) + '\n';
+        const QFileInfo info(path);
+        text += QFile::encodeName(info.absolutePath() == dataDir ? info.fileName() : path) + '\n';
     }
     const int fd = ::open(QFile::encodeName(pending).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -194,7 +197,7 @@ QStringList ReadPendingList(const QString& pending) {
         // A line cut short by a crash names no file of the transaction (the
         // list is complete before any file commits), so it matches nothing.
         if (!line.isEmpty()) {
-            paths << QFile::decodeName(line);
+            paths << QFileInfo(pending).dir().absoluteFilePath(QFile::decodeName(line));
         }
     }
     return paths;
@@ -281,6 +284,13 @@ Result CommitTogether(const std::vector<File*>& joined) {
     // 1. A second name for every journal (a file whose pages were not
     //    changed has none and commits nothing).
     std::vector<File*> held;
+    int journals = 0;
+    for (File* file : joined) {
+        journals += Exists(JournalPath(file->path)) ? 1 : 0;
+    }
+    if (journals < 2) {
+        return CommitEach(joined); // at most one file changed: its own commit is atomic
+    }
     bool linked = true;
     for (File* file : joined) {
         const QByteArray journal = QFile::encodeName(JournalPath(file->path));
