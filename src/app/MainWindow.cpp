@@ -6,6 +6,8 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
+#include "cards/Invitations.h"
+#include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
@@ -36,10 +38,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyleOption>
 
 using namespace engine;
 
@@ -53,16 +57,31 @@ void SetHelpContext(quint32 context) {
     HelpContext = context;
 }
 
-// The menu bar's style: the items after a separator of the bar sit at its
-// right end, while the bar stays one row of items for the keyboard.
+// The menus' style: the items after a separator of the bar sit at its
+// right end, while the bar stays one row of items for the keyboard; grey
+// items can be highlighted too, so that they show their status text.
 class RightJustifyStyle : public QProxyStyle {
   public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_DrawMenuBarSeparator) {
+        if (hint == QStyle::SH_DrawMenuBarSeparator ||
+            hint == QStyle::SH_Menu_AllowActiveAndDisabled) {
             return 1;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // A grey item that is highlighted shows the highlight too (the base
+    // style draws it only under items that can be chosen).
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem && (option->state & State_Selected) &&
+            !(option->state & State_Enabled)) {
+            QColor highlight = option->palette.color(QPalette::Active, QPalette::Highlight);
+            highlight.setAlpha(70);
+            painter->fillRect(option->rect, highlight);
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -182,7 +201,12 @@ void MainWindow::Teardown() {
 QAction* MainWindow::AddCommand(QWidget* menuOrBar, int command, const QString& text) {
     auto* action = new QAction(text, menuOrBar);
     action->setData(command);
-    connect(action, &QAction::triggered, this, [this, command] { Command(command); });
+    // An item of the bar itself runs its command once the bar has finished
+    // with the click or the Alt key that chose it, so that the bar lets go
+    // of the item while the command's dialog runs.
+    connect(
+        action, &QAction::triggered, this, [this, command] { Command(command); },
+        menuOrBar == m_bar ? Qt::QueuedConnection : Qt::AutoConnection);
     menuOrBar->addAction(action);
     m_commands.insert(command, action);
     return action;
@@ -190,6 +214,7 @@ QAction* MainWindow::AddCommand(QWidget* menuOrBar, int command, const QString& 
 
 void MainWindow::TrackMenu(QMenu* menu) {
     m_menus.append(menu);
+    menu->setStyle(RightJustifyingStyle());
     menu->installEventFilter(this);
     connect(menu, &QMenu::hovered, this, &MainWindow::MenuSelected);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::ScheduleMenuCheck);
@@ -486,18 +511,18 @@ bool MainWindow::Command(int command) {
     case cmd::PrintSeating:
         PrintSeatingListCommand(this);
         return true;
+    case cmd::PrintPlaceCards:
+        PrintPlaceCardsCommand(this);
+        return true;
+    case cmd::PrintLabels:
+        PrintLabelsCommand(this);
+        return true;
 
     case cmd::Services:
         RunServicesDialog(this);
         return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);
-        return true;
-
-    // Place cards and invitation labels belong to their subsystem, which is
-    // wired in here when it comes. Until then these commands do nothing.
-    case cmd::PrintPlaceCards:
-    case cmd::PrintLabels:
         return true;
 
     case cmd::Tips:

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -112,6 +113,18 @@ class TestGuestDialogs : public QObject {
     // Help
     void helpButtonsUseTheCurrentContext_data();
     void helpButtonsUseTheCurrentContext();
+
+    // Keyboard, focus, and what the edits keep
+    void nameListCurrentLineIsSelected_data();
+    void nameListCurrentLineIsSelected();
+    void focusGoesToTheLastName_data();
+    void focusGoesToTheLastName();
+    void firstNameListOverANewScreen();
+    void editsTakeNoMoreThanTheirFields_data();
+    void editsTakeNoMoreThanTheirFields();
+    void typedLastNameIsStoredAsShown_data();
+    void typedLastNameIsStoredAsShown();
+    void twoLineInsideShowsNoScrollBar();
 
   private:
     std::int16_t AddFamily(const QString& name, const QStringList& members = {},
@@ -719,8 +732,12 @@ void TestGuestDialogs::fillInside_data() {
     for (int i = 0; i < 30; ++i) {
         children << QStringLiteral("Child%1*").arg(i, 2, 10, QLatin1Char('0'));
     }
-    QTest::newRow("cut to 249") << (QStringList{QString(25, 'A'), QString(25, 'B')} + children)
-                                << QString(40, 'L') << "" << true;
+    // Two names of 25 characters and a last name of 20 fill 76 of the 80
+    // characters that Inside keeps.
+    QTest::newRow("cut to what Inside keeps")
+        << (QStringList{QString(25, 'A'), QString(25, 'B')} + children) << QString(20, 'L')
+        << QString(25, 'A') + " and " + QString(25, 'B') + ' ' + QString(20, 'L') + "\r\nCh"
+        << true;
 }
 
 void TestGuestDialogs::fillInside() {
@@ -742,13 +759,7 @@ void TestGuestDialogs::fillInside() {
         return lastName;
     });
     QCOMPARE(asked, askedForName);
-    if (QString(QTest::currentDataTag()) == "cut to 249") {
-        QCOMPARE(result.size(), 249);
-        QVERIFY(result.startsWith(QString(25, 'A') + " and " + QString(25, 'B') + ' ' +
-                                  QString(40, 'L') + "\r\nChild00, Child01"));
-    } else {
-        QCOMPARE(result, inside);
-    }
+    QCOMPARE(result, inside);
 }
 
 void TestGuestDialogs::membersAreStoredByOk() {
@@ -1208,6 +1219,272 @@ void TestGuestDialogs::helpButtonsUseTheCurrentContext() {
     RunGuestDialog(script);
     QCOMPARE(m_session.helpRequests(), QList<quint32>{context});
     QVERIFY(focusMoved);
+}
+
+// ---- Keyboard, focus, and what the edits keep -------------------------------------------
+
+void TestGuestDialogs::nameListCurrentLineIsSelected_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("edited");
+    const QStringList three{"Adams (#1)", "Baker (#2)", "Carter (#3)"};
+    const QStringList one{"Adams (#1)"};
+    QTest::newRow("as opened") << three << QList<int>{} << "Adams (#1)";
+    QTest::newRow("Down") << three << QList<int>{Qt::Key_Down} << "Baker (#2)";
+    QTest::newRow("Down, Down, Up")
+        << three << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "Baker (#2)";
+    QTest::newRow("End") << three << QList<int>{Qt::Key_End} << "Carter (#3)";
+    QTest::newRow("End, Home") << three << QList<int>{Qt::Key_End, Qt::Key_Home} << "Adams (#1)";
+    QTest::newRow("a letter") << three << QList<int>{Qt::Key_C} << "Carter (#3)";
+    QTest::newRow("Ctrl+Space keeps the mark")
+        << three << QList<int>{(Qt::CTRL | Qt::Key_Space).toCombined()} << "Adams (#1)";
+    QTest::newRow("one family, Down") << one << QList<int>{Qt::Key_Down} << "Adams (#1)";
+    QTest::newRow("one family, Home") << one << QList<int>{Qt::Key_Home} << "Adams (#1)";
+}
+
+void TestGuestDialogs::nameListCurrentLineIsSelected() {
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, edited);
+    ResultCatcher owner;
+    NameListDialog list(&owner);
+    for (const QString& line : lines) {
+        list.AddName(line);
+    }
+    Script script;
+    QStringList unselected;
+    script.On("NameList", [&](TemplateDialog* d) {
+        auto* view = d->control<QListWidget>(namelist::List);
+        const auto check = [&](const QString& after) {
+            const QListWidgetItem* current = view->currentItem();
+            if (!current || !current->isSelected() || view->selectedItems().size() != 1) {
+                unselected << after;
+            }
+        };
+        check("opening");
+        for (int key : keys) {
+            const auto combination = QKeyCombination::fromCombined(key);
+            QTest::keyClick(view, combination.key(), combination.keyboardModifiers());
+            check(QKeySequence(key).toString());
+        }
+        // Edit acts on the line the keys reached, with no box.
+        Click(d, namelist::Edit);
+    });
+    RunDialog(list, script);
+    QCoreApplication::sendPostedEvents(&owner);
+    QCOMPARE(unselected, QStringList());
+    QCOMPARE(Boxes(), QStringList());
+    QCOMPARE(owner.results, (QList<std::pair<int, QString>>{{0, edited}}));
+}
+
+void TestGuestDialogs::focusGoesToTheLastName_data() {
+    QTest::addColumn<int>("leaveKey");
+    QTest::addColumn<bool>("add");
+    QTest::newRow("Enter, then Add") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter, then Edit") << int(Qt::Key_Return) << false;
+    QTest::newRow("Esc, then Add") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Esc, then Edit") << int(Qt::Key_Escape) << false;
+}
+
+void TestGuestDialogs::focusGoesToTheLastName() {
+    QFETCH(int, leaveKey);
+    QFETCH(bool, add);
+    QVERIFY(AddFamily("Adams") != 0);
+    QVERIFY(AddFamily("Baker") != 0);
+    Script script;
+    QString focusOnOpening;
+    QString focusAfter;
+    QString shownName;
+    const auto focused = [](TemplateDialog* d) {
+        QWidget* w = d->focusWidget();
+        return w ? w->objectName() : QStringLiteral("nothing");
+    };
+    script.EditLine("Adams (#1)")
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                focusOnOpening = focused(d);
+                // The user works the check boxes and radio buttons from the
+                // keyboard, then leaves the family with Enter or Esc.
+                d->control(mainguest::Groom)->setFocus();
+                QTest::keyClick(d->control(mainguest::Groom), Qt::Key(leaveKey));
+            })
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                if (add) {
+                    Click(d, namelist::Add);
+                } else {
+                    SelectLine(d, namelist::List, "Baker (#2)");
+                    Click(d, namelist::Edit);
+                }
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                QCoreApplication::sendPostedEvents(d);
+                focusAfter = focused(d);
+                shownName = d->controlText(mainguest::LastName);
+                Click(d, IdCancel);
+            })
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    const QString lastName = QStringLiteral("control%1").arg(int(mainguest::LastName));
+    QCOMPARE(focusOnOpening, lastName);
+    QCOMPARE(focusAfter, lastName);
+    QCOMPARE(shownName, add ? QString() : QStringLiteral("Baker"));
+}
+
+void TestGuestDialogs::firstNameListOverANewScreen() {
+    QVERIFY(AddFamily("Adams") != 0);
+    Script script;
+    bool bride = false;
+    bool groom = true;
+    QList<QPoint> offsets; // of each list from the guest dialog
+    const auto offset = [&](TemplateDialog* list) {
+        const QWidget* guestDialog = list->parentWidget();
+        offsets << list->frameGeometry().topLeft() - guestDialog->frameGeometry().topLeft();
+    };
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                auto* guestDialog = qobject_cast<TemplateDialog*>(d->parentWidget());
+                QVERIFY(guestDialog);
+                bride = guestDialog->isChecked(mainguest::Bride);
+                groom = guestDialog->isChecked(mainguest::Groom);
+                offset(d);
+                Click(d, namelist::Add);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                Type(d, mainguest::LastName, "Baker");
+                Click(d, IdOk);
+            })
+        .On("NameList", [&](TemplateDialog* d) {
+            offset(d);
+            Click(d, namelist::Close);
+        });
+    RunGuestDialog(script);
+    QVERIFY(bride);
+    QVERIFY(!groom);
+    // The first list sits over the guest dialog as every later one does
+    // (under a window manager it waits until the dialog has its frame).
+    QCOMPARE(offsets.size(), 2);
+    QCOMPARE(offsets[0], offsets[1]);
+}
+
+void TestGuestDialogs::editsTakeNoMoreThanTheirFields_data() {
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("fieldType");
+    const auto row = [](const char* name, const dlg::Template& t, int id, const QString& type) {
+        QTest::newRow(name) << QString::fromLatin1(t.name) << id << type;
+    };
+    row("last name", MainGuest(), mainguest::LastName, guest::Schema.typeCode(guest::FamilyName));
+    row("address", MainGuest(), mainguest::Address, guest::Schema.typeCode(guest::Address));
+    row("phone", MainGuest(), mainguest::Phone, guest::Schema.typeCode(guest::Phone));
+    row("inside envelope", GuestFamily(), guestfamily::Inside,
+        guest::Schema.typeCode(guest::Inside));
+    row("member name", FamilyEntry(), familyentry::Name, names::Schema.typeCode(names::Name));
+    row("wedding gift", GuestGifts(), guestgifts::WeddingGift,
+        guest::Schema.typeCode(guest::WeddingGift));
+    row("wedding store", GuestGifts(), guestgifts::WeddingStore,
+        guest::Schema.typeCode(guest::WeddingStore));
+    row("shower gift", GuestGifts(), guestgifts::ShowerGift,
+        guest::Schema.typeCode(guest::ShowerGift));
+    row("shower store", GuestGifts(), guestgifts::ShowerStore,
+        guest::Schema.typeCode(guest::ShowerStore));
+}
+
+void TestGuestDialogs::editsTakeNoMoreThanTheirFields() {
+    QFETCH(QString, templateName);
+    QFETCH(int, id);
+    QFETCH(QString, fieldType);
+    const dlg::Template* t = nullptr;
+    for (const dlg::Template* each :
+         {&MainGuest(), &GuestFamily(), &FamilyEntry(), &GuestGifts()}) {
+        if (templateName == QLatin1String(each->name)) {
+            t = each;
+        }
+    }
+    QVERIFY(t);
+    QVERIFY(fieldType.startsWith('A'));
+    const int width = fieldType.mid(1).toInt();
+    TemplateDialog dialog(*t);
+    int limit = 0;
+    if (auto* edit = dialog.control<QLineEdit>(id)) {
+        limit = edit->maxLength();
+    } else if (auto* edit = dialog.control<MultiLineEdit>(id)) {
+        limit = edit->textLimit();
+    }
+    QVERIFY2(limit > 0 && limit <= width,
+             qPrintable(QStringLiteral("edit takes %1, field %2 keeps %3")
+                            .arg(limit)
+                            .arg(fieldType)
+                            .arg(width)));
+}
+
+void TestGuestDialogs::typedLastNameIsStoredAsShown_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("longer than the field") << QStringLiteral("Vanderbilt-Worthington-Smythe")
+                                           << QStringLiteral("Vanderbilt-Worthingt");
+    // An emoji needs two UTF-16 units: at the 20th place only its first half
+    // would fit, and half a character is stored as "?".
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("two-unit character at the cut")
+        << QStringLiteral("Abcdefghijklmnopqrs") + smile << QStringLiteral("Abcdefghijklmnopqrs");
+    QTest::newRow("two-unit character inside")
+        << QStringLiteral("Ab") + smile + QStringLiteral("cd")
+        << QStringLiteral("Ab") + smile + QStringLiteral("cd");
+}
+
+void TestGuestDialogs::typedLastNameIsStoredAsShown() {
+    // A last name longer than the field: the edit takes what the field keeps
+    // and refuses the rest as it is typed, so what shows is what is stored.
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    Script script;
+    QString shown;
+    script
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                Type(d, mainguest::LastName, typed);
+                shown = d->controlText(mainguest::LastName);
+                Click(d, IdOk);
+            })
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QCOMPARE(shown, kept);
+    QCOMPARE(Stored(1, guest::FamilyName), shown);
+}
+
+void TestGuestDialogs::twoLineInsideShowsNoScrollBar() {
+    const std::int16_t id = AddFamily("Smith", {"John", "Mary"});
+    QVERIFY(id != 0);
+    {
+        GuestStore store;
+        QVERIFY(store.OpenGuestTables() && store.FindFamily(id));
+        QVERIFY(store.PutInside("John and Mary Smith\r\nTim, Ann"));
+        QVERIFY(store.SaveFamily("Smith", QString(), QString(), guest::GuestOfBride, false));
+    }
+    Script script;
+    bool scrollBar = true;
+    QString inside;
+    script.EditLine("Smith (#1)")
+        .Press("MainGuest", mainguest::Family)
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                QCoreApplication::sendPostedEvents(d);
+                QApplication::processEvents();
+                inside = d->controlText(guestfamily::Inside);
+                scrollBar = d->control<QPlainTextEdit>(guestfamily::Inside)
+                                ->verticalScrollBar()
+                                ->isVisible();
+                Click(d, IdCancel);
+            })
+        .Press("MainGuest", IdCancel)
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QCOMPARE(inside, QStringLiteral("John and Mary Smith\r\nTim, Ann"));
+    QVERIFY(!scrollBar);
 }
 
 QTEST_MAIN(TestGuestDialogs)
