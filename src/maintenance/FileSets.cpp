@@ -7,9 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
-
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstring>
@@ -361,44 +358,7 @@ qint64 CopyFile(const QString& source, const QString& destination) {
 }
 
 bool IsTableFile(const QString& path) {
-    if (!IsDataFile(path)) {
-        return false;
-    }
-    // Read as the bytes stand: a journal beside the file is not looked at and
-    // nothing is written, not even a lock.
-    const QByteArray uri =
-        "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(uri.constData(), &db,
-                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                              nullptr) == SQLITE_OK;
-    auto single = [&](const char* sql, QByteArray* text, qint64* number) {
-        sqlite3_stmt* st = nullptr;
-        bool got = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
-                   sqlite3_step(st) == SQLITE_ROW;
-        if (got && text) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            *text = t ? QByteArray(t) : QByteArray();
-        }
-        if (got && number) {
-            *number = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-        return got;
-    };
-    QByteArray check;
-    qint64 fields = 0;
-    qint64 columns = 0;
-    qint64 records = 0;
-    qint64 meta = 0;
-    ok = ok && single("PRAGMA quick_check(1)", &check, nullptr) && check == "ok";
-    ok = ok && single("SELECT count(*) FROM fields", nullptr, &fields) && fields > 0;
-    ok = ok && single("SELECT count(*) FROM pragma_table_info('records')", nullptr, &columns) &&
-         columns == fields;
-    ok = ok && single("SELECT count(*) FROM records", nullptr, &records);
-    ok = ok && single("SELECT count(*) FROM meta", nullptr, &meta);
-    sqlite3_close_v2(db);
-    return ok;
+    return IsDataFile(path) && engine::CheckTableFile(path) == engine::Ok;
 }
 
 bool Install(const QString& dir, const QString& marker, const QStringList& incoming,

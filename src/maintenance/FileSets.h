@@ -50,9 +50,9 @@ qint64 CopyFile(const QString& source, const QString& destination);
 // EIO, ...). One planned failure at a time; fired once.
 void FailCopyForTests(int nthCopy, qint64 bytes, int error);
 
-// True when the file opens as one of the planner's table files: an SQLite
-// file whose every page passes its check and that holds the table's fields
-// and records.
+// True when the file opens as one of the planner's table files: it passes
+// the engine's check of a table file (every page, and the table's own
+// schema). Needs the engine session.
 bool IsTableFile(const QString& path);
 
 QString StagedPath(const QString& dir, const QString& name);
