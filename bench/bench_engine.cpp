@@ -1,7 +1,8 @@
 // The table engine against raw SQLite on the same file: walking 10,000
-// records (next, read into the buffer, get three fields) and 10,000 key
-// searches. Prints each as a ratio against the raw SQLite time measured in
-// the same run (the median of several rounds), so machine noise cancels.
+// records (next, read into the buffer, get three fields), the same walk by
+// record numbers (go to record 1, 2, ...), and 10,000 key searches. Prints each as a ratio against
+// the raw SQLite time measured in the same run (the median of several rounds), so machine noise
+// cancels.
 
 #include "store/Engine.h"
 
@@ -85,6 +86,25 @@ long long EngineWalk() {
     return sum;
 }
 
+long long EngineWalkByNumber() {
+    TableHandle t = 0;
+    RecordHandle r = 0;
+    OpenTable("Bench", t);
+    OpenRecord(t, r);
+    long long sum = 0;
+    QString name;
+    for (std::int32_t n = 1; GotoRecord(t, n) == Ok; ++n) {
+        ReadRecord(r);
+        std::int16_t family = 0, member = 0;
+        GetShort(r, 1, family);
+        GetShort(r, 2, member);
+        GetText(r, 3, 256, name);
+        sum += family + member + name.size();
+    }
+    CloseTable(t);
+    return sum;
+}
+
 long long RawWalk(const QString& path) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -163,6 +183,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     Report("walk 10,000 records", walkEngine, walkRaw, 3.0);
+    const double byNumber = MedianMs(EngineWalkByNumber, a);
+    if (a != b) {
+        std::fprintf(stderr, "walks by number disagree: %lld against %lld\n", a, b);
+        return 1;
+    }
+    Report("walk 10,000 records by number", byNumber, walkRaw, 3.0);
     const double searchRaw = MedianMs([&] { return RawSearch(path); }, b);
     const double searchEngine = MedianMs(EngineSearch, a);
     if (a != b || a != kRecords) {

@@ -5,11 +5,15 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "budget/Budget.h"
+#include "cards/Invitations.h"
+#include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
 #include "seating/Seating.h"
+#include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
@@ -33,10 +37,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyleOption>
 
 using namespace engine;
 
@@ -50,16 +56,31 @@ void SetHelpContext(quint32 context) {
     HelpContext = context;
 }
 
-// The menu bar's style: the items after a separator of the bar sit at its
-// right end, while the bar stays one row of items for the keyboard.
+// The menus' style: the items after a separator of the bar sit at its
+// right end, while the bar stays one row of items for the keyboard; grey
+// items can be highlighted too, so that they show their status text.
 class RightJustifyStyle : public QProxyStyle {
   public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_DrawMenuBarSeparator) {
+        if (hint == QStyle::SH_DrawMenuBarSeparator ||
+            hint == QStyle::SH_Menu_AllowActiveAndDisabled) {
             return 1;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // A grey item that is highlighted shows the highlight too (the base
+    // style draws it only under items that can be chosen).
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem && (option->state & State_Selected) &&
+            !(option->state & State_Enabled)) {
+            QColor highlight = option->palette.color(QPalette::Active, QPalette::Highlight);
+            highlight.setAlpha(70);
+            painter->fillRect(option->rect, highlight);
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -179,7 +200,12 @@ void MainWindow::Teardown() {
 QAction* MainWindow::AddCommand(QWidget* menuOrBar, int command, const QString& text) {
     auto* action = new QAction(text, menuOrBar);
     action->setData(command);
-    connect(action, &QAction::triggered, this, [this, command] { Command(command); });
+    // An item of the bar itself runs its command once the bar has finished
+    // with the click or the Alt key that chose it, so that the bar lets go
+    // of the item while the command's dialog runs.
+    connect(
+        action, &QAction::triggered, this, [this, command] { Command(command); },
+        menuOrBar == m_bar ? Qt::QueuedConnection : Qt::AutoConnection);
     menuOrBar->addAction(action);
     m_commands.insert(command, action);
     return action;
@@ -187,6 +213,7 @@ QAction* MainWindow::AddCommand(QWidget* menuOrBar, int command, const QString& 
 
 void MainWindow::TrackMenu(QMenu* menu) {
     m_menus.append(menu);
+    menu->setStyle(RightJustifyingStyle());
     menu->installEventFilter(this);
     connect(menu, &QMenu::hovered, this, &MainWindow::MenuSelected);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::ScheduleMenuCheck);
@@ -483,21 +510,27 @@ bool MainWindow::Command(int command) {
     case cmd::ImportGuests:
         ImportGuestsCommand(this);
         return true;
+    case cmd::Worksheet:
+        OpenBudgetWorksheet(this);
+        return true;
     case cmd::Seating:
         RunSeatingLayout(this);
         return true;
     case cmd::PrintSeating:
         PrintSeatingListCommand(this);
         return true;
-
-    // The services and seating dialogs, the budget worksheet, the other
-    // printouts and the checklists belong to their subsystems, which are
-    // wired in here as they come. Until then the commands do nothing.
     case cmd::PrintPlaceCards:
+        PrintPlaceCardsCommand(this);
+        return true;
     case cmd::PrintLabels:
-    case cmd::PrintServicesList:
+        PrintLabelsCommand(this);
+        return true;
+
     case cmd::Services:
-    case cmd::Worksheet:
+        RunServicesDialog(this);
+        return true;
+    case cmd::PrintServicesList:
+        PrintServicesListCommand(this);
         return true;
 
     case cmd::Tips:

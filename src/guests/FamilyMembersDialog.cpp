@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kInsideLimit = 249;
+constexpr int kInsideLimit = tmpl::guestfamily::InsideLimit;
 constexpr int kInsideSendLimit = 254;
 
 QString Mark(bool set) {

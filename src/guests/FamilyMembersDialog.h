@@ -17,7 +17,8 @@
 // Builds the inside-envelope text: at most two adults, then the last name;
 // a third adult and every child on a second line, separated by ", ".
 // Entries marked deleted are skipped; lastName is asked for only when there
-// is an adult. The result is cut to the edit's 249 characters.
+// is an adult. The result is cut to what the edit and the Inside field hold
+// (80 characters).
 QString FillInside(const MemberList& members, const std::function<QString()>& lastName);
 
 class FamilyMembersDialog : public TemplateDialog {

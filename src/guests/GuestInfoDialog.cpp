@@ -17,6 +17,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 using namespace tmpl::mainguest;
 
@@ -43,17 +45,44 @@ void GuestInfoDialog::setupWindow() {
         m_busy.reset();
         return;
     }
+    // Behind the first name list the screen looks as it does for a new
+    // family (no family is prepared until the list says what to do).
+    setChecked(Bride, true);
     // The name list opens once this dialog is on the screen.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_busy.reset();
-            openNameList();
-            if (QWidget* edit = control(LastName)) {
-                edit->setFocus();
-            }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &GuestInfoDialog::openFirstNameList, Qt::QueuedConnection);
+}
+
+void GuestInfoDialog::openFirstNameList() {
+    // The list is centred over this dialog: it waits (half a second at most)
+    // until the window manager has framed and placed the dialog, that is
+    // until the dialog is on the screen and has kept its place a moment.
+    constexpr int kWaitStep = 10; // milliseconds
+    constexpr int kMostWaits = 50;
+    constexpr int kSteadySteps = 3;
+    const QWindow* window = windowHandle();
+    if (window && m_placeWaits < kMostWaits) {
+        const QRect frame = frameGeometry();
+        if (!window->isExposed() || frame != m_placeSeen) {
+            m_placeSteady = 0;
+        } else {
+            ++m_placeSteady;
+        }
+        m_placeSeen = frame;
+        if (m_placeSteady < kSteadySteps) {
+            ++m_placeWaits;
+            QTimer::singleShot(kWaitStep, this, &GuestInfoDialog::openFirstNameList);
+            return;
+        }
+    }
+    m_busy.reset();
+    openNameList();
+    focusLastName();
+}
+
+void GuestInfoDialog::focusLastName() {
+    if (QWidget* edit = control(LastName)) {
+        edit->setFocus();
+    }
 }
 
 void GuestInfoDialog::newFamily() {
@@ -68,6 +97,8 @@ void GuestInfoDialog::newFamily() {
     setChecked(Reception, false);
     m_new = true;
     m_changed.clear();
+    // Typing goes into the family that was just started.
+    focusLastName();
 }
 
 bool GuestInfoDialog::load() {
@@ -93,6 +124,7 @@ bool GuestInfoDialog::load() {
     setChecked(Reception, has(guest::InviteReception));
     m_changed.clear();
     m_new = false;
+    focusLastName();
     return true;
 }
 
@@ -252,9 +284,7 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
         break;
     case Help:
         ShowHelp(this, MainHelpFile(), HelpContext);
-        if (QWidget* edit = control(LastName)) {
-            edit->setFocus();
-        }
+        focusLastName();
         break;
     case Family: {
         const std::int16_t id = m_store.CurrentFamilyId();

@@ -12,6 +12,8 @@
 #include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
+#include <QRect>
+
 #include <optional>
 
 class GuestInfoDialog : public TemplateDialog {
@@ -40,13 +42,17 @@ class GuestInfoDialog : public TemplateDialog {
     bool event(QEvent* event) override;
 
   private:
-    // Screen operations.
+    // Screen operations. newFamily and load put the focus on the Last Name
+    // edit.
     void newFamily();
     bool load();
     bool save();
+    void focusLastName();
     // Opens a fresh name list of every family, or prepares a new family when
     // there is none.
     void openNameList();
+    // The name list the dialog opens with, once the dialog is on the screen.
+    void openFirstNameList();
     void NameListResult(NameListAction action, const QString& line);
     void textExchange(GuestTextEvent& event);
     void printSheet();
@@ -56,4 +62,8 @@ class GuestInfoDialog : public TemplateDialog {
     std::optional<Busy> m_busy;
     ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return save(); }};
     bool m_new = false;
+    // Waiting for the window manager before the first name list.
+    int m_placeWaits = 0;
+    int m_placeSteady = 0;
+    QRect m_placeSeen;
 };

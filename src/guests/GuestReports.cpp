@@ -4,6 +4,7 @@
 #include "guests/GuestRecords.h"
 #include "print/PrintSettings.h"
 #include "print/ReportPage.h"
+#include "print/SheetPage.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
@@ -19,35 +20,27 @@ namespace {
 
 class GuestSheet {
   public:
-    GuestSheet(GuestStore& store, PrintDevice& device)
-        : m_store(store), m_device(device), m_table(store.guestTable()),
-          m_record(store.guestRecord()) {
-        const TextMetrics metrics = device.GetTextMetrics();
-        m_lineHeight = metrics.height + metrics.externalLeading;
-        m_width = device.PrintableWidth();
-        m_middle = m_width / 2;
-    }
+    GuestSheet(GuestStore& store, SheetPage& page)
+        : m_store(store), m_page(page), m_device(page.device()), m_table(store.guestTable()),
+          m_record(store.guestRecord()), m_middle(page.middle()) {}
 
     // Draws the page; false when an engine failure stopped it early.
     bool Draw();
 
   private:
-    int Y(int line) const { return line * m_lineHeight; }
-    int Width(const QString& text) const { return m_device.GetTextExtent(text).width(); }
+    int Y(int line) const { return m_page.y(line); }
+    int Width(const QString& text) const { return m_page.textWidth(text); }
     QString Field(guest::Field field) const { return FieldText(m_table, m_record, field); }
-    void Text(int x, int line, const QString& text) {
-        m_device.TextOut(x, Y(line), text, PrintDevice::AlignLeft | PrintDevice::AlignTop);
-    }
-    void Centred(int line, const QString& text) { Text((m_width - Width(text)) / 2, line, text); }
+    void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    void Centred(int line, const QString& text) { m_page.centred(line, text); }
     // Draws the members from line 7 on; the last line used (6 without members).
     int Members();
 
     GuestStore& m_store;
+    SheetPage& m_page;
     PrintDevice& m_device;
     engine::TableHandle m_table;
     engine::RecordHandle m_record;
-    int m_lineHeight = 0;
-    int m_width = 0;
     int m_middle = 0;
 };
 
@@ -70,7 +63,6 @@ bool GuestSheet::Draw() {
     const int addressIndent = Width(QStringLiteral("Address: "));
     const int storeIndent = Width(QStringLiteral("Store: "));
     const int thanksIndent = Width(QStringLiteral("Thank-you note sent? "));
-    const int notesIndent = Width(QStringLiteral("Notes: "));
 
     Centred(2, QStringLiteral("*** Guest Info Sheet ***"));
     Centred(3, Field(guest::FamilyName));
@@ -137,18 +129,7 @@ bool GuestSheet::Draw() {
     }
 
     const int notesLine = line + 1;
-    Text(0, notesLine, QStringLiteral("Notes:"));
-    const int rule = Y(notesLine) + m_lineHeight / 2;
-    m_device.DrawLine(notesIndent, rule, m_width, rule);
-    bool read = false;
-    const QString notes = ReadNotes(m_record, guest::Notes, &read);
-    if (!read) {
-        return false;
-    }
-    m_device.DrawText(PrintRect{0, Y(notesLine + 1), m_width, m_device.PrintableHeight()}, notes,
-                      PrintDevice::DrawLeft | PrintDevice::DrawWordBreak |
-                          PrintDevice::DrawExternalLeading);
-    return true;
+    return m_page.notes(notesLine, m_record, guest::Notes);
 }
 
 // ---- The guest list ------------------------------------------------------------
@@ -315,15 +296,8 @@ void NoGuests() {
 } // namespace
 
 void PrintGuestSheet(GuestStore& store, PrintDevice& device) {
-    Busy busy;
-    if (!StartDocOrWarn(device, QStringLiteral("Guest Info"))) {
-        return;
-    }
-    if (StartPageOrWarn(device)) {
-        GuestSheet(store, device).Draw();
-        device.EndPage();
-    }
-    device.EndDoc();
+    PrintSheet(device, QStringLiteral("Guest Info"),
+               [&](SheetPage& page) { GuestSheet(store, page).Draw(); });
 }
 
 void PrintGuestList(PrintDevice& device) {

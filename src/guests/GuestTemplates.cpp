@@ -13,13 +13,19 @@ constexpr const char* kFace = LayoutFace;
 constexpr int kPointSize = LayoutPointSize;
 
 // Edits of the families' texts hold at most these many characters (a line
-// break counting as the two characters it is stored as).
-constexpr int kLastNameLimit = 40;
+// break counting as the two characters it is stored as): no more than the
+// fields that store them keep.
+constexpr int kLastNameLimit = FieldWidth(guest::Fields[guest::FamilyName - 1]);
 constexpr int kAddressLimit = 80;
 constexpr int kPhoneLimit = 14;
-constexpr int kInsideLimit = 249;
+constexpr int kInsideLimit = guestfamily::InsideLimit;
 constexpr int kMemberNameLimit = 25;
 constexpr int kGiftLimit = 40;
+static_assert(kAddressLimit <= FieldWidth(guest::Fields[guest::Address - 1]) &&
+              kPhoneLimit <= FieldWidth(guest::Fields[guest::Phone - 1]) &&
+              kMemberNameLimit <= FieldWidth(names::Fields[names::Name - 1]) &&
+              kGiftLimit <= FieldWidth(guest::Fields[guest::WeddingGift - 1]) &&
+              kGiftLimit <= FieldWidth(guest::Fields[guest::ShowerStore - 1]));
 constexpr int kDateLimit = 8;
 constexpr int kNotesLimit = 2047;
 

@@ -1,9 +1,21 @@
 // The dialog templates of the guest dialogs, with their control ids.
 #pragma once
 
+#include "store/Schema.h"
 #include "toolkit/DialogTemplate.h"
 
 namespace tmpl {
+
+// The most characters a text field holds ("A20": 20). An edit whose text is
+// stored in a field takes no more than this, so that nothing typed is cut
+// off without a word when it is stored.
+constexpr int FieldWidth(const schema::Field& field) {
+    int width = 0;
+    for (const char* c = field.type + 1; *c >= '0' && *c <= '9'; ++c) {
+        width = width * 10 + (*c - '0');
+    }
+    return width;
+}
 
 // "MainGuest": one family.
 namespace mainguest {
@@ -39,7 +51,9 @@ enum Id : int {
     Fill = 109,
     Clear = 110,
 };
-}
+// The inside-envelope edit holds what Guest's Inside field keeps.
+inline constexpr int InsideLimit = FieldWidth(guest::Fields[guest::Inside - 1]);
+} // namespace guestfamily
 const dlg::Template& GuestFamily();
 
 // "FamilyEntry": one member.

@@ -3,25 +3,65 @@
 #include "toolkit/ProgramDir.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
 QPointer<HelpViewer> g_viewer;
+// Where the user last put the window in this run: its frame, and the size
+// inside the frame; empty until the user moves or sizes it.
+QRect g_userFrame;
+QSize g_userSize;
+
+// The frame moved (and if need be cut) so that all of it is on the screen.
+QRect Inside(QRect frame, const QRect& available) {
+    frame.setWidth(std::min(frame.width(), available.width()));
+    frame.setHeight(std::min(frame.height(), available.height()));
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(
+        std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    return frame;
+}
+
+// The window whose help is asked for: the modal dialog that runs, else the
+// active window, else the program's main window.
+QWidget* HelpOwner(const QWidget* viewer, QWidget* modal) {
+    if (modal) {
+        return modal;
+    }
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != viewer) {
+        return active;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != viewer && top->isVisible() && top->isWindow() &&
+            top->windowType() == Qt::Window && !top->parentWidget()) {
+            return top;
+        }
+    }
+    return nullptr;
+}
 
 QString Escaped(const QString& text) {
     return text.toHtmlEscaped();
@@ -340,6 +380,9 @@ bool HelpViewer::followLink(const QUrl& link) {
 
 void HelpViewer::present() {
     followModal();
+    if (!isVisible()) {
+        placeOnOpening();
+    }
     if (isMinimized()) {
         showNormal();
     } else {
@@ -347,6 +390,84 @@ void HelpViewer::present() {
     }
     raise();
     activateWindow();
+}
+
+QRect HelpViewer::Placement(const QRect& owner, const QRect& available, const QSize& frameSize,
+                            int minimumWidth) {
+    constexpr int Gap = 8;
+    const int height = std::min(frameSize.height(), available.height());
+    const int width = std::min(frameSize.width(), available.width());
+    const int enough = std::min(width, minimumWidth);
+    QRect frame(QPoint(), QSize(width, height));
+    if (owner.isEmpty()) {
+        frame.moveCenter(available.center());
+    } else if (available.right() - owner.right() - Gap >= enough) {
+        frame.setWidth(std::min(width, available.right() - owner.right() - Gap));
+        frame.moveTopLeft(QPoint(owner.right() + 1 + Gap, owner.top()));
+    } else if (owner.left() - available.left() - Gap >= enough) {
+        frame.setWidth(std::min(width, owner.left() - available.left() - Gap));
+        frame.moveTopRight(QPoint(owner.left() - 1 - Gap, owner.top()));
+    } else {
+        // Over the owner, leaving its top and as much of its left part (where
+        // a dialog's fields begin) in view as the screen allows.
+        frame.moveTopRight(QPoint(available.right(), owner.top() + 3 * Gap));
+    }
+    return Inside(frame, available);
+}
+
+// Opening: where the user last put the window, else beside its owner; the
+// frame on the owner's screen either way.
+void HelpViewer::placeOnOpening() {
+    QWidget* owner = HelpOwner(this, m_owner.data());
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // The window's frame is not known before it is shown; the owner's is a
+    // good guess (same window manager, same decorations).
+    QMargins margins;
+    QRect ownerFrame;
+    if (owner && owner->isVisible()) {
+        ownerFrame = owner->frameGeometry();
+        const QRect client = owner->geometry();
+        margins =
+            QMargins(client.left() - ownerFrame.left(), client.top() - ownerFrame.top(),
+                     ownerFrame.right() - client.right(), ownerFrame.bottom() - client.bottom());
+    }
+    // An owner not framed yet: any framed window of the program will do.
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!margins.isNull()) {
+            break;
+        }
+        if (window->isVisible()) {
+            margins = window->frameMargins();
+        }
+    }
+    ensurePolished(); // its least size in the fonts it shows
+    QRect frame;
+    QSize inner;
+    if (g_userFrame.isValid()) {
+        frame = Inside(g_userFrame, available);
+        inner = frame.size() == g_userFrame.size() ? g_userSize : frame.size().shrunkBy(margins);
+    } else {
+        frame = Placement(ownerFrame, available, size().grownBy(margins),
+                          minimumSizeHint().width() + margins.left() + margins.right());
+        inner = frame.size().shrunkBy(margins);
+    }
+    resize(inner);
+    move(frame.topLeft()); // a window's position is that of its frame
+    m_placed = QRect(frame.topLeft(), size());
+}
+
+void HelpViewer::closeEvent(QCloseEvent* event) {
+    // Moved or sized since it opened: that was the user.
+    if (isVisible() && !isMinimized() && !isMaximized() && m_placed.isValid() &&
+        (pos() != m_placed.topLeft() || size() != m_placed.size())) {
+        g_userFrame = frameGeometry();
+        g_userSize = size();
+    }
+    QWidget::closeEvent(event);
 }
 
 // While a modal dialog runs, every other window is closed to the user's
@@ -365,7 +486,9 @@ void HelpViewer::followModal() {
     const bool visible = isVisible();
     const QRect frame = geometry();
     setParent(modal, windowFlags() | Qt::Window);
-    setGeometry(frame);
+    if (visible) {
+        setGeometry(frame);
+    }
     m_owner = modal;
     if (modal) {
         modal->installEventFilter(this);

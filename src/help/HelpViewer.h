@@ -10,6 +10,10 @@
 // The window is not modal. While a modal dialog runs, the viewer makes
 // itself a window of that dialog so that it can still be read and used, and
 // becomes a free window again when the dialog closes.
+//
+// It opens beside the window it explains (or over part of it when there is
+// no room beside it), with its frame on the screen; once the user has moved
+// or sized it, it opens there again for the rest of the run.
 #pragma once
 
 #include "help/HelpFile.h"
@@ -17,6 +21,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -46,6 +51,15 @@ class HelpViewer : public QWidget {
     static HelpViewer* instance();
     static QString helpOnHelpFileName() { return QStringLiteral("WINHELP.HLP"); }
 
+    // Where the window goes when it opens for an owner window whose frame is
+    // `owner` (an empty rectangle: no owner), given its frame size, the
+    // least width it can be used at and the screen's available area: beside
+    // the owner, on the right or else on the left, when there is room for
+    // that width there; else over the owner's right part, just below its
+    // top. Always inside `available`.
+    static QRect Placement(const QRect& owner, const QRect& available, const QSize& frameSize,
+                           int minimumWidth);
+
     // What the window shows: the file's full path and the topic's name and
     // title (empty on a page of search results).
     QString currentFile() const { return m_path; }
@@ -66,6 +80,7 @@ class HelpViewer : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     struct Place {
@@ -86,6 +101,7 @@ class HelpViewer : public QWidget {
     void updateButtons();
     void followModal();
     void present();
+    void placeOnOpening();
     const QStringList& plainTexts();
 
     QString m_path;
@@ -95,6 +111,7 @@ class HelpViewer : public QWidget {
     QList<Place> m_history;
     int m_at = -1;
     QPointer<QWidget> m_owner; // the modal dialog the viewer belongs to for now
+    QRect m_placed;            // where it opened: its frame's corner, its inner size
 
     QTextBrowser* m_browser = nullptr;
     QPushButton* m_contents = nullptr;

@@ -1,5 +1,7 @@
 #include "print/PrintDialogs.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -9,6 +11,77 @@
 namespace {
 DialogScript* g_script = nullptr;
 
+// The controls of Qt's print dialog (its Options page) that choose part of
+// the document: a page range, the current page or the selection.
+const char* const PageRangeControls[] = {"printRange",       "from",          "to",
+                                         "pagesRadioButton", "pagesLineEdit", "printCurrentPage"};
+const char* const SelectionControls[] = {"printSelection"};
+
+// Qt's print dialog on Linux enables its page-range controls whatever the
+// options say, and enables them again when another printer is chosen; this
+// one keeps them off, so that a report always prints all its pages. The
+// printer set-up dialog only chooses the printer: its button reads "OK".
+class PlannerPrintDialog : public QPrintDialog {
+  public:
+    PlannerPrintDialog(QPrinter* printer, const PrintDialogRequest& request)
+        : QPrintDialog(printer, request.owner),
+          m_pageRange(request.allowPageRange && !request.setupOnly),
+          m_selection(request.allowSelection && !request.setupOnly),
+          m_setupOnly(request.setupOnly) {
+        if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers"))) {
+            connect(printers, &QComboBox::currentIndexChanged, this, [this] { KeepChoicesOff(); });
+        }
+    }
+
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (visible) {
+            KeepChoicesOff();
+        }
+    }
+
+  private:
+    void Disable(const char* name) {
+        for (QWidget* widget : findChildren<QWidget*>(QString::fromLatin1(name))) {
+            widget->setEnabled(false);
+            widget->hide();
+        }
+    }
+
+    void KeepChoicesOff() {
+        if (!m_pageRange) {
+            for (const char* name : PageRangeControls) {
+                Disable(name);
+            }
+        }
+        if (!m_selection) {
+            for (const char* name : SelectionControls) {
+                Disable(name);
+            }
+        }
+        if (!m_pageRange && !m_selection) {
+            // "Print all" is all that would be left of the range group.
+            if (auto* all = findChild<QAbstractButton*>(QStringLiteral("printAll"))) {
+                all->setChecked(true);
+            }
+            if (auto* group = findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
+                group->hide();
+            }
+        }
+        if (m_setupOnly) {
+            if (auto* buttons = findChild<QDialogButtonBox*>()) {
+                if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) {
+                    ok->setText(QStringLiteral("OK"));
+                }
+            }
+        }
+    }
+
+    bool m_pageRange;
+    bool m_selection;
+    bool m_setupOnly;
+};
+
 PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(printer, request.setup);
@@ -16,7 +89,12 @@ PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
         // The printer chosen earlier is gone: open on the system's default.
         ApplyPrinterSetup(printer, DefaultPrinterSetup());
     }
-    QPrintDialog dialog(&printer, request.owner);
+    PlannerPrintDialog dialog(&printer, request);
+    if (request.setup.IsPdf()) {
+        // Making the dialog moves the printer onto the system's default
+        // queue; a PDF file chosen earlier is chosen again, with its name.
+        ApplyPrinterSetup(printer, request.setup);
+    }
     QAbstractPrintDialog::PrintDialogOptions options =
         QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
     if (request.allowPageRange && !request.setupOnly) {

@@ -2,6 +2,7 @@
 
 #include "store/TestHooks.h"
 #include "text/LineBreaks.h"
+#include "toolkit/CaptionWidth.h"
 #include "toolkit/GuiApplication.h"
 #include "toolkit/InputDialog.h"
 
@@ -130,6 +131,7 @@ int ShowReal(const MessageBox::Shown& box) {
     // The first button is the default one.
     dialog.setDefaultButton(qobject_cast<QPushButton*>(choices.first().button));
     dialog.setEscapeButton(escape);
+    FitCaption(dialog);
     dialog.exec();
     // Closed without a click: as if the escape button was pressed.
     const QAbstractButton* clicked = dialog.clickedButton() ? dialog.clickedButton() : escape;

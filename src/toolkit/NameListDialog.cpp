@@ -68,6 +68,20 @@ void NameListDialog::setupWindow() {
         }
     }
     m_pending.clear();
+    // The current line is always the selected one, from the first moment and
+    // after every key (also Ctrl+Space, which would only take the mark off):
+    // what the keys move is what Edit, Delete and Print act on.
+    const auto selectCurrent = [list] {
+        QListWidgetItem* current = list->currentItem();
+        if (current && !current->isSelected()) {
+            current->setSelected(true);
+        }
+    };
+    connect(list, &QListWidget::currentItemChanged, this, selectCurrent);
+    connect(list, &QListWidget::itemSelectionChanged, this, selectCurrent);
+    if (list->count() > 0) {
+        list->setCurrentRow(0);
+    }
 }
 
 void NameListDialog::choose(NameListAction action) {

@@ -1,6 +1,7 @@
 #include "toolkit/TemplateDialog.h"
 
 #include "text/LineBreaks.h"
+#include "toolkit/CaptionWidth.h"
 #include "toolkit/DateEdit.h"
 #include "toolkit/SharedControls.h"
 
@@ -145,6 +146,9 @@ bool TakesFocus(const QWidget* widget) {
 MultiLineEdit::MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A narrow margin round the text, so that an edit as high as its lines
+    // shows them all without a scroll bar.
+    document()->setDocumentMargin(1);
 }
 
 int MultiLineEdit::storedLength(const QString& plainText) {
@@ -290,8 +294,19 @@ TemplateDialog::TemplateDialog(const dlg::Template& tmpl, QWidget* parent)
     setFont(dlg::TemplateFont(tmpl));
     setObjectName(QString::fromUtf8(tmpl.name ? tmpl.name : ""));
     setWindowTitle(QString::fromUtf8(tmpl.caption ? tmpl.caption : ""));
-    setFixedSize(m_units.toPixels(QSize(tmpl.cx, tmpl.cy)));
+    const QSize size = m_units.toPixels(QSize(tmpl.cx, tmpl.cy));
+    setFixedSize(size);
     build(tmpl);
+    // A dialog narrower than its caption needs is widened, with its controls
+    // in the middle, so that the title bar shows the whole caption.
+    const int width = CaptionWidth(windowTitle());
+    if (width > size.width()) {
+        const int shift = (width - size.width()) / 2;
+        for (QWidget* widget : std::as_const(m_controls)) {
+            widget->move(widget->pos() + QPoint(shift, 0));
+        }
+        setFixedSize(width, size.height());
+    }
 }
 
 TemplateDialog::~TemplateDialog() = default;
@@ -323,7 +338,14 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
             widget->setFocusPolicy(Qt::ClickFocus);
         }
         if (c.kind == dlg::Kind::RadioButton) {
-            m_radioGroup.insert(static_cast<QAbstractButton*>(widget), group);
+            auto* radio = static_cast<QAbstractButton*>(widget);
+            m_radioGroup.insert(radio, group);
+            if (c.styles & dlg::NoTabStop) {
+                m_radioNoTabStop.insert(radio);
+            }
+            radio->installEventFilter(this);
+            connect(radio, &QAbstractButton::toggled, this,
+                    [this, group] { updateRadioTabStop(group); });
         }
         if (c.kind == dlg::Kind::Static) {
             auto* label = static_cast<QLabel*>(widget);
@@ -340,6 +362,9 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
             m_byId.insert(c.id, widget);
         }
         connectControl(widget, c.id, c.kind);
+    }
+    for (const int radios : std::as_const(m_radioGroup)) {
+        updateRadioTabStop(radios);
     }
     // A label's mnemonic moves the focus to the next control that takes it.
     for (qsizetype i = 0; i < mnemonicLabels.size(); ++i) {
@@ -625,6 +650,73 @@ void TemplateDialog::radioClicked(QAbstractButton* radio) {
     radio->setChecked(true);
 }
 
+QList<QAbstractButton*> TemplateDialog::radioGroup(int group) const {
+    QList<QAbstractButton*> buttons;
+    for (QWidget* widget : m_controls) {
+        auto* radio = qobject_cast<QAbstractButton*>(widget);
+        if (radio && m_radioGroup.value(radio, -1) == group) {
+            buttons.append(radio);
+        }
+    }
+    return buttons;
+}
+
+// A radio group is one Tab stop, as on every desktop: its checked button, or
+// its first button while none is checked. The others still take a click.
+void TemplateDialog::updateRadioTabStop(int group) {
+    const QList<QAbstractButton*> buttons = radioGroup(group);
+    QAbstractButton* stop = nullptr;
+    for (QAbstractButton* radio : buttons) {
+        if (radio->isChecked() && !m_radioNoTabStop.contains(radio)) {
+            stop = radio;
+            break;
+        }
+    }
+    for (QAbstractButton* radio : buttons) {
+        if (!stop && !m_radioNoTabStop.contains(radio)) {
+            stop = radio;
+        }
+        radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+// The arrow keys on a radio button move to the next (Down, Right) or the
+// previous (Up, Left) button of its group that can be used, round the
+// group, and choose it.
+bool TemplateDialog::radioKey(QAbstractButton* radio, QKeyEvent* key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    default:
+        return false;
+    }
+    if (mods != Qt::NoModifier) {
+        return false;
+    }
+    QList<QAbstractButton*> usable;
+    for (QAbstractButton* button : radioGroup(m_radioGroup.value(radio, -1))) {
+        if (button == radio || (button->isEnabled() && button->isVisibleTo(this))) {
+            usable.append(button);
+        }
+    }
+    const auto at = usable.indexOf(radio);
+    const auto count = usable.size();
+    QAbstractButton* next = usable.at((at + step + count) % count);
+    if (next != radio) {
+        next->setFocus(Qt::TabFocusReason);
+        next->click();
+    }
+    return true;
+}
+
 void TemplateDialog::notifyControl(int id, Notify what) {
     if (g_helpSink) {
         const auto help = m_help.constFind(id);
@@ -761,6 +853,13 @@ bool TemplateDialog::event(QEvent* event) {
 }
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* radio = qobject_cast<QAbstractButton*>(watched);
+        if (radio && m_radioGroup.contains(radio) &&
+            radioKey(radio, static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
     if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
         watched->isWidgetType()) {
         bool ok = false;

@@ -46,7 +46,9 @@
 // Check boxes and radio buttons answer a click anywhere in their rectangle.
 // Radio buttons are not Qt's auto-exclusive ones: a click checks the button
 // and clears the others of its template group, while the program may set
-// each button of a group on its own (both, or neither). Every dialog also
+// each button of a group on its own (both, or neither). Each group is one
+// Tab stop (its checked button, else its first), and the arrow keys move
+// round the group choosing the button they reach, as a click would. Every dialog also
 // gets the shared keys F1, F9 and Delete (SharedControls) on its controls.
 #pragma once
 
@@ -58,8 +60,10 @@
 #include <QHash>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QString>
 
+class QKeyEvent;
 class QPainter;
 
 class TemplateDialog : public QDialog {
@@ -148,6 +152,9 @@ class TemplateDialog : public QDialog {
     void connectControl(QWidget* widget, int id, dlg::Kind kind);
     void notifyControl(int id, Notify what);
     void radioClicked(QAbstractButton* radio);
+    QList<QAbstractButton*> radioGroup(int group) const; // in template order
+    void updateRadioTabStop(int group);
+    bool radioKey(QAbstractButton* radio, QKeyEvent* key);
     void paintOwnerDraw(int id, QPainter& painter, const DrawState& state) {
         drawControl(id, painter, state);
     }
@@ -157,6 +164,7 @@ class TemplateDialog : public QDialog {
     QHash<int, QWidget*> m_byId;
     QHash<int, quint32> m_help;
     QHash<QAbstractButton*, int> m_radioGroup; // radio button -> its group number
+    QSet<QAbstractButton*> m_radioNoTabStop;
     int m_settingText = 0;
     bool m_setUp = false;
 };

@@ -9,6 +9,7 @@
 #include "toolkit/Messages.h"
 #include "toolkit/PanelFrame.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -133,6 +134,9 @@ class TestMainWindow : public QObject {
     void showHelpKeepsHelpInUse();
     void showHelpWithTheRealViewer();
     void childCountingGreysTheWindowMenu();
+    void greyedItemsShowTheirText_data();
+    void greyedItemsShowTheirText();
+    void altKeyItemLetsGoOfTheBar();
     void closeAllAsksEveryChild();
     void refusalsWhileAChildIsOpen_data();
     void refusalsWhileAChildIsOpen();
@@ -558,6 +562,80 @@ void TestMainWindow::childCountingGreysTheWindowMenu() {
     QCOMPARE(OpenChildCount, 0);
 }
 
+void TestMainWindow::greyedItemsShowTheirText_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("Tile") << int(cmd::Tile) << "Tile all open windows";
+    QTest::newRow("Cascade") << int(cmd::Cascade) << "Cascade all open windows";
+    QTest::newRow("Arrange Icons") << int(cmd::ArrangeIcons) << "Arrange all the icons";
+    QTest::newRow("Close All") << int(cmd::CloseAll) << "Close all open windows";
+}
+
+// With no child window the Window menu's items are grey; highlighted, by the
+// mouse or the keyboard, each still shows its text and sets its topic.
+void TestMainWindow::greyedItemsShowTheirText() {
+    QFETCH(int, command);
+    QFETCH(QString, status);
+    ShellWindow w;
+    QVERIFY(w.ok());
+    QCoreApplication::processEvents();
+    QVERIFY(WindowMenuEnabled(*w, false));
+    QAction* item = w->CommandAction(command);
+    QMenu* menu = ParentMenu(item);
+    QVERIFY(menu);
+
+    OpenMenu(menu);
+    QTest::mouseMove(menu, menu->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(menu->activeAction(), item);
+    QCOMPARE(StatusShown(*w), status);
+    QCOMPARE(HelpContext, quint32(command + 2300));
+    // The highlight shows under the grey item: its middle is painted in a
+    // colour the menu's background does not have.
+    const QImage shot = menu->grab().toImage();
+    const QRect rect = menu->actionGeometry(item);
+    const QColor background = shot.pixelColor(rect.right() - 2, rect.center().y());
+    const QRect other =
+        menu->actionGeometry(menu->actions().value(item == menu->actions().first() ? 1 : 0));
+    QVERIFY(background != shot.pixelColor(other.right() - 2, other.center().y()));
+    CloseMenus();
+    QCOMPARE(StatusShown(*w), QString());
+
+    OpenMenu(menu);
+    const auto steps = menu->actions().indexOf(item) + 1;
+    for (qsizetype i = 0; i < steps; ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(menu->activeAction(), item);
+    QCOMPARE(StatusShown(*w), status);
+    // Enter on a grey item does nothing.
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    CloseMenus();
+    QCOMPARE(OpenChildCount, 0);
+}
+
+// "Guests" chosen with Alt+G: the bar lets go of the item while the guest
+// dialog runs, as it does for a click.
+void TestMainWindow::altKeyItemLetsGoOfTheBar() {
+    ShellWindow w;
+    QVERIFY(w.ok());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    // The mouse is somewhere in the window, away from the bar.
+    QCursor::setPos(w->mapToGlobal(w->rect().center()));
+    QCoreApplication::processEvents();
+    bool released = false;
+    const QString seen = WithModal(
+        [&] { QTest::keyClick(w.get(), Qt::Key_G, Qt::AltModifier); },
+        [&](QWidget*) {
+            released = QTest::qWaitFor([&] { return w->Menu()->activeAction() == nullptr; }, 1000);
+        });
+    QCOMPARE(seen, QStringLiteral("MainGuest"));
+    QVERIFY(released);
+}
+
 // Close All asks each child; one that refuses stays open.
 void TestMainWindow::closeAllAsksEveryChild() {
     ShellWindow w;
@@ -864,7 +942,7 @@ void TestMainWindow::shutdownOrder() {
             .arg(engine::SessionOpen() ? "open" : "ended",
                  WeddingRecord.isOpen() && ChecksRecord.isOpen()       ? "open"
                  : (!WeddingRecord.isOpen() && !ChecksRecord.isOpen()) ? "closed"
-                                                                     : "half");
+                                                                       : "half");
     };
     TestPanel* panel = OpenPanel(*w);
     connect(panel, &QObject::destroyed, [&] { seen << "child window " + state(); });

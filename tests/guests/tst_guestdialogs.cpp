@@ -1,9 +1,5 @@
 // The guest dialogs driven as a user drives them: the name list, the guest
 // dialog, family members, gifts and notes, with scripted message boxes.
-//
-// Modal dialogs run their own loops, so a test lays out its steps first: a
-// Script waits for the named dialog to come up on top and then acts on it
-// from a queued call, the way a user's clicks arrive.
 #include "guests/FamilyMembersDialog.h"
 #include "guests/GiftsNotesDialogs.h"
 #include "guests/GuestInfoDialog.h"
@@ -19,6 +15,8 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "support/DialogSession.h"
+#include "support/ModalScript.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -31,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,148 +38,6 @@
 #include <memory>
 
 namespace {
-
-// ---- Driving modal dialogs -------------------------------------------------------------
-
-class Script : public QObject {
-  public:
-    using Action = std::function<void(TemplateDialog*)>;
-
-    Script() {
-        connect(&m_tick, &QTimer::timeout, this, &Script::Tick);
-        m_tick.start(5);
-        m_watchdog.setSingleShot(true);
-        connect(&m_watchdog, &QTimer::timeout, this, &Script::GiveUp);
-        m_watchdog.start(20000);
-    }
-
-    // When the dialog of this template next comes up on top, act on it.
-    Script& On(const char* templateName, Action action) {
-        m_steps.push_back({QString::fromLatin1(templateName), std::move(action)});
-        return *this;
-    }
-
-    // The usual steps: on the name list, choose a line and Edit; on any
-    // dialog, click one button.
-    Script& EditFamily(const QString& line);
-    Script& Press(const char* templateName, int button);
-
-    bool done() const { return m_steps.empty() && m_error.isEmpty(); }
-    QString report() const {
-        QString text = m_error;
-        if (!m_steps.empty()) {
-            text += QStringLiteral(" waiting for %1 (%2 steps left)")
-                        .arg(m_steps.front().name)
-                        .arg(m_steps.size());
-        }
-        return text;
-    }
-
-  private:
-    struct Step {
-        QString name;
-        Action action;
-    };
-
-    void Tick() {
-        QWidget* top = QApplication::activeModalWidget();
-        if (top != m_top) {
-            m_top = top;
-            m_fresh = true;
-        }
-        if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
-            top->objectName() != m_steps.front().name) {
-            return;
-        }
-        m_fresh = false;
-        Action action = std::move(m_steps.front().action);
-        m_steps.pop_front();
-        QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
-        QTimer::singleShot(0, this, [dialog, action] {
-            if (dialog) {
-                action(dialog);
-            }
-        });
-    }
-
-    void GiveUp() {
-        m_error = QStringLiteral("gave up after 20 s;");
-        m_steps.clear();
-        while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            top->QDialog::done(QDialog::Rejected);
-            QApplication::processEvents();
-        }
-    }
-
-    QTimer m_tick;
-    QTimer m_watchdog;
-    std::deque<Step> m_steps;
-    QPointer<QWidget> m_top;
-    bool m_fresh = false;
-    QString m_error;
-};
-
-void Click(TemplateDialog* dialog, int id) {
-    auto* button = dialog->control<QAbstractButton>(id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void Type(TemplateDialog* dialog, int id, const QString& text) {
-    QWidget* edit = dialog->control(id);
-    QVERIFY2(edit, qPrintable(QStringLiteral("no edit %1").arg(id)));
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-}
-
-// A user's double-click: press and release, then the second press.
-void DoubleClickRow(QListWidget* list, int row) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-QStringList Lines(TemplateDialog* dialog, int id) {
-    QStringList lines;
-    if (auto* list = dialog->control<QListWidget>(id)) {
-        for (int i = 0; i < list->count(); ++i) {
-            lines << list->item(i)->text();
-        }
-    }
-    return lines;
-}
-
-void SelectLine(TemplateDialog* dialog, int id, const QString& text) {
-    auto* list = dialog->control<QListWidget>(id);
-    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(text));
-    list->setCurrentItem(items.first());
-}
-
-Script& Script::EditFamily(const QString& line) {
-    return On("NameList", [line](TemplateDialog* d) {
-        SelectLine(d, tmpl::namelist::List, line);
-        Click(d, tmpl::namelist::Edit);
-    });
-}
-
-Script& Script::Press(const char* templateName, int button) {
-    return On(templateName, [button](TemplateDialog* d) { Click(d, button); });
-}
-
-// Runs a dialog made by the test while the script acts on it.
-void RunDialog(QDialog& dialog, Script& script) {
-    dialog.exec();
-    QVERIFY2(script.done(), qPrintable(script.report()));
-}
-
-QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
-}
 
 // A stored family found in an open store, with a window to own the
 // dialogs a test opens on it directly.
@@ -204,7 +61,6 @@ class TestGuestDialogs : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -258,6 +114,17 @@ class TestGuestDialogs : public QObject {
     void helpButtonsUseTheCurrentContext_data();
     void helpButtonsUseTheCurrentContext();
 
+    // Keyboard, focus, and what the edits keep
+    void nameListCurrentLineIsSelected_data();
+    void nameListCurrentLineIsSelected();
+    void focusGoesToTheLastName_data();
+    void focusGoesToTheLastName();
+    void firstNameListOverANewScreen();
+    void editsTakeNoMoreThanTheirFields_data();
+    void editsTakeNoMoreThanTheirFields();
+    void typedLastNameIsStoredAsShown();
+    void twoLineInsideShowsNoScrollBar();
+
   private:
     std::int16_t AddFamily(const QString& name, const QStringList& members = {},
                            std::uint16_t flags = guest::GuestOfBride);
@@ -267,40 +134,15 @@ class TestGuestDialogs : public QObject {
     QStringList StoredMembers(std::int16_t family);
     void RunGuestDialog(Script& script);
 
-    std::unique_ptr<DataDir> m_dir;
-    QList<quint32> m_help;
+    DialogSession m_session;
 };
 
-namespace {
-TestGuestDialogs* g_test = nullptr;
-}
-
-void TestGuestDialogs::initTestCase() {
-    MessageBox::install();
-    MessageBox::setTestMode(true);
-    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
-    g_test = this;
-    SetHelpRequestForTests([](const QString&, HelpViewer::Command, quint32 context) {
-        g_test->m_help << context;
-        return true;
-    });
-}
-
 void TestGuestDialogs::init() {
-    MessageBox::reset();
-    m_help.clear();
-    HelpContext = 0;
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    OpenWeddingRecord();
-    QVERIFY(WeddingRecord.isOpen());
+    m_session.begin();
 }
 
 void TestGuestDialogs::cleanup() {
-    QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
-    QCOMPARE(MessageBox::pendingAnswers(), 0);
-    CloseLongLivedTables();
-    m_dir.reset();
+    m_session.end();
 }
 
 std::int16_t TestGuestDialogs::AddFamily(const QString& name, const QStringList& members,
@@ -523,7 +365,7 @@ void TestGuestDialogs::firstFamilyOnEmptyTables() {
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 // An empty new family with "Bride:" chosen, straight away.
-                QVERIFY(QFile::exists(m_dir->file("Guest.DB")));
+                QVERIFY(QFile::exists(m_session.dir().file("Guest.DB")));
                 QCOMPARE(d->controlText(mainguest::LastName), QString());
                 QVERIFY(d->isChecked(mainguest::Bride));
                 QVERIFY(!d->isChecked(mainguest::Groom));
@@ -554,7 +396,7 @@ void TestGuestDialogs::editedFamilyIsStoredByOk() {
     const std::int16_t id =
         AddFamily("Baker", {}, std::uint16_t(guest::GuestOfBride | guest::WeddingThanksSent));
     Script script;
-    script.EditFamily("Baker (#2)")
+    script.EditLine("Baker (#2)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 QCOMPARE(d->controlText(mainguest::LastName), QString("Baker"));
@@ -613,7 +455,7 @@ void TestGuestDialogs::cancelOnNewFamilyUsesUpItsNumber() {
 void TestGuestDialogs::cancelDropsEditsWithoutAQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 Type(d, mainguest::LastName, "Changed");
@@ -742,7 +584,7 @@ void TestGuestDialogs::subDialogsMarkTheFamilyChanged() {
     bool changedAfter = false;
     QPointer<GuestInfoDialog> guest;
     const QByteArray name = templateName.toLatin1();
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 guest = static_cast<GuestInfoDialog*>(d);
@@ -768,7 +610,7 @@ void TestGuestDialogs::failedSaveKeepsTheFamily() {
     Script script;
     bool stayed = false;
     bool changed = false;
-    script.EditFamily("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
+    script.EditLine("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
         Type(d, mainguest::LastName, "X");
         engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
         MessageBox::setNextAnswer(notify::AnswerOk);
@@ -807,7 +649,7 @@ void TestGuestDialogs::sessionEndQuestion() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
     bool agreed = !agrees;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 if (edit) {
@@ -838,7 +680,7 @@ void TestGuestDialogs::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("sheet.pdf"))));
+    printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
     script
         .On("NameList",
@@ -889,8 +731,12 @@ void TestGuestDialogs::fillInside_data() {
     for (int i = 0; i < 30; ++i) {
         children << QStringLiteral("Child%1*").arg(i, 2, 10, QLatin1Char('0'));
     }
-    QTest::newRow("cut to 249") << (QStringList{QString(25, 'A'), QString(25, 'B')} + children)
-                                << QString(40, 'L') << "" << true;
+    // Two names of 25 characters and a last name of 20 fill 76 of the 80
+    // characters that Inside keeps.
+    QTest::newRow("cut to what Inside keeps")
+        << (QStringList{QString(25, 'A'), QString(25, 'B')} + children) << QString(20, 'L')
+        << QString(25, 'A') + " and " + QString(25, 'B') + ' ' + QString(20, 'L') + "\r\nCh"
+        << true;
 }
 
 void TestGuestDialogs::fillInside() {
@@ -912,13 +758,7 @@ void TestGuestDialogs::fillInside() {
         return lastName;
     });
     QCOMPARE(asked, askedForName);
-    if (QString(QTest::currentDataTag()) == "cut to 249") {
-        QCOMPARE(result.size(), 249);
-        QVERIFY(result.startsWith(QString(25, 'A') + " and " + QString(25, 'B') + ' ' +
-                                  QString(40, 'L') + "\r\nChild00, Child01"));
-    } else {
-        QCOMPARE(result, inside);
-    }
+    QCOMPARE(result, inside);
 }
 
 void TestGuestDialogs::membersAreStoredByOk() {
@@ -926,7 +766,7 @@ void TestGuestDialogs::membersAreStoredByOk() {
     Script script;
     QString filled;
     QStringList rowsAfterAdd;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .Press("MainGuest", mainguest::Family)
         .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
@@ -971,7 +811,7 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
     QString editedName;
     QStringList rows;
     QString insideShown;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 // An inside text typed into the record buffer is what the
@@ -1058,7 +898,7 @@ void TestGuestDialogs::membersCloseQuestion() {
     const std::int16_t id = AddFamily("Smith");
     Script script;
     bool closed = false;
-    script.EditFamily("Smith (#1)")
+    script.EditLine("Smith (#1)")
         .Press("MainGuest", mainguest::Family)
         .Press("GuestFamily", guestfamily::Add)
         .On("FamilyEntry",
@@ -1134,7 +974,7 @@ void TestGuestDialogs::giftsRoundTrip() {
         std::uint16_t(guest::GuestOfGroom | guest::InviteCeremony | guest::ShowerThanksSent));
     Script script;
     QStringList opened;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Gifts)
         .On("GuestGifts",
             [&](TemplateDialog* d) {
@@ -1219,7 +1059,7 @@ void TestGuestDialogs::giftsCloseQuestion() {
 void TestGuestDialogs::notesRoundTrip() {
     const std::int16_t id = AddFamily("Baker");
     Script script;
-    script.EditFamily("Baker (#1)")
+    script.EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {
@@ -1231,7 +1071,7 @@ void TestGuestDialogs::notesRoundTrip() {
                 Click(d, IdOk);
             })
         .Press("MainGuest", IdOk)
-        .EditFamily("Baker (#1)")
+        .EditLine("Baker (#1)")
         .Press("MainGuest", mainguest::Notes)
         .On("GuestNotes",
             [&](TemplateDialog* d) {
@@ -1376,8 +1216,257 @@ void TestGuestDialogs::helpButtonsUseTheCurrentContext() {
         script.Press("MainGuest", opener).On(name.constData(), act).Press("MainGuest", IdCancel);
     }
     RunGuestDialog(script);
-    QCOMPARE(m_help, QList<quint32>{context});
+    QCOMPARE(m_session.helpRequests(), QList<quint32>{context});
     QVERIFY(focusMoved);
+}
+
+// ---- Keyboard, focus, and what the edits keep -------------------------------------------
+
+void TestGuestDialogs::nameListCurrentLineIsSelected_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("edited");
+    const QStringList three{"Adams (#1)", "Baker (#2)", "Carter (#3)"};
+    const QStringList one{"Adams (#1)"};
+    QTest::newRow("as opened") << three << QList<int>{} << "Adams (#1)";
+    QTest::newRow("Down") << three << QList<int>{Qt::Key_Down} << "Baker (#2)";
+    QTest::newRow("Down, Down, Up")
+        << three << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "Baker (#2)";
+    QTest::newRow("End") << three << QList<int>{Qt::Key_End} << "Carter (#3)";
+    QTest::newRow("End, Home") << three << QList<int>{Qt::Key_End, Qt::Key_Home} << "Adams (#1)";
+    QTest::newRow("a letter") << three << QList<int>{Qt::Key_C} << "Carter (#3)";
+    QTest::newRow("Ctrl+Space keeps the mark")
+        << three << QList<int>{(Qt::CTRL | Qt::Key_Space).toCombined()} << "Adams (#1)";
+    QTest::newRow("one family, Down") << one << QList<int>{Qt::Key_Down} << "Adams (#1)";
+    QTest::newRow("one family, Home") << one << QList<int>{Qt::Key_Home} << "Adams (#1)";
+}
+
+void TestGuestDialogs::nameListCurrentLineIsSelected() {
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, edited);
+    ResultCatcher owner;
+    NameListDialog list(&owner);
+    for (const QString& line : lines) {
+        list.AddName(line);
+    }
+    Script script;
+    QStringList unselected;
+    script.On("NameList", [&](TemplateDialog* d) {
+        auto* view = d->control<QListWidget>(namelist::List);
+        const auto check = [&](const QString& after) {
+            const QListWidgetItem* current = view->currentItem();
+            if (!current || !current->isSelected() || view->selectedItems().size() != 1) {
+                unselected << after;
+            }
+        };
+        check("opening");
+        for (int key : keys) {
+            const auto combination = QKeyCombination::fromCombined(key);
+            QTest::keyClick(view, combination.key(), combination.keyboardModifiers());
+            check(QKeySequence(key).toString());
+        }
+        // Edit acts on the line the keys reached, with no box.
+        Click(d, namelist::Edit);
+    });
+    RunDialog(list, script);
+    QCoreApplication::sendPostedEvents(&owner);
+    QCOMPARE(unselected, QStringList());
+    QCOMPARE(Boxes(), QStringList());
+    QCOMPARE(owner.results, (QList<std::pair<int, QString>>{{0, edited}}));
+}
+
+void TestGuestDialogs::focusGoesToTheLastName_data() {
+    QTest::addColumn<int>("leaveKey");
+    QTest::addColumn<bool>("add");
+    QTest::newRow("Enter, then Add") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter, then Edit") << int(Qt::Key_Return) << false;
+    QTest::newRow("Esc, then Add") << int(Qt::Key_Escape) << true;
+    QTest::newRow("Esc, then Edit") << int(Qt::Key_Escape) << false;
+}
+
+void TestGuestDialogs::focusGoesToTheLastName() {
+    QFETCH(int, leaveKey);
+    QFETCH(bool, add);
+    QVERIFY(AddFamily("Adams") != 0);
+    QVERIFY(AddFamily("Baker") != 0);
+    Script script;
+    QString focusOnOpening;
+    QString focusAfter;
+    QString shownName;
+    const auto focused = [](TemplateDialog* d) {
+        QWidget* w = d->focusWidget();
+        return w ? w->objectName() : QStringLiteral("nothing");
+    };
+    script.EditLine("Adams (#1)")
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                focusOnOpening = focused(d);
+                // The user works the check boxes and radio buttons from the
+                // keyboard, then leaves the family with Enter or Esc.
+                d->control(mainguest::Groom)->setFocus();
+                QTest::keyClick(d->control(mainguest::Groom), Qt::Key(leaveKey));
+            })
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                if (add) {
+                    Click(d, namelist::Add);
+                } else {
+                    SelectLine(d, namelist::List, "Baker (#2)");
+                    Click(d, namelist::Edit);
+                }
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                QCoreApplication::sendPostedEvents(d);
+                focusAfter = focused(d);
+                shownName = d->controlText(mainguest::LastName);
+                Click(d, IdCancel);
+            })
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    const QString lastName = QStringLiteral("control%1").arg(int(mainguest::LastName));
+    QCOMPARE(focusOnOpening, lastName);
+    QCOMPARE(focusAfter, lastName);
+    QCOMPARE(shownName, add ? QString() : QStringLiteral("Baker"));
+}
+
+void TestGuestDialogs::firstNameListOverANewScreen() {
+    QVERIFY(AddFamily("Adams") != 0);
+    Script script;
+    bool bride = false;
+    bool groom = true;
+    QList<QPoint> offsets; // of each list from the guest dialog
+    const auto offset = [&](TemplateDialog* list) {
+        const QWidget* guestDialog = list->parentWidget();
+        offsets << list->frameGeometry().topLeft() - guestDialog->frameGeometry().topLeft();
+    };
+    script
+        .On("NameList",
+            [&](TemplateDialog* d) {
+                auto* guestDialog = qobject_cast<TemplateDialog*>(d->parentWidget());
+                QVERIFY(guestDialog);
+                bride = guestDialog->isChecked(mainguest::Bride);
+                groom = guestDialog->isChecked(mainguest::Groom);
+                offset(d);
+                Click(d, namelist::Add);
+            })
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                Type(d, mainguest::LastName, "Baker");
+                Click(d, IdOk);
+            })
+        .On("NameList", [&](TemplateDialog* d) {
+            offset(d);
+            Click(d, namelist::Close);
+        });
+    RunGuestDialog(script);
+    QVERIFY(bride);
+    QVERIFY(!groom);
+    // The first list sits over the guest dialog as every later one does
+    // (under a window manager it waits until the dialog has its frame).
+    QCOMPARE(offsets.size(), 2);
+    QCOMPARE(offsets[0], offsets[1]);
+}
+
+void TestGuestDialogs::editsTakeNoMoreThanTheirFields_data() {
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("fieldType");
+    const auto row = [](const char* name, const dlg::Template& t, int id, const QString& type) {
+        QTest::newRow(name) << QString::fromLatin1(t.name) << id << type;
+    };
+    row("last name", MainGuest(), mainguest::LastName, guest::Schema.typeCode(guest::FamilyName));
+    row("address", MainGuest(), mainguest::Address, guest::Schema.typeCode(guest::Address));
+    row("phone", MainGuest(), mainguest::Phone, guest::Schema.typeCode(guest::Phone));
+    row("inside envelope", GuestFamily(), guestfamily::Inside,
+        guest::Schema.typeCode(guest::Inside));
+    row("member name", FamilyEntry(), familyentry::Name, names::Schema.typeCode(names::Name));
+    row("wedding gift", GuestGifts(), guestgifts::WeddingGift,
+        guest::Schema.typeCode(guest::WeddingGift));
+    row("wedding store", GuestGifts(), guestgifts::WeddingStore,
+        guest::Schema.typeCode(guest::WeddingStore));
+    row("shower gift", GuestGifts(), guestgifts::ShowerGift,
+        guest::Schema.typeCode(guest::ShowerGift));
+    row("shower store", GuestGifts(), guestgifts::ShowerStore,
+        guest::Schema.typeCode(guest::ShowerStore));
+}
+
+void TestGuestDialogs::editsTakeNoMoreThanTheirFields() {
+    QFETCH(QString, templateName);
+    QFETCH(int, id);
+    QFETCH(QString, fieldType);
+    const dlg::Template* t = nullptr;
+    for (const dlg::Template* each :
+         {&MainGuest(), &GuestFamily(), &FamilyEntry(), &GuestGifts()}) {
+        if (templateName == QLatin1String(each->name)) {
+            t = each;
+        }
+    }
+    QVERIFY(t);
+    QVERIFY(fieldType.startsWith('A'));
+    const int width = fieldType.mid(1).toInt();
+    TemplateDialog dialog(*t);
+    int limit = 0;
+    if (auto* edit = dialog.control<QLineEdit>(id)) {
+        limit = edit->maxLength();
+    } else if (auto* edit = dialog.control<MultiLineEdit>(id)) {
+        limit = edit->textLimit();
+    }
+    QVERIFY2(limit > 0 && limit <= width,
+             qPrintable(QStringLiteral("edit takes %1, field %2 keeps %3")
+                            .arg(limit)
+                            .arg(fieldType)
+                            .arg(width)));
+}
+
+void TestGuestDialogs::typedLastNameIsStoredAsShown() {
+    // A last name longer than the field: the edit takes what the field keeps
+    // and refuses the rest as it is typed, so what shows is what is stored.
+    Script script;
+    QString shown;
+    script
+        .On("MainGuest",
+            [&](TemplateDialog* d) {
+                Type(d, mainguest::LastName, "Vanderbilt-Worthington-Smythe");
+                shown = d->controlText(mainguest::LastName);
+                Click(d, IdOk);
+            })
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QCOMPARE(shown, QStringLiteral("Vanderbilt-Worthingt"));
+    QCOMPARE(Stored(1, guest::FamilyName), shown);
+}
+
+void TestGuestDialogs::twoLineInsideShowsNoScrollBar() {
+    const std::int16_t id = AddFamily("Smith", {"John", "Mary"});
+    QVERIFY(id != 0);
+    {
+        GuestStore store;
+        QVERIFY(store.OpenGuestTables() && store.FindFamily(id));
+        QVERIFY(store.PutInside("John and Mary Smith\r\nTim, Ann"));
+        QVERIFY(store.SaveFamily("Smith", QString(), QString(), guest::GuestOfBride, false));
+    }
+    Script script;
+    bool scrollBar = true;
+    QString inside;
+    script.EditLine("Smith (#1)")
+        .Press("MainGuest", mainguest::Family)
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                QCoreApplication::sendPostedEvents(d);
+                QApplication::processEvents();
+                inside = d->controlText(guestfamily::Inside);
+                scrollBar = d->control<QPlainTextEdit>(guestfamily::Inside)
+                                ->verticalScrollBar()
+                                ->isVisible();
+                Click(d, IdCancel);
+            })
+        .Press("MainGuest", IdCancel)
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QCOMPARE(inside, QStringLiteral("John and Mary Smith\r\nTim, Ann"));
+    QVERIFY(!scrollBar);
 }
 
 QTEST_MAIN(TestGuestDialogs)

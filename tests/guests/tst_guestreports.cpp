@@ -10,6 +10,7 @@
 #include "print/PdfText.h"
 #include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
+#include "print/RecordedLines.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
@@ -45,24 +46,8 @@ struct FamilyData {
     QString notes;
 };
 
-// The line a TextOut call landed on.
-int LineOf(const DeviceCall& call, int lineHeight) {
-    return call.point.y() / lineHeight;
-}
-
-// Every TextOut as "line:x:text", for comparing whole blocks.
-QStringList Lines(const DeviceRecording& recording, int lineHeight, int page = 0) {
-    QStringList lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
-        if (page == 0 || call.page == page) {
-            lines << QStringLiteral("%1:%2:%3")
-                         .arg(LineOf(call, lineHeight))
-                         .arg(call.point.x())
-                         .arg(call.text);
-        }
-    }
-    return lines;
-}
+using recorded::LineOf;
+using recorded::Lines;
 
 QString PdfText(const QString& file) {
     return pdftest::Text(file, /*layout=*/true);

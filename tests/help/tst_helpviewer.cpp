@@ -12,10 +12,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -49,6 +52,20 @@ void UserClick(QWidget* widget) {
     QVERIFY(window);
     QTest::mouseClick(window, Qt::LeftButton, {},
                       widget->mapTo(widget->window(), widget->rect().center()));
+}
+
+QRect Available() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QString Describe(const QRect& frame) {
+    return QStringLiteral("help window at %1,%2 %3x%4 on a screen of %5x%6")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(Available().width())
+        .arg(Available().height());
 }
 
 } // namespace
@@ -367,6 +384,112 @@ class TestHelpViewer : public QObject {
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
         QCOMPARE(viewer->currentTopicTitle(), TitleFor(helpctx::NameList));
+    }
+
+    // Opened for a window, the viewer comes up with its frame on the screen,
+    // beside the window when there is room, else over part of it; never in
+    // the screen's corner with its title bar above the edge.
+    void opensBesideOrOverItsOwner_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("dialog with room on its right")
+            << QRect(10, 300, 200, 150) << true << "right";
+        QTest::newRow("dialog with room on its left")
+            << QRect(590, 300, 200, 150) << true << "left";
+        QTest::newRow("dialog with no room beside it")
+            << QRect(150, 150, 500, 300) << true << "over";
+        QTest::newRow("the main window") << QRect(QPoint(), Available().size()) << false << "over";
+    }
+
+    void opensBesideOrOverItsOwner() {
+        QFETCH(QRect, owner);
+        QFETCH(bool, modal);
+        QFETCH(QString, where);
+        QRect frame;
+        const auto ask = [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(QApplication::activeModalWidget()
+                                                     ? QApplication::activeModalWidget()
+                                                     : QApplication::activeWindow()));
+            QVERIFY(HelpViewer::request(MainHelp, Command::Context, helpctx::GuestAddress));
+            HelpViewer* viewer = HelpViewer::instance();
+            QVERIFY(viewer);
+            QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            frame = viewer->frameGeometry();
+        };
+        if (modal) {
+            QDialog dialog;
+            dialog.setGeometry(owner);
+            QTimer::singleShot(0, &dialog, [&] {
+                ask();
+                dialog.accept();
+            });
+            dialog.exec();
+        } else {
+            QWidget window;
+            window.setGeometry(owner);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            ask();
+        }
+        const QRect available = Available();
+        QVERIFY2(available.contains(frame), qPrintable(Describe(frame)));
+        QVERIFY2(frame.topLeft() != available.topLeft(), qPrintable(Describe(frame)));
+        if (where == "right") {
+            QVERIFY2(frame.left() > owner.right(), qPrintable(Describe(frame)));
+        } else if (where == "left") {
+            QVERIFY2(frame.right() < owner.left(), qPrintable(Describe(frame)));
+        } else {
+            // Over the owner, below its top, so that its title stays in view.
+            QVERIFY2(frame.intersects(owner) && frame.top() > owner.top(),
+                     qPrintable(Describe(frame)));
+        }
+    }
+
+    // Where the user puts the window is where it opens again in this run.
+    // (Last of the tests: the place is kept for the rest of the run.)
+    void opensWhereTheUserLastPutIt() {
+        const auto openFor = [](const QRect& owner, const std::function<void(HelpViewer*)>& act) {
+            QDialog dialog;
+            dialog.setGeometry(owner);
+            QTimer::singleShot(0, &dialog, [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+                QVERIFY(HelpViewer::request(MainHelp, Command::Context, helpctx::GuestPhone));
+                HelpViewer* viewer = HelpViewer::instance();
+                QVERIFY(viewer);
+                QVERIFY(QTest::qWaitForWindowExposed(viewer));
+                act(viewer);
+                dialog.accept();
+            });
+            dialog.exec();
+            Flush();
+        };
+        const QRect left(10, 300, 200, 150);
+        const QRect right(590, 300, 200, 150);
+        QRect first;
+        QRect second;
+        QRect moved;
+        // Not moved: the next opening is beside the next owner.
+        openFor(left, [&](HelpViewer* viewer) {
+            first = viewer->frameGeometry();
+            UserClick(Button(viewer, "close"));
+        });
+        openFor(right, [&](HelpViewer* viewer) {
+            second = viewer->frameGeometry();
+            // The user moves and sizes it, then closes it.
+            viewer->move(60, 70);
+            viewer->resize(620, 450);
+            QCoreApplication::processEvents();
+            moved = viewer->frameGeometry();
+            UserClick(Button(viewer, "close"));
+        });
+        QVERIFY2(first.left() > left.right(), qPrintable(Describe(first)));
+        QVERIFY2(second.right() < right.left(), qPrintable(Describe(second)));
+        QRect third;
+        openFor(left, [&](HelpViewer* viewer) { third = viewer->frameGeometry(); });
+        QCOMPARE(moved.topLeft(), QPoint(60, 70));
+        QCOMPARE(third, moved);
     }
 };
 

@@ -11,11 +11,16 @@
 #include "support/BoxLog.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,6 +62,8 @@ class TestPrintSettings : public QObject {
     void printsIntoTheChosenPdfFile();
     void realPrintDialogOffersNoPageRange_data();
     void realPrintDialogOffersNoPageRange();
+    void pdfChosenInTheRealDialogIsKept_data();
+    void pdfChosenInTheRealDialogIsKept();
 
   private:
     QTemporaryDir m_dir;
@@ -270,6 +277,65 @@ void TestPrintSettings::printsIntoTheChosenPdfFile() {
     QVERIFY(m_log->boxes.isEmpty());
 }
 
+namespace {
+
+// Acts on Qt's print dialog once it is on the screen; a modal window that is
+// not a print dialog is closed, so that the test fails instead of hanging.
+void OnPrintDialog(std::function<void(QPrintDialog*)> act) {
+    QTimer::singleShot(0, qApp, [act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog) {
+            if (modal) {
+                modal->close();
+            }
+            return;
+        }
+        act(dialog);
+    });
+}
+
+// What the printer list of Qt's dialog offers for printing into a file.
+QString PdfEntry() {
+    return QPrintDialog::tr("Print to File (PDF)");
+}
+
+QString ChosenPrinter(QPrintDialog* dialog) {
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    return printers ? printers->currentText() : QStringLiteral("<no printer list>");
+}
+
+QString ChosenFile(QPrintDialog* dialog) {
+    auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    return file ? file->text() : QStringLiteral("<no file name>");
+}
+
+// The controls of the dialog that the user can reach and that choose part of
+// the document, with the options page open.
+QStringList PartChoicesOffered(QPrintDialog* dialog) {
+    QStringList offered;
+    for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit",
+                             "printCurrentPage", "printSelection"}) {
+        for (QWidget* w : dialog->findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (w->isEnabled() && w->isVisibleTo(dialog)) {
+                offered << QString::fromLatin1(name);
+            }
+        }
+    }
+    return offered;
+}
+
+void OpenOptions(QPrintDialog* dialog) {
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text().contains(QStringLiteral("Options")) &&
+            button->text().contains(QStringLiteral(">>"))) {
+            button->click();
+        }
+    }
+}
+
+} // namespace
+
 void TestPrintSettings::realPrintDialogOffersNoPageRange_data() {
     QTest::addColumn<bool>("setupCommand");
     QTest::newRow("report") << false;
@@ -287,22 +353,30 @@ void TestPrintSettings::realPrintDialogOffersNoPageRange() {
     }
     m_owner.show();
     bool opened = false;
-    bool pageRange = true;
-    bool selection = true;
     QString openedOn;
-    QTimer::singleShot(0, qApp, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dialog = qobject_cast<QPrintDialog*>(modal);
-        if (!dialog) {
-            if (modal) {
-                modal->close(); // not the print dialog: fail below rather than hang
-            }
-            return;
-        }
+    QString openedFile;
+    QString okText;
+    QStringList offered;
+    OnPrintDialog([&](QPrintDialog* dialog) {
         opened = true;
-        pageRange = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
-        selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
-        openedOn = dialog->printer()->outputFileName();
+        openedOn = ChosenPrinter(dialog);
+        openedFile = ChosenFile(dialog);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        okText = buttons && buttons->button(QDialogButtonBox::Ok)
+                     ? buttons->button(QDialogButtonBox::Ok)->text()
+                     : QString();
+        OpenOptions(dialog);
+        // Every printer of the list, the PDF file last: choosing another
+        // printer must not bring the range back.
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        for (int i = 0; printers && i < printers->count(); ++i) {
+            if (!printers->itemText(i).isEmpty()) {
+                printers->setCurrentIndex(i);
+                for (const QString& name : PartChoicesOffered(dialog)) {
+                    offered << printers->itemText(i) + QStringLiteral(": ") + name;
+                }
+            }
+        }
         dialog->reject();
     });
     if (setupCommand) {
@@ -311,11 +385,66 @@ void TestPrintSettings::realPrintDialogOffersNoPageRange() {
         QVERIFY(!GetPrinterDC(&m_owner));
     }
     QVERIFY(opened);
-    QVERIFY(!pageRange);
-    QVERIFY(!selection);
-    QCOMPARE(openedOn, file);
+    QCOMPARE(offered, QStringList());
+    QCOMPARE(openedOn, PdfEntry());
+    QCOMPARE(openedFile, file);
+    if (setupCommand) {
+        QCOMPARE(okText, QStringLiteral("OK"));
+    }
     QVERIFY(m_log->boxes.isEmpty());
     QCOMPARE(g_madeFor.size(), 1);
+}
+
+void TestPrintSettings::pdfChosenInTheRealDialogIsKept_data() {
+    QTest::addColumn<bool>("setupCommand");
+    QTest::newRow("chosen in a report's dialog") << false;
+    QTest::newRow("chosen in printer set-up") << true;
+}
+
+void TestPrintSettings::pdfChosenInTheRealDialogIsKept() {
+    QFETCH(bool, setupCommand);
+    // A new user's run: the first dialog opens on the system's printer; the
+    // user picks the PDF entry and a file, and the next dialog opens there.
+    SetPrintDeviceFactoryForTests(nullptr);
+    const QString file = m_dir.filePath(QStringLiteral("kept.pdf"));
+    m_owner.show();
+    bool chose = false;
+    OnPrintDialog([&](QPrintDialog* dialog) {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !name) {
+            dialog->reject();
+            return;
+        }
+        printers->setCurrentIndex(printers->findText(PdfEntry()));
+        name->setText(file);
+        chose = true;
+        dialog->accept();
+    });
+    std::unique_ptr<PrintDevice> first;
+    if (setupCommand) {
+        RunPrinterSetup(&m_owner);
+    } else {
+        first = GetPrinterDC(&m_owner);
+        QVERIFY(first);
+    }
+    QVERIFY(chose);
+    QVERIFY(ThePrintSettings().device.has_value());
+    QCOMPARE(ThePrintSettings().device->outputFile, file);
+    first.reset();
+
+    QString openedOn;
+    QString openedFile;
+    OnPrintDialog([&](QPrintDialog* dialog) {
+        openedOn = ChosenPrinter(dialog);
+        openedFile = ChosenFile(dialog);
+        dialog->reject();
+    });
+    QVERIFY(!GetPrinterDC(&m_owner));
+    QCOMPARE(openedOn, PdfEntry());
+    QCOMPARE(openedFile, file);
+    QVERIFY(m_log->boxes.isEmpty());
+    QFile::remove(file);
 }
 
 QTEST_MAIN(TestPrintSettings)

@@ -82,6 +82,7 @@ class TestEngine : public QObject {
     void walkWithWritesKeepsItsPlace_data();
     void walkWithWritesKeepsItsPlace();
     void changesThroughAnotherHandle();
+    void recordNumbersFollowChanges();
     void endOfTableAndEmptyTable();
     void secondaryIndexOrder();
     void textOrderIsAReadersOrder();
@@ -444,6 +445,52 @@ void TestEngine::changesThroughAnotherHandle() {
     QCOMPARE(CountRecords(a.t, count), Ok);
     QCOMPARE(count, 4);
     QCOMPARE(a.walk(), QStringList({"2", "4", "5", "1"}));
+}
+
+void TestEngine::recordNumbersFollowChanges() {
+    DataDir dir;
+    MakePeople();
+    Open a("People");
+    Open b("People");
+    for (int i = 1; i <= 6; ++i) {
+        QCOMPARE(a.add(i, 1, QString::number(i)), Ok);
+    }
+    auto nameAt = [&](std::int32_t n) {
+        if (GotoRecord(a.t, n) != Ok || ReadRecord(a.r) != Ok) {
+            return QStringLiteral("<none>");
+        }
+        return a.name();
+    };
+    // A walk by record numbers that writes as it goes.
+    QStringList seen;
+    for (int n = 1; n <= 6; ++n) {
+        seen << nameAt(n);
+        PutDouble(a.r, 5, n);
+        QCOMPARE(UpdateRecord(a.r), Ok);
+    }
+    QCOMPARE(seen, QStringList({"1", "2", "3", "4", "5", "6"}));
+    // Another handle inserts a record before the current one: the numbers
+    // after it shift by one.
+    QCOMPARE(nameAt(3), QString("3"));
+    QCOMPARE(b.add(0, 1, "0"), Ok);
+    QCOMPARE(nameAt(4), QString("3"));
+    QCOMPARE(nameAt(5), QString("4"));
+    // Another handle moves the first record to the end.
+    QCOMPARE(GotoRecord(b.t, 1), Ok);
+    QCOMPARE(ReadRecord(b.r), Ok);
+    PutShort(b.r, 1, 60);
+    QCOMPARE(UpdateRecord(b.r), Ok);
+    QCOMPARE(nameAt(5), QString("5"));
+    QCOMPARE(nameAt(6), QString("6"));
+    QCOMPARE(nameAt(7), QString("0"));
+    // A delete: the record that followed takes the number.
+    QCOMPARE(nameAt(2), QString("2"));
+    QCOMPARE(DeleteCurrent(a.t), Ok);
+    QCOMPARE(ReadRecord(a.r), Ok);
+    QCOMPARE(a.name(), QString("3"));
+    QCOMPARE(nameAt(3), QString("4"));
+    QCOMPARE(nameAt(2), QString("3"));
+    QCOMPARE(GotoRecord(a.t, 7), ArgumentOutOfRange);
 }
 
 void TestEngine::endOfTableAndEmptyTable() {

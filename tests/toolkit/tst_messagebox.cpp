@@ -2,9 +2,11 @@
 // the loud answer to a box nobody scripted, and the real QMessageBox (its
 // text, caption, icon, buttons, owner and the answer of each button).
 #include "store/Notify.h"
+#include "toolkit/CaptionWidth.h"
 #include "toolkit/MessageBox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,6 +94,8 @@ class TestMessageBox : public QObject {
     void realBoxEscape_data();
     void realBoxEscape();
     void realBoxShowsTextAsPlainText();
+    void realBoxIsAsWideAsItsCaption_data();
+    void realBoxIsAsWideAsItsCaption();
 
   private:
     std::unique_ptr<QWidget> m_window;
@@ -340,6 +344,46 @@ void TestMessageBox::realBoxShowsTextAsPlainText() {
     // The record keeps the text as it was asked for.
     QCOMPARE(MessageBox::shown()[0].text,
              QString("<b>Baker</b> database is corrupted.\n\rPlease re-install the software."));
+}
+
+void TestMessageBox::realBoxIsAsWideAsItsCaption_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<notify::Buttons>("buttons");
+    QTest::newRow("short question") << "Exit program?"
+                                    << "Wedding Planner" << notify::Buttons::YesNo;
+    QTest::newRow("short text, long caption") << "Done."
+                                              << "Orvelle's Wedding Planner" << notify::Buttons::Ok;
+    // A text wider than its caption keeps the width the text needs.
+    QTest::newRow("long text") << "Please close all open windows before re-indexing."
+                               << "Re-indexing" << notify::Buttons::Ok;
+}
+
+void TestMessageBox::realBoxIsAsWideAsItsCaption() {
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(notify::Buttons, buttons);
+    MessageBox::setTestMode(false);
+    RealBox real;
+    int width = 0;
+    int textWidth = 0;
+    OnNextRealBox(m_watches.get(), &real, [&](QMessageBox* box) {
+        width = box->width();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == text) {
+                textWidth = label->width();
+            }
+        }
+        box->reject();
+    });
+    MessageBox::show(text, caption, notify::Icon::Question, buttons);
+    QVERIFY(real.seen);
+    QVERIFY2(width >= CaptionWidth(caption),
+             qPrintable(QStringLiteral("%1 px wide, the caption needs %2")
+                            .arg(width)
+                            .arg(CaptionWidth(caption))));
+    // The text still shows whole.
+    QVERIFY(textWidth >= QFontMetrics(QApplication::font()).horizontalAdvance(text));
 }
 
 QTEST_MAIN(TestMessageBox)

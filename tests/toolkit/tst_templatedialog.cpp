@@ -2,6 +2,7 @@
 // dialog units, limits, filters, styles), the OK, Cancel, Esc and Enter
 // paths, the notifications and help contexts, radio groups and sorted lists.
 #include "support/DataDir.h"
+#include "toolkit/CaptionWidth.h"
 #include "toolkit/DateEdit.h"
 #include "toolkit/DialogTemplate.h"
 #include "toolkit/MessageBox.h"
@@ -62,6 +63,14 @@ const Control kPlainControls[] = {
     {IdCancel, Kind::PushButton, "Cancel", 44, 20, 35, 14},
 };
 const Template kPlainTemplate{"Plain", "Plain", 90, 40, kPlainControls};
+
+// A small dialog under a long caption.
+const Control kNarrowControls[] = {
+    {101, Kind::Edit, "", 4, 4, 52, 12},
+    {IdOk, Kind::DefPushButton, "OK", 4, 20, 24, 14},
+    {IdCancel, Kind::PushButton, "Cancel", 32, 20, 24, 14},
+};
+const Template kNarrowTemplate{"Narrow", "Family Member Entry", 60, 40, kNarrowControls};
 
 QList<quint32> g_helpContexts;
 void RecordHelp(quint32 context) {
@@ -154,6 +163,12 @@ class TestTemplateDialog : public QObject {
     void programTextIsNoChange();
     void helpContextsGoToTheSink();
     void radioButtonsAreExclusiveWithinTheirGroup();
+    void dialogIsAsWideAsItsCaption_data();
+    void dialogIsAsWideAsItsCaption();
+    void radioGroupIsOneTabStop_data();
+    void radioGroupIsOneTabStop();
+    void arrowKeysChooseInTheGroup_data();
+    void arrowKeysChooseInTheGroup();
     void addStringSortsWithoutRegardToCase();
     void comboFirstLineIsNoChoice();
     void setupWindowRunsOnceOnFirstShow();
@@ -610,6 +625,101 @@ void TestTemplateDialog::radioButtonsAreExclusiveWithinTheirGroup() {
     m_dialog->setChecked(105, false);
     m_dialog->setChecked(106, false);
     QVERIFY(!m_dialog->isChecked(105) && !m_dialog->isChecked(106));
+}
+
+void TestTemplateDialog::dialogIsAsWideAsItsCaption_data() {
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("narrower than its caption") << true;
+    QTest::newRow("wide enough") << false;
+}
+
+void TestTemplateDialog::dialogIsAsWideAsItsCaption() {
+    QFETCH(bool, narrow);
+    const Template& t = narrow ? kNarrowTemplate : kTemplate;
+    TestDialog dialog(t);
+    const int width = t.cx * 2; // two pixels per dialog unit here
+    const QString caption = QString::fromUtf8(t.caption);
+    QVERIFY(dialog.width() >= CaptionWidth(caption));
+    QCOMPARE(dialog.height(), t.cy * 2);
+    // The controls keep their places to each other, in the middle.
+    const int shift = (dialog.width() - width) / 2;
+    QCOMPARE(shift > 0, narrow);
+    for (const Control& c : t.controls) {
+        if (c.id == 101 || c.id == IdOk) {
+            QCOMPARE(dialog.control(c.id)->geometry(),
+                     dialog.units().toPixels(c.x, c.y, c.cx, c.cy).translated(shift, 0));
+        }
+    }
+}
+
+void TestTemplateDialog::radioGroupIsOneTabStop_data() {
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<int>("stop");
+    QTest::newRow("first chosen") << QList<int>{105} << 105;
+    QTest::newRow("second chosen") << QList<int>{106} << 106;
+    QTest::newRow("neither chosen") << QList<int>{} << 105;
+    // The program may set both: the first of them is the stop.
+    QTest::newRow("both set") << QList<int>{105, 106} << 105;
+}
+
+void TestTemplateDialog::radioGroupIsOneTabStop() {
+    QFETCH(QList<int>, checked);
+    QFETCH(int, stop);
+    for (int id : checked) {
+        m_dialog->setChecked(id, true);
+    }
+    showAndFocus(m_dialog->control(103));
+    QTest::keyClick(m_dialog->control(103), Qt::Key_Tab);
+    QVERIFY(m_dialog->control(stop)->hasFocus());
+    // One Tab leaves the group for the check box of the next group.
+    QTest::keyClick(m_dialog->control(stop), Qt::Key_Tab);
+    QVERIFY(m_dialog->control(108)->hasFocus());
+    QTest::keyClick(m_dialog->control(108), Qt::Key_Backtab);
+    QVERIFY(m_dialog->control(stop)->hasFocus());
+    QTest::keyClick(m_dialog->control(stop), Qt::Key_Backtab);
+    QVERIFY(m_dialog->control(103)->hasFocus());
+}
+
+void TestTemplateDialog::arrowKeysChooseInTheGroup_data() {
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Down to the next") << QList<int>{105} << 105 << int(Qt::Key_Down) << 106;
+    QTest::newRow("Right to the next") << QList<int>{105} << 105 << int(Qt::Key_Right) << 106;
+    QTest::newRow("Up to the previous") << QList<int>{106} << 106 << int(Qt::Key_Up) << 105;
+    QTest::newRow("Down round from the last") << QList<int>{106} << 106 << int(Qt::Key_Down) << 105;
+    QTest::newRow("Left round from the first")
+        << QList<int>{105} << 105 << int(Qt::Key_Left) << 106;
+    QTest::newRow("neither chosen") << QList<int>{} << 105 << int(Qt::Key_Down) << 106;
+    // The group behind the check box: its radios only.
+    QTest::newRow("second group") << QList<int>{109} << 109 << int(Qt::Key_Down) << 110;
+    QTest::newRow("second group, round") << QList<int>{110} << 110 << int(Qt::Key_Down) << 109;
+}
+
+void TestTemplateDialog::arrowKeysChooseInTheGroup() {
+    QFETCH(QList<int>, checked);
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    TemplateDialog::setHelpContextSink(RecordHelp);
+    for (int id : checked) {
+        m_dialog->setChecked(id, true);
+    }
+    showAndFocus(m_dialog->control(from));
+    m_dialog->notes.clear();
+    QTest::keyClick(m_dialog->control(from), Qt::Key(key));
+    QVERIFY(m_dialog->control(to)->hasFocus());
+    QVERIFY(m_dialog->isChecked(to));
+    QVERIFY(!m_dialog->isChecked(from));
+    // The choice is the user's, as a click: Clicked, and the help context.
+    QVERIFY(m_dialog->notes.contains(TestDialog::Note{to, TemplateDialog::Notify::Clicked}));
+    if (to == 105 || to == 106) {
+        QCOMPARE(g_helpContexts.last(), quint32(to + 2000));
+    }
+    // The other group is left as it was.
+    const int other = (to == 105 || to == 106) ? 109 : 105;
+    QCOMPARE(m_dialog->isChecked(other), checked.contains(other));
 }
 
 void TestTemplateDialog::addStringSortsWithoutRegardToCase() {

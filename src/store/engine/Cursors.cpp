@@ -320,14 +320,24 @@ void ResetWalks(File& file) {
     }
 }
 
-void RecordChanged(File& file, qint64 rowid, const QVector<QVariant>* values) {
+void RecordChanged(File& file, qint64 rowid, Change change, const QVector<QVariant>* before,
+                   const QVector<QVariant>* after) {
     for (auto& [handle, table] : g.tables) {
         Table& t = *table;
-        if (t.file != &file || t.current != rowid || t.vanished) {
+        if (t.file != &file) {
             continue;
         }
-        if (values) {
-            QVector<QVariant> key = KeyFromValues(t, *values);
+        // Record numbers shift when a record comes, goes, or moves in the
+        // table's order (or may have moved: its old values not known).
+        if (change != Change::Updated || !before ||
+            KeyFromValues(t, *before) != KeyFromValues(t, *after)) {
+            t.position = 0;
+        }
+        if (change == Change::Inserted || t.current != rowid || t.vanished) {
+            continue;
+        }
+        if (change == Change::Updated) {
+            QVector<QVariant> key = KeyFromValues(t, *after);
             if (key != t.key) {
                 LetGo(t); // moved in this table's order: the next step seeks
             }
@@ -338,6 +348,18 @@ void RecordChanged(File& file, qint64 rowid, const QVector<QVariant>* values) {
             LetGo(t);
         }
     }
+}
+
+const QVector<QVariant>* ValuesBeforeChange(Table& t, QVector<QVariant>& buffer) {
+    if (t.rowStale || !StandsOnCurrent(t)) {
+        return nullptr;
+    }
+    const File& file = *t.file;
+    buffer.resize(file.fields.size());
+    for (int i = 0; i < file.fields.size(); ++i) {
+        buffer[i] = ColumnValue(t.row, i + 1, file.fields[i]);
+    }
+    return &buffer;
 }
 
 void FileReverted(File& file) {
@@ -364,6 +386,7 @@ void StandOnNew(Table& t, qint64 rowid, const QVector<QVariant>& values) {
     t.current = rowid;
     t.vanished = false;
     t.rowStale = false;
+    t.position = 0;
     t.key = KeyFromValues(t, values);
 }
 
@@ -454,6 +477,7 @@ Result OpenTable(const QString& name, TableHandle& table, FieldNumber index, int
     SetupOrder(*t);
     // The first record is current.
     r = WalkFirst(*t);
+    t->position = r == Ok ? 1 : 0;
     LetGo(*t);
     if (r != Ok && r != RecordNotFound) {
         ReleaseFile(file);
@@ -506,6 +530,33 @@ Result CountRecords(TableHandle table, std::int32_t& count) {
     return r == Ok ? CountOf(*t->file, count) : r;
 }
 
+namespace {
+
+// The record after the current one; its number follows the current one's.
+Result StepNext(Table& t) {
+    if (t.current == 0) {
+        const Result r = WalkFirst(t); // no current record: the first one follows
+        t.position = r == Ok ? 1 : 0;
+        return r;
+    }
+    const std::int32_t position = t.position;
+    Result r;
+    if (StandsOnCurrent(t) && t.level >= 0) {
+        r = StepWalk(t);
+    } else {
+        LetGo(t);
+        r = SeekAfterCurrent(t, Match{});
+    }
+    if (r == Ok) {
+        t.position = position > 0 ? position + 1 : 0;
+    } else if (r != RecordNotFound) {
+        t.position = 0;
+    }
+    return r;
+}
+
+} // namespace
+
 Result GotoRecord(TableHandle table, std::int32_t number) {
     Table* t = nullptr;
     Result r = FilledTableFor("GotoRecord", table, t);
@@ -515,11 +566,22 @@ Result GotoRecord(TableHandle table, std::int32_t number) {
     if (number < 1 || number > t->file->count) {
         return ArgumentOutOfRange;
     }
+    // A walk by record numbers steps; any other number is counted out.
+    if (t->position > 0 && t->current != 0 && !t->vanished) {
+        if (number == t->position) {
+            return Ok;
+        }
+        if (number == t->position + 1) {
+            r = StepNext(*t);
+            return r == RecordNotFound ? ArgumentOutOfRange : r;
+        }
+    }
     if (number == 1) {
         r = WalkFirst(*t);
     } else {
         r = StartWalk(*t, SelectAll(*t->file) + t->orderBy + " LIMIT -1 OFFSET ?1", number - 1);
     }
+    t->position = r == Ok ? number : 0;
     return r == RecordNotFound ? ArgumentOutOfRange : r;
 }
 
@@ -530,6 +592,7 @@ Result GotoFirst(TableHandle table) {
         return r;
     }
     r = WalkFirst(*t);
+    t->position = r == Ok ? 1 : 0;
     return r == RecordNotFound ? TableEmpty : r;
 }
 
@@ -539,15 +602,7 @@ Result GotoNext(TableHandle table) {
     if (r != Ok) {
         return r;
     }
-    if (t->current == 0) {
-        // No current record: the first one follows.
-        r = WalkFirst(*t);
-    } else if (StandsOnCurrent(*t) && t->level >= 0) {
-        r = StepWalk(*t);
-    } else {
-        LetGo(*t);
-        r = SeekAfterCurrent(*t, Match{});
-    }
+    r = StepNext(*t);
     return r == RecordNotFound ? EndOfTable : r;
 }
 
@@ -580,11 +635,15 @@ Result DeleteCurrent(TableHandle table) {
     if (file.count > 0) {
         file.count--;
     }
-    RecordChanged(file, rowid, nullptr);
+    const std::int32_t position = t->position;
+    RecordChanged(file, rowid, Change::Deleted);
     // The record that followed becomes current; after the last, the new last.
     r = SeekFrom(*t, Match{}, t->key, rowid, static_cast<int>(t->orderFields.size()) + 1);
-    if (r == RecordNotFound) {
+    if (r == Ok) {
+        t->position = position; // the follower takes the number
+    } else if (r == RecordNotFound) {
         r = WalkLast(*t);
+        t->position = r == Ok ? file.count : 0;
     }
     if (r == RecordNotFound) {
         t->current = 0;
@@ -600,6 +659,7 @@ namespace {
 Result Search(Table& t, const Record& rec, const QVector<int>& fields, bool after) {
     const Match match{fields, &rec.values};
     LetGo(t);
+    t.position = 0;
     if (after && t.current != 0) {
         return SeekAfterCurrent(t, match);
     }

@@ -207,6 +207,7 @@ Result StoreNew(const char* operation, RecordHandle record) {
     qint64 rowid = 0;
     r = WriteInTransaction(file, [&] { return InsertValues(file, rec->values, rowid); });
     if (r == Ok) {
+        RecordChanged(file, rowid, Change::Inserted);
         StandOnNew(*t, rowid, rec->values);
     }
     return r;
@@ -315,6 +316,8 @@ Result UpdateRecord(RecordHandle record) {
     }
     File& file = *t->file;
     const qint64 rowid = t->current;
+    QVector<QVariant> old;
+    const QVector<QVariant>* before = ValuesBeforeChange(*t, old);
     bool taken = false;
     r = KeyTaken(file, rec->values, rowid, taken);
     if (r != Ok) {
@@ -338,7 +341,7 @@ Result UpdateRecord(RecordHandle record) {
         return rc == SQLITE_DONE ? Ok : MapWriteFailure(file.db, rc);
     });
     if (r == Ok) {
-        RecordChanged(file, rowid, &rec->values);
+        RecordChanged(file, rowid, Change::Updated, before, &rec->values);
     }
     return r;
 }

@@ -152,6 +152,9 @@ struct Table {
     // The current record was changed after the statement read it: the walk
     // goes on, but the record itself is read again.
     bool rowStale = false;
+    // The current record's number in the walk order (from 1), 0 when not
+    // known: kept while stepping, forgotten when records come, go or move.
+    std::int32_t position = 0;
     QVector<QVariant> from; // the key a walk started after
     std::vector<std::pair<QByteArray, sqlite3_stmt*>> borrowed;
 
@@ -212,9 +215,15 @@ void SetupOrder(Table& table);
 // keeps a statement's place across changes made on the same connection, and
 // RecordChanged lets go of the walks whose order the change moved.
 void ResetWalks(File& file);
-// After a change through any handle: the record `rowid` has the values
-// `values` now (or is gone when `values` is null).
-void RecordChanged(File& file, qint64 rowid, const QVector<QVariant>* values);
+// After a change through any handle: the record `rowid` was inserted, or
+// updated from `before` (null when not known) to `after`, or deleted.
+enum class Change { Inserted, Updated, Deleted };
+void RecordChanged(File& file, qint64 rowid, Change change,
+                   const QVector<QVariant>* before = nullptr,
+                   const QVector<QVariant>* after = nullptr);
+// The current record's values as its statement read them, when it stands on
+// it unchanged; null otherwise.
+const QVector<QVariant>* ValuesBeforeChange(Table& table, QVector<QVariant>& buffer);
 // After a rollback or a change of many records: positions are kept, counts
 // and statements are read again.
 void FileReverted(File& file);

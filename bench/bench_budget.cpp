@@ -1,0 +1,291 @@
+// Benchmarks of the budget worksheet, each printed as a ratio against a
+// baseline measured in the same run on the same Budget table:
+//
+//   open  loading the sheet and opening the worksheet window until it is
+//         painted, against the same rows read with one SQL query into the
+//         same number of static texts in a child window of the same area,
+//         stopped at its first paint (target: at most 2x);
+//   save  saving after every item's two amounts changed, against raw SQLite
+//         updating the same rows in one transaction with the same durability
+//         settings (journal_mode=DELETE, synchronous=FULL) (at most 2x);
+//
+// with the delivered worksheet and with a full one of 200 rows. Usage:
+// bench_budget [repetitions] (default 5); the best of the repetitions counts.
+// The tests' Budget tables: FullSheet and WriteBudgetTable.
+#include "../tests/budget/BudgetFixture.h"
+
+#include "budget/BudgetSheet.h"
+#include "budget/BudgetWindow.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "text/FieldText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+
+double BestMs(int repetitions, const std::function<void()>& setUp,
+              const std::function<void()>& run) {
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < repetitions; ++i) {
+        setUp();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+// Notes the first paint of a widget.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool painted = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void WaitForPaint(const PaintWatch& watch) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!watch.painted && waited.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// ---- Opening --------------------------------------------------------------------
+
+// Opens the worksheet in the area and waits for its sheet's first paint;
+// answers the number of texts and buttons it made.
+int OpenWorksheet(QMdiArea& area) {
+    auto sheet = std::make_unique<BudgetSheet>();
+    if (!sheet->Load()) {
+        return 0;
+    }
+    auto* window = new BudgetWindow(std::move(sheet));
+    PaintWatch watch(window->Sub()->Canvas());
+    area.addSubWindow(window);
+    window->resize(560, 600);
+    window->show();
+    WaitForPaint(watch);
+    const int controls = static_cast<int>(window->findChildren<QLabel*>().size() +
+                                          window->findChildren<QPushButton*>().size());
+    delete window;
+    return controls;
+}
+
+// The same rows from one query, as that many static texts.
+void OpenBaseline(QMdiArea& area, int controls) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2("Budget.DB", &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    auto* window = new QMdiSubWindow;
+    auto* canvas = new QWidget;
+    window->setWidget(canvas);
+    PaintWatch watch(canvas);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT f1, f2, f3, f4 FROM records ORDER BY rowid", -1, &statement,
+                       nullptr);
+    int made = 0;
+    int r = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW && made < controls) {
+        const int y = r++ * 20;
+        const auto* label = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        (new QLabel(QString::fromUtf8(label ? label : ""), canvas))->setGeometry(30, y, 640, 20);
+        ++made;
+        for (int column : {2, 3}) {
+            if (made < controls) {
+                (new QLabel(QString::number(sqlite3_column_double(statement, column), 'f', 2),
+                            canvas))
+                    ->setGeometry(250 + 100 * (column - 2), y, 90, 20);
+                ++made;
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    for (; made < controls; ++made) {
+        (new QLabel(QStringLiteral("0.00"), canvas))->setGeometry(10, 10, 90, 20);
+    }
+    area.addSubWindow(window);
+    window->resize(560, 600);
+    window->show();
+    WaitForPaint(watch);
+    delete window;
+}
+
+// ---- Saving ---------------------------------------------------------------------
+
+int ItemRows(const BudgetSheet& sheet) {
+    int items = 0;
+    for (int r = 1; r <= sheet.Rows(); ++r) {
+        items += sheet.Row(r).kind == budget::Kind::Item ? 1 : 0;
+    }
+    return items;
+}
+
+void ChangeEveryAmount(BudgetSheet& sheet, double step) {
+    for (int r = 1; r <= sheet.Rows(); ++r) {
+        BudgetRow& row = sheet.Row(r);
+        if (row.kind == budget::Kind::Item) {
+            row.budgeted += step;
+            row.actual += step;
+        }
+    }
+    sheet.SetModified(true);
+}
+
+// Answers false (and says why) when a statement of the baseline failed.
+bool SaveBaseline(const QVector<int>& rows, double step) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2("Budget.DB", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    const auto exec = [&](const char* sql) {
+        ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    exec("PRAGMA journal_mode=DELETE");
+    exec("PRAGMA synchronous=FULL");
+    exec("BEGIN");
+    sqlite3_stmt* update = nullptr;
+    ok = ok &&
+         sqlite3_prepare_v2(db, "UPDATE records SET f3 = f3 + ?1, f4 = f4 + ?1 WHERE rowid = ?2",
+                            -1, &update, nullptr) == SQLITE_OK;
+    for (int row : rows) {
+        if (!ok) {
+            break;
+        }
+        sqlite3_bind_double(update, 1, step);
+        sqlite3_bind_int(update, 2, row);
+        ok = sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        sqlite3_reset(update);
+    }
+    sqlite3_finalize(update);
+    exec("COMMIT");
+    if (!ok) {
+        std::fprintf(stderr, "baseline save failed: %s\n", sqlite3_errmsg(db));
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+struct Timings {
+    int rows = 0;
+    int items = 0;
+    int controls = 0;
+    double open = 0;
+    double openBase = 0;
+    double save = 0;
+    double saveBase = 0;
+};
+
+bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        return false;
+    }
+    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
+    EngineErrorFlag = false;
+    const bool made = deliveredTable.isEmpty()
+                          ? WriteBudgetTable(FullSheet(budget::MaxRows))
+                          : QFile::copy(deliveredTable, dir.filePath(QStringLiteral("Budget.DB")));
+    if (!made) {
+        std::fprintf(stderr, "could not make the Budget table\n");
+        engine::EndSession();
+        return false;
+    }
+    QMdiArea area;
+    area.resize(800, 700);
+    area.show();
+    QApplication::processEvents();
+
+    t.open = BestMs(
+        repetitions, [] {}, [&] { t.controls = OpenWorksheet(area); });
+    t.openBase = BestMs(
+        repetitions, [] {}, [&] { OpenBaseline(area, t.controls); });
+
+    bool saved = true;
+    {
+        BudgetSheet sheet;
+        if (!sheet.Load()) {
+            engine::EndSession();
+            return false;
+        }
+        t.rows = sheet.Rows();
+        t.items = ItemRows(sheet);
+        QVector<int> itemRows;
+        for (int r = 1; r <= sheet.Rows(); ++r) {
+            if (sheet.Row(r).kind == budget::Kind::Item) {
+                itemRows << r;
+            }
+        }
+        t.save = BestMs(
+            repetitions, [&] { ChangeEveryAmount(sheet, 1); },
+            [&] { saved = sheet.Save() && saved; });
+        t.saveBase = BestMs(
+            repetitions, [] {}, [&] { SaveBaseline(itemRows, 1); });
+    }
+    engine::EndSession();
+    QDir::setCurrent(QDir::tempPath());
+    if (!saved || EngineErrorFlag) {
+        std::fprintf(stderr, "a save failed\n");
+        return false;
+    }
+    return true;
+}
+
+bool Ratio(const char* name, const char* table, double ours, double base) {
+    const double ratio = ours / base;
+    std::printf("  %-5s %-10s %8.2f ms vs baseline %8.2f ms  ratio %5.2f  (target <= 2) %s\n", name,
+                table, ours, base, ratio, ratio <= 2 ? "ok" : "OVER");
+    return ratio <= 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString delivered =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Budget.DB"));
+    if (!QFile::exists(delivered)) {
+        std::fprintf(stderr, "no delivered Budget.DB at %s\n", qPrintable(delivered));
+        return 1;
+    }
+    bool ok = true;
+    for (const auto& [name, source] :
+         {std::pair{"delivered", delivered}, std::pair{"full", QString()}}) {
+        Timings t;
+        if (!Measure(source, repetitions, t)) {
+            return 1;
+        }
+        std::printf("%s worksheet: %d rows, %d items, %d texts and buttons\n", name, t.rows,
+                    t.items, t.controls);
+        ok = Ratio("open", name, t.open, t.openBase) && ok;
+        ok = Ratio("save", name, t.save, t.saveBase) && ok;
+    }
+    return ok ? 0 : 2;
+}

@@ -1,0 +1,280 @@
+// Benchmarks of the services subsystem, each printed as a ratio against a
+// baseline measured in the same run on the same vendors:
+//
+//   name list  opening the services dialog until its name list is first
+//              painted, against the same names read with one SQL query into
+//              a QListWidget until its first paint (target: at most 2x);
+//   list/pdf   the services list into a PDF file, against the same text
+//              drawn with QPainter into a PDF file from one SQL query (at
+//              most 2x);
+//
+// each at 500 and 5,000 vendors with addresses and notes; ten times the
+// vendors may cost at most twelve times the time. Usage: bench_services
+// [repetitions] (default 5); the best of the repetitions counts.
+#include "support/BenchTools.h"
+
+#include "device/PainterDevice.h"
+#include "services/ServicesInfoDialog.h"
+#include "services/ServicesReports.h"
+#include "services/VendorRecords.h"
+#include "store/Catalogue.h"
+#include "store/Engine.h"
+#include "store/Errors.h"
+#include "text/FieldText.h"
+#include "toolkit/NameListDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Vendors with a service, a two- or three-line address, a contact, a quote,
+// a date and a few lines of notes, stored through the services dialog's own
+// record operations in one transaction.
+bool MakeVendors(int count) {
+    static const char* kServices[] = {"Caterer", "Florist",   "Photographer", "Baker",
+                                      "Band",    "Limousine", "Officiant",    "Tailor"};
+    VendorStore store;
+    if (!store.open() || EngineFailed(engine::BeginTransaction())) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString service = QString::fromLatin1(kServices[i % 8]);
+        VendorTexts texts;
+        texts.name = QStringLiteral("%1 %2").arg(service).arg(count - i);
+        texts.service = service;
+        texts.address =
+            QStringLiteral("%1 Maple Street\r\nSuite %2\r\nSpringfield").arg(i + 1).arg(i % 40);
+        if (i % 3 == 0) {
+            texts.address = QStringLiteral("%1 Oak Avenue\r\nSpringfield").arg(i + 1);
+        }
+        texts.phone = QStringLiteral("(555) 123-%1").arg(1000 + i % 9000);
+        texts.contact = QStringLiteral("Contact %1").arg(i + 1);
+        texts.quote = QStringLiteral("%1.50").arg(100 + (i * 37) % 9000);
+        texts.date = QStringLiteral("%1/%2/93").arg(1 + i % 12).arg(1 + i % 28);
+        texts.notes = QStringLiteral("Deposit paid.\r\nCall the week before.\r\nNotes for %1.")
+                          .arg(texts.name);
+        if (!store.prepareNew() || !store.save(texts, true)) {
+            return false;
+        }
+    }
+    return !EngineFailed(engine::CommitTransaction());
+}
+
+// ---- Baselines: the same data through one raw SQL query ---------------------------
+
+// Stops a clock at the first paint of a widget of that class, then closes
+// the window the widget is in.
+class FirstPaint : public QObject {
+  public:
+    explicit FirstPaint(const char* className) : m_className(className) {
+        qApp->installEventFilter(this);
+    }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+
+    QElapsedTimer timer;
+    double ms = -1;
+    int lines = -1;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (ms < 0 && event->type() == QEvent::Paint && watched->inherits("QWidget") &&
+            watched->parent() && watched->parent()->inherits(m_className)) {
+            if (auto* list = qobject_cast<QListWidget*>(watched->parent())) {
+                ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                lines = list->count();
+                QWidget* window = list->window();
+                QTimer::singleShot(0, window, [window] { window->close(); });
+            }
+        }
+        return false;
+    }
+
+  private:
+    const char* m_className;
+};
+
+double OpenServicesDialog(int& lines) {
+    FirstPaint paint("QListWidget");
+    paint.timer.start();
+    {
+        ServicesInfoDialog dialog(nullptr);
+        dialog.exec();
+    }
+    lines = paint.lines;
+    return paint.ms;
+}
+
+double BaselineNameList() {
+    FirstPaint paint("QListWidget");
+    paint.timer.start();
+    QWidget window;
+    auto* list = new QListWidget(&window);
+    RawDatabase db("Vendor.DB");
+    QStringList lines;
+    db.Query("SELECT f2 FROM records ORDER BY f2 COLLATE NOCASE",
+             [&](sqlite3_stmt* row) { lines << RawDatabase::Text(row, 0); });
+    list->addItems(lines);
+    window.show();
+    while (paint.ms < 0) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return paint.ms;
+}
+
+// The services list's text and positions from one query, drawn with QPainter.
+void BaselineServicesList(QPrinter& printer) {
+    QPainter painter(&printer);
+    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
+    const QFontMetrics fm = painter.fontMetrics();
+    const int height = fm.height();
+    const int lineHeight = height + (fm.leading() > 0 ? fm.leading() : height / 4);
+    const int pageLines = printer.pageRect(QPrinter::DevicePixel).toRect().height() / lineHeight;
+    const int charWidth = fm.averageCharWidth();
+    const int margin = 8 * charWidth;
+    const int right = printer.pageRect(QPrinter::DevicePixel).toRect().width() - margin;
+    int line = 9999;
+    int page = 0;
+    const auto rightText = [&](int x, int y, const QString& text) {
+        painter.drawText(x - fm.horizontalAdvance(text), y + fm.ascent(), text);
+    };
+    const auto text = [&](int x, int y, const QString& t) {
+        painter.drawText(x, y + fm.ascent(), t);
+    };
+    const auto header = [&] {
+        if (page > 0) {
+            printer.newPage();
+        }
+        ++page;
+        text(margin, 6 * lineHeight, QStringLiteral("Services list as of ") + TodayText());
+        rightText(right, 6 * lineHeight, QStringLiteral("Page: %1").arg(page));
+        const struct {
+            const char* heading;
+            int offset;
+            int width;
+        } columns[] = {{"Service/Contact", 0, 22}, {"Address", 23, 25}, {"Date", 49, 8}};
+        for (const auto& column : columns) {
+            const int x = margin + column.offset * charWidth;
+            text(x, 8 * lineHeight, QString::fromLatin1(column.heading));
+            text(x, 8 * lineHeight, QString(column.width, QLatin1Char('_')));
+        }
+        rightText(margin + 66 * charWidth, 8 * lineHeight, QStringLiteral("Quote"));
+        rightText(margin + 66 * charWidth, 8 * lineHeight, QString(8, QLatin1Char('_')));
+        line = 9;
+    };
+    RawDatabase db("Vendor.DB");
+    db.Query("SELECT f2, f7, f3, f8, f6 FROM records ORDER BY f2", [&](sqlite3_stmt* r) {
+        if (pageLines - 12 < line) {
+            header();
+        }
+        const int y = line * lineHeight;
+        text(margin, y, RawDatabase::Text(r, 0).left(22));
+        text(margin, y + lineHeight, (QStringLiteral("   ") + RawDatabase::Text(r, 1)).left(22));
+        const QStringList address = RawDatabase::Text(r, 2).split(QStringLiteral("\r\n"));
+        for (qsizetype k = 0; k < address.size(); ++k) {
+            text(margin + 23 * charWidth, y + static_cast<int>(k) * lineHeight,
+                 address.at(k).left(25));
+        }
+        const QDate date = QDate::fromJulianDay(sqlite3_column_int64(r, 3) + 1721425);
+        text(margin + 49 * charWidth, y,
+             QStringLiteral("%1/%2/%3")
+                 .arg(date.month())
+                 .arg(date.day())
+                 .arg(date.year() % 100, 2, 10, QLatin1Char('0')));
+        rightText(margin + 66 * charWidth, y,
+                  QString::number(sqlite3_column_double(r, 4), 'f', 2).left(8));
+        const auto a = static_cast<int>(address.size());
+        line += a > 2 ? a + 1 : 3;
+    });
+}
+
+void ListIntoPdf(const QString& file) {
+    PainterDevice device(PdfSetup(file));
+    PrintServicesList(device);
+}
+
+void BaselineIntoPdf(const QString& file) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(PainterDevice::Resolution);
+    printer.setPageLayout(DefaultPdfPageLayout());
+    BaselineServicesList(printer);
+}
+
+struct Timings {
+    double nameList = std::numeric_limits<double>::max();
+    double nameListBase = std::numeric_limits<double>::max();
+    double pdf = 0;
+    double pdfBase = 0;
+};
+
+bool Measure(int vendors, int repetitions, Timings& t) {
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+        return false;
+    }
+    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
+    EngineErrorFlag = false;
+    OpenWeddingRecord();
+    QElapsedTimer made;
+    made.start();
+    if (!MakeVendors(vendors)) {
+        std::fprintf(stderr, "could not make the vendors\n");
+        return false;
+    }
+    std::printf("%5d vendors (made in %.0f ms)\n", vendors, static_cast<double>(made.elapsed()));
+
+    for (int i = 0; i < repetitions; ++i) {
+        int shown = 0;
+        t.nameList = std::min(t.nameList, OpenServicesDialog(shown));
+        if (shown != vendors) {
+            std::fprintf(stderr, "the name list showed %d lines, not %d\n", shown, vendors);
+            return false;
+        }
+        t.nameListBase = std::min(t.nameListBase, BaselineNameList());
+    }
+    t.pdf = BestMs(repetitions, [&] { ListIntoPdf(dir.filePath(QStringLiteral("list.pdf"))); });
+    t.pdfBase =
+        BestMs(repetitions, [&] { BaselineIntoPdf(dir.filePath(QStringLiteral("base.pdf"))); });
+
+    CloseLongLivedTables();
+    engine::EndSession();
+    QDir::setCurrent(QDir::tempPath());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    Timings small;
+    Timings large;
+    if (!Measure(500, repetitions, small) || !Measure(5000, repetitions, large)) {
+        return 1;
+    }
+    std::printf("\nRatios against the same-run baselines (best of %d):\n", repetitions);
+    for (const auto& [vendors, t] : {std::pair{500, small}, std::pair{5000, large}}) {
+        PrintRatio("name list", vendors, "vendors", t.nameList, t.nameListBase, 2);
+        PrintRatio("list/pdf", vendors, "vendors", t.pdf, t.pdfBase, 2);
+    }
+    std::printf("\nScaling:\n");
+    PrintScaling("name list", 500, 5000, "vendors", small.nameList, large.nameList);
+    PrintScaling("list/pdf", 500, 5000, "vendors", small.pdf, large.pdf);
+    return 0;
+}

@@ -1,0 +1,9 @@
+// The budget subsystem's entry point for the main window's command map.
+#pragma once
+
+class QWidget;
+
+// Command 1013: brings the open worksheet forward, or loads the sheet and
+// opens the worksheet. When the table cannot be loaded nothing opens (the
+// error has been shown).
+void OpenBudgetWorksheet(QWidget* mainWindow);

@@ -1,0 +1,134 @@
+#include "budget/BudgetEntryDialog.h"
+
+#include "budget/BudgetSheet.h"
+#include "help/ShowHelp.h"
+#include "text/FieldText.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <vector>
+
+namespace {
+
+using namespace dlg;
+
+// At most this much of an amount's text is read.
+constexpr int kReadLimit = 80;
+
+std::vector<Control> EntryControls() {
+    std::vector<Control> controls;
+    controls.push_back({NoId, Kind::Static, "Budgeted", 94, 9, 34, 8, AlignRight | NoWrap});
+    controls.push_back({NoId, Kind::Static, "Actual", 152, 9, 23, 8, AlignRight | NoWrap});
+    for (int k = 1; k <= budget::MaxItems; ++k) {
+        const int budgeted = budgetentry::Budgeted + k;
+        const int actual = budgetentry::Actual + k;
+        controls.push_back(
+            {budgetentry::Label + k, Kind::Static, "", 4, 9 + 13 * k, 78, 8, NoWrap});
+        // Amounts take digits and the decimal point only: the amount reader
+        // reads no sign, no currency mark and no thousands separator, and would
+        // turn "1,250.00" into 1.25.
+        controls.push_back({budgeted, Kind::Edit, "", 85, 7 + 13 * k, 43, 12,
+                            k == 1 ? Styles(AlignRight) : Styles(NoStyle),
+                            budgetentry::BudgetedLimit, filter::Decimal,
+                            helpctx::ForBudgetField(budgeted)});
+        controls.push_back({actual, Kind::Edit, "", 132, 7 + 13 * k, 44, 12, Plain, 0,
+                            filter::Decimal, helpctx::ForBudgetField(actual)});
+    }
+    controls.push_back({IdOk, Kind::DefPushButton, "&OK", 29, 155, 35, 14});
+    controls.push_back({IdCancel, Kind::PushButton, "&Cancel", 74, 155, 35, 14});
+    controls.push_back({budgetentry::Help, Kind::PushButton, "&Help", 120, 155, 35, 14});
+    return controls;
+}
+
+} // namespace
+
+const dlg::Template& BudgetEntryTemplate() {
+    static const std::vector<Control> controls = EntryControls();
+    static const Template entry{"BUDGETENTRY", "Budget Entry", 182, 176, controls,
+                                LayoutFace,    LayoutPointSize};
+    return entry;
+}
+
+BudgetEntryDialog::BudgetEntryDialog(QWidget* parent, const QString& caption, BudgetSheet& sheet,
+                                     int category)
+    : TemplateDialog(BudgetEntryTemplate(), parent), m_caption(caption), m_sheet(sheet),
+      m_category(category) {
+    CloseOnSessionEnd(this);
+    if (!m_sheet.CategoryItems(m_category, m_first, m_last)) {
+        m_first = 0;
+        m_last = -1;
+    }
+}
+
+void BudgetEntryDialog::setupWindow() {
+    setWindowTitle(m_caption);
+    for (int k = 1; k <= budget::MaxItems; ++k) {
+        const int j = m_category + k;
+        if (j > m_last) {
+            // Lines without an item take nothing, so that nothing typed there
+            // is lost without a word.
+            control(budgetentry::Budgeted + k)->setEnabled(false);
+            control(budgetentry::Actual + k)->setEnabled(false);
+            continue;
+        }
+        const BudgetRow& row = m_sheet.Row(j);
+        setControlText(budgetentry::Label + k, row.label);
+        setControlText(budgetentry::Budgeted + k, NumberText(row.budgeted, 2));
+        setControlText(budgetentry::Actual + k, NumberText(row.actual, 2));
+    }
+    // The first amount has the focus with its text selected, so that what is
+    // typed replaces it.
+    if (auto* first = control<QLineEdit>(budgetentry::Budgeted + 1); first && first->isEnabled()) {
+        first->setFocus(Qt::OtherFocusReason);
+        first->selectAll();
+    }
+    m_changed.clear();
+}
+
+void BudgetEntryDialog::controlNotify(int id, Notify what) {
+    const bool amount = id > budgetentry::Budgeted && id <= budgetentry::Actual + budget::MaxItems;
+    if (amount && what == Notify::Changed) {
+        m_changed.set();
+    } else if (id == budgetentry::Help && what == Notify::Clicked) {
+        HelpContext = helpctx::BudgetEntry;
+        ShowHelp(this, MainHelpFile(), helpctx::BudgetEntry);
+    }
+}
+
+bool BudgetEntryDialog::WriteBack() {
+    for (int j = m_first; j >= 1 && j <= m_last; ++j) {
+        const int k = j - m_category;
+        BudgetRow& row = m_sheet.Row(j);
+        row.budgeted = ParseNumber(controlText(budgetentry::Budgeted + k).left(kReadLimit));
+        row.actual = ParseNumber(controlText(budgetentry::Actual + k).left(kReadLimit));
+    }
+    return true;
+}
+
+void BudgetEntryDialog::okPressed() {
+    m_changed.saveIfChanged();
+    closeWindow(QDialog::Accepted);
+}
+
+void BudgetEntryDialog::cancelPressed() {
+    m_changed.clear();
+    TemplateDialog::cancelPressed();
+}
+
+bool BudgetEntryDialog::canClose() {
+    return m_changed.query();
+}
+
+void BudgetEntryDialog::closeEvent(QCloseEvent* event) {
+    // The close box and the system menu close the ordinary way, with the
+    // close query.
+    event->ignore();
+    closeWindow(QDialog::Rejected);
+}
+
+void RunBudgetEntry(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category) {
+    BudgetEntryDialog dialog(parent, caption, sheet, category);
+    dialog.exec();
+}

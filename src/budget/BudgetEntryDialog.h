@@ -1,0 +1,56 @@
+// The entry dialog of one budget category ("BUDGETENTRY"): the category's
+// items, up to ten, each with its budgeted and actual amount. OK writes the
+// amounts into the worksheet's rows; nothing reaches the table until the
+// worksheet is saved.
+#pragma once
+
+#include "toolkit/ChangedMark.h"
+#include "toolkit/TemplateDialog.h"
+
+class BudgetSheet;
+
+namespace budgetentry {
+// Control ids: item label k is Label + k, its amounts Budgeted + k and
+// Actual + k (k = 1 to 10).
+inline constexpr int Label = 100;
+inline constexpr int Budgeted = 110;
+inline constexpr int Actual = 120;
+inline constexpr int Help = 131;
+// The most characters a budgeted amount takes.
+inline constexpr int BudgetedLimit = 14;
+} // namespace budgetentry
+
+const dlg::Template& BudgetEntryTemplate();
+
+class BudgetEntryDialog : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    // The dialog of category row c of the sheet, captioned with its label.
+    BudgetEntryDialog(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category);
+
+    bool Modified() const { return m_changed.isSet(); }
+
+  protected:
+    void setupWindow() override;
+    void controlNotify(int id, Notify what) override;
+    void okPressed() override;
+    void cancelPressed() override;
+    bool canClose() override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Writes the amounts into the sheet's rows (always succeeds).
+    bool WriteBack();
+
+    QString m_caption;
+    BudgetSheet& m_sheet;
+    int m_category;
+    int m_first = 0;
+    int m_last = -1;
+    ChangedMark m_changed{QStringLiteral("Save changes to budget items?"),
+                          [this] { return WriteBack(); }, ChangedMark::Asker::Window};
+};
+
+// Runs the dialog of category row c modally; its outcome is not used.
+void RunBudgetEntry(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category);

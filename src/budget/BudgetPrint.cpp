@@ -1,0 +1,185 @@
+#include "budget/BudgetPrint.h"
+
+#include "budget/BudgetSheet.h"
+#include "device/PrintDevice.h"
+#include "print/PrintSettings.h"
+#include "store/Errors.h"
+#include "text/FieldText.h"
+
+#include <algorithm>
+
+using budget::Kind;
+using namespace budgetprint;
+
+namespace budgetprint {
+
+Line::Line() : m_text(LineWidth, QLatin1Char(' ')) {}
+
+void Line::Put(int start, const QString& text) {
+    const int from = std::max(start, 0);
+    for (int i = 0; i < text.size() && from + i < LineWidth; ++i) {
+        m_text[from + i] = text.at(i);
+    }
+}
+
+QString Line::Text() const {
+    qsizetype end = m_text.size();
+    while (end > 0 && m_text.at(end - 1) == QLatin1Char(' ')) {
+        --end;
+    }
+    return m_text.left(end);
+}
+
+} // namespace budgetprint
+
+namespace {
+
+class BudgetPrintout {
+  public:
+    BudgetPrintout(BudgetSheet& sheet, PrintDevice& device) : m_sheet(sheet), m_device(device) {
+        const TextMetrics metrics = device.GetTextMetrics();
+        m_lineHeight = std::max(static_cast<int>(metrics.height * 1.25), 1);
+        m_left = 5 * metrics.aveCharWidth;
+        m_linesPerPage = device.PrintableHeight() / m_lineHeight - 4;
+    }
+
+    // Prints every row; false when the printer refused a page.
+    bool Rows();
+    void EndLastPage() {
+        if (m_page > 0) {
+            EndPageOrWarn(m_device);
+        }
+    }
+
+  private:
+    void Print(const QString& text) {
+        if (!text.isEmpty()) {
+            m_device.TextOut(m_left, m_line * m_lineHeight, text,
+                             PrintDevice::AlignLeft | PrintDevice::AlignTop);
+        }
+        ++m_line;
+    }
+    void Amounts(Line& line, const QString& budgeted, const QString& actual) {
+        line.Put(BudgetedEnd - static_cast<int>(budgeted.size()), budgeted);
+        line.Put(ActualEnd - static_cast<int>(actual.size()), actual);
+    }
+    bool PageHeading();
+    void Row(std::int32_t r);
+
+    BudgetSheet& m_sheet;
+    PrintDevice& m_device;
+    int m_lineHeight = 1;
+    int m_left = 0;
+    int m_linesPerPage = 0;
+    int m_line = 9999;
+    int m_page = 0;
+    double m_categoryBudgeted = 0;
+    double m_categoryActual = 0;
+    double m_grandBudgeted = 0;
+    double m_grandActual = 0;
+};
+
+bool BudgetPrintout::PageHeading() {
+    if (m_page > 0 && !EndPageOrWarn(m_device)) {
+        return false;
+    }
+    if (!StartPageOrWarn(m_device)) {
+        return false;
+    }
+    ++m_page;
+    m_line = 4;
+    Line heading;
+    heading.Put(0, QStringLiteral("Budget Worksheet as of ") + TodayText());
+    heading.Put(PageNumberAt, QStringLiteral("Page: %1").arg(m_page));
+    Print(heading.Text());
+    Print(QString());
+    Print(QStringLiteral("Item                                     Budgeted         Actual"));
+    Print(QStringLiteral("-----------------------------------  -------------  -------------"));
+    return true;
+}
+
+void BudgetPrintout::Row(std::int32_t r) {
+    const engine::TableHandle table = m_sheet.Table();
+    const engine::RecordHandle record = m_sheet.Record();
+    if (EngineFailed(engine::GotoRecord(table, r)) || EngineFailed(engine::ReadRecord(record))) {
+        return;
+    }
+    Line line;
+    switch (budget::KindOf(FieldText(table, record, budget::RowKind))) {
+    case Kind::Blank:
+        Print(QString());
+        return;
+    case Kind::Category:
+        line.Put(CategoryAt, FieldText(table, record, budget::Label));
+        m_categoryBudgeted = 0;
+        m_categoryActual = 0;
+        break;
+    case Kind::Item: {
+        const QString budgeted = FieldText(table, record, budget::Budgeted);
+        const QString actual = FieldText(table, record, budget::Actual);
+        line.Put(LabelAt, FieldText(table, record, budget::Label));
+        Amounts(line, budgeted, actual);
+        m_categoryBudgeted += ParseNumber(budgeted);
+        m_grandBudgeted += ParseNumber(budgeted);
+        m_categoryActual += ParseNumber(actual);
+        m_grandActual += ParseNumber(actual);
+        break;
+    }
+    case Kind::Underline:
+        line.Put(
+            0, QStringLiteral("                                     -------------  -------------"));
+        break;
+    case Kind::SubTotal:
+        line.Put(SubTotalAt, QStringLiteral("Sub-total"));
+        Amounts(line, NumberText(m_categoryBudgeted, 2), NumberText(m_categoryActual, 2));
+        break;
+    case Kind::DoubleLine:
+        line.Put(
+            0, QStringLiteral("                                     =============  ============="));
+        break;
+    case Kind::GrandTotal:
+        line.Put(GrandTotalAt, QStringLiteral("*** Grand-total ==>"));
+        Amounts(line, NumberText(m_grandBudgeted, 2), NumberText(m_grandActual, 2));
+        break;
+    default:
+        return;
+    }
+    Print(line.Text());
+}
+
+bool BudgetPrintout::Rows() {
+    const std::int32_t rows = m_sheet.RowCount();
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        if (m_line >= m_linesPerPage && !PageHeading()) {
+            return false;
+        }
+        Row(r);
+    }
+    return true;
+}
+
+} // namespace
+
+void PrintBudget(BudgetSheet& sheet, PrintDevice& device) {
+    if (!sheet.IsOpen()) {
+        return;
+    }
+    BudgetSheet::BusyScope busy(sheet);
+    if (!StartDocOrWarn(device, QStringLiteral("Budget Worksheet"))) {
+        return;
+    }
+    BudgetPrintout printout(sheet, device);
+    if (!printout.Rows()) {
+        device.AbortDoc();
+        return;
+    }
+    printout.EndLastPage();
+    EndDocOrWarn(device);
+}
+
+void PrintBudgetWorksheet(QWidget* owner, BudgetSheet& sheet) {
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(owner);
+    if (device) {
+        PrintBudget(sheet, *device);
+    }
+}

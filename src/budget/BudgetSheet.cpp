@@ -1,0 +1,289 @@
+#include "budget/BudgetSheet.h"
+
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "text/FieldText.h"
+
+namespace budget {
+
+Kind KindOf(const QString& kindText) {
+    if (kindText.isEmpty()) {
+        return Kind::None;
+    }
+    const char16_t c = kindText.at(0).unicode();
+    if (c < u'1' || c > u'7') {
+        return Kind::None;
+    }
+    return static_cast<Kind>(c - u'0');
+}
+
+QString NotReadWholeText(bool tooManyRows, bool noGrandTotal) {
+    QString text = QStringLiteral("The budget worksheet could not be read whole.");
+    if (tooManyRows) {
+        text += QStringLiteral("\r\nOnly its first %1 rows are shown.").arg(MaxRows);
+    }
+    text += QStringLiteral("\r\nCategories that do not follow the worksheet's layout are shown but "
+                           "cannot be changed.");
+    if (noGrandTotal) {
+        text += QStringLiteral("\r\nThe worksheet has no grand total; the totals at its top count "
+                               "every item.");
+    }
+    return text;
+}
+
+} // namespace budget
+
+using budget::Kind;
+
+namespace {
+
+QString Amount(double value) {
+    return NumberText(value, 2);
+}
+
+void ShowMissing() {
+    notify::Show(QStringLiteral("Budget database is missing.\r\nPlease reinstall the software"),
+                 QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+}
+
+} // namespace
+
+BudgetSheet::BusyScope::BusyScope(BudgetSheet& sheet) : m_sheet(sheet) {
+    m_sheet.SetBusy(true);
+}
+
+BudgetSheet::BusyScope::~BusyScope() {
+    m_sheet.SetBusy(false);
+}
+
+BudgetSheet::BudgetSheet() = default;
+
+BudgetSheet::~BudgetSheet() {
+    Close();
+}
+
+bool BudgetSheet::Load() {
+    Close();
+    bool exists = false;
+    if (EngineFailed(engine::TableExists(budget::Schema.name(), exists))) {
+        return false;
+    }
+    if (!exists) {
+        ShowMissing();
+        return false;
+    }
+    if (!m_budget.open(budget::Schema) ||
+        EngineFailed(engine::CountRecords(m_budget.table(), m_rowCount))) {
+        Close();
+        return false;
+    }
+    {
+        BusyScope busy(*this);
+        ReadRows();
+        m_readWhole = CheckShape();
+        m_modified = false;
+    }
+    if (!m_readWhole) {
+        notify::Show(budget::NotReadWholeText(m_rowCount > budget::MaxRows, m_grandTotalRow == 0),
+                     QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+    }
+    return true;
+}
+
+void BudgetSheet::ReadRows() {
+    m_row.fill(BudgetRow{});
+    m_rows = static_cast<int>(std::min<std::int32_t>(std::max(m_rowCount, 0), budget::MaxRows));
+    m_grandTotalRow = 0;
+    const engine::TableHandle table = m_budget.table();
+    const engine::RecordHandle record = m_budget.record();
+    m_totalBudgeted = Amount(0);
+    m_totalActual = Amount(0);
+    double categoryBudgeted = 0;
+    double categoryActual = 0;
+    double grandBudgeted = 0;
+    double grandActual = 0;
+    int firstItem = 0;
+    for (int r = 1; r <= m_rows; ++r) {
+        if (EngineFailed(engine::GotoRecord(table, r)) ||
+            EngineFailed(engine::ReadRecord(record))) {
+            continue;
+        }
+        BudgetRow& row = Row(r);
+        row.kind = budget::KindOf(FieldText(table, record, budget::RowKind));
+        switch (row.kind) {
+        case Kind::Category:
+            row.label = FieldText(table, record, budget::Label);
+            break;
+        case Kind::Item:
+            row.label = FieldText(table, record, budget::Label);
+            row.budgetedText = FieldText(table, record, budget::Budgeted);
+            row.actualText = FieldText(table, record, budget::Actual);
+            row.budgeted = ParseNumber(row.budgetedText);
+            row.actual = ParseNumber(row.actualText);
+            categoryBudgeted += row.budgeted;
+            grandBudgeted += row.budgeted;
+            categoryActual += row.actual;
+            grandActual += row.actual;
+            if (firstItem == 0) {
+                firstItem = r;
+            }
+            break;
+        case Kind::SubTotal:
+            row.budgetedText = Amount(categoryBudgeted);
+            row.actualText = Amount(categoryActual);
+            categoryBudgeted = 0;
+            categoryActual = 0;
+            if (firstItem != 0) {
+                for (int k = firstItem; k < r; ++k) {
+                    Row(k).subTotalRow = r;
+                }
+            }
+            firstItem = 0;
+            break;
+        case Kind::GrandTotal:
+            if (m_grandTotalRow != 0) {
+                // A second grand total would show totals that nothing keeps up
+                // to date: it stays an empty row.
+                row.kind = Kind::None;
+                break;
+            }
+            row.budgetedText = Amount(grandBudgeted);
+            row.actualText = Amount(grandActual);
+            m_totalBudgeted = row.budgetedText;
+            m_totalActual = row.actualText;
+            m_grandTotalRow = r;
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_grandTotalRow == 0) {
+        m_totalBudgeted = Amount(grandBudgeted);
+        m_totalActual = Amount(grandActual);
+    }
+}
+
+bool BudgetSheet::CheckShape() {
+    bool whole = m_rowCount <= budget::MaxRows;
+    int seenGrandTotals = 0;
+    int r = 1;
+    while (r <= m_rows) {
+        const Kind kind = Row(r).kind;
+        if (kind == Kind::Category) {
+            const int c = r;
+            int last = c;
+            while (last + 1 <= m_rows && Row(last + 1).kind == Kind::Item) {
+                ++last;
+            }
+            const int items = last - c;
+            const int s = last + 2;
+            const bool fits = items >= 1 && items <= budget::MaxItems && s <= m_rows &&
+                              Row(last + 1).kind == Kind::Underline &&
+                              Row(s).kind == Kind::SubTotal && seenGrandTotals == 0;
+            if (fits) {
+                Row(c).lastItem = last;
+                r = s + 1;
+            } else {
+                whole = false;
+                r = last + 1;
+            }
+            continue;
+        }
+        switch (kind) {
+        case Kind::Blank:
+        case Kind::DoubleLine:
+            break;
+        case Kind::GrandTotal:
+            ++seenGrandTotals;
+            break;
+        default:
+            // Items, rules and sub-totals outside a category, rows that could
+            // not be read and second grand totals.
+            whole = false;
+            break;
+        }
+        ++r;
+    }
+    return whole && m_grandTotalRow != 0;
+}
+
+bool BudgetSheet::CategoryItems(int c, int& first, int& last) const {
+    if (c < 1 || c > m_rows || Row(c).kind != Kind::Category || Row(c).lastItem == 0) {
+        return false;
+    }
+    first = c + 1;
+    last = Row(c).lastItem;
+    return true;
+}
+
+void BudgetSheet::RecomputeCategory(int c) {
+    int first = 0;
+    int last = 0;
+    if (!CategoryItems(c, first, last)) {
+        return;
+    }
+    BudgetRow& subTotal = Row(last + 2);
+    double newBudgeted = 0;
+    double newActual = 0;
+    for (int j = first; j <= last; ++j) {
+        BudgetRow& item = Row(j);
+        item.budgetedText = Amount(item.budgeted);
+        item.actualText = Amount(item.actual);
+        newBudgeted += item.budgeted;
+        newActual += item.actual;
+    }
+    const double oldBudgeted = ParseNumber(subTotal.budgetedText);
+    const double oldActual = ParseNumber(subTotal.actualText);
+    subTotal.budgetedText = Amount(newBudgeted);
+    subTotal.actualText = Amount(newActual);
+
+    // The grand totals move by the change of this category, through the
+    // texts shown.
+    const QString& shownBudgeted =
+        m_grandTotalRow ? Row(m_grandTotalRow).budgetedText : m_totalBudgeted;
+    const QString& shownActual = m_grandTotalRow ? Row(m_grandTotalRow).actualText : m_totalActual;
+    m_totalBudgeted = Amount(newBudgeted + ParseNumber(shownBudgeted) - oldBudgeted);
+    m_totalActual = Amount(newActual + ParseNumber(shownActual) - oldActual);
+    if (m_grandTotalRow) {
+        Row(m_grandTotalRow).budgetedText = m_totalBudgeted;
+        Row(m_grandTotalRow).actualText = m_totalActual;
+    }
+    m_modified = true;
+}
+
+bool BudgetSheet::Save() {
+    if (!IsOpen()) {
+        return false;
+    }
+    BusyScope busy(*this);
+    const engine::TableHandle table = m_budget.table();
+    const engine::RecordHandle record = m_budget.record();
+    const bool saved = RunInTransaction([&] {
+        // Every row is passed in order, so that each move is one step from
+        // the row before; only item rows are read and written.
+        for (int r = 1; r <= m_rows; ++r) {
+            const BudgetRow& row = Row(r);
+            if (EngineFailed(engine::GotoRecord(table, r))) {
+                return false;
+            }
+            if (row.kind != Kind::Item) {
+                continue;
+            }
+            if (EngineFailed(engine::ReadRecord(record)) ||
+                EngineFailed(engine::PutDouble(record, budget::Budgeted, row.budgeted)) ||
+                EngineFailed(engine::PutDouble(record, budget::Actual, row.actual)) ||
+                EngineFailed(engine::UpdateRecord(record))) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (saved) {
+        m_modified = false;
+    }
+    return saved;
+}
+
+void BudgetSheet::Close() {
+    m_budget.close();
+}

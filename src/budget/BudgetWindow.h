@@ -1,0 +1,128 @@
+// The budget worksheet window ("BudgetWindow"): a child window of the main
+// window on the panel frame, with the title strip of column headings and
+// grand totals across the top, the scrolling sheet of rows in the middle and
+// the OK, Cancel, Help and Print buttons across the bottom. Amounts are
+// changed only through a category's entry dialog, opened from the
+// category's button; the window is the one place the sheet is saved.
+#pragma once
+
+#include "budget/BudgetSheet.h"
+#include "toolkit/ChangedMark.h"
+#include "toolkit/PanelFrame.h"
+
+#include <QFrame>
+#include <QVector>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace budgetwin {
+// Commands of the button bar.
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Help = 101;
+inline constexpr int Print = 102;
+// The button of category row r sends FirstCategory + r.
+inline constexpr int FirstCategory = 200;
+// The title strip's totals.
+inline constexpr int TotalBudgeted = 103;
+inline constexpr int TotalActual = 104;
+// The sheet scrolls in steps of this many pixels.
+inline constexpr int ScrollStep = 25;
+// The number by which the main window finds the worksheet.
+inline constexpr int PanelNumber = 0;
+
+// Line height of the display's default font: its height plus its external
+// leading, or plus a quarter of its height when the leading is 0.
+int LineHeight();
+} // namespace budgetwin
+
+// The strip of headings and the two grand totals.
+class BudgetTitleWindow : public QFrame {
+    Q_OBJECT
+
+  public:
+    BudgetTitleWindow(int lineHeight, QWidget* parent);
+
+    int StripHeight() const { return 3 * m_lineHeight; }
+    void SetTotals(const QString& budgeted, const QString& actual);
+    QLabel* Total(int id) const;
+
+  private:
+    int m_lineHeight;
+    QLabel* m_budgeted = nullptr;
+    QLabel* m_actual = nullptr;
+};
+
+// The rows of the sheet on a canvas that scrolls vertically.
+class BudgetSubWindow : public QFrame {
+    Q_OBJECT
+
+  public:
+    BudgetSubWindow(BudgetSheet& sheet, BudgetTitleWindow& title, int lineHeight, QWidget* parent);
+
+    // Shows the sheet's texts again (every row and the title strip's totals).
+    void Refresh();
+
+    QScrollBar* ScrollBar() const { return m_scroll; }
+    QWidget* Canvas() const { return m_canvas; }
+    QPushButton* CategoryButton(int row) const;
+    // The amount texts of row r (null for rows without them).
+    QLabel* BudgetedText(int row) const;
+    QLabel* ActualText(int row) const;
+    int LineHeight() const { return m_lineHeight; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    void MakeRows();
+    QLabel* Text(const QString& text, int x, int y, int width, Qt::Alignment align);
+    void Scrolled(int value);
+    // Category buttons send their commands to the worksheet window.
+    void SendToFrame(int command);
+
+    BudgetSheet& m_sheet;
+    BudgetTitleWindow& m_title;
+    int m_lineHeight;
+    QScrollBar* m_scroll = nullptr;
+    QWidget* m_canvas = nullptr;
+    QVector<QLabel*> m_budgeted; // by row number - 1
+    QVector<QLabel*> m_actual;
+    QVector<QPushButton*> m_buttons;
+};
+
+class BudgetWindow : public PanelFrame {
+    Q_OBJECT
+
+  public:
+    // Takes a loaded sheet.
+    explicit BudgetWindow(std::unique_ptr<BudgetSheet> sheet, QWidget* parent = nullptr);
+    ~BudgetWindow() override;
+
+    BudgetSheet& Sheet() { return *m_sheet; }
+    BudgetTitleWindow* Title() const { return m_title; }
+    BudgetSubWindow* Sub() const { return m_sub; }
+    ButtonBar* Buttons() const { return m_buttons; }
+
+    bool CanClose() override;
+
+  protected:
+    bool PanelCommand(int command) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Layout(int w, int h);
+    void OpenCategory(int row);
+
+    std::unique_ptr<BudgetSheet> m_sheet;
+    BudgetTitleWindow* m_title = nullptr;
+    BudgetSubWindow* m_sub = nullptr;
+    ButtonBar* m_buttons = nullptr;
+    // The close query; set from the sheet's modified mark when asked.
+    ChangedMark m_changed{QStringLiteral("Save changes to budget worksheet?"),
+                          [this] { return m_sheet->Save(); }, ChangedMark::Asker::Window};
+};

@@ -1,0 +1,19 @@
+#include "services/Services.h"
+
+#include "print/PrintSettings.h"
+#include "services/ServicesInfoDialog.h"
+#include "services/ServicesReports.h"
+
+void RunServicesDialog(QWidget* parent) {
+    ServicesInfoDialog dialog(parent);
+    if (dialog.opened()) {
+        dialog.exec();
+    }
+}
+
+void PrintServicesListCommand(QWidget* parent) {
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
+    if (device) {
+        PrintServicesList(*device);
+    }
+}

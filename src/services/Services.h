@@ -1,0 +1,13 @@
+// The services subsystem's entry points for the main window's command map.
+#pragma once
+
+class QWidget;
+
+// Command 1012 (Services): runs the services dialog modally over parent,
+// unless the Vendor table cannot be opened.
+void RunServicesDialog(QWidget* parent);
+
+// Command 1006 (print the services list): the print dialog, then the
+// services list on the chosen printer. Cancel in the print dialog prints
+// nothing.
+void PrintServicesListCommand(QWidget* parent);

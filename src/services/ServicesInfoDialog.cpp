@@ -1,0 +1,273 @@
+#include "services/ServicesInfoDialog.h"
+
+#include "help/ShowHelp.h"
+#include "print/PrintSettings.h"
+#include "services/ServicesReports.h"
+#include "services/ServicesTemplates.h"
+#include "store/Errors.h"
+#include "store/Notify.h"
+#include "toolkit/Busy.h"
+#include "toolkit/PhoneEdit.h"
+#include "toolkit/Shell.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <algorithm>
+
+using namespace tmpl::mainvendor;
+
+namespace {
+
+constexpr int kEdits[] = {Name, Address, Service, Phone, Contact, Quote, Date, Notes};
+
+bool IsEdit(int id) {
+    return std::find(std::begin(kEdits), std::end(kEdits), id) != std::end(kEdits);
+}
+
+} // namespace
+
+ServicesInfoDialog::ServicesInfoDialog(QWidget* parent)
+    : TemplateDialog(tmpl::MainVendor(), parent) {
+    Busy busy;
+    if (auto* phone = control<QLineEdit>(Phone)) {
+        FormatPhoneOnFocusOut(phone);
+    }
+    m_store.open();
+    OnSessionEnd(this, [this] { return queryEndSession(); });
+}
+
+ServicesInfoDialog::~ServicesInfoDialog() = default;
+
+void ServicesInfoDialog::setupWindow() {
+    if (m_store.vendorCount() == 0) {
+        newVendor();
+        if (QWidget* edit = control(Name)) {
+            edit->setFocus();
+        }
+        return;
+    }
+    // The name list opens once this dialog is on the screen.
+    QMetaObject::invokeMethod(
+        this, [this] { openNameList(); }, Qt::QueuedConnection);
+}
+
+VendorTexts ServicesInfoDialog::screenTexts() const {
+    VendorTexts texts;
+    texts.name = controlText(Name);
+    texts.address = controlText(Address);
+    texts.service = controlText(Service);
+    texts.phone = controlText(Phone);
+    texts.quote = controlText(Quote);
+    texts.contact = controlText(Contact);
+    texts.date = controlText(Date);
+    texts.notes = controlText(Notes);
+    return texts;
+}
+
+void ServicesInfoDialog::showTexts(const VendorTexts& texts) {
+    setControlText(Name, texts.name);
+    setControlText(Address, texts.address);
+    setControlText(Service, texts.service);
+    setControlText(Phone, texts.phone);
+    setControlText(Quote, texts.quote);
+    setControlText(Contact, texts.contact);
+    setControlText(Date, texts.date);
+    setControlText(Notes, texts.notes);
+}
+
+void ServicesInfoDialog::newVendor() {
+    m_store.prepareNew();
+    showTexts({});
+    m_new = true;
+    m_changed.clear();
+}
+
+bool ServicesInfoDialog::load() {
+    VendorTexts texts;
+    if (!m_store.load(texts)) {
+        return false;
+    }
+    showTexts(texts);
+    m_changed.clear();
+    m_new = false;
+    return true;
+}
+
+bool ServicesInfoDialog::save() {
+    Busy busy;
+    if (!m_store.save(screenTexts(), m_new)) {
+        return false;
+    }
+    m_changed.clear();
+    m_new = false;
+    return true;
+}
+
+bool ServicesInfoDialog::saveChecked() {
+    const auto refuse = [this](const QString& text, int id) {
+        notify::Show(text, QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        if (QWidget* edit = control(id)) {
+            edit->setFocus();
+        }
+        return false;
+    };
+    if (controlText(Name).trimmed().isEmpty()) {
+        return refuse(QStringLiteral("Please enter the vendor's name."), Name);
+    }
+    // The edit takes only digits and points; a text with more than one point
+    // or without a digit would be stored as 0.00.
+    const QString quote = controlText(Quote);
+    const bool hasDigit =
+        std::any_of(quote.begin(), quote.end(), [](QChar c) { return c.isDigit(); });
+    if (!quote.isEmpty() && (quote.count(QLatin1Char('.')) > 1 || !hasDigit)) {
+        return refuse(QStringLiteral("The quote is not an amount.\r\n"
+                                     "Type it with at most one decimal point, as 1250.50."),
+                      Quote);
+    }
+    return save();
+}
+
+void ServicesInfoDialog::openNameList() {
+    if (m_store.vendorCount() > 0) {
+        NameListDialog list(this);
+        for (const QString& line : m_store.listNames()) {
+            list.AddName(line);
+        }
+        list.exec();
+        activateWindow();
+    } else {
+        newVendor();
+    }
+    // Whatever the name list led to, the screen starts at the vendor's name
+    // (not at the control that had the focus before the list came up).
+    if (QWidget* edit = control(Name)) {
+        edit->setFocus();
+    }
+}
+
+void ServicesInfoDialog::finish(int result) {
+    QDialog::done(result);
+    // The dialog often ends right after a name list of its own closed, while
+    // the request to make it the active window again is still on its way;
+    // the window it was opened over takes the keyboard back explicitly.
+    if (QWidget* owner = parentWidget()) {
+        owner->window()->activateWindow();
+    }
+}
+
+void ServicesInfoDialog::showCorrupted() {
+    notify::Show(
+        QStringLiteral("Supplier file corrupted.\r\nRe-install the software and try again."),
+        QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+}
+
+void ServicesInfoDialog::NameListResult(NameListAction action, const QString& line) {
+    switch (action) {
+    case NameListAction::Edit:
+        if (m_store.find(line) && !load()) {
+            showCorrupted();
+        }
+        break;
+    case NameListAction::Add:
+        newVendor();
+        break;
+    case NameListAction::Delete:
+        if (!m_store.find(line)) {
+            break;
+        }
+        if (!load()) {
+            showCorrupted();
+        }
+        if (notify::Show(line, QStringLiteral("Delete?"), notify::Icon::Question,
+                         notify::Buttons::YesNo) == notify::AnswerYes) {
+            m_store.remove();
+        }
+        openNameList();
+        break;
+    case NameListAction::Close:
+        m_changed.clear();
+        finish(QDialog::Rejected);
+        break;
+    case NameListAction::Print:
+        if (!m_store.find(line)) {
+            break;
+        }
+        if (load()) {
+            printSheet();
+        } else {
+            showCorrupted();
+        }
+        openNameList();
+        break;
+    }
+}
+
+void ServicesInfoDialog::printSheet() {
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
+    if (device) {
+        PrintSupplierSheet(m_store.table(), m_store.record(), *device);
+    }
+}
+
+bool ServicesInfoDialog::messageReceived(const post::MessageEvent& message) {
+    if (message.message() == msg::NameListResult) {
+        const auto& result = static_cast<const NameListResultEvent&>(message);
+        NameListResult(result.action(), result.line());
+        return true;
+    }
+    return false;
+}
+
+void ServicesInfoDialog::controlNotify(int id, Notify what) {
+    switch (what) {
+    case Notify::Changed:
+        if (IsEdit(id)) {
+            m_changed.set();
+        }
+        break;
+    case Notify::FocusIn:
+        if (id == Notes) {
+            if (auto* edit = control<QPlainTextEdit>(Notes)) {
+                QTextCursor cursor = edit->textCursor();
+                cursor.movePosition(QTextCursor::Start);
+                edit->setTextCursor(cursor);
+            }
+        }
+        break;
+    case Notify::Clicked:
+        if (id == Help) {
+            ShowHelp(this, MainHelpFile(), HelpContext);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ServicesInfoDialog::okPressed() {
+    // A failed save (or a vendor without a name) keeps the dialog on the
+    // vendor with its changed mark, so nothing typed is lost.
+    if (m_changed.isSet() && (!controlsCanClose() || !m_changed.saveIfChanged())) {
+        return;
+    }
+    if (m_store.vendorCount() > 0) {
+        openNameList();
+    } else {
+        finish(QDialog::Accepted);
+    }
+}
+
+void ServicesInfoDialog::cancelPressed() {
+    m_changed.clear();
+    if (m_store.vendorCount() == 0 || EngineErrorFlag) {
+        finish(QDialog::Rejected);
+        return;
+    }
+    openNameList();
+}
+
+bool ServicesInfoDialog::queryEndSession() {
+    return controlsCanClose() && m_changed.query();
+}

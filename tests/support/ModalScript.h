@@ -1,0 +1,173 @@
+// Driving modal dialogs from a test. Modal dialogs run their own loops, so a
+// test lays out its steps first: a Script waits for the named dialog to come
+// up on top and then acts on it from a queued call, the way a user's clicks
+// arrive.
+//
+//     Script script;
+//     script.EditLine("Baker (#12)").Press("MainGuest", dlg::IdCancel);
+//     GuestInfoDialog dialog(nullptr);
+//     RunDialog(dialog, script);
+#pragma once
+
+#include "toolkit/MessageBox.h"
+#include "toolkit/NameListDialog.h"
+#include "toolkit/TemplateDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+
+class Script : public QObject {
+  public:
+    using Action = std::function<void(TemplateDialog*)>;
+
+    Script() {
+        connect(&m_tick, &QTimer::timeout, this, &Script::Tick);
+        m_tick.start(5);
+        m_watchdog.setSingleShot(true);
+        connect(&m_watchdog, &QTimer::timeout, this, &Script::GiveUp);
+        m_watchdog.start(20000);
+    }
+
+    // When the dialog of this template next comes up on top, act on it.
+    Script& On(const char* templateName, Action action) {
+        m_steps.push_back({QString::fromLatin1(templateName), std::move(action)});
+        return *this;
+    }
+
+    // The usual steps: on the shared name list, choose a line and Edit; on
+    // any dialog, click one button.
+    Script& EditLine(const QString& line);
+    Script& Press(const char* templateName, int button);
+
+    bool done() const { return m_steps.empty() && m_error.isEmpty(); }
+    QString report() const {
+        QString text = m_error;
+        if (!m_steps.empty()) {
+            text += QStringLiteral(" waiting for %1 (%2 steps left)")
+                        .arg(m_steps.front().name)
+                        .arg(m_steps.size());
+        }
+        return text;
+    }
+
+  private:
+    struct Step {
+        QString name;
+        Action action;
+    };
+
+    void Tick() {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top != m_top) {
+            m_top = top;
+            m_fresh = true;
+        }
+        if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
+            top->objectName() != m_steps.front().name) {
+            return;
+        }
+        m_fresh = false;
+        Action action = std::move(m_steps.front().action);
+        m_steps.pop_front();
+        QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
+        QTimer::singleShot(0, this, [dialog, action] {
+            // Keys and focus changes reach only the active window; on a busy
+            // machine the dialog may become active a little after it shows.
+            if (dialog && !dialog->isActiveWindow()) {
+                (void)QTest::qWaitForWindowActive(dialog, 5000);
+            }
+            if (dialog) {
+                action(dialog);
+            }
+        });
+    }
+
+    void GiveUp() {
+        m_error = QStringLiteral("gave up after 20 s;");
+        m_steps.clear();
+        while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            top->QDialog::done(QDialog::Rejected);
+            QApplication::processEvents();
+        }
+    }
+
+    QTimer m_tick;
+    QTimer m_watchdog;
+    std::deque<Step> m_steps;
+    QPointer<QWidget> m_top;
+    bool m_fresh = false;
+    QString m_error;
+};
+
+inline void Click(TemplateDialog* dialog, int id) {
+    auto* button = dialog->control<QAbstractButton>(id);
+    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline void Type(TemplateDialog* dialog, int id, const QString& text) {
+    QWidget* edit = dialog->control(id);
+    QVERIFY2(edit, qPrintable(QStringLiteral("no edit %1").arg(id)));
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+// A user's double-click: press and release, then the second press.
+inline void DoubleClickRow(QListWidget* list, int row) {
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The lines of a list box.
+inline QStringList Lines(TemplateDialog* dialog, int id) {
+    QStringList lines;
+    if (auto* list = dialog->control<QListWidget>(id)) {
+        for (int i = 0; i < list->count(); ++i) {
+            lines << list->item(i)->text();
+        }
+    }
+    return lines;
+}
+
+// Makes the first line of that text current.
+inline void SelectLine(TemplateDialog* dialog, int id, const QString& text) {
+    auto* list = dialog->control<QListWidget>(id);
+    QVERIFY2(list, qPrintable(QStringLiteral("no list %1").arg(id)));
+    const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    list->setCurrentItem(items.first());
+}
+
+inline Script& Script::EditLine(const QString& line) {
+    return On("NameList", [line](TemplateDialog* d) {
+        SelectLine(d, tmpl::namelist::List, line);
+        Click(d, tmpl::namelist::Edit);
+    });
+}
+
+inline Script& Script::Press(const char* templateName, int button) {
+    return On(templateName, [button](TemplateDialog* d) { Click(d, button); });
+}
+
+// Runs a dialog made by the test while the script acts on it.
+inline void RunDialog(QDialog& dialog, Script& script) {
+    dialog.exec();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+}
+
+// Every box shown since the last MessageBox::reset(), as "caption: text".
+inline QStringList Boxes() {
+    QStringList boxes;
+    for (const MessageBox::Shown& box : MessageBox::shown()) {
+        boxes << box.caption + QStringLiteral(": ") + box.text;
+    }
+    return boxes;
+}
