@@ -38,8 +38,9 @@ PreviewDevice::PreviewDevice(std::unique_ptr<PrintDevice> printer, QWidget* owne
 }
 
 PreviewDevice::~PreviewDevice() {
+    // A report that leaves without ending its document prints nothing.
     if (InDocument()) {
-        DoAbortDoc();
+        AbortDoc();
     }
     closeWindow();
 }
@@ -174,6 +175,8 @@ void PreviewDevice::closeWindow() {
     if (m_window) {
         PrintPreviewWindow* window = m_window;
         m_window = nullptr;
+        // The window may outlive the device until its deletion comes round.
+        window->detach();
         window->hide();
         window->deleteLater();
     }
@@ -220,7 +223,7 @@ QImage PreviewDevice::renderPage(int page, double scale) const {
 }
 
 PrintPreviewWindow::PrintPreviewWindow(PreviewDevice& device, QWidget* owner)
-    : QDialog(owner), m_device(device) {
+    : QDialog(owner), m_device(&device) {
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));
 
@@ -265,13 +268,17 @@ PrintPreviewWindow::PrintPreviewWindow(PreviewDevice& device, QWidget* owner)
     layout->addWidget(m_scroll, 1);
     m_scroll->viewport()->installEventFilter(this);
 
-    connect(print, &QPushButton::clicked, this,
-            [this] { m_device.decide(PreviewDevice::Decision::Print); });
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (m_device) {
+            m_device->decide(PreviewDevice::Decision::Print);
+        }
+    });
     connect(close, &QPushButton::clicked, this, [this] { reject(); });
     connect(m_first, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(m_previous, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(m_last, &QPushButton::clicked, this, [this] { showPage(m_device.finishedPages()); });
+    connect(m_last, &QPushButton::clicked, this,
+            [this] { showPage(m_device ? m_device->finishedPages() : 1); });
     connect(fitPage, &QPushButton::clicked, this, [this] { setZoom(Zoom::FitPage); });
     connect(fitWidth, &QPushButton::clicked, this, [this] { setZoom(Zoom::FitWidth); });
     connect(actual, &QPushButton::clicked, this, [this] { setZoom(Zoom::Actual); });
@@ -284,8 +291,14 @@ PrintPreviewWindow::PrintPreviewWindow(PreviewDevice& device, QWidget* owner)
 }
 
 void PrintPreviewWindow::reject() {
-    m_device.decide(PreviewDevice::Decision::Close);
+    if (m_device) {
+        m_device->decide(PreviewDevice::Decision::Close);
+    }
     QDialog::reject();
+}
+
+void PrintPreviewWindow::detach() {
+    m_device = nullptr;
 }
 
 bool PrintPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -311,7 +324,7 @@ void PrintPreviewWindow::keyPressEvent(QKeyEvent* event) {
         showPage(1);
         return;
     case Qt::Key_End:
-        showPage(m_device.finishedPages());
+        showPage(m_device ? m_device->finishedPages() : 1);
         return;
     default:
         QDialog::keyPressEvent(event);
@@ -319,7 +332,10 @@ void PrintPreviewWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void PrintPreviewWindow::showPage(int page) {
-    const int pages = m_device.finishedPages();
+    if (!m_device) {
+        return;
+    }
+    const int pages = m_device->finishedPages();
     page = std::clamp(page, 1, std::max(pages, 1));
     if (page != m_page) {
         m_page = page;
@@ -333,12 +349,15 @@ void PrintPreviewWindow::setZoom(Zoom zoom) {
 }
 
 double PrintPreviewWindow::scale() const {
-    const QRect paper = m_device.paperRect();
+    if (!m_device) {
+        return 1.0;
+    }
+    const QRect paper = m_device->paperRect();
     if (paper.isEmpty()) {
         return 1.0;
     }
     // 100 %: an inch of paper is an inch of the screen.
-    const double actual = logicalDpiX() / static_cast<double>(m_device.DpiX());
+    const double actual = logicalDpiX() / static_cast<double>(m_device->DpiX());
     const QSize room = m_scroll->viewport()->size() - QSize(2 * kPageMargin, 2 * kPageMargin);
     const double width = std::max(room.width(), 16) / static_cast<double>(paper.width());
     switch (m_zoom) {
@@ -356,17 +375,23 @@ double PrintPreviewWindow::scale() const {
 }
 
 QString PrintPreviewWindow::pageText() const {
-    const int pages = m_device.finishedPages();
+    if (!m_device) {
+        return {};
+    }
+    const int pages = m_device->finishedPages();
     QString text =
         QStringLiteral("Page %1 of %2").arg(std::min(m_page, std::max(pages, 1))).arg(pages);
-    if (!m_device.documentEnded()) {
+    if (!m_device->documentEnded()) {
         text += QStringLiteral("...");
     }
     return text;
 }
 
 void PrintPreviewWindow::pagesChanged() {
-    const int pages = m_device.finishedPages();
+    if (!m_device) {
+        return;
+    }
+    const int pages = m_device->finishedPages();
     m_pageLabel->setText(pageText());
     m_first->setEnabled(m_page > 1);
     m_previous->setEnabled(m_page > 1);
@@ -378,10 +403,10 @@ void PrintPreviewWindow::pagesChanged() {
 }
 
 void PrintPreviewWindow::refresh() {
-    if (m_device.finishedPages() == 0) {
+    if (!m_device || m_device->finishedPages() == 0) {
         return;
     }
-    m_shown = m_device.renderPage(m_page, scale());
+    m_shown = m_device->renderPage(m_page, scale());
     QPixmap pixmap = QPixmap::fromImage(m_shown);
     m_pageView->setPixmap(pixmap);
     m_pageView->resize(pixmap.size() + QSize(2 * kPageMargin, 2 * kPageMargin));

@@ -115,6 +115,8 @@ class PrintPreviewWindow : public QDialog {
     QString pageText() const;
     // More pages came, or the document ended.
     void pagesChanged();
+    // The device is going: the window shows nothing more of it.
+    void detach();
 
   protected:
     void reject() override;
@@ -124,7 +126,7 @@ class PrintPreviewWindow : public QDialog {
   private:
     void refresh();
 
-    PreviewDevice& m_device;
+    PreviewDevice* m_device = nullptr;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_pageView = nullptr;
     QLabel* m_pageLabel = nullptr;
