@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -261,6 +262,47 @@ class TestPrintPreview : public QObject {
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().text, QStringLiteral("Spooler error.  Unable to print."));
         QCOMPARE(recording->Count(DeviceCall::AbortDoc), 1);
+    }
+
+    // A report that abandons its document (or drops the device in the middle
+    // of it) closes the window, and nothing reaches the printer.
+    void abandonedDocumentClosesTheWindow_data() {
+        QTest::addColumn<bool>("dropDevice");
+        QTest::newRow("AbortDoc") << false;
+        QTest::newRow("device dropped") << true;
+    }
+    void abandonedDocumentClosesTheWindow() {
+        QFETCH(bool, dropDevice);
+        auto recording = std::make_shared<DeviceRecording>();
+        DialogScript script;
+        script.answerPrint(PrintDialogAnswer::Previewed(QueueSetup(QStringLiteral("Office"))));
+        SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) {
+            return std::make_unique<RecordingDevice>(recording);
+        });
+        QPointer<PrintPreviewWindow> shown;
+        {
+            auto device = GetPrinterDC(nullptr);
+            QVERIFY(device);
+            auto* preview = dynamic_cast<PreviewDevice*>(device.get());
+            QVERIFY(preview);
+            QVERIFY(device->StartDoc(QStringLiteral("Abandoned")));
+            for (int page = 0; page < 2; ++page) {
+                QVERIFY(device->StartPage());
+                device->TextOut(10, 10, QStringLiteral("Page %1").arg(page + 1));
+                QVERIFY(device->EndPage());
+            }
+            shown = preview->window();
+            QVERIFY(shown && shown->isVisible());
+            QCOMPARE(shown->pageText(), QStringLiteral("Page 1 of 2..."));
+            if (!dropDevice) {
+                device->AbortDoc();
+                QVERIFY(!preview->window());
+            }
+        }
+        QVERIFY(!shown || !shown->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shown.isNull());
+        QVERIFY(recording->calls.isEmpty());
     }
 
     void navigationAndZoom() {
