@@ -151,7 +151,8 @@ Result CloseMemo(MemoHandle memo, int keep = 1);
 // file of the transaction committed or none: the next session (or the next
 // open of one of its files) puts back the state before an unfinished commit.
 // It leaves "Commit.pending" and "<Table>.DB-held" files for that while it
-// commits.
+// commits. The held journals are hard links; on a file system without them
+// (FAT) the files commit one after the other, each on its own.
 Result BeginTransaction();
 Result CommitTransaction();
 Result RollbackTransaction();
@@ -183,10 +184,18 @@ Result RecoverTableFile(const QString& fileName);
 // answers InvalidFileName; neither is ever replaced.
 Result ReleaseTableFiles();
 
+// Checks a table file anywhere (for example a backup copy) without changing
+// it: SQLite's quick check and the engine's own schema tables. Ok for a
+// sound table file, TableCorrupted for a damaged file or one that is not a
+// table, CouldNotFindFile when there is no regular file at the path.
+Result CheckTableFile(const QString& path);
+
 // ---- Test-only fault injection ----------------------------------------------
 // Makes the n-th call (counting from 1, from now) of the named operation
 // (the function name above, e.g. "UpdateRecord") answer `code` without doing
 // anything. One fault per operation; cleared by ClearFaults or by firing.
+// "CommitFile" names the commit of one table file inside CommitTransaction,
+// so that a commit failing after other files of it committed can be tested.
 void InjectFault(const char* operation, int nthCall, Result code);
 void ClearFaults();
 

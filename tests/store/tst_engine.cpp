@@ -83,6 +83,7 @@ class TestEngine : public QObject {
     void walkWithWritesKeepsItsPlace();
     void changesThroughAnotherHandle();
     void recordNumbersFollowChanges();
+    void indexAddedUnderAnOpenTable();
     void endOfTableAndEmptyTable();
     void secondaryIndexOrder();
     void textOrderIsAReadersOrder();
@@ -100,6 +101,8 @@ class TestEngine : public QObject {
     void damagedFileGivesCorruptCode();
     void readOnlyFile();
     void transactionRollsBackEveryTable();
+    void commitFailingMidwayUndoesEveryFile_data();
+    void commitFailingMidwayUndoesEveryFile();
     void crashMidChangeIsRecovered();
     void changesMadeMidWalkAreOnDisk();
     void faultHookFiresOnNthCall();
@@ -491,6 +494,32 @@ void TestEngine::recordNumbersFollowChanges() {
     QCOMPARE(nameAt(3), QString("4"));
     QCOMPARE(nameAt(2), QString("3"));
     QCOMPARE(GotoRecord(a.t, 7), ArgumentOutOfRange);
+}
+
+// A primary index added (and taken back by a rollback) while a table is
+// open in stored order: the open table walks in the new order from its
+// current record on.
+void TestEngine::indexAddedUnderAnOpenTable() {
+    DataDir dir;
+    MakePeople(0);
+    Open p("People");
+    for (int family : {5, 1, 4, 2, 3}) {
+        QCOMPARE(p.add(family, 1, QString::number(family)), Ok);
+    }
+    QCOMPARE(GotoRecord(p.t, 3), Ok); // "4" in stored order
+    QCOMPARE(BeginTransaction(), Ok);
+    QCOMPARE(AddIndex("People", 2, {}, PrimaryIndex), Ok);
+    QCOMPARE(GotoNext(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("5")); // after "4" in key order
+    QCOMPARE(GotoRecord(p.t, 2), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("2"));
+    QCOMPARE(RollbackTransaction(), Ok);
+    QCOMPARE(GotoNext(p.t), Ok); // after "2" in stored order again
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(p.name(), QString("3"));
+    QCOMPARE(p.walk(), QStringList({"5", "1", "4", "2", "3"}));
 }
 
 void TestEngine::endOfTableAndEmptyTable() {
@@ -896,6 +925,58 @@ void TestEngine::transactionRollsBackEveryTable() {
     InitSession("NUPTOVA", 2);
     Open p("People");
     QCOMPARE(p.walk(), QStringList({"A", "C"}));
+}
+
+void TestEngine::commitFailingMidwayUndoesEveryFile_data() {
+    QTest::addColumn<int>("failingFile"); // which file's commit fails
+    QTest::newRow("the first file") << 1;
+    QTest::newRow("the second file, after the first committed") << 2;
+    QTest::newRow("the third file, after two committed") << 3;
+}
+
+// A transaction over three files whose commit fails at one of them (for
+// example a full disk): every file is as before the transaction, and a
+// later transaction commits as usual.
+void TestEngine::commitFailingMidwayUndoesEveryFile() {
+    QFETCH(int, failingFile);
+    DataDir dir;
+    const QStringList tables{"People", "Seats", "Gifts"};
+    for (const QString& name : tables) {
+        QCOMPARE(CreateTable(name, {"Family", "Member", "Name"}, {"S", "S", "A12"}), Ok);
+        QCOMPARE(AddIndex(name, 2, {}, PrimaryIndex), Ok);
+        Open t(name);
+        QCOMPARE(t.add(1, 1, "Before"), Ok);
+    }
+    auto save = [&](const QString& text) {
+        QCOMPARE(BeginTransaction(), Ok);
+        for (const QString& name : tables) {
+            Open t(name);
+            QCOMPARE(t.add(2, 1, text), Ok);
+            QCOMPARE(GotoFirst(t.t), Ok);
+            QCOMPARE(ReadRecord(t.r), Ok);
+            PutText(t.r, 3, text);
+            QCOMPARE(UpdateRecord(t.r), Ok);
+        }
+    };
+    save("Lost");
+    InjectFault("CommitFile", failingFile, DiskFull);
+    QCOMPARE(CommitTransaction(), DiskFull);
+    QVERIFY(!InTransaction());
+    for (const QString& name : tables) {
+        Open t(name);
+        QCOMPARE(t.walk(), QStringList({"Before"}));
+        QVERIFY(!QFile::exists(dir.file(name + ".DB-held")));
+        QVERIFY(!QFile::exists(dir.file(name + ".DB-journal")));
+    }
+    QVERIFY(!QFile::exists(dir.file("Commit.pending")));
+    save("Saved");
+    QCOMPARE(CommitTransaction(), Ok);
+    QCOMPARE(EndSession(), Ok);
+    QCOMPARE(InitSession("NUPTOVA", 2), Ok);
+    for (const QString& name : tables) {
+        Open t(name);
+        QCOMPARE(t.walk(), QStringList({"Saved", "Saved"}));
+    }
 }
 
 void TestEngine::tableHeldByATransactionIsNotReplaced() {

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -153,6 +155,7 @@ class TestEngineFiles : public QObject {
     void linkToAFileIsFollowed();
     void protectedDirectoryRefusesSaves();
     void filesReplacedBehindTheEngine();
+    void checkOfAFileAnywhere();
 };
 
 void TestEngineFiles::journalsThatDoNotBelongAreSetAside_data() {
@@ -436,6 +439,39 @@ void TestEngineFiles::filesReplacedBehindTheEngine() {
     QCOMPARE(ReleaseTableFiles(), OperationOnOpenTable);
     QCOMPARE(CloseTable(t), Ok);
     QCOMPARE(ReleaseTableFiles(), Ok);
+}
+
+void TestEngineFiles::checkOfAFileAnywhere() {
+    DataDir dir;
+    MakeTable("People");
+    Fill("People", 300, "A guest of the couple");
+    QCOMPARE(ReleaseTableFiles(), Ok);
+    QVERIFY(QDir(dir.path()).mkdir("backup"));
+    const QString copy = dir.file("backup/People.DB");
+    QVERIFY(QFile::copy(dir.file("People.DB"), copy));
+    const QByteArray sound = Digest(copy);
+    QCOMPARE(CheckTableFile(copy), Ok);
+    QCOMPARE(Digest(copy), sound); // read only
+    QVERIFY(!QFile::exists(copy + "-journal"));
+    QCOMPARE(CheckTableFile(dir.file("backup/Missing.DB")), CouldNotFindFile);
+    QCOMPARE(CheckTableFile(dir.file("backup")), CouldNotFindFile);
+    // An SQLite file without the engine's tables, and damaged copies.
+    sqlite3* other = nullptr;
+    const QString foreign = dir.file("backup/Foreign.DB");
+    QCOMPARE(sqlite3_open(QFile::encodeName(foreign).constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "CREATE TABLE t (a)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    QCOMPARE(CheckTableFile(foreign), TableCorrupted);
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(file.size() / 2);
+    file.write(QByteArray(4096, '\0'));
+    file.close();
+    QCOMPARE(CheckTableFile(copy), TableCorrupted);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("not a table at all");
+    file.close();
+    QCOMPARE(CheckTableFile(copy), TableCorrupted);
 }
 
 QTEST_GUILESS_MAIN(TestEngineFiles)

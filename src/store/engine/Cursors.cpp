@@ -350,6 +350,43 @@ void RecordChanged(File& file, qint64 rowid, Change change, const QVector<QVaria
     }
 }
 
+void OrderChanged(File& file) {
+    for (auto& [handle, table] : g.tables) {
+        Table& t = *table;
+        if (t.file != &file) {
+            continue;
+        }
+        LetGo(t);
+        SetupOrder(t);
+        t.position = 0;
+        t.rowStale = false;
+        if (t.current == 0) {
+            continue;
+        }
+        Result r = Ok;
+        sqlite3_stmt* st = Prepare(file, file.readSql, r);
+        bool found = false;
+        if (st) {
+            sqlite3_bind_int64(st, 1, t.current);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                QVector<QVariant> values(file.fields.size());
+                for (int i = 0; i < file.fields.size(); ++i) {
+                    values[i] = ColumnValue(st, i, file.fields[i]);
+                }
+                t.key = KeyFromValues(t, values);
+                found = true;
+            }
+            sqlite3_reset(st);
+        }
+        if (!found) {
+            // Gone: the next step starts from the first record.
+            t.current = 0;
+            t.vanished = false;
+            t.key.clear();
+        }
+    }
+}
+
 const QVector<QVariant>* ValuesBeforeChange(Table& t, QVector<QVariant>& buffer) {
     if (t.rowStale || !StandsOnCurrent(t)) {
         return nullptr;

@@ -582,3 +582,34 @@ void ReleaseFile(File* file) {
 }
 
 } // namespace engine::detail
+
+namespace engine {
+
+using namespace detail;
+
+Result CheckTableFile(const QString& path) {
+    if (Result r = Enter("CheckTableFile"); r != Ok) {
+        return r;
+    }
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return CouldNotFindFile;
+    }
+    File file;
+    file.path = path;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &file.db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        return MapSqlite(rc);
+    }
+    sqlite3_extended_result_codes(file.db, 1);
+    sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation,
+                                nullptr);
+    Result r = QuickCheck(file.db);
+    if (r == Ok) {
+        r = LoadSchema(file);
+    }
+    return (r == GeneralSystemError) ? TableCorrupted : r;
+}
+
+} // namespace engine

@@ -227,6 +227,10 @@ const QVector<QVariant>* ValuesBeforeChange(Table& table, QVector<QVariant>& buf
 // After a rollback or a change of many records: positions are kept, counts
 // and statements are read again.
 void FileReverted(File& file);
+// After the file's indexes or records were put back or changed under every
+// table: each table's order is set up again and its current record's place
+// read anew.
+void OrderChanged(File& file);
 // Reads the current record from the statement standing on it; false when
 // none does.
 bool ReadFromRow(Table& table, QVector<QVariant>& values);

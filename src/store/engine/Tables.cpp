@@ -32,11 +32,7 @@ bool Busy(const QString& path) {
 // new order.
 void IndexesChanged(File& file) {
     DropStatements(file);
-    for (auto& [handle, table] : g.tables) {
-        if (table->file == &file) {
-            SetupOrder(*table);
-        }
-    }
+    OrderChanged(file);
 }
 
 Result ExecChange(File& file, const QByteArray& sql) {

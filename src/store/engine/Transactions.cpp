@@ -29,6 +29,16 @@ Result Step(File& file, const QByteArray& sql) {
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? Ok : MapWriteFailure(file.db, rc);
 }
 
+// The commit of one file of a session's transaction ("CommitFile" can be
+// made to fail by the fault hook, after the files before it committed).
+Result CommitFile(File& file) {
+    Result fault = Ok;
+    if (FaultFires("CommitFile", fault)) {
+        return fault;
+    }
+    return Step(file, QByteArrayLiteral("COMMIT"));
+}
+
 } // namespace
 
 // A walk or a report reads many records, often one statement each; each
@@ -261,6 +271,7 @@ void AfterRollback(File& file) {
     DropStatements(file);
     // The cached schema may have changed with the rollback.
     LoadSchema(file);
+    OrderChanged(file);
 }
 
 // Commits the files one after the other; used when the files cannot be
@@ -268,7 +279,7 @@ void AfterRollback(File& file) {
 Result CommitEach(const std::vector<File*>& joined) {
     Result result = Ok;
     for (File* file : joined) {
-        Result r = result == Ok ? Step(*file, "COMMIT") : result;
+        Result r = result == Ok ? CommitFile(*file) : result;
         if (r != Ok) {
             Exec(file->db, "ROLLBACK");
             AfterRollback(*file);
@@ -343,7 +354,7 @@ Result CommitTogether(const std::vector<File*>& joined) {
     // 3. Every file commits.
     size_t committed = 0;
     for (; committed < joined.size(); ++committed) {
-        result = Step(*joined[committed], "COMMIT");
+        result = CommitFile(*joined[committed]);
         if (result != Ok) {
             break;
         }
