@@ -12,6 +12,7 @@
 // vendors may cost at most twelve times the time. Usage: bench_services
 // [repetitions] (default 5); the best of the repetitions counts.
 #include "support/BenchTools.h"
+#include "support/PdfBaseline.h"
 
 #include "device/PainterDevice.h"
 #include "services/ServicesInfoDialog.h"
@@ -206,10 +207,7 @@ void ListIntoPdf(const QString& file) {
 
 void BaselineIntoPdf(const QString& file) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setResolution(PainterDevice::Resolution);
-    printer.setPageLayout(DefaultPdfPageLayout());
+    SetUpPdfPrinter(printer, file);
     BaselineServicesList(printer);
 }
 
