@@ -17,6 +17,11 @@
 #include <limits>
 #include <vector>
 
+// The time since the timer started, in milliseconds.
+inline double ElapsedMs(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 // The best of `repetitions` runs, in milliseconds.
 inline double BestMs(int repetitions, const std::function<void()>& run) {
     double best = std::numeric_limits<double>::max();
@@ -24,9 +29,15 @@ inline double BestMs(int repetitions, const std::function<void()>& run) {
         QElapsedTimer timer;
         timer.start();
         run();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        best = std::min(best, ElapsedMs(timer));
     }
     return best;
+}
+
+// The middle one of some times (the upper middle of an even number).
+inline double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // A table file opened read-only for a baseline that reads it with plain SQL.
