@@ -15,6 +15,7 @@
 #include "support/PdfBaseline.h"
 #include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
+#include "support/WeddingDir.h"
 
 #include "cards/Invitations.h"
 #include "cards/PlaceCards.h"
@@ -164,13 +165,10 @@ struct Timings {
 };
 
 bool Measure(int families, int runs, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     engine::PutText(WeddingRecord.record(), wedd::Address, QStringLiteral("R. Orvelle\r\nBox 5"));
     engine::PutText(WeddingRecord.record(), wedd::Initial, QStringLiteral("O"));
     engine::UpdateRecord(WeddingRecord.record());
@@ -194,9 +192,6 @@ bool Measure(int families, int runs, Timings& t) {
         PrintInvitationAddresses(device, font, InvitationKind::Labels, 0, 0);
     });
     t.labelsBase = BestMs(runs, [&] { BaselineLabels(base); });
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::rootPath());
     return !EngineErrorFlag;
 }
 

@@ -16,6 +16,7 @@
 #include "support/PdfBaseline.h"
 #include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
+#include "support/WeddingDir.h"
 
 #include "device/PainterDevice.h"
 #include "guests/GuestInfoDialog.h"
@@ -261,13 +262,10 @@ struct Timings {
 };
 
 bool Measure(int families, int repetitions, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     SyntheticWeddingCounts counts;
     QElapsedTimer made;
     made.start();
@@ -306,9 +304,6 @@ bool Measure(int families, int repetitions, Timings& t) {
         BaselineGuestList(printer, pdfLineHeight, fm.averageCharWidth(), lines);
     });
 
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::tempPath());
     return true;
 }
 

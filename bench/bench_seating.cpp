@@ -21,6 +21,7 @@
 #include "support/BenchTools.h"
 #include "support/PdfBaseline.h"
 #include "support/SyntheticWedding.h"
+#include "support/WeddingDir.h"
 
 #include "device/PainterDevice.h"
 #include "seating/SeatingLayoutDialog.h"
@@ -250,13 +251,10 @@ struct Timings {
 };
 
 bool Measure(int families, int tables, int runs, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     SyntheticWeddingCounts counts;
     std::int16_t fullTable = 0;
     std::int16_t fullSeats = 0;
@@ -292,9 +290,6 @@ bool Measure(int families, int tables, int runs, Timings& t) {
         BaselineList(printer);
     });
 
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::tempPath());
     return !EngineErrorFlag;
 }
 

@@ -13,6 +13,7 @@
 // [repetitions] (default 5); the best of the repetitions counts.
 #include "support/BenchTools.h"
 #include "support/PdfBaseline.h"
+#include "support/WeddingDir.h"
 
 #include "device/PainterDevice.h"
 #include "services/ServicesInfoDialog.h"
@@ -219,13 +220,10 @@ struct Timings {
 };
 
 bool Measure(int vendors, int repetitions, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     QElapsedTimer made;
     made.start();
     if (!MakeVendors(vendors)) {
@@ -247,9 +245,6 @@ bool Measure(int vendors, int repetitions, Timings& t) {
     t.pdfBase =
         BestMs(repetitions, [&] { BaselineIntoPdf(dir.filePath(QStringLiteral("base.pdf"))); });
 
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::tempPath());
     return true;
 }
 
