@@ -11,8 +11,11 @@
 // The targets hold at 2,000 families; the run at 200 families is shown for
 // the scaling (ten times the families may cost at most twelve times the
 // time). Usage: bench_cards [repetitions] (default 3); the best counts.
+#include "support/BenchTools.h"
+#include "support/PdfBaseline.h"
 #include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
+#include "support/WeddingDir.h"
 
 #include "cards/Invitations.h"
 #include "cards/PlaceCards.h"
@@ -51,17 +54,6 @@ QString PictureFile() {
         .filePath(QStringLiteral("../bin/Couple.BMP"));
 }
 
-double Fastest(int runs, const std::function<void()>& work) {
-    double fastest = std::numeric_limits<double>::max();
-    while (runs-- > 0) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        fastest = std::min(fastest, clock.nsecsElapsed() / 1e6);
-    }
-    return fastest;
-}
-
 // Seats the first twelve members of Names at table 1.
 bool SeatTwelve() {
     TableRecord members;
@@ -89,40 +81,6 @@ bool SeatTwelve() {
     });
 }
 
-// Every row of one query over the table files (the first one opened, the
-// others attached by name), each column as text.
-using RawRows = std::vector<QStringList>;
-RawRows Query(const char* sql, const char* main, std::initializer_list<const char*> attached = {}) {
-    RawRows rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(main, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        for (const char* file : attached) {
-            const QByteArray attach = QByteArray("ATTACH DATABASE '") + file + ".DB' AS " + file;
-            sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
-        }
-        const auto collect = [](void* out, int columns, char** values, char**) {
-            QStringList row;
-            for (int c = 0; c < columns; ++c) {
-                row << (values[c] ? QString::fromUtf8(values[c]) : QString());
-            }
-            static_cast<RawRows*>(out)->push_back(row);
-            return 0;
-        };
-        if (sqlite3_exec(db, sql, collect, &rows, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "baseline query failed: %s\n", sqlite3_errmsg(db));
-        }
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
-void PreparePrinter(QPrinter& printer, const QString& file) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setResolution(PainterDevice::Resolution);
-    printer.setPageLayout(DefaultPdfPageLayout());
-}
-
 QFont Font(int pixelHeight) {
     QFont font(QStringLiteral("Liberation Serif"));
     font.setBold(true);
@@ -141,7 +99,7 @@ void Turned(QPainter& painter, int x, int y, int degrees, const QString& text) {
 
 void BaselineCards(const QString& file) {
     QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer, file);
+    SetUpPdfPrinter(printer, file);
     const QImage picture(PictureFile());
     QPainter painter(&printer);
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
@@ -149,10 +107,10 @@ void BaselineCards(const QString& file) {
     const int v = page.height();
     int count = 0;
     for (const QStringList& row :
-         Query("SELECT n.f3, g.f2 FROM records s LEFT JOIN Guest.records g ON g.f1 = s.f1 "
-               "LEFT JOIN Names.records n ON n.f1 = s.f1 AND n.f2 = s.f2 WHERE s.f3 = 1 "
-               "ORDER BY s.f1, s.f2",
-               "Seating.DB", {"Guest", "Names"})) {
+         QueryRows("SELECT n.f3, g.f2 FROM records s LEFT JOIN Guest.records g ON g.f1 = s.f1 "
+                   "LEFT JOIN Names.records n ON n.f1 = s.f1 AND n.f2 = s.f2 WHERE s.f3 = 1 "
+                   "ORDER BY s.f1, s.f2",
+                   "Seating.DB", {"Guest", "Names"})) {
         if (count == 4) {
             printer.newPage();
             count = 0;
@@ -171,9 +129,9 @@ void BaselineCards(const QString& file) {
 
 void BaselineLabels(const QString& file) {
     QPrinter printer(QPrinter::HighResolution);
-    PreparePrinter(printer, file);
+    SetUpPdfPrinter(printer, file);
     QPainter painter(&printer);
-    const RawRows wedding = Query("SELECT f5, f6 FROM records", "WeddInit.DB");
+    const RawRows wedding = QueryRows("SELECT f5, f6 FROM records", "WeddInit.DB");
     const QStringList returnLines = SplitLines(wedding.empty() ? QString() : wedding[0][0]);
     const QString initial = wedding.empty() ? QString() : wedding[0][1];
     const auto block = [&](int left, int top, const QStringList& lines, int pixels) {
@@ -183,7 +141,8 @@ void BaselineLabels(const QString& file) {
         }
     };
     int count = 0;
-    for (const QStringList& row : Query("SELECT f3, f13 FROM records ORDER BY f2", "Guest.DB")) {
+    for (const QStringList& row :
+         QueryRows("SELECT f3, f13 FROM records ORDER BY f2", "Guest.DB")) {
         if (count == 3) {
             printer.newPage();
             count = 0;
@@ -206,13 +165,10 @@ struct Timings {
 };
 
 bool Measure(int families, int runs, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     engine::PutText(WeddingRecord.record(), wedd::Address, QStringLiteral("R. Orvelle\r\nBox 5"));
     engine::PutText(WeddingRecord.record(), wedd::Initial, QStringLiteral("O"));
     engine::UpdateRecord(WeddingRecord.record());
@@ -226,33 +182,17 @@ bool Measure(int families, int runs, Timings& t) {
     const FontDescription font = StartingReportFont();
     const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
     const QString base = dir.filePath(QStringLiteral("base.pdf"));
-    t.cards = Fastest(runs, [&] {
+    t.cards = BestMs(runs, [&] {
         PainterDevice device(PdfSetup(ours));
         PrintPlaceCards(device, font, PictureFile(), kTable);
     });
-    t.cardsBase = Fastest(runs, [&] { BaselineCards(base); });
-    t.labels = Fastest(runs, [&] {
+    t.cardsBase = BestMs(runs, [&] { BaselineCards(base); });
+    t.labels = BestMs(runs, [&] {
         PainterDevice device(PdfSetup(ours));
         PrintInvitationAddresses(device, font, InvitationKind::Labels, 0, 0);
     });
-    t.labelsBase = Fastest(runs, [&] { BaselineLabels(base); });
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::rootPath());
+    t.labelsBase = BestMs(runs, [&] { BaselineLabels(base); });
     return !EngineErrorFlag;
-}
-
-void Ratio(const char* name, int families, double ours, double base, bool judged) {
-    const double ratio = ours / base;
-    std::printf("  %-11s %5d families: %9.2f ms vs baseline %9.2f ms  ratio %5.2f  %s\n", name,
-                families, ours, base, ratio,
-                !judged ? "" : (ratio <= 2 ? "(target <= 2) ok" : "(target <= 2) OVER"));
-}
-
-void Scaling(const char* name, double small, double large) {
-    const double ratio = large / small;
-    std::printf("  %-11s ten times the families: x%5.2f  (target <= 12) %s\n", name, ratio,
-                ratio <= 12 ? "ok" : "OVER");
 }
 
 } // namespace
@@ -272,11 +212,11 @@ int main(int argc, char** argv) {
     std::printf("\nRatios against the same-run baselines (best of %d):\n", runs);
     for (const auto& [families, t] : {std::pair{200, small}, std::pair{2000, large}}) {
         const bool judged = families == 2000;
-        Ratio("place cards", families, t.cards, t.cardsBase, judged);
-        Ratio("labels", families, t.labels, t.labelsBase, judged);
+        PrintRatio("place cards", families, "families", t.cards, t.cardsBase, 2, judged);
+        PrintRatio("labels", families, "families", t.labels, t.labelsBase, 2, judged);
     }
     std::printf("\nScaling:\n");
-    Scaling("place cards", small.cards, large.cards);
-    Scaling("labels", small.labels, large.labels);
+    PrintScaling("place cards", 200, 2000, "families", small.cards, large.cards);
+    PrintScaling("labels", 200, 2000, "families", small.labels, large.labels);
     return 0;
 }

@@ -4,6 +4,8 @@
 // the raw SQLite time measured in the same run (the median of several rounds), so machine noise
 // cancels.
 
+#include "support/BenchTools.h"
+
 #include "store/Engine.h"
 
 #include <QCoreApplication>
@@ -31,10 +33,9 @@ double MedianMs(const std::function<long long()>& work, long long& checksum) {
         QElapsedTimer timer;
         timer.start();
         checksum = work();
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        times.push_back(ElapsedMs(timer));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 bool Fill() {

@@ -17,6 +17,8 @@
 // there is one, so that the disk's sync time does not hide the engine's own
 // cost. Usage: bench_enginewrites [largest size] (default 100000).
 
+#include "support/BenchTools.h"
+
 #include "store/Engine.h"
 
 #include <QCoreApplication>
@@ -224,10 +226,6 @@ struct Timing {
     bool agree = true;
 };
 
-double Ms(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 // The best of `rounds`: each round gets fresh tables made by `setup`.
 Timing Measure(int rounds, const std::function<bool()>& setup,
                const std::function<long long()>& engineWork,
@@ -241,10 +239,10 @@ Timing Measure(int rounds, const std::function<bool()>& setup,
         QElapsedTimer timer;
         timer.start();
         const long long a = rawWork();
-        best.rawMs = std::min(best.rawMs, Ms(timer));
+        best.rawMs = std::min(best.rawMs, ElapsedMs(timer));
         timer.restart();
         const long long b = engineWork();
-        best.engineMs = std::min(best.engineMs, Ms(timer));
+        best.engineMs = std::min(best.engineMs, ElapsedMs(timer));
         best.agree = best.agree && a == b && a > 0;
     }
     return best;

@@ -12,8 +12,11 @@
 // each at 200 and 2,000 families; ten times the families may cost at most
 // twelve times the time. Usage: bench_guests [repetitions] (default 5); the
 // best of the repetitions counts.
+#include "support/BenchTools.h"
+#include "support/PdfBaseline.h"
 #include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
+#include "support/WeddingDir.h"
 
 #include "device/PainterDevice.h"
 #include "guests/GuestInfoDialog.h"
@@ -41,17 +44,6 @@
 #include <limits>
 
 namespace {
-
-double BestMs(int repetitions, const std::function<void()>& run) {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < repetitions; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
 
 // The best of runs that time themselves (milliseconds; negative: failed).
 double BestOf(int repetitions, const std::function<double()>& run) {
@@ -103,40 +95,14 @@ class FirstPaintClock : public QObject {
 
 // ---- Baselines: the same data through one raw SQL query ---------------------------
 
-class RawDatabase {
+// Guest.DB with Names.DB and Seating.DB attached as n and s.
+class GuestDatabase : public RawDatabase {
   public:
-    RawDatabase() {
-        if (sqlite3_open_v2("Guest.DB", &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            return;
-        }
-        sqlite3_exec(m_db, "ATTACH DATABASE 'Names.DB' AS n", nullptr, nullptr, nullptr);
-        sqlite3_exec(m_db, "ATTACH DATABASE 'Seating.DB' AS s", nullptr, nullptr, nullptr);
+    GuestDatabase() : RawDatabase("Guest.DB") {
+        Attach("ATTACH DATABASE 'Names.DB' AS n");
+        Attach("ATTACH DATABASE 'Seating.DB' AS s");
     }
-    ~RawDatabase() { sqlite3_close(m_db); }
-    RawDatabase(const RawDatabase&) = delete;
-    RawDatabase& operator=(const RawDatabase&) = delete;
-
-    // Runs the query and hands every row's columns as texts to row.
-    void Query(const char* sql, const std::function<void(sqlite3_stmt*)>& row) const {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "baseline query failed: %s\n", sqlite3_errmsg(m_db));
-            return;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            row(statement);
-        }
-        sqlite3_finalize(statement);
-    }
-
-  private:
-    sqlite3* m_db = nullptr;
 };
-
-QString Column(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
-}
 
 double BaselineNameList() {
     QElapsedTimer timer;
@@ -144,10 +110,10 @@ double BaselineNameList() {
     QListWidget list;
     const FirstPaintClock clock(timer,
                                 [&list](QWidget* widget) { return widget == list.viewport(); });
-    RawDatabase db;
+    GuestDatabase db;
     QStringList lines;
     db.Query("SELECT f2 || ' (#' || f1 || ')' FROM records ORDER BY f2 COLLATE NOCASE",
-             [&](sqlite3_stmt* row) { lines << Column(row, 0); });
+             [&](sqlite3_stmt* row) { lines << RawDatabase::Text(row, 0); });
     list.addItems(lines);
     list.show();
     QElapsedTimer wait;
@@ -161,7 +127,7 @@ double BaselineNameList() {
 // The guest list's text and positions from one query, drawn with QPainter.
 void BaselineGuestList(QPrinter& printer, int lineHeight, int charWidth, int pageLines) {
     QPainter painter(&printer);
-    RawDatabase db;
+    GuestDatabase db;
     const int margin = 8 * charWidth;
     int line = 9999;
     int lastFamily = -1;
@@ -214,8 +180,9 @@ void BaselineGuestList(QPrinter& printer, int lineHeight, int charWidth, int pag
                      ++families;
                      top = line;
                      row = 1;
-                     painter.drawText(margin, top * lineHeight, Column(r, 1).left(15));
-                     const QStringList address = Column(r, 2).split(QStringLiteral("\r\n"));
+                     painter.drawText(margin, top * lineHeight, RawDatabase::Text(r, 1).left(15));
+                     const QStringList address =
+                         RawDatabase::Text(r, 2).split(QStringLiteral("\r\n"));
                      addressLines = static_cast<int>(address.size());
                      for (int k = 0; k < addressLines; ++k) {
                          painter.drawText(margin + 31 * charWidth, (top + k) * lineHeight,
@@ -227,10 +194,10 @@ void BaselineGuestList(QPrinter& printer, int lineHeight, int charWidth, int pag
                  }
                  const int flags = sqlite3_column_int(r, 4);
                  const int y = (top + row) * lineHeight;
-                 painter.drawText(margin + 3 * charWidth, y, Column(r, 3).left(12));
+                 painter.drawText(margin + 3 * charWidth, y, RawDatabase::Text(r, 3).left(12));
                  const QString table = sqlite3_column_type(r, 5) == SQLITE_NULL
                                            ? QStringLiteral("N/A")
-                                           : Column(r, 5);
+                                           : RawDatabase::Text(r, 5);
                  painter.drawText(margin + 16 * charWidth, y, table.left(3));
                  painter.drawText(margin + 20 * charWidth, y,
                                   flags & 0x100 ? QStringLiteral("Yes") : QStringLiteral("No"));
@@ -295,13 +262,10 @@ struct Timings {
 };
 
 bool Measure(int families, int repetitions, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     SyntheticWeddingCounts counts;
     QElapsedTimer made;
     made.start();
@@ -329,10 +293,7 @@ bool Measure(int families, int repetitions, Timings& t) {
     t.pdf = BestMs(repetitions, [&] { ReportIntoPdf(pdf); });
     t.pdfBase = BestMs(repetitions, [&] {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("base.pdf")));
-        printer.setResolution(PainterDevice::Resolution);
-        printer.setPageLayout(DefaultPdfPageLayout());
+        SetUpPdfPrinter(printer, dir.filePath(QStringLiteral("base.pdf")));
         QPainter sizing(&printer);
         sizing.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
         const QFontMetrics fm = sizing.fontMetrics();
@@ -343,23 +304,7 @@ bool Measure(int families, int repetitions, Timings& t) {
         BaselineGuestList(printer, pdfLineHeight, fm.averageCharWidth(), lines);
     });
 
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::tempPath());
     return true;
-}
-
-void Ratio(const char* name, int families, double ours, double base, double target) {
-    const double ratio = ours / base;
-    std::printf(
-        "  %-10s %5d families: %9.2f ms vs baseline %9.2f ms  ratio %5.2f  (target <= %.0f) %s\n",
-        name, families, ours, base, ratio, target, ratio <= target ? "ok" : "OVER");
-}
-
-void Scaling(const char* name, double small, double large) {
-    const double ratio = large / small;
-    std::printf("  %-10s 2000 vs 200 families: x%5.2f  (target <= 12) %s\n", name, ratio,
-                ratio <= 12 ? "ok" : "OVER");
 }
 
 } // namespace
@@ -378,11 +323,11 @@ int main(int argc, char** argv) {
     }
     std::printf("\nRatios against the same-run baselines (best of %d):\n", repetitions);
     for (const auto& [families, t] : {std::pair{200, small}, std::pair{2000, large}}) {
-        Ratio("name list", families, t.nameList, t.nameListBase, 2);
-        Ratio("list/pdf", families, t.pdf, t.pdfBase, 2);
+        PrintRatio("name list", families, "families", t.nameList, t.nameListBase, 2);
+        PrintRatio("list/pdf", families, "families", t.pdf, t.pdfBase, 2);
     }
     std::printf("\nScaling:\n");
-    Scaling("name list", small.nameList, large.nameList);
-    Scaling("list/pdf", small.pdf, large.pdf);
+    PrintScaling("name list", 200, 2000, "families", small.nameList, large.nameList);
+    PrintScaling("list/pdf", 200, 2000, "families", small.pdf, large.pdf);
     return 0;
 }

@@ -16,6 +16,8 @@
 // families of four members; target: at most 1.5x, and ten times the families
 // costing at most twelve times the time.
 // Usage: bench_guestsave [repetitions] (default 1); the best one counts.
+#include "support/BenchTools.h"
+
 #include "guests/GuestRecords.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
@@ -180,10 +182,6 @@ struct Times {
     double raw = -1;
 };
 
-double Ms(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 Times Measure(int families) {
     Times times;
     QTemporaryDir recordsDir;
@@ -218,12 +216,12 @@ Times Measure(int families) {
                         ok = store.AddFamily(family.last, family.address, family.phone, family.bits,
                                              members);
                     }
-                    records += Ms(timer);
+                    records += ElapsedMs(timer);
                     timer.restart();
                     for (int i = first; i < last && ok; ++i) {
                         ok = raw.add(i + 1, FamilyNumber(i));
                     }
-                    baseline += Ms(timer);
+                    baseline += ElapsedMs(timer);
                 }
                 if (ok) {
                     times = {records, baseline};

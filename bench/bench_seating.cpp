@@ -18,7 +18,10 @@
 // data may cost at most twelve times the time), where the dialogs' fixed
 // cost of building their windows weighs more than the rows. Usage: bench_seating [repetitions]
 // (default 5); the best of the repetitions counts.
+#include "support/BenchTools.h"
+#include "support/PdfBaseline.h"
 #include "support/SyntheticWedding.h"
+#include "support/WeddingDir.h"
 
 #include "device/PainterDevice.h"
 #include "seating/SeatingLayoutDialog.h"
@@ -49,18 +52,6 @@
 #include <vector>
 
 namespace {
-
-// The fastest of the runs, in milliseconds.
-double Fastest(int runs, const std::function<void()>& work) {
-    double fastest = std::numeric_limits<double>::max();
-    while (runs-- > 0) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        fastest = std::min(fastest, clock.nsecsElapsed() / 1e6);
-    }
-    return fastest;
-}
 
 // Seats every member of the synthetic wedding, round the tables in turn,
 // and stores the plan; each table seats exactly the people at it.
@@ -125,34 +116,6 @@ bool SeatEveryone(int tableCount, std::int16_t& fullTable, std::int16_t& fullSea
 
 // ---- Baselines: the same rows through one raw SQL query ---------------------------
 
-// Every row of one query over the table files (the first one opened, the
-// others attached by name), each column as text; a blank field is a null
-// string.
-using RawRows = std::vector<QStringList>;
-RawRows Query(const char* sql, const char* main, std::initializer_list<const char*> attached = {}) {
-    RawRows rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(main, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        for (const char* file : attached) {
-            const QByteArray attach = QByteArray("ATTACH DATABASE '") + file + ".DB' AS " + file;
-            sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
-        }
-        const auto collect = [](void* out, int columns, char** values, char**) {
-            QStringList row;
-            for (int c = 0; c < columns; ++c) {
-                row << (values[c] ? QString::fromUtf8(values[c]) : QString());
-            }
-            static_cast<RawRows*>(out)->push_back(row);
-            return 0;
-        };
-        if (sqlite3_exec(db, sql, collect, &rows, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "baseline query failed: %s\n", sqlite3_errmsg(db));
-        }
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
 // A window the size of the floor plan's area, painting the tables' pictures.
 class PlainPlan : public QWidget {
   public:
@@ -168,7 +131,7 @@ class PlainPlan : public QWidget {
         }();
         m_pictures = &pictures;
         for (const QStringList& row :
-             Query("SELECT f2, f3, f6 FROM records ORDER BY f1", "Tables.DB")) {
+             QueryRows("SELECT f2, f3, f6 FROM records ORDER BY f1", "Tables.DB")) {
             m_tables.push_back({row[0].toInt(), row[1].toInt(), row[2].toInt()});
         }
     }
@@ -209,11 +172,11 @@ int BaselineAssignments(int table) {
     QStringList left;
     QStringList right;
     for (const QStringList& row :
-         Query("SELECT g.f2 || ', ' || n.f3 || char(9,9,9) || g.f1 || ',' || n.f2, s.f3 "
-               "FROM records g JOIN Names.records n ON n.f1 = g.f1 "
-               "LEFT JOIN Seating.records s ON s.f1 = n.f1 AND s.f2 = n.f2 "
-               "ORDER BY 1 COLLATE NOCASE",
-               "Guest.DB", {"Names", "Seating"})) {
+         QueryRows("SELECT g.f2 || ', ' || n.f3 || char(9,9,9) || g.f1 || ',' || n.f2, s.f3 "
+                   "FROM records g JOIN Names.records n ON n.f1 = g.f1 "
+                   "LEFT JOIN Seating.records s ON s.f1 = n.f1 AND s.f2 = n.f2 "
+                   "ORDER BY 1 COLLATE NOCASE",
+                   "Guest.DB", {"Names", "Seating"})) {
         if (row[1].isNull()) {
             left << row[0];
         } else if (row[1].toInt() == table) {
@@ -244,11 +207,11 @@ void BaselineList(QPrinter& printer) {
     int line = 9999;
     int page = 0;
     int lastTable = -1;
-    for (const QStringList& row :
-         Query("SELECT s.f3, t.f7, g.f2, n.f3 FROM records s JOIN Tables.records t ON t.f1 = s.f3 "
-               "LEFT JOIN Guest.records g ON g.f1 = s.f1 "
-               "LEFT JOIN Names.records n ON n.f1 = s.f1 AND n.f2 = s.f2 ORDER BY s.f3, s.f1, s.f2",
-               "Seating.DB", {"Guest", "Names", "Tables"})) {
+    for (const QStringList& row : QueryRows(
+             "SELECT s.f3, t.f7, g.f2, n.f3 FROM records s JOIN Tables.records t ON t.f1 = s.f3 "
+             "LEFT JOIN Guest.records g ON g.f1 = s.f1 "
+             "LEFT JOIN Names.records n ON n.f1 = s.f1 AND n.f2 = s.f2 ORDER BY s.f3, s.f1, s.f2",
+             "Seating.DB", {"Guest", "Names", "Tables"})) {
         if (line > pageLines - 12) {
             if (page > 0) {
                 printer.newPage();
@@ -288,13 +251,10 @@ struct Timings {
 };
 
 bool Measure(int families, int tables, int runs, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     SyntheticWeddingCounts counts;
     std::int16_t fullTable = 0;
     std::int16_t fullSeats = 0;
@@ -306,13 +266,13 @@ bool Measure(int families, int tables, int runs, Timings& t) {
     std::printf("%5d families, %5d members, all seated at %4d tables\n", counts.families,
                 counts.members, tables);
 
-    t.plan = Fastest(runs, OpenPlan);
-    t.planBase = Fastest(runs, BaselinePlan);
+    t.plan = BestMs(runs, OpenPlan);
+    t.planBase = BestMs(runs, BaselinePlan);
 
     int ours = 0;
     int base = 0;
-    t.assignments = Fastest(runs, [&] { ours = OpenAssignments(fullTable, fullSeats); });
-    t.assignmentsBase = Fastest(runs, [&] { base = BaselineAssignments(fullTable); });
+    t.assignments = BestMs(runs, [&] { ours = OpenAssignments(fullTable, fullSeats); });
+    t.assignmentsBase = BestMs(runs, [&] { base = BaselineAssignments(fullTable); });
     if (ours != fullSeats || base != fullSeats) {
         std::fprintf(stderr, "table %d lists %d and %d people, not %d\n", fullTable, ours, base,
                      fullSeats);
@@ -320,36 +280,17 @@ bool Measure(int families, int tables, int runs, Timings& t) {
     }
 
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-    t.pdf = Fastest(runs, [&] {
+    t.pdf = BestMs(runs, [&] {
         PainterDevice device(PdfSetup(pdf));
         PrintSeatingList(device);
     });
-    t.pdfBase = Fastest(runs, [&] {
+    t.pdfBase = BestMs(runs, [&] {
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("base.pdf")));
-        printer.setResolution(PainterDevice::Resolution);
-        printer.setPageLayout(DefaultPdfPageLayout());
+        SetUpPdfPrinter(printer, dir.filePath(QStringLiteral("base.pdf")));
         BaselineList(printer);
     });
 
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::tempPath());
     return !EngineErrorFlag;
-}
-
-void Ratio(const char* name, int tables, double ours, double base, bool judged) {
-    const double ratio = ours / base;
-    std::printf("  %-11s %4d tables: %9.2f ms vs baseline %9.2f ms  ratio %5.2f  %s\n", name,
-                tables, ours, base, ratio,
-                !judged ? "" : (ratio <= 2 ? "(target <= 2) ok" : "(target <= 2) OVER"));
-}
-
-void Scaling(const char* name, double small, double large) {
-    const double ratio = large / small;
-    std::printf("  %-11s ten times the data: x%5.2f  (target <= 12) %s\n", name, ratio,
-                ratio <= 12 ? "ok" : "OVER");
 }
 
 } // namespace
@@ -368,13 +309,13 @@ int main(int argc, char** argv) {
     std::printf("\nRatios against the same-run baselines (best of %d):\n", runs);
     for (const auto& [tables, t] : {std::pair{30, small}, std::pair{300, large}}) {
         const bool judged = tables == 300;
-        Ratio("floor plan", tables, t.plan, t.planBase, judged);
-        Ratio("assignments", tables, t.assignments, t.assignmentsBase, judged);
-        Ratio("list/pdf", tables, t.pdf, t.pdfBase, judged);
+        PrintRatio("floor plan", tables, "tables", t.plan, t.planBase, 2, judged);
+        PrintRatio("assignments", tables, "tables", t.assignments, t.assignmentsBase, 2, judged);
+        PrintRatio("list/pdf", tables, "tables", t.pdf, t.pdfBase, 2, judged);
     }
     std::printf("\nScaling:\n");
-    Scaling("floor plan", small.plan, large.plan);
-    Scaling("assignments", small.assignments, large.assignments);
-    Scaling("list/pdf", small.pdf, large.pdf);
+    PrintScaling("floor plan", 30, 300, "tables", small.plan, large.plan);
+    PrintScaling("assignments", 30, 300, "tables", small.assignments, large.assignments);
+    PrintScaling("list/pdf", 30, 300, "tables", small.pdf, large.pdf);
     return 0;
 }

@@ -12,6 +12,8 @@
 // vendors may cost at most twelve times the time. Usage: bench_services
 // [repetitions] (default 5); the best of the repetitions counts.
 #include "support/BenchTools.h"
+#include "support/PdfBaseline.h"
+#include "support/WeddingDir.h"
 
 #include "device/PainterDevice.h"
 #include "services/ServicesInfoDialog.h"
@@ -206,10 +208,7 @@ void ListIntoPdf(const QString& file) {
 
 void BaselineIntoPdf(const QString& file) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setResolution(PainterDevice::Resolution);
-    printer.setPageLayout(DefaultPdfPageLayout());
+    SetUpPdfPrinter(printer, file);
     BaselineServicesList(printer);
 }
 
@@ -221,13 +220,10 @@ struct Timings {
 };
 
 bool Measure(int vendors, int repetitions, Timings& t) {
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
+    WeddingDir dir;
+    if (!dir.ok()) {
         return false;
     }
-    engine::InitSession(QStringLiteral("NUPTOVA"), 2);
-    EngineErrorFlag = false;
-    OpenWeddingRecord();
     QElapsedTimer made;
     made.start();
     if (!MakeVendors(vendors)) {
@@ -249,9 +245,6 @@ bool Measure(int vendors, int repetitions, Timings& t) {
     t.pdfBase =
         BestMs(repetitions, [&] { BaselineIntoPdf(dir.filePath(QStringLiteral("base.pdf"))); });
 
-    CloseLongLivedTables();
-    engine::EndSession();
-    QDir::setCurrent(QDir::tempPath());
     return true;
 }
 

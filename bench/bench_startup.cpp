@@ -14,6 +14,7 @@
 #include "app/SingleInstance.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
+#include "support/BenchTools.h"
 #include "support/RuntimeDir.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -138,11 +139,6 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
     CloseLongLivedTables();
     engine::EndSession();
     return ok;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct StartTimes {

@@ -10,12 +10,14 @@
 // Usage: bench_tablecheck            (runs the comparison)
 //        bench_tablecheck --planner  (one child: the planner starting)
 
+#include "support/BenchTools.h"
+#include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
 
 #include "app/Application.h"
-#include "toolkit/MessageBox.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
+#include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -107,11 +109,6 @@ bool RunChild(const QString& self, const QString& dir, double& ms) {
     return ok;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +120,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--planner") == 0) {
         return RunPlannerChild(argc, argv, sinceStart);
     }
+    RuntimeDir runtime; // the children inherit it
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).filePath("../bin");

@@ -1,7 +1,10 @@
 // Fixtures of the place-card and invitation tests: records written straight
-// into the tables, bitmap files made byte by byte, and acting on a modal
-// dialog once it is up.
+// into the tables and bitmap files made byte by byte (acting on a modal
+// dialog once it is up, clicking and reading the boxes shown:
+// support/ModalScript.h).
 #pragma once
+
+#include "support/ModalScript.h"
 
 #include "help/ShowHelp.h"
 #include "store/Engine.h"
@@ -14,14 +17,11 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStringList>
-#include <QTimer>
 #include <QVector>
 #include <QtEndian>
 #include <QtTest>
-#include <functional>
 
 namespace cardsdata {
 
@@ -118,42 +118,6 @@ inline QByteArray MakeBmp(int width, int height, int bits) {
     return bytes;
 }
 
-// ---- Modal dialogs --------------------------------------------------------------------
-
-// Dialogs a test waited for in vain.
-inline QStringList& Missed() {
-    static QStringList missed;
-    return missed;
-}
-
-// Acts on the dialog of that template name as soon as it is the modal
-// dialog on top (from a queued call, as a user's clicks arrive).
-inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> action) {
-    auto* poll = new QTimer(qApp);
-    auto* deadline = new QElapsedTimer;
-    deadline->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        auto* top = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
-        const bool up = top && top->isVisible() && top->objectName() == name;
-        if (!up && deadline->elapsed() < 10000) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        delete deadline;
-        if (up) {
-            action(top);
-            return;
-        }
-        Missed() << name;
-        while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            modal->QDialog::done(QDialog::Rejected);
-            QApplication::processEvents();
-        }
-    });
-    poll->start(5);
-}
-
 // Boxes as the program shows them: scripted answers, every box recorded,
 // and control help contexts made the current help context.
 inline void InstallDialogTestMode() {
@@ -178,15 +142,6 @@ inline void RecordHelpRequests() {
     });
 }
 
-// Every box shown since the last reset, as "caption: text".
-inline QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
-}
-
 // Replaces an edit's text by typing.
 inline void Retype(QLineEdit* edit, const QString& text) {
     QVERIFY(edit);
@@ -197,12 +152,6 @@ inline void Retype(QLineEdit* edit, const QString& text) {
 }
 inline void Retype(TemplateDialog* dialog, int id, const QString& text) {
     Retype(dialog->control<QLineEdit>(id), text);
-}
-
-inline void Click(TemplateDialog* dialog, int id) {
-    auto* button = dialog->control<QAbstractButton>(id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace cardsdata

@@ -129,7 +129,7 @@ void TestInvitations::initTestCase() {
 
 void TestInvitations::init() {
     MessageBox::reset();
-    Missed().clear();
+    MissedDialogs().clear();
     RecordHelpRequests();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
@@ -141,7 +141,7 @@ void TestInvitations::cleanup() {
     CloseLongLivedTables();
     m_dir.reset();
     ResetTestHooks();
-    QVERIFY2(Missed().isEmpty(), qPrintable(Missed().join(", ")));
+    QVERIFY2(MissedDialogs().isEmpty(), qPrintable(MissedDialogs().join(", ")));
     QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
 }
 

@@ -69,7 +69,7 @@ void TestPlaceCardDialog::initTestCase() {
 
 void TestPlaceCardDialog::init() {
     MessageBox::reset();
-    Missed().clear();
+    MissedDialogs().clear();
     HelpRequests().clear();
     SetPlaceCardChoiceForTests(QString(), 0);
     SetHelpRequestForTests([](const QString& file, HelpViewer::Command, quint32 context) {
@@ -85,7 +85,7 @@ void TestPlaceCardDialog::init() {
 void TestPlaceCardDialog::cleanup() {
     m_dir.reset();
     ResetTestHooks();
-    QVERIFY2(Missed().isEmpty(), qPrintable(Missed().join(", ")));
+    QVERIFY2(MissedDialogs().isEmpty(), qPrintable(MissedDialogs().join(", ")));
     QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
 }
 

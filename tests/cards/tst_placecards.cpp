@@ -103,7 +103,7 @@ void TestPlaceCards::initTestCase() {
 
 void TestPlaceCards::init() {
     MessageBox::reset();
-    Missed().clear();
+    MissedDialogs().clear();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     m_font = StartingReportFont();
@@ -112,7 +112,7 @@ void TestPlaceCards::init() {
 void TestPlaceCards::cleanup() {
     m_dir.reset();
     ResetTestHooks();
-    QVERIFY2(Missed().isEmpty(), qPrintable(Missed().join(", ")));
+    QVERIFY2(MissedDialogs().isEmpty(), qPrintable(MissedDialogs().join(", ")));
     QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
 }
 

@@ -1,9 +1,9 @@
 // Guest saves that touch several tables survive a crash whole or not at all.
 // A child process adds families (the GuestID counter, Names, Guest and their
 // Seating rows), edits their members (Names and Seating) and deletes families
-// (Guest and Seating), reporting each save through a pipe once it returned;
-// it is killed at a random moment among its saves. The tables must then hold
-// exactly the saves it reported, plus at most the one it was making, whole.
+// (Guest and Seating) and is killed at a random moment among its saves
+// (support/KillRounds.h). The tables must then hold exactly the saves it
+// reported, plus at most the one it was making, whole.
 #include "guests/GuestRecords.h"
 
 #include "store/Catalogue.h"
@@ -11,21 +11,15 @@
 #include "store/Errors.h"
 #include "store/Records.h"
 #include "support/DataDir.h"
+#include "support/KillRounds.h"
 #include "text/FieldText.h"
 
 #include <QMap>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -224,29 +218,6 @@ bool Save(GuestStore& store, const Op& op) {
     return false;
 }
 
-// Runs saves from..to-1, writing each one's number to fd once it returned.
-[[noreturn]] void Child(int fd, int from, int to) {
-    if (engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok) {
-        _exit(3);
-    }
-    OpenWeddingRecord();
-    GuestStore store;
-    if (!WeddingRecord.isOpen() || !store.OpenGuestTables()) {
-        _exit(3);
-    }
-    const std::vector<Op> ops = Ops(to);
-    for (int n = from; n < to; ++n) {
-        if (!Save(store, ops[static_cast<size_t>(n)])) {
-            _exit(4);
-        }
-        const std::int32_t done = n;
-        if (write(fd, &done, sizeof done) != sizeof done) {
-            _exit(5);
-        }
-    }
-    _exit(0);
-}
-
 } // namespace
 
 class TestGuestSaveKill : public QObject {
@@ -273,86 +244,30 @@ void TestGuestSaveKill::killedSavesAreWholeOrAbsent() {
     QCOMPARE(engine::EndSession(), engine::Ok);
     QVERIFY(!EngineErrorFlag);
 
-    const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("kill times drawn with seed %u", seed);
-    QRandomGenerator random(seed);
-
-    constexpr int kRounds = 24;
-    constexpr int kLastRoundSaves = 6;
-    Model model;
-    int applied = 0; // saves the tables hold
-    int killedInSave = 0;
-    for (int round = 0; round <= kRounds; ++round) {
-        const bool last = round == kRounds;
-        const int to = last ? applied + kLastRoundSaves : applied + 1000;
-        int fds[2];
-        QCOMPARE(pipe(fds), 0);
-        const pid_t pid = fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
-            close(fds[0]);
-            Child(fds[1], applied, to);
+    // In the child: the guest tables stay open across its saves.
+    std::unique_ptr<GuestStore> store;
+    std::vector<Op> ops;
+    killrounds::Plan plan;
+    plan.open = [&] {
+        OpenWeddingRecord();
+        store = std::make_unique<GuestStore>();
+        return WeddingRecord.isOpen() && store->OpenGuestTables();
+    };
+    plan.save = [&](int n) {
+        if (n >= static_cast<int>(ops.size())) {
+            ops = Ops(n + 1000);
         }
-        close(fds[1]);
-        std::vector<std::int32_t> reported;
-        std::int32_t done = 0;
-        if (!last) {
-            // The kill falls among the saves, however slow the machine: it
-            // comes a random time after the child reported its first save.
-            if (read(fds[0], &done, sizeof done) == sizeof done) {
-                reported.push_back(done);
-                usleep(static_cast<useconds_t>(random.bounded(0, 40000)));
-            }
-            kill(pid, SIGKILL);
+        return Save(*store, ops[static_cast<size_t>(n)]);
+    };
+    plan.stored = StoredRows;
+    plan.expected = [](int n) {
+        Model model;
+        for (const Op& op : Ops(n)) {
+            model.Apply(op);
         }
-        int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
-        while (read(fds[0], &done, sizeof done) == sizeof done) {
-            reported.push_back(done);
-        }
-        close(fds[0]);
-        if (WIFEXITED(status)) {
-            QCOMPARE(WEXITSTATUS(status), 0); // a save failed or the child could not start
-        } else {
-            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        }
-        QVERIFY(!reported.empty());
-
-        // The reported saves, in order, from where the round started.
-        for (size_t i = 0; i < reported.size(); ++i) {
-            QCOMPARE(int(reported[i]), applied + int(i));
-        }
-        const std::vector<Op> ops = Ops(applied + int(reported.size()) + 1);
-        for (size_t i = 0; i < reported.size(); ++i) {
-            model.Apply(ops[static_cast<size_t>(applied) + i]);
-        }
-        applied += int(reported.size());
-        Model withNext = model;
-        withNext.Apply(ops[static_cast<size_t>(applied)]);
-
-        QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
-        const QStringList stored = StoredRows();
-        QVERIFY(!EngineErrorFlag);
-        QCOMPARE(engine::EndSession(), engine::Ok);
-        if (stored == withNext.Rows() && !last) {
-            // The save under way when the child died had reached the disk.
-            model = withNext;
-            ++applied;
-            ++killedInSave;
-        } else {
-            if (stored != model.Rows()) {
-                qInfo("round %d: %d saves reported, %d in all; stored:\n%s\nexpected:\n%s", round,
-                      int(reported.size()), applied, qPrintable(stored.join('\n')),
-                      qPrintable(model.Rows().join('\n')));
-            }
-            QCOMPARE(stored, model.Rows());
-        }
-        if (last) {
-            QCOMPARE(int(reported.size()), kLastRoundSaves);
-        }
-    }
-    qInfo("%d saves stored in %d rounds; %d whole saves found unreported", applied, kRounds,
-          killedInSave);
+        return model.Rows();
+    };
+    killrounds::Run(plan, 24, 6);
 }
 
 QTEST_GUILESS_MAIN(TestGuestSaveKill)

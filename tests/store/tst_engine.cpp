@@ -1,5 +1,6 @@
 #include "store/Engine.h"
 #include "support/DataDir.h"
+#include "support/NoteRecords.h"
 
 #include <QFile>
 #include <QtTest>
@@ -1041,18 +1042,7 @@ void TestEngine::crashMidChangeIsRecovered() {
         } while (GotoNext(t) == Ok);
         // Enough memo text that the change spills from the cache into the
         // table file itself before the kill.
-        const QByteArray note(4096, 'n');
-        for (int i = 51; i <= 3000; ++i) {
-            ClearRecord(r);
-            PutShort(r, 1, static_cast<std::int16_t>(i));
-            PutShort(r, 2, 1);
-            PutText(r, 3, "After");
-            MemoHandle m = 0;
-            OpenMemoWrite(r, 6, m, static_cast<std::int32_t>(note.size()));
-            WriteMemo(m, static_cast<std::int32_t>(note.size()), 0, note);
-            CloseMemo(m, 1);
-            InsertRecord(r);
-        }
+        InsertWithNotes(r, 51, 3000, 1, "After", 6);
         raise(SIGKILL);
         _exit(0);
     }

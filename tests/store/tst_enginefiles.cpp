@@ -5,6 +5,7 @@
 #include "store/Engine.h"
 #include "store/Notify.h"
 #include "support/DataDir.h"
+#include "support/NoteRecords.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -110,18 +111,7 @@ void CrashMidChange(const QString& name) {
         RecordHandle r = 0;
         OpenTable(name, t);
         OpenRecord(t, r);
-        const QByteArray note(4096, 'n');
-        for (int i = 1; i <= 3000; ++i) {
-            ClearRecord(r);
-            PutShort(r, 1, static_cast<std::int16_t>(i));
-            PutShort(r, 2, 2);
-            PutText(r, 3, "Half");
-            MemoHandle m = 0;
-            OpenMemoWrite(r, 4, m, static_cast<std::int32_t>(note.size()));
-            WriteMemo(m, static_cast<std::int32_t>(note.size()), 0, note);
-            CloseMemo(m, 1);
-            InsertRecord(r);
-        }
+        InsertWithNotes(r, 1, 3000, 2, "Half", 4);
         raise(SIGKILL);
         _exit(0);
     }

@@ -15,8 +15,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QtTest>
 
@@ -105,6 +107,43 @@ class Script : public QObject {
     bool m_fresh = false;
     QString m_error;
 };
+
+// Dialogs that WhenUp waited for in vain.
+inline QStringList& MissedDialogs() {
+    static QStringList missed;
+    return missed;
+}
+
+// A single action on a dialog, without a whole Script: acts on the dialog of
+// that template name as soon as it is the modal dialog on top (from a queued
+// call, as a user's clicks arrive). After 10 s it gives up, records the name
+// in MissedDialogs() and closes whatever modal dialogs are open, so that the
+// test fails instead of hanging.
+inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> action) {
+    auto* poll = new QTimer(qApp);
+    auto* deadline = new QElapsedTimer;
+    deadline->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto* top = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
+        const bool up = top && top->isVisible() && top->objectName() == name;
+        if (!up && deadline->elapsed() < 10000) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        delete deadline;
+        if (up) {
+            action(top);
+            return;
+        }
+        MissedDialogs() << name;
+        while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modal->QDialog::done(QDialog::Rejected);
+            QApplication::processEvents();
+        }
+    });
+    poll->start(5);
+}
 
 inline void Click(TemplateDialog* dialog, int id) {
     auto* button = dialog->control<QAbstractButton>(id);

@@ -144,11 +144,11 @@ class TestTemplateDialog : public QObject {
     void placesInDialogUnits();
     void baseUnitsComeFromTheFont();
     void captionNameAndStyles();
-    void textLimit_data();
-    void textLimit();
+    void typedText_data();
+    void typedText();
     void multiLineLimitCountsLineBreaksTwice();
-    void filterRefusesOtherCharacters_data();
-    void filterRefusesOtherCharacters();
+    void filterRefusesPastedCharacters_data();
+    void filterRefusesPastedCharacters();
     void controlTextUsesCrLf();
     void okPath_data();
     void okPath();
@@ -303,7 +303,9 @@ void TestTemplateDialog::captionNameAndStyles() {
     QVERIFY(!m_dialog->control<QPushButton>(IdCancel)->isDefault());
 }
 
-void TestTemplateDialog::textLimit_data() {
+// What typing keeps: no more than a control's limit, and only the
+// characters its filter lets through.
+void TestTemplateDialog::typedText_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
@@ -315,9 +317,15 @@ void TestTemplateDialog::textLimit_data() {
     QTest::newRow("combo edit of 2") << 112 << "123"
                                      << "12";
     QTest::newRow("no limit") << 117 << fifty << fifty;
+    QTest::newRow("phone filter") << 103 << "(555) 12a3-4x567"
+                                  << "(555) 123-4567";
+    QTest::newRow("phone filter, letters only") << 103 << "abc"
+                                                << "";
+    QTest::newRow("digits filter") << 112 << "a1.2"
+                                   << "12";
 }
 
-void TestTemplateDialog::textLimit() {
+void TestTemplateDialog::typedText() {
     QFETCH(int, id);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
@@ -351,28 +359,17 @@ void TestTemplateDialog::multiLineLimitCountsLineBreaksTwice() {
     QCOMPARE(m_dialog->controlText(102), QString("12345678\r\n") + QString(10, u'z'));
 }
 
-void TestTemplateDialog::filterRefusesOtherCharacters_data() {
+// Nor can a filtered control be given other characters by pasting them.
+void TestTemplateDialog::filterRefusesPastedCharacters_data() {
     QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("phone") << 103 << "(555) 12a3-4x567"
-                           << "(555) 123-4567";
-    QTest::newRow("phone, letters only") << 103 << "abc"
-                                         << "";
-    QTest::newRow("digits") << 112 << "a1.2"
-                            << "12";
+    QTest::newRow("phone") << 103;
+    QTest::newRow("digits") << 112;
 }
 
-void TestTemplateDialog::filterRefusesOtherCharacters() {
+void TestTemplateDialog::filterRefusesPastedCharacters() {
     QFETCH(int, id);
-    QFETCH(QString, typed);
-    QFETCH(QString, kept);
     QWidget* widget = m_dialog->control(id);
     showAndFocus(widget);
-    QTest::keyClicks(widget, typed);
-    QCOMPARE(m_dialog->controlText(id), kept);
-
-    // Nor can it be pasted.
     auto* edit = qobject_cast<QLineEdit*>(widget);
     if (!edit) {
         edit = qobject_cast<QComboBox*>(widget)->lineEdit();

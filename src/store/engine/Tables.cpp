@@ -21,6 +21,22 @@ Result NamedFor(const char* operation, const QString& name) {
     return ValidTableName(name) ? Ok : TableNameInvalid;
 }
 
+// The file of a table that no table is open on, for a change to the file as
+// a whole (its indexes, its records all at once).
+Result AcquireClosed(const char* operation, const QString& name, File*& file) {
+    if (Result r = NamedFor(operation, name); r != Ok) {
+        return r;
+    }
+    QString path;
+    if (Result r = TablePath(name, path); r != Ok) {
+        return r;
+    }
+    if (FileIsOpen(path)) {
+        return OperationOnOpenTable;
+    }
+    return AcquireFile(name, file);
+}
+
 // A file that a table is open on, or that the session's transaction holds,
 // is not replaced or deleted.
 bool Busy(const QString& path) {
@@ -248,18 +264,8 @@ Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>&
 }
 
 Result DropIndex(const QString& name, FieldNumber field) {
-    if (Result r = NamedFor("DropIndex", name); r != Ok) {
-        return r;
-    }
-    QString path;
-    if (Result r = TablePath(name, path); r != Ok) {
-        return r;
-    }
-    if (FileIsOpen(path)) {
-        return OperationOnOpenTable;
-    }
     File* file = nullptr;
-    Result r = AcquireFile(name, file);
+    Result r = AcquireClosed("DropIndex", name, file);
     if (r != Ok) {
         return r;
     }
@@ -343,18 +349,8 @@ Result CopyTable(const QString& source, const QString& destination) {
 }
 
 Result EmptyTable(const QString& name) {
-    if (Result r = NamedFor("EmptyTable", name); r != Ok) {
-        return r;
-    }
-    QString path;
-    if (Result r = TablePath(name, path); r != Ok) {
-        return r;
-    }
-    if (FileIsOpen(path)) {
-        return OperationOnOpenTable;
-    }
     File* file = nullptr;
-    Result r = AcquireFile(name, file);
+    Result r = AcquireClosed("EmptyTable", name, file);
     if (r != Ok) {
         return r;
     }
