@@ -58,7 +58,7 @@ void GuestInfoDialog::openFirstNameList() {
     // until the dialog is on the screen and has kept its place a moment.
     constexpr int kWaitStep = 10; // milliseconds
     constexpr int kMostWaits = 50;
-    constexpr int kSteadySteps = 3;
+    constexpr int kSteadySteps = 1;
     const QWindow* window = windowHandle();
     if (window && m_placeWaits < kMostWaits) {
         const QRect frame = frameGeometry();
