@@ -7,10 +7,12 @@
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
 #include "cards/Invitations.h"
+#include "cards/LabelSheetDialog.h"
 #include "cards/PlaceCards.h"
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
+#include "maintenance/Maintenance.h"
 #include "print/PrintSettings.h"
 #include "seating/Seating.h"
 #include "services/Services.h"
@@ -256,6 +258,8 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintLabels, QStringLiteral("&Labels / Envelopes"));
     AddCommand(m_printMenu, cmd::PrintServicesList, QStringLiteral("&Services List"));
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
+    AddCommand(m_printMenu, cmd::PrintAddressLabels,
+               QStringLiteral("&Address labels on a sheet..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -523,6 +527,9 @@ bool MainWindow::Command(int command) {
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);
         return true;
+    case cmd::PrintAddressLabels:
+        PrintAddressLabelsCommand(this);
+        return true;
 
     case cmd::Tips:
         ShowHelp(this, TipsHelpFile(), 0);
@@ -550,9 +557,19 @@ bool MainWindow::Command(int command) {
         return true;
 
     case cmd::Backup:
+        if (!RefuseWhileChildOpen(command)) {
+            RunBackup(this);
+        }
+        return true;
     case cmd::Restore:
+        if (!RefuseWhileChildOpen(command)) {
+            RunRestore(this);
+        }
+        return true;
     case cmd::Reindex:
-        RefuseWhileChildOpen(command);
+        if (!RefuseWhileChildOpen(command)) {
+            RunReindex(this);
+        }
         return true;
 
     case cmd::MinimizeMain:
@@ -584,10 +601,9 @@ bool MainWindow::Command(int command) {
     return false;
 }
 
-void MainWindow::RefuseWhileChildOpen(int command) {
+bool MainWindow::RefuseWhileChildOpen(int command) {
     if (OpenChildCount <= 0) {
-        // Backup, restore and re-index come with the maintenance subsystem.
-        return;
+        return false;
     }
     QString text;
     QString caption;
@@ -606,6 +622,7 @@ void MainWindow::RefuseWhileChildOpen(int command) {
         break;
     }
     notify::Show(text, caption, notify::Icon::None, notify::Buttons::Ok);
+    return true;
 }
 
 void MainWindow::ArrangeIcons() {

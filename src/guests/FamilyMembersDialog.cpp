@@ -1,5 +1,7 @@
 #include "guests/FamilyMembersDialog.h"
 
+#include "text/FieldText.h"
+
 #include "guests/GuestMessages.h"
 #include "guests/GuestTemplates.h"
 #include "help/ShowHelp.h"
@@ -55,7 +57,7 @@ QString FillInside(const MemberList& members, const std::function<QString()>& la
         }
         result += children;
     }
-    return result.left(kInsideLimit);
+    return LeftWhole(result, kInsideLimit);
 }
 
 // ---- FamilyMembersDialog -----------------------------------------------------------
@@ -179,7 +181,8 @@ void FamilyMembersDialog::deleteSelected() {
 }
 
 bool FamilyMembersDialog::save() {
-    GuestTextEvent inside(GuestTextEvent::InsideText, controlText(Inside).left(kInsideSendLimit));
+    GuestTextEvent inside(GuestTextEvent::InsideText,
+                          LeftWhole(controlText(Inside), kInsideSendLimit));
     const bool sent =
         m_owner && QCoreApplication::sendEvent(m_owner, &inside) && inside.isAccepted();
     const bool saved = m_store.SaveMembers(m_familyId, m_members, m_highestId);
@@ -297,7 +300,7 @@ void MemberEntryDialog::setupWindow() {
 
 void MemberEntryDialog::storeEntry() {
     using namespace tmpl::familyentry;
-    m_entry.name = controlText(Name).left(MemberNameLimit);
+    m_entry.name = LeftWhole(controlText(Name), MemberNameLimit);
     m_entry.isChild = isChecked(tmpl::familyentry::Child);
     m_entry.hasRsvp = isChecked(tmpl::familyentry::Rsvp);
     m_changed.clear();

@@ -65,7 +65,7 @@ void GiftsInfoDialog::setupWindow() {
 bool GiftsInfoDialog::save() {
     for (const auto& edit : kGiftEdits) {
         if (PutFieldText(m_table, m_record, edit.field,
-                         controlText(edit.id).left(kSaveTextLimit))) {
+                         LeftWhole(controlText(edit.id), kSaveTextLimit))) {
             return false;
         }
     }

@@ -143,9 +143,9 @@ bool GuestInfoDialog::save() {
             bits |= choice.bit;
         }
     }
-    if (!m_store.SaveFamily(controlText(LastName).left(kSaveTextLimit),
-                            controlText(Address).left(kSaveTextLimit),
-                            controlText(Phone).left(kSaveTextLimit), bits, m_new)) {
+    if (!m_store.SaveFamily(LeftWhole(controlText(LastName), kSaveTextLimit),
+                            LeftWhole(controlText(Address), kSaveTextLimit),
+                            LeftWhole(controlText(Phone), kSaveTextLimit), bits, m_new)) {
         return false;
     }
     m_changed.clear();
@@ -224,7 +224,7 @@ void GuestInfoDialog::textExchange(GuestTextEvent& event) {
     case GuestTextEvent::AskLastName:
         if (event.replyTo()) {
             GuestTextEvent answer(GuestTextEvent::LastName,
-                                  controlText(LastName).left(kLastNameAnswerLimit));
+                                  LeftWhole(controlText(LastName), kLastNameAnswerLimit));
             QCoreApplication::sendEvent(event.replyTo(), &answer);
         }
         break;

@@ -180,7 +180,7 @@ bool GuestStore::LoadMembers(std::int16_t familyId, MemberList& list, std::int16
             EngineFailed(engine::GetShort(record, names::MemberID, entry.memberId))) {
             return false;
         }
-        entry.name = FieldText(table, record, names::Name).left(MemberNameLimit);
+        entry.name = LeftWhole(FieldText(table, record, names::Name), MemberNameLimit);
         if (!GetShortOrZero(record, names::Flags, flags)) {
             return false;
         }

@@ -441,3 +441,35 @@ QString FormatPhoneText(const QString& text) {
     }
     return text;
 }
+
+QString LeftWhole(const QString& text, qsizetype units) {
+    if (units <= 0) {
+        return QString();
+    }
+    if (units >= text.size()) {
+        return text;
+    }
+    if (text.at(units - 1).isHighSurrogate() && text.at(units).isLowSurrogate()) {
+        --units;
+    }
+    return text.left(units);
+}
+
+QString WithoutLoneSurrogates(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += c;
+                out += text.at(++i);
+            }
+            continue;
+        }
+        if (!c.isLowSurrogate()) {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -41,3 +41,11 @@ bool TypedDateValid(const QString& text);
 // The phone tidying rule: 7 digits give NNN-NNNN, 10 digits (NNN) NNN-NNNN,
 // anything else is returned unchanged.
 QString FormatPhoneText(const QString& text);
+
+// The first `units` UTF-16 units of text, one fewer when the cut would split
+// a character that needs two units (an emoji, say): a half character would
+// be stored as "?".
+QString LeftWhole(const QString& text, qsizetype units);
+// The text without any half of a two-unit character that has lost its other
+// half (what an edit's length limit can leave behind).
+QString WithoutLoneSurrogates(const QString& text);

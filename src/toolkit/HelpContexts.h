@@ -74,6 +74,7 @@
     X(CmdPrintServicesList, 3306)                                                                  \
     X(CmdPrintSeating, 3307)                                                                       \
     X(CmdPrinterSetup, 3309)                                                                       \
+    X(CmdPrintAddressLabels, 3349)                                                                 \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

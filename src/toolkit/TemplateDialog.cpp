@@ -1,5 +1,6 @@
 #include "toolkit/TemplateDialog.h"
 
+#include "text/FieldText.h"
 #include "text/LineBreaks.h"
 #include "toolkit/CaptionWidth.h"
 #include "toolkit/DateEdit.h"
@@ -26,6 +27,7 @@
 #include <QTextOption>
 #include <QValidator>
 #include <QtDebug>
+#include <algorithm>
 
 namespace {
 
@@ -177,7 +179,7 @@ void MultiLineEdit::setCrlfText(const QString& text) {
             }
             length += add;
         }
-        plain.truncate(keep);
+        plain = LeftWhole(plain, keep);
     }
     setPlainText(plain);
 }
@@ -190,16 +192,15 @@ QString MultiLineEdit::fitted(const QString& insert) const {
     }
     const int used = storedLength(toPlainText()) - storedLength(textCursor().selectedText());
     int room = m_limit - used;
-    QString out;
-    for (const QChar c : text) {
-        const int add = c == u'\n' ? 2 : 1;
+    qsizetype keep = 0;
+    for (; keep < text.size(); ++keep) {
+        const int add = text.at(keep) == u'\n' ? 2 : 1;
         if (add > room) {
             break;
         }
         room -= add;
-        out += c;
     }
-    return out;
+    return LeftWhole(text, keep);
 }
 
 void MultiLineEdit::keyPressEvent(QKeyEvent* event) {
@@ -392,6 +393,16 @@ QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
     auto setUpLineEdit = [&](QLineEdit* edit) {
         if (c.limit > 0) {
             edit->setMaxLength(c.limit);
+            // The length limit counts UTF-16 units and can keep the first
+            // half of a character typed or pasted at the limit; drop it.
+            QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+                const QString whole = WithoutLoneSurrogates(text);
+                if (whole.size() != text.size()) {
+                    const int cursor = std::min(edit->cursorPosition(), int(whole.size()));
+                    edit->setText(whole);
+                    edit->setCursorPosition(cursor);
+                }
+            });
         }
         if (c.filter) {
             edit->setValidator(new CharSetValidator(QString::fromUtf8(c.filter), edit));

@@ -174,6 +174,8 @@ void TestMainWindow::menuItems_data() {
         {1003, "&File/&Print", "&Labels / Envelopes", "Print labels or envelopes"},
         {1006, "&File/&Print", "&Services List", "Print the list of Services"},
         {1007, "&File/&Print", "Sea&ting", "Print the seating chart"},
+        {1049, "&File/&Print", "&Address labels on a sheet...",
+         "Print the invitation addresses on a sheet of labels"},
         {1009, "&File", "Printer &Setup", "Setup the printer"},
         {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
         {1011, "", "&Guests", "Enter the guest info"},
@@ -670,9 +672,19 @@ void TestMainWindow::refusalsWhileAChildIsOpen() {
     QVERIFY(w.ok());
     QCoreApplication::processEvents();
 
-    // With no child window open nothing is refused.
-    QVERIFY(post::SendCommand(w.get(), command));
-    QVERIFY(MessageBox::shown().isEmpty());
+    // With no child window open nothing is refused: backup and restore ask
+    // for the path, re-index asks whether to go on.
+    if (command == cmd::Reindex) {
+        MessageBox::setNextAnswer(notify::AnswerNo);
+        QVERIFY(post::SendCommand(w.get(), command));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("Reindex Files"));
+        MessageBox::reset();
+    } else {
+        QCOMPARE(WithModal([&] { post::SendCommand(w.get(), command); }, [](QWidget*) {}),
+                 QStringLiteral("PathDialog"));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
 
     TestPanel* panel = OpenPanel(*w);
     MessageBox::setNextAnswer(notify::AnswerOk);

@@ -122,6 +122,7 @@ class TestGuestDialogs : public QObject {
     void firstNameListOverANewScreen();
     void editsTakeNoMoreThanTheirFields_data();
     void editsTakeNoMoreThanTheirFields();
+    void typedLastNameIsStoredAsShown_data();
     void typedLastNameIsStoredAsShown();
     void twoLineInsideShowsNoScrollBar();
 
@@ -1420,21 +1421,38 @@ void TestGuestDialogs::editsTakeNoMoreThanTheirFields() {
                             .arg(width)));
 }
 
+void TestGuestDialogs::typedLastNameIsStoredAsShown_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("longer than the field") << QStringLiteral("Vanderbilt-Worthington-Smythe")
+                                           << QStringLiteral("Vanderbilt-Worthingt");
+    // An emoji needs two UTF-16 units: at the 20th place only its first half
+    // would fit, and half a character is stored as "?".
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("two-unit character at the cut")
+        << QStringLiteral("Abcdefghijklmnopqrs") + smile << QStringLiteral("Abcdefghijklmnopqrs");
+    QTest::newRow("two-unit character inside")
+        << QStringLiteral("Ab") + smile + QStringLiteral("cd")
+        << QStringLiteral("Ab") + smile + QStringLiteral("cd");
+}
+
 void TestGuestDialogs::typedLastNameIsStoredAsShown() {
     // A last name longer than the field: the edit takes what the field keeps
     // and refuses the rest as it is typed, so what shows is what is stored.
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
     Script script;
     QString shown;
     script
         .On("MainGuest",
             [&](TemplateDialog* d) {
-                Type(d, mainguest::LastName, "Vanderbilt-Worthington-Smythe");
+                Type(d, mainguest::LastName, typed);
                 shown = d->controlText(mainguest::LastName);
                 Click(d, IdOk);
             })
         .Press("NameList", namelist::Close);
     RunGuestDialog(script);
-    QCOMPARE(shown, QStringLiteral("Vanderbilt-Worthingt"));
+    QCOMPARE(shown, kept);
     QCOMPARE(Stored(1, guest::FamilyName), shown);
 }
 

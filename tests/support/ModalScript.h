@@ -116,7 +116,17 @@ inline void Type(TemplateDialog* dialog, int id, const QString& text) {
     QWidget* edit = dialog->control(id);
     QVERIFY2(edit, qPrintable(QStringLiteral("no edit %1").arg(id)));
     edit->setFocus();
-    QTest::keyClicks(edit, text);
+    // One key event a character, as a keyboard sends it: a character that
+    // needs two UTF-16 units arrives whole, not as two halves.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, 2),
+                                Qt::NoModifier);
+            ++i;
+        } else {
+            QTest::keyClick(edit, text.at(i).toLatin1());
+        }
+    }
 }
 
 // A user's double-click: press and release, then the second press.

@@ -25,6 +25,8 @@ class TestFieldText : public QObject {
     Q_OBJECT
 
   private slots:
+    void wholeCharactersAtACut_data();
+    void wholeCharactersAtACut();
     void initTestCase();
     void init();
     void cleanup();
@@ -640,6 +642,38 @@ void TestFieldText::formatPhoneText() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(FormatPhoneText(text), expected);
+}
+
+void TestFieldText::wholeCharactersAtACut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("whole");
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QChar high = smile.at(0);
+    const QChar low = smile.at(1);
+    QTest::newRow("plain") << QStringLiteral("abcdef") << 3 << QStringLiteral("abc")
+                           << QStringLiteral("abcdef");
+    QTest::newRow("cut inside a pair") << QStringLiteral("ab") + smile << 3 << QStringLiteral("ab")
+                                       << QStringLiteral("ab") + smile;
+    QTest::newRow("cut after a pair")
+        << QStringLiteral("ab") + smile + QStringLiteral("c") << 4 << QStringLiteral("ab") + smile
+        << QStringLiteral("ab") + smile + QStringLiteral("c");
+    QTest::newRow("longer than the text") << smile << 9 << smile << smile;
+    QTest::newRow("nothing") << smile << 0 << QString() << smile;
+    QTest::newRow("lone first half at the end")
+        << QStringLiteral("ab") + high << 9 << QStringLiteral("ab") + high << QStringLiteral("ab");
+    QTest::newRow("lone second half inside") << QStringLiteral("a") + low + QStringLiteral("b") << 1
+                                             << QStringLiteral("a") << QStringLiteral("ab");
+}
+
+void TestFieldText::wholeCharactersAtACut() {
+    QFETCH(QString, text);
+    QFETCH(int, units);
+    QFETCH(QString, left);
+    QFETCH(QString, whole);
+    QCOMPARE(LeftWhole(text, units), left);
+    QCOMPARE(WithoutLoneSurrogates(text), whole);
 }
 
 QTEST_GUILESS_MAIN(TestFieldText)
