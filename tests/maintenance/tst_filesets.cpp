@@ -139,14 +139,15 @@ void TestFileSets::backupAndRestoreRecordByRecord() {
     QVERIFY(backup.isValid());
     QVERIFY(MakeDataSet(1));
     const QStringList before = DumpDataSet();
-    QCOMPARE(before.size(), 1 + 1 + 7 * (1 + 5));
+    QCOMPARE(before.size(), 1 + 1 + 8 * (1 + 5));
 
     Counting counting;
     SetReport report = BackupFiles(backup.path(), counting.observer());
     QCOMPARE(int(report.result), int(SetResult::Done));
     QCOMPARE(report.copied, PresentNames(data.path()));
-    QCOMPARE(report.copied.size(), 8);
-    QCOMPARE(counting.shown.size(), 8);
+    QCOMPARE(report.copied.size(), 9);
+    QCOMPARE(counting.shown.size(), 9);
+    QCOMPARE(report.copied.last(), QStringLiteral("Wishes.DB")); // after the sixteen's files
     QCOMPARE(counting.shown.first(), FileIn(backup.path(), "Budget.DB"));
     QStringList names = PresentNames(data.path());
     names.sort();
