@@ -68,8 +68,8 @@ void RemoveJournals(const QString& path) {
     RemovePath(path + QStringLiteral("-held"));
 }
 
-// Every file a data set may hold: the sixteen names in backup order, then
-// the tables added since (the wishes of the automatic seating).
+// The sixteen names of TableFileNames, then the table files kept beside
+// them (AddedTableFileNames): the names a set is made of, in copying order.
 const QStringList& SetFileNames() {
     static const QStringList names = TableFileNames() + AddedTableFileNames();
     return names;

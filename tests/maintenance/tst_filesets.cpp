@@ -147,6 +147,7 @@ void TestFileSets::backupAndRestoreRecordByRecord() {
     QCOMPARE(report.copied, PresentNames(data.path()));
     QCOMPARE(report.copied.size(), 9);
     QCOMPARE(counting.shown.size(), 9);
+    QCOMPARE(report.copied.last(), QStringLiteral("Wishes.DB")); // after the sixteen's files
     QCOMPARE(counting.shown.first(), FileIn(backup.path(), "Budget.DB"));
     // The seating wishes come after the sixteen names of the backup order.
     QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Wishes.DB"));

@@ -1,5 +1,5 @@
-// Re-indexing rebuilds the indexes of Guest, Names, Tables, Seating and
-// Vendor in place: the same records afterwards, working indexes, no
+// Re-indexing rebuilds the indexes of Guest, Names, Tables, Seating, Vendor
+// and Wishes in place: the same records afterwards, working indexes, no
 // temporary table, and a failure at any step losing nothing.
 #include "maintenance/Reindex.h"
 

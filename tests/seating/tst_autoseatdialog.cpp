@@ -145,7 +145,10 @@ void TestAutoSeatDialog::contextMenuWithShortcut() {
     QVERIFY(action);
     QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     QVERIFY(action->isShortcutVisibleInContextMenu());
-    // The shortcut works anywhere in the floor plan.
+    // The shortcut works anywhere in the floor plan (once it is the active
+    // window, as it is for the user pressing the keys).
+    layout->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(layout.get()));
     WhenUp("AutoSeat", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
     QTest::keyClick(layout.get(), Qt::Key_G, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
