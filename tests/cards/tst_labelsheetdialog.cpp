@@ -281,10 +281,11 @@ void TestLabelSheetDialog::commandPrintsTheLabels() {
     QVERIFY(adams && baker);
     QVERIFY(!recording->FindText(QStringLiteral("Ms Carter")));
     QCOMPARE(adams->font->faceName, QStringLiteral("Liberation Sans"));
-    // Adams on label 7 (left 56, top 750), Baker on label 8 (left 881).
-    QCOMPARE(adams->point.x(), 56 + 19);
-    QVERIFY(adams->point.y() > 750 && adams->point.y() < 1050);
-    QCOMPARE(baker->point.x(), 881 + 19);
+    // Adams on label 7 (left 56, top 750), Baker on label 8 (left 881), on
+    // the paper; the PDF printer chosen prints from 1/8 in (38) inside it.
+    QCOMPARE(adams->point.x(), 56 - 38 + 19);
+    QVERIFY(adams->point.y() > 750 - 38 && adams->point.y() < 1050 - 38);
+    QCOMPARE(baker->point.x(), 881 - 38 + 19);
     QCOMPARE(Boxes(), QStringList{QStringLiteral(
                           "Address labels: These addresses did not fit their labels and were "
                           "cut:\nAdams (#2)")});
@@ -317,8 +318,9 @@ void TestLabelSheetDialog::commandPrintsTheTestPage() {
     QCOMPARE(recording->Count(DeviceCall::TextOut), 0);
     const QVector<DeviceCall> outlines = recording->CallsOf(DeviceCall::Rectangle);
     QCOMPARE(outlines.size(), 10);
-    // 5/32 in + 2 mm = 0.23499 in: 70.5 at 300 dpi; (4 5/32 in + 2 mm) = 1270.5.
-    QCOMPARE(outlines.first().rect, (PrintRect{70, 150, 1270, 750}));
+    // 5/32 in + 2 mm = 0.23499 in: 70.5 at 300 dpi; (4 5/32 in + 2 mm) = 1270.5;
+    // less the PDF printer's margin of 1/8 in (38).
+    QCOMPARE(outlines.first().rect, (PrintRect{70 - 38, 150 - 38, 1270 - 38, 750 - 38}));
 }
 
 void TestLabelSheetDialog::cancelPrintsNothing() {
