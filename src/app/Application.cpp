@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "maintenance/Maintenance.h"
 #include "store/Catalogue.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/MessageBox.h"
@@ -50,6 +51,9 @@ Application::Start Application::Begin() {
     if (m_instance->Claim() == SingleInstance::Outcome::AnotherRunning) {
         return Start::AnotherInstance;
     }
+    // A restore stopped part-way is completed (or undone) before any table
+    // is read.
+    CompleteInterruptedRestore();
 
     auto* window = new MainWindow;
     if (!window->IsMade()) {

@@ -12,6 +12,7 @@
 #include "checklists/Checklists.h"
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
+#include "maintenance/Maintenance.h"
 #include "print/PrintSettings.h"
 #include "seating/Seating.h"
 #include "services/Services.h"
@@ -556,9 +557,19 @@ bool MainWindow::Command(int command) {
         return true;
 
     case cmd::Backup:
+        if (!RefuseWhileChildOpen(command)) {
+            RunBackup(this);
+        }
+        return true;
     case cmd::Restore:
+        if (!RefuseWhileChildOpen(command)) {
+            RunRestore(this);
+        }
+        return true;
     case cmd::Reindex:
-        RefuseWhileChildOpen(command);
+        if (!RefuseWhileChildOpen(command)) {
+            RunReindex(this);
+        }
         return true;
 
     case cmd::MinimizeMain:
@@ -590,10 +601,9 @@ bool MainWindow::Command(int command) {
     return false;
 }
 
-void MainWindow::RefuseWhileChildOpen(int command) {
+bool MainWindow::RefuseWhileChildOpen(int command) {
     if (OpenChildCount <= 0) {
-        // Backup, restore and re-index come with the maintenance subsystem.
-        return;
+        return false;
     }
     QString text;
     QString caption;
@@ -612,6 +622,7 @@ void MainWindow::RefuseWhileChildOpen(int command) {
         break;
     }
     notify::Show(text, caption, notify::Icon::None, notify::Buttons::Ok);
+    return true;
 }
 
 void MainWindow::ArrangeIcons() {

@@ -101,7 +101,9 @@ class MainWindow : public QMainWindow {
 
     void Message(const post::MessageEvent& message);
     void CountChild(std::intptr_t parameter);
-    void RefuseWhileChildOpen(int command);
+    // Shows the "Please close all open windows before ..." box when a child
+    // window is open; true when it did (the command then does nothing).
+    bool RefuseWhileChildOpen(int command);
     void ArrangeIcons();
     void Teardown();
 

@@ -2,6 +2,7 @@
 
 #include "store/Catalogue.h"
 #include "store/Errors.h"
+#include "store/Wishes.h"
 #include "text/FieldText.h"
 
 std::uint16_t MemberEntry::flags() const {
@@ -138,7 +139,8 @@ std::int16_t GuestStore::CurrentFamilyId() {
 bool GuestStore::DeleteFamily() {
     const std::int16_t id = CurrentFamilyId();
     const bool deleted = RunInTransaction([&] {
-        return !EngineFailed(engine::DeleteCurrent(m_guests.table())) && DeleteSeatRows(id, 0);
+        return !EngineFailed(engine::DeleteCurrent(m_guests.table())) && DeleteSeatRows(id, 0) &&
+               DeleteFamilyWishes(id);
     });
     if (deleted) {
         --m_familyCount;

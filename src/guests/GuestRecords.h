@@ -70,8 +70,8 @@ class GuestStore {
     // otherwise over the current record.
     bool SaveFamily(const QString& lastName, const QString& address, const QString& phone,
                     std::uint16_t choiceBits, bool isNew);
-    // Deletes the current family and the seat rows of its members, in one
-    // transaction. Its Names records stay.
+    // Deletes the current family, the seat rows of its members and its
+    // seating wishes, in one transaction. Its Names records stay.
     bool DeleteFamily();
     // Adds a new family whole, in one transaction: draws its ID from the
     // GuestID counter (NewFamily), lets fill (when given) put what else the

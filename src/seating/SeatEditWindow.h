@@ -35,6 +35,13 @@ class SeatEditWindow : public QWidget {
     bool isPlacing() const { return m_placing; }
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }
+    // The plan as it stands has been stored: unchanged, and no table counts
+    // as added or deleted any more.
+    void markSaved() {
+        m_changed = false;
+        m_added.clear();
+        m_deleted.clear();
+    }
     // The tables added and deleted since the plan was loaded.
     const std::vector<std::int16_t>& added() const { return m_added; }
     const std::vector<std::int16_t>& deleted() const { return m_deleted; }

@@ -1,14 +1,18 @@
 #include "seating/SeatingLayoutDialog.h"
 
 #include "help/ShowHelp.h"
+#include "seating/AutoSeatDialog.h"
 #include "seating/SeatingListDialog.h"
 #include "seating/SeatingTemplates.h"
 #include "seating/TableTypeDialog.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "toolkit/HelpContexts.h"
+#include "toolkit/MessageBox.h"
 #include "toolkit/Messages.h"
 #include "toolkit/Shell.h"
+
+#include <QAction>
 
 using namespace tmpl::seatinglayout;
 
@@ -16,6 +20,14 @@ SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
     : TemplateDialog(tmpl::SeatingLayout(), parent), m_area(new SeatEditWindow(this)) {
     m_state = m_area->load();
     m_area->onDoubleClick = [this] { seatTable(); };
+    auto* seatGuests = new QAction(QStringLiteral("Seat guests automatically..."), this);
+    seatGuests->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    seatGuests->setShortcutContext(Qt::WindowShortcut);
+    seatGuests->setShortcutVisibleInContextMenu(true);
+    connect(seatGuests, &QAction::triggered, this, [this] { seatAutomatically(); });
+    addAction(seatGuests);
+    m_area->addAction(seatGuests);
+    m_area->setContextMenuPolicy(Qt::ActionsContextMenu);
     const engine::RecordHandle wedding = WeddingRecord.record();
     if (EngineFailed(engine::GetShort(wedding, wedd::PeoplePerTable, m_seats)) ||
         EngineFailed(engine::GetShort(wedding, wedd::TableType, m_type))) {
@@ -68,6 +80,28 @@ void SeatingLayoutDialog::seatTable() {
     if (TableEntry* entry = m_area->selected(); entry && entry->id == id) {
         entry->seats = seats;
     }
+}
+
+void SeatingLayoutDialog::seatAutomatically() {
+    m_area->endPlacing();
+    if (m_area->isChanged()) {
+        if (MessageBox::show(QStringLiteral("Save changes to the seating layout first?\r\n"
+                                            "Guests are seated at the tables of the saved layout."),
+                             QStringLiteral("Attention!"), notify::Icon::Question,
+                             notify::Buttons::YesNo) != notify::AnswerYes) {
+            return;
+        }
+        if (m_state == TablesState::Damaged) {
+            ShowTableCorrupted(tables::Schema.name());
+            return;
+        }
+        if (!SaveTables(m_area->tables(), m_area->deleted())) {
+            return; // the failure has been shown; the plan stays changed
+        }
+        m_area->markSaved();
+        m_state = TablesState::Loaded;
+    }
+    RunAutoSeating(this);
 }
 
 void SeatingLayoutDialog::controlNotify(int id, Notify what) {

@@ -2,7 +2,9 @@
 // tables, and the buttons that choose the type of new tables, add, delete
 // and seat tables. The plan is loaded when the dialog opens and stored as a
 // whole by OK; assignments of the tables deleted in the dialog go with that
-// save, and Cancel removes those of the tables added in this opening.
+// save, and Cancel removes those of the tables added in this opening. The
+// drawing area's context menu (and its shortcut) seats guests automatically
+// at the tables of the saved plan.
 #pragma once
 
 #include "seating/SeatEditWindow.h"
@@ -33,6 +35,7 @@ class SeatingLayoutDialog : public TemplateDialog {
     void addTable();
     void deleteTable();
     void seatTable();
+    void seatAutomatically();
 
     SeatEditWindow* m_area;
     TablesState m_state;

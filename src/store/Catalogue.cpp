@@ -31,6 +31,11 @@ void FreeTableFileNames() {
     g_tableFileNames = nullptr;
 }
 
+const QStringList& AddedTableFileNames() {
+    static const QStringList names{QStringLiteral("Wishes.DB")};
+    return names;
+}
+
 const QStringList& TableFileNames() {
     BuildTableFileNames();
     return *g_tableFileNames;

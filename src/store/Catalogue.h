@@ -15,6 +15,9 @@
 const QStringList& TableFileNames();
 void BuildTableFileNames();
 void FreeTableFileNames();
+// The table files kept beside those sixteen, which backup and restore copy
+// after them: "Wishes.DB" (the seating wishes).
+const QStringList& AddedTableFileNames();
 
 // Open for the whole run (and closed and opened again around backup and
 // restore); isOpen() is false while the table could not be opened.

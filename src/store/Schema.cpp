@@ -37,7 +37,7 @@ QString Table::typeCode(engine::FieldNumber field) const {
 std::span<const Table* const> AllTables() {
     static const Table* const tables[] = {&budget::Schema, &checks::Schema, &guest::Schema,
                                           &names::Schema,  &tables::Schema, &vendor::Schema,
-                                          &wedd::Schema,   &seat::Schema};
+                                          &wedd::Schema,   &seat::Schema,   &wish::Schema};
     return tables;
 }
 

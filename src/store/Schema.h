@@ -61,7 +61,8 @@ class Table {
     engine::FieldNumber m_maintainedIndexField;
 };
 
-// The eight tables, in the order of their files in the backup list.
+// The eight tables, in the order of their files in the backup list, then
+// Wishes, whose file comes after that list (AddedTableFileNames).
 std::span<const Table* const> AllTables();
 
 } // namespace schema
@@ -203,3 +204,15 @@ inline constexpr schema::Field Fields[] = {{"FamilyID", "S"}, {"MemberID", "S"},
 inline constexpr schema::Table Schema{"Seating", Fields, 3};
 static_assert(Schema.fieldCount() == TableID);
 } // namespace seat
+
+// Wishes: the couple's seating wishes, one row per pair of families (the
+// lower family ID first), keyed on the pair: keep the two at one table, or
+// at different tables.
+namespace wish {
+enum Field : engine::FieldNumber { FirstFamily = 1, SecondFamily, Kind };
+enum WishKind : std::int16_t { KeepTogether = 1, KeepApart = 2 };
+inline constexpr schema::Field Fields[] = {
+    {"FirstFamily", "S"}, {"SecondFamily", "S"}, {"Kind", "S"}};
+inline constexpr schema::Table Schema{"Wishes", Fields, 2};
+static_assert(Schema.fieldCount() == Kind);
+} // namespace wish

@@ -672,9 +672,19 @@ void TestMainWindow::refusalsWhileAChildIsOpen() {
     QVERIFY(w.ok());
     QCoreApplication::processEvents();
 
-    // With no child window open nothing is refused.
-    QVERIFY(post::SendCommand(w.get(), command));
-    QVERIFY(MessageBox::shown().isEmpty());
+    // With no child window open nothing is refused: backup and restore ask
+    // for the path, re-index asks whether to go on.
+    if (command == cmd::Reindex) {
+        MessageBox::setNextAnswer(notify::AnswerNo);
+        QVERIFY(post::SendCommand(w.get(), command));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().caption, QStringLiteral("Reindex Files"));
+        MessageBox::reset();
+    } else {
+        QCOMPARE(WithModal([&] { post::SendCommand(w.get(), command); }, [](QWidget*) {}),
+                 QStringLiteral("PathDialog"));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
 
     TestPanel* panel = OpenPanel(*w);
     MessageBox::setNextAnswer(notify::AnswerOk);

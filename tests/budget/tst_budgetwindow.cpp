@@ -248,7 +248,9 @@ void TestBudgetWindow::missingTableOpensNothing() {
     QTest::qWait(20);
     QCOMPARE(OpenChildCount, 0);
     MessageBox::reset();
-    post::SendCommand(desk.main(), cmd::Backup);
+    // Nothing is refused: the backup asks for its path.
+    QCOMPARE(WithModal([&] { post::SendCommand(desk.main(), cmd::Backup); }, [](QWidget*) {}),
+             QStringLiteral("PathDialog"));
     QVERIFY(Boxes().isEmpty());
 }
 

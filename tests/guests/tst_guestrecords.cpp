@@ -7,6 +7,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "store/Wishes.h"
 #include "support/DataDir.h"
 #include "text/FieldText.h"
 
@@ -558,10 +559,17 @@ void TestGuestRecords::seatRowsOfDeletedGuestsGo() {
     QVERIFY(LoadAndEdit(keep, "-2 save +E save"));
     QCOMPARE(Rows(seat::Schema.name()), (QStringList{"1/1/4", "2/1/4", "2/2/4"}));
 
+    // Its seating wishes go with it, as first or as second family.
+    QVERIFY(SaveWishes({{keep, gone, wish::KeepApart},
+                        {keep, 7, wish::KeepTogether},
+                        {7, gone, wish::KeepTogether}}));
     QVERIFY(m_store->FindFamily(gone));
     QVERIFY(m_store->DeleteFamily());
     QCOMPARE(m_store->familyCount(), 1);
     QCOMPARE(Rows(seat::Schema.name()), QStringList{"1/1/4"});
+    std::vector<WishRow> wishes;
+    QVERIFY(LoadWishes(wishes));
+    QVERIFY(wishes == (std::vector<WishRow>{{keep, 7, wish::KeepTogether}}));
     // The family's members stay in Names, unreachable.
     QCOMPARE(Rows(names::Schema.name()), (QStringList{"1/1/A/0", "1/2/E/0", "2/1/C/0", "2/2/D/0"}));
     QCOMPARE(m_store->ListFamilies(), QStringList{"Keep (#1)"});

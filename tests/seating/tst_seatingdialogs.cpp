@@ -19,6 +19,7 @@
 #include "toolkit/SharedControls.h"
 #include "toolkit/Shell.h"
 
+#include "DialogSteps.h"
 #include "SeatingData.h"
 
 #include <QApplication>
@@ -39,42 +40,6 @@ using namespace seatdata;
 
 namespace {
 
-QStringList g_missed; // dialogs that a test waited for in vain
-
-// Acts on the dialog of that template name as soon as it is the modal
-// dialog on top (from a queued call, as a user's clicks arrive).
-void WhenUp(const QString& name, std::function<void(TemplateDialog*)> action) {
-    auto* poll = new QTimer(qApp);
-    auto* deadline = new QElapsedTimer;
-    deadline->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
-        auto* top = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
-        const bool up = top && top->isVisible() && top->objectName() == name;
-        if (!up && deadline->elapsed() < 10000) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        delete deadline;
-        if (up) {
-            action(top);
-            return;
-        }
-        g_missed << name;
-        while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            modal->QDialog::done(QDialog::Rejected);
-            QApplication::processEvents();
-        }
-    });
-    poll->start(5);
-}
-
-void Click(TemplateDialog* dialog, int id) {
-    auto* button = dialog->control<QAbstractButton>(id);
-    QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // Presses a button from the keyboard: the mouse may be held by the area.
 void Press(TemplateDialog* dialog, int id) {
     auto* button = dialog->control<QAbstractButton>(id);
@@ -90,23 +55,6 @@ void Retype(TemplateDialog* dialog, int id, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
-}
-
-QStringList Lines(TemplateDialog* dialog, int id) {
-    QStringList lines;
-    auto* list = dialog->control<QListWidget>(id);
-    for (int i = 0; list && i < list->count(); ++i) {
-        lines << list->item(i)->text().replace(QLatin1Char('\t'), QLatin1Char('|'));
-    }
-    return lines;
-}
-
-QStringList Boxes() {
-    QStringList boxes;
-    for (const MessageBox::Shown& box : MessageBox::shown()) {
-        boxes << box.caption + QStringLiteral(": ") + box.text;
-    }
-    return boxes;
 }
 
 // The widget point of a point of the area's client.

@@ -1,0 +1,326 @@
+// Automatic seating, quality and speed.
+//
+// Quality: on 200 random small weddings (up to 8 families, 3 tables, a few
+// wishes) the planner's seating is compared with the best seating an
+// exhaustive search finds by the same rules (most people seated, then fewest
+// keep-apart wishes broken, fewest family splits and children without an
+// adult, then fewest keep-together wishes broken); on larger weddings with
+// the simple baseline (families largest first into the first table with
+// room). Both sides are scored here, by code of the benchmark's own.
+//
+// Speed: 2,000 families (8,000 members) into 300 tables with 200 wishes, and
+// ten times that, planner against baseline in the same run (best of several
+// runs each; both clocks stop when the seating is made).
+#include "seating/AutoSeating.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
+
+using namespace autoseat;
+
+namespace {
+
+Request Wedding(QRandomGenerator& random, int families, int tables, int minSeats, int maxSeats,
+                int maxFamily, int wishes) {
+    Request request;
+    request.sidesMayShare = random.bounded(2) == 0;
+    for (int t = 0; t < tables; ++t) {
+        request.tables.push_back({static_cast<std::int16_t>(t + 1),
+                                  minSeats + random.bounded(maxSeats - minSeats + 1), 0});
+    }
+    for (int f = 0; f < families; ++f) {
+        Family family;
+        family.id = static_cast<std::int16_t>(f + 1);
+        family.name = QStringLiteral("F%1").arg(f + 1);
+        family.side = static_cast<Side>(random.bounded(3));
+        const int size = 1 + random.bounded(maxFamily);
+        for (int m = 0; m < size; ++m) {
+            family.toSeat.push_back(
+                {static_cast<std::int16_t>(m + 1), m >= 2 && random.bounded(2) == 0, {}});
+        }
+        request.families.push_back(family);
+    }
+    std::set<std::pair<int, int>> pairs;
+    while (static_cast<int>(pairs.size()) < std::min(wishes, families * (families - 1) / 2)) {
+        const int a = 1 + random.bounded(families);
+        const int b = 1 + random.bounded(families);
+        if (a == b || !pairs.insert(std::minmax(a, b)).second) {
+            continue;
+        }
+        request.wishes.push_back({static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
+                                  random.bounded(2) ? WishKind::Apart : WishKind::Together});
+    }
+    return request;
+}
+
+// The benchmark's own scoring: (unseated, apart broken, splits, children
+// without an adult, together broken).
+using Rank = std::tuple<int, int, int, int, int>;
+
+struct Judged {
+    Rank rank;
+    int wishesBroken = 0;
+};
+
+// seatsAt[f][t]: people of family f (request order) at table t (request order).
+Judged Judge(const Request& request, const std::vector<std::vector<int>>& seatsAt) {
+    std::map<int, size_t> index;
+    for (size_t f = 0; f < request.families.size(); ++f) {
+        index[request.families[f].id] = f;
+    }
+    int unseated = 0;
+    int splits = 0;
+    int alone = 0;
+    for (size_t f = 0; f < request.families.size(); ++f) {
+        const Family& family = request.families[f];
+        int seated = 0;
+        int parts = 0;
+        for (const int n : seatsAt[f]) {
+            seated += n;
+            parts += n > 0 ? 1 : 0;
+        }
+        int adults = 0;
+        for (const Member& m : family.toSeat) {
+            adults += m.child ? 0 : 1;
+        }
+        const int children = static_cast<int>(family.toSeat.size()) - adults;
+        unseated += static_cast<int>(family.toSeat.size()) - seated;
+        splits += std::max(0, parts - 1);
+        if (children > 0 && adults > 0) {
+            alone += std::max(0, parts - adults);
+        }
+    }
+    int apart = 0;
+    int together = 0;
+    for (const Wish& wish : request.wishes) {
+        const std::vector<int>& a = seatsAt[index[wish.first]];
+        const std::vector<int>& b = seatsAt[index[wish.second]];
+        bool share = false;
+        for (size_t t = 0; t < a.size(); ++t) {
+            share = share || (a[t] > 0 && b[t] > 0);
+        }
+        if (wish.kind == WishKind::Apart) {
+            apart += share ? 1 : 0;
+        } else {
+            together += share ? 0 : 1;
+        }
+    }
+    return {{unseated, apart, splits, alone, together}, apart + together};
+}
+
+std::vector<std::vector<int>> Counts(const Request& request, const std::vector<Seat>& seats) {
+    std::map<int, size_t> family;
+    std::map<int, size_t> table;
+    for (size_t f = 0; f < request.families.size(); ++f) {
+        family[request.families[f].id] = f;
+    }
+    for (size_t t = 0; t < request.tables.size(); ++t) {
+        table[request.tables[t].id] = t;
+    }
+    std::vector<std::vector<int>> counts(request.families.size(),
+                                         std::vector<int>(request.tables.size(), 0));
+    for (const Seat& seat : seats) {
+        ++counts[family[seat.familyId]][table[seat.tableId]];
+    }
+    return counts;
+}
+
+// The part of the rank that can only grow as more families are seated:
+// unseated, apart, splits and children alone of the first `decided`
+// families.
+std::tuple<int, int, int, int> Floor(const Rank& rank) {
+    return {std::get<0>(rank), std::get<1>(rank), std::get<2>(rank), std::get<3>(rank)};
+}
+
+std::tuple<int, int, int, int> Floor(const Request& request,
+                                     const std::vector<std::vector<int>>& counts, size_t decided) {
+    Request part;
+    part.tables = request.tables;
+    part.families.assign(request.families.begin(),
+                         request.families.begin() + static_cast<std::ptrdiff_t>(decided));
+    std::set<int> known;
+    for (const Family& f : part.families) {
+        known.insert(f.id);
+    }
+    for (const Wish& wish : request.wishes) {
+        if (wish.kind == WishKind::Apart && known.count(wish.first) && known.count(wish.second)) {
+            part.wishes.push_back(wish);
+        }
+    }
+    const std::vector<std::vector<int>> first(
+        counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(decided));
+    return Floor(Judge(part, first).rank);
+}
+
+// Every way to seat the families over the tables (how many of each family
+// at each table), each family as many of its people as seats are left (or,
+// when there are more people than seats, any number of them),
+// pruned only where the part of the rank that can only grow is already
+// worse than the best seating found.
+Judged Exhaustive(const Request& request) {
+    const size_t tables = request.tables.size();
+    std::vector<int> room;
+    for (const Table& t : request.tables) {
+        room.push_back(t.seats - t.taken);
+    }
+    std::vector<std::vector<int>> counts(request.families.size(), std::vector<int>(tables, 0));
+    Judged best{{1 << 30, 0, 0, 0, 0}, 0};
+    const std::function<void(size_t)> family = [&](size_t f) {
+        if (f == request.families.size()) {
+            const Judged judged = Judge(request, counts);
+            if (judged.rank < best.rank) {
+                best = judged;
+            }
+            return;
+        }
+        int free = 0;
+        for (const int r : room) {
+            free += r;
+        }
+        int people = 0;
+        for (const Family& family : request.families) {
+            people += static_cast<int>(family.toSeat.size());
+        }
+        int seats = 0;
+        for (const Table& t : request.tables) {
+            seats += t.seats - t.taken;
+        }
+        const int most = std::min(free, static_cast<int>(request.families[f].toSeat.size()));
+        const int least = people > seats ? 0 : most;
+        const std::function<void(size_t, int)> table = [&](size_t t, int left) {
+            if (t == tables) {
+                if (left == 0 && !(Floor(request, counts, f + 1) > Floor(best.rank))) {
+                    family(f + 1);
+                }
+                return;
+            }
+            for (int n = std::min(left, room[t]); n >= 0; --n) {
+                counts[f][t] = n;
+                room[t] -= n;
+                table(t + 1, left - n);
+                room[t] += n;
+                counts[f][t] = 0;
+            }
+        };
+        for (int want = most; want >= least; --want) {
+            table(0, want);
+        }
+    };
+    family(0);
+    return best;
+}
+
+double BestMs(const std::function<void()>& work, int runs) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        work();
+        best = std::min(best, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+void Quality() {
+    QRandomGenerator random(2026);
+    int worse = 0;
+    int plannerBroken = 0;
+    int bestBroken = 0;
+    int wishes = 0;
+    for (int i = 0; i < 200; ++i) {
+        // Weddings whose guests all fit: who would go without a seat is not
+        // what is compared here.
+        Request request;
+        int people = 0;
+        int seats = 0;
+        do {
+            request = Wedding(random, 2 + random.bounded(7), 3, 3, 8, 4, random.bounded(5));
+            people = 0;
+            seats = 0;
+            for (const Family& f : request.families) {
+                people += static_cast<int>(f.toSeat.size());
+            }
+            for (const Table& t : request.tables) {
+                seats += t.seats;
+            }
+        } while (people > seats);
+        const Judged planner = Judge(request, Counts(request, PlanSeating(request).seats));
+        const Judged best = Exhaustive(request);
+        wishes += static_cast<int>(request.wishes.size());
+        plannerBroken += planner.wishesBroken;
+        bestBroken += best.wishesBroken;
+        if (planner.wishesBroken > best.wishesBroken || best.rank < planner.rank) {
+            ++worse;
+        }
+    }
+    std::printf("small weddings: 200, wishes %d; broken: planner %d, exhaustive best %d; "
+                "planner worse in %d cases\n",
+                wishes, plannerBroken, bestBroken, worse);
+
+    for (const auto& [families, tables] :
+         {std::pair{60, 12}, std::pair{200, 30}, std::pair{600, 80}}) {
+        int met = 0;
+        int greedyMet = 0;
+        int total = 0;
+        int worseCases = 0;
+        for (int i = 0; i < 20; ++i) {
+            const Request request = Wedding(random, families, tables, 6, 12, 6, families / 4);
+            const Judged planner = Judge(request, Counts(request, PlanSeating(request).seats));
+            const Judged greedy = Judge(request, Counts(request, GreedySeating(request)));
+            total += static_cast<int>(request.wishes.size());
+            met += static_cast<int>(request.wishes.size()) - planner.wishesBroken;
+            greedyMet += static_cast<int>(request.wishes.size()) - greedy.wishesBroken;
+            worseCases += planner.wishesBroken > greedy.wishesBroken ? 1 : 0;
+        }
+        std::printf("%4d families, %3d tables (20 weddings): wishes met: planner %.1f%%, "
+                    "baseline %.1f%%; planner worse in %d\n",
+                    families, tables, 100.0 * met / std::max(total, 1),
+                    100.0 * greedyMet / std::max(total, 1), worseCases);
+    }
+}
+
+void Speed() {
+    double plannerAtOne = 0;
+    for (const int scale : {1, 10}) {
+        QRandomGenerator random(300);
+        // Families of 1 to 7 (4 on average) at tables of 24 to 32 seats.
+        const Request request = Wedding(random, 2000 * scale, 300 * scale, 24, 32, 7, 200 * scale);
+        int members = 0;
+        for (const Family& f : request.families) {
+            members += static_cast<int>(f.toSeat.size());
+        }
+        std::size_t sink = 0;
+        const int runs = scale == 1 ? 15 : 5;
+        const double planner = BestMs([&] { sink += PlanSeating(request).seats.size(); }, runs);
+        const double greedy = BestMs([&] { sink += GreedySeating(request).size(); }, runs);
+        if (scale == 1) {
+            plannerAtOne = planner;
+        }
+        std::printf("%6zu families, %5d members, %4zu tables, %4zu wishes: planner %.1f ms, "
+                    "baseline %.1f ms, ratio %.1f%s\n",
+                    request.families.size(), members, request.tables.size(), request.wishes.size(),
+                    planner, greedy, planner / std::max(greedy, 1e-3),
+                    sink == 0 ? " (nothing seated)" : "");
+        if (scale == 10) {
+            std::printf("ten times the guests: planner %.1fx the time (at most 12x), "
+                        "%s 1 second at the first size\n",
+                        planner / std::max(plannerAtOne, 1e-3),
+                        plannerAtOne <= 1000 ? "within" : "OVER");
+        }
+    }
+}
+
+} // namespace
+
+int main() {
+    Quality();
+    Speed();
+    return 0;
+}

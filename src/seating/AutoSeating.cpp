@@ -1,0 +1,1090 @@
+#include "seating/AutoSeating.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <optional>
+
+namespace autoseat {
+
+namespace {
+
+// A family's people at one table: table index (tables in number order) and
+// how many.
+struct Part {
+    int table = 0;
+    int count = 0;
+    bool operator==(const Part&) const = default;
+};
+using Parts = std::vector<Part>;
+
+struct WishAt {
+    int first = 0; // family indexes
+    int second = 0;
+    WishKind kind = WishKind::Together;
+};
+
+// The most free seats over ranges of tables, to find the first table in
+// number order with room for n people in log time.
+class RoomTree {
+  public:
+    void reset(int size) {
+        m_size = 1;
+        while (m_size < std::max(size, 1)) {
+            m_size *= 2;
+        }
+        m_max.assign(static_cast<size_t>(2 * m_size), -1);
+    }
+    void set(int index, int value) {
+        size_t node = static_cast<size_t>(index + m_size);
+        m_max[node] = value;
+        for (node /= 2; node >= 1; node /= 2) {
+            m_max[node] = std::max(m_max[2 * node], m_max[2 * node + 1]);
+        }
+    }
+    int value(int index) const { return m_max[static_cast<size_t>(index + m_size)]; }
+    int top() const { return m_max[1]; }
+    // The first index >= from whose value is at least n, or -1.
+    int firstFrom(int from, int n) const { return find(1, 0, m_size, from, n); }
+    // The first index holding the largest value, or -1 when all are below 1.
+    int largest() const {
+        if (m_max[1] < 1) {
+            return -1;
+        }
+        return find(1, 0, m_size, 0, m_max[1]);
+    }
+
+  private:
+    int find(size_t node, int low, int high, int from, int n) const {
+        if (high <= from || m_max[node] < n) {
+            return -1;
+        }
+        if (high - low == 1) {
+            return low;
+        }
+        const int middle = (low + high) / 2;
+        const int left = find(2 * node, low, middle, from, n);
+        return left >= 0 ? left : find(2 * node + 1, middle, high, from, n);
+    }
+
+    int m_size = 1;
+    std::vector<int> m_max;
+};
+
+// The families, tables and wishes by index, with one seating in progress and
+// its score kept up to date as families are placed and lifted again.
+class Seating {
+  public:
+    explicit Seating(const Request& request) : m_request(request) {
+        m_tableIds.reserve(request.tables.size());
+        std::vector<size_t> tableOrder(request.tables.size());
+        std::iota(tableOrder.begin(), tableOrder.end(), size_t{0});
+        std::stable_sort(tableOrder.begin(), tableOrder.end(), [&](size_t a, size_t b) {
+            return request.tables[a].id < request.tables[b].id;
+        });
+        QHash<std::int16_t, int> tableIndex;
+        for (const size_t t : tableOrder) {
+            const Table& table = request.tables[t];
+            if (tableIndex.contains(table.id)) {
+                continue;
+            }
+            tableIndex.insert(table.id, static_cast<int>(m_tableIds.size()));
+            m_tableIds.push_back(table.id);
+            m_seats.push_back(table.seats);
+            m_free.push_back(std::max(0, table.seats - table.taken));
+        }
+        const int tableCount = static_cast<int>(m_tableIds.size());
+        m_totalFree = std::accumulate(m_free.begin(), m_free.end(), 0);
+
+        std::vector<size_t> familyOrder(request.families.size());
+        std::iota(familyOrder.begin(), familyOrder.end(), size_t{0});
+        std::stable_sort(familyOrder.begin(), familyOrder.end(), [&](size_t a, size_t b) {
+            return request.families[a].id < request.families[b].id;
+        });
+        QHash<std::int16_t, int> familyIndex;
+        for (const size_t f : familyOrder) {
+            const Family& family = request.families[f];
+            if (familyIndex.contains(family.id)) {
+                continue;
+            }
+            familyIndex.insert(family.id, static_cast<int>(m_families.size()));
+            m_families.push_back(&family);
+            std::vector<int> fixed;
+            for (const std::int16_t id : family.seatedAt) {
+                const auto at = tableIndex.constFind(id);
+                if (at != tableIndex.constEnd() &&
+                    std::find(fixed.begin(), fixed.end(), *at) == fixed.end()) {
+                    fixed.push_back(*at);
+                }
+            }
+            std::sort(fixed.begin(), fixed.end());
+            m_fixed.push_back(std::move(fixed));
+            int adults = 0;
+            for (const Member& member : family.toSeat) {
+                adults += member.child ? 0 : 1;
+            }
+            m_adults.push_back(adults);
+        }
+        const int familyCount = static_cast<int>(m_families.size());
+        m_placed.assign(static_cast<size_t>(familyCount), {});
+        m_wishesOf.assign(static_cast<size_t>(familyCount), {});
+        m_at.assign(static_cast<size_t>(tableCount), {});
+
+        // Each pair once (first family before second), in family order, so
+        // that the order of the list makes no difference.
+        std::vector<WishAt> wishes;
+        for (const Wish& wish : request.wishes) {
+            const auto a = familyIndex.constFind(wish.first);
+            const auto b = familyIndex.constFind(wish.second);
+            if (a == familyIndex.constEnd() || b == familyIndex.constEnd() || *a == *b ||
+                (wish.kind != WishKind::Together && wish.kind != WishKind::Apart) ||
+                !hasPeople(*a) || !hasPeople(*b)) {
+                continue;
+            }
+            wishes.push_back({std::min(*a, *b), std::max(*a, *b), wish.kind});
+        }
+        std::sort(wishes.begin(), wishes.end(), [](const WishAt& x, const WishAt& y) {
+            return std::tuple(x.first, x.second, x.kind) < std::tuple(y.first, y.second, y.kind);
+        });
+        for (const WishAt& wish : wishes) {
+            if (!m_wishes.empty() && m_wishes.back().first == wish.first &&
+                m_wishes.back().second == wish.second) {
+                continue;
+            }
+            m_wishesOf[static_cast<size_t>(wish.first)].push_back(
+                static_cast<int>(m_wishes.size()));
+            m_wishesOf[static_cast<size_t>(wish.second)].push_back(
+                static_cast<int>(m_wishes.size()));
+            m_wishes.push_back(wish);
+        }
+
+        m_bride.assign(static_cast<size_t>(tableCount), 0);
+        m_groom.assign(static_cast<size_t>(tableCount), 0);
+        m_all.reset(tableCount);
+        m_brideRoom.reset(tableCount);
+        m_groomRoom.reset(tableCount);
+        for (int t = 0; t < tableCount; ++t) {
+            refreshRoom(t);
+        }
+        for (int f = 0; f < familyCount; ++f) {
+            for (const int t : m_fixed[static_cast<size_t>(f)]) {
+                addSide(f, t, 1);
+            }
+            m_score.unseated += toSeat(f);
+        }
+        m_broken.assign(m_wishes.size(), 0);
+        for (size_t w = 0; w < m_wishes.size(); ++w) {
+            m_broken[w] = isBroken(m_wishes[w]) ? 1 : 0;
+            count(m_wishes[w], m_broken[w] ? 1 : 0);
+        }
+    }
+
+    int familyCount() const { return static_cast<int>(m_families.size()); }
+    int tableCount() const { return static_cast<int>(m_tableIds.size()); }
+    const Family& family(int f) const { return *m_families[static_cast<size_t>(f)]; }
+    int toSeat(int f) const { return static_cast<int>(family(f).toSeat.size()); }
+    int adults(int f) const { return m_adults[static_cast<size_t>(f)]; }
+    std::int16_t tableId(int t) const { return m_tableIds[static_cast<size_t>(t)]; }
+    int seats(int t) const { return m_seats[static_cast<size_t>(t)]; }
+    int freeAt(int t) const { return m_free[static_cast<size_t>(t)]; }
+    int totalFree() const { return m_totalFree; }
+    int mostFree() const { return std::max(0, m_all.top()); }
+    const Parts& placed(int f) const { return m_placed[static_cast<size_t>(f)]; }
+    const std::vector<int>& fixedAt(int f) const { return m_fixed[static_cast<size_t>(f)]; }
+    const std::vector<int>& wishesOf(int f) const { return m_wishesOf[static_cast<size_t>(f)]; }
+    const std::vector<WishAt>& wishes() const { return m_wishes; }
+    bool broken(int w) const { return m_broken[static_cast<size_t>(w)] != 0; }
+    const std::vector<int>& familiesAt(int t) const { return m_at[static_cast<size_t>(t)]; }
+    const Score& score() const { return m_score; }
+    bool sidesMayShare() const { return m_request.sidesMayShare; }
+
+    bool present(int f, int t) const {
+        const Parts& parts = placed(f);
+        return std::any_of(parts.begin(), parts.end(),
+                           [t](const Part& p) { return p.table == t; }) ||
+               std::binary_search(fixedAt(f).begin(), fixedAt(f).end(), t);
+    }
+    bool isFixedAt(int f, int t) const {
+        return std::binary_search(fixedAt(f).begin(), fixedAt(f).end(), t);
+    }
+    // Every table at which the family has someone, kept or placed.
+    std::vector<int> tablesOf(int f) const {
+        std::vector<int> tables = fixedAt(f);
+        for (const Part& part : placed(f)) {
+            if (!isFixedAt(f, part.table)) {
+                tables.push_back(part.table);
+            }
+        }
+        return tables;
+    }
+    // An apart partner of f sits at table t.
+    bool apartConflict(int f, int t) const {
+        for (const int w : wishesOf(f)) {
+            const WishAt& wish = m_wishes[static_cast<size_t>(w)];
+            if (wish.kind == WishKind::Apart && present(partner(wish, f), t)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    static int partner(const WishAt& wish, int f) {
+        return wish.first == f ? wish.second : wish.first;
+    }
+
+    // The first table from `from` on with room for n, no apart partner of f,
+    // and (sidesOnly) no guests of the other side.
+    int firstRoom(int f, int n, int from, bool avoidApart, bool sidesOnly) const {
+        const RoomTree& tree = sidesOnly && !sidesMayShare() ? roomFor(family(f).side) : m_all;
+        for (int t = tree.firstFrom(from, n); t >= 0; t = tree.firstFrom(t + 1, n)) {
+            if (!avoidApart || !apartConflict(f, t)) {
+                return t;
+            }
+        }
+        return -1;
+    }
+
+    // The parts of family f spread over as few tables as possible: the
+    // tables with the most free seats first (the earlier of equal ones),
+    // those without an apart partner before the others. Seats as many of
+    // its people as the free seats allow.
+    Parts spread(int f) {
+        int left = toSeat(f);
+        std::vector<int> conflicting;
+        int conflictRoom = 0;
+        for (const int w : wishesOf(f)) {
+            const WishAt& wish = m_wishes[static_cast<size_t>(w)];
+            if (wish.kind != WishKind::Apart) {
+                continue;
+            }
+            for (const int t : tablesOf(partner(wish, f))) {
+                if (m_all.value(t) >= 0) {
+                    conflictRoom += freeAt(t);
+                    conflicting.push_back(t);
+                    m_all.set(t, -1);
+                }
+            }
+        }
+        const bool clearIsEnough = m_totalFree - conflictRoom >= left;
+        Parts parts;
+        const auto take = [&] {
+            for (int t = m_all.largest(); left > 0 && t >= 0; t = m_all.largest()) {
+                const int count = std::min(left, freeAt(t));
+                parts.push_back({t, count});
+                left -= count;
+                m_all.set(t, -1);
+            }
+        };
+        take();
+        for (const int t : conflicting) {
+            refreshRoom(t);
+        }
+        if (!clearIsEnough) {
+            take();
+        }
+        for (const Part& part : parts) {
+            refreshRoom(part.table);
+        }
+        return parts;
+    }
+
+    void place(int f, Parts parts) {
+        Parts& mine = m_placed[static_cast<size_t>(f)];
+        if (!mine.empty()) {
+            unplace(f);
+        }
+        std::sort(parts.begin(), parts.end(),
+                  [](const Part& a, const Part& b) { return a.table < b.table; });
+        parts.erase(
+            std::remove_if(parts.begin(), parts.end(), [](const Part& p) { return p.count <= 0; }),
+            parts.end());
+        familyTerms(f, -1);
+        mine = std::move(parts);
+        for (const Part& part : mine) {
+            m_free[static_cast<size_t>(part.table)] -= part.count;
+            m_totalFree -= part.count;
+            m_at[static_cast<size_t>(part.table)].push_back(f);
+            if (!isFixedAt(f, part.table)) {
+                addSide(f, part.table, 1);
+            }
+            refreshRoom(part.table);
+        }
+        familyTerms(f, 1);
+        refreshWishes(f);
+    }
+
+    void unplace(int f) {
+        Parts& mine = m_placed[static_cast<size_t>(f)];
+        if (mine.empty()) {
+            return;
+        }
+        familyTerms(f, -1);
+        for (const Part& part : mine) {
+            m_free[static_cast<size_t>(part.table)] += part.count;
+            m_totalFree += part.count;
+            std::vector<int>& at = m_at[static_cast<size_t>(part.table)];
+            at.erase(std::find(at.begin(), at.end(), f));
+            if (!isFixedAt(f, part.table)) {
+                addSide(f, part.table, -1);
+            }
+            refreshRoom(part.table);
+        }
+        mine.clear();
+        familyTerms(f, 1);
+        refreshWishes(f);
+    }
+
+    // Splits and parts with children but no adult, for the family as placed.
+    std::pair<int, int> splitTerms(int f) const {
+        const Parts& parts = placed(f);
+        const std::vector<int>& fixed = fixedAt(f);
+        int tables = static_cast<int>(fixed.size());
+        int newParts = 0;
+        for (const Part& part : parts) {
+            if (!isFixedAt(f, part.table)) {
+                ++tables;
+                ++newParts;
+            }
+        }
+        const int splits = std::max(0, tables - std::max<int>(1, static_cast<int>(fixed.size())));
+        const int children = toSeat(f) - adults(f);
+        int alone = 0;
+        if (children > 0 && (adults(f) > 0 || !fixed.empty())) {
+            alone = std::max(0, newParts - adults(f));
+        }
+        return {splits, alone};
+    }
+
+    // The wish's state as the tables stand.
+    bool isBroken(const WishAt& wish) const {
+        bool share = false;
+        for (const int t : fixedAt(wish.first)) {
+            share = share || present(wish.second, t);
+        }
+        for (const Part& part : placed(wish.first)) {
+            share = share || present(wish.second, part.table);
+        }
+        return wish.kind == WishKind::Apart ? share : !share;
+    }
+    // The first table both families of a wish share, or -1.
+    int sharedTable(const WishAt& wish) const {
+        std::vector<int> tables = tablesOf(wish.first);
+        std::sort(tables.begin(), tables.end());
+        for (const int t : tables) {
+            if (present(wish.second, t)) {
+                return t;
+            }
+        }
+        return -1;
+    }
+    bool mixed(int t) const {
+        return m_bride[static_cast<size_t>(t)] > 0 && m_groom[static_cast<size_t>(t)] > 0;
+    }
+
+  private:
+    bool hasPeople(int f) const { return toSeat(f) > 0 || !fixedAt(f).empty(); }
+
+    const RoomTree& roomFor(Side side) const {
+        return side == Side::Bride ? m_brideRoom : side == Side::Groom ? m_groomRoom : m_all;
+    }
+
+    void refreshRoom(int t) {
+        const int room = freeAt(t);
+        m_all.set(t, room);
+        if (!sidesMayShare()) {
+            m_brideRoom.set(t, m_groom[static_cast<size_t>(t)] > 0 ? -1 : room);
+            m_groomRoom.set(t, m_bride[static_cast<size_t>(t)] > 0 ? -1 : room);
+        }
+    }
+
+    void addSide(int f, int t, int delta) {
+        const Side side = family(f).side;
+        if (side == Side::None) {
+            return;
+        }
+        const bool before = mixed(t);
+        (side == Side::Bride ? m_bride : m_groom)[static_cast<size_t>(t)] += delta;
+        const bool after = mixed(t);
+        if (!sidesMayShare() && before != after) {
+            m_score.mixedTables += after ? 1 : -1;
+        }
+        if (!sidesMayShare()) {
+            refreshRoom(t);
+        }
+    }
+
+    // Adds (sign 1) or takes away (-1) what the family itself adds to the
+    // score: its unseated people, splits and children without an adult.
+    void familyTerms(int f, int sign) {
+        int seated = 0;
+        for (const Part& part : placed(f)) {
+            seated += part.count;
+        }
+        const auto [splits, alone] = splitTerms(f);
+        m_score.unseated += sign * (toSeat(f) - seated);
+        m_score.splits += sign * splits;
+        m_score.childrenAlone += sign * alone;
+    }
+
+    void count(const WishAt& wish, int delta) {
+        (wish.kind == WishKind::Apart ? m_score.apartBroken : m_score.togetherBroken) += delta;
+    }
+
+    void refreshWishes(int f) {
+        for (const int w : wishesOf(f)) {
+            const WishAt& wish = m_wishes[static_cast<size_t>(w)];
+            const char now = isBroken(wish) ? 1 : 0;
+            char& was = m_broken[static_cast<size_t>(w)];
+            if (now != was) {
+                count(wish, now - was);
+                was = now;
+            }
+        }
+    }
+
+    const Request& m_request;
+    std::vector<std::int16_t> m_tableIds;
+    std::vector<int> m_seats;
+    std::vector<int> m_free;
+    int m_totalFree = 0;
+    std::vector<const Family*> m_families;
+    std::vector<std::vector<int>> m_fixed;
+    std::vector<int> m_adults;
+    std::vector<Parts> m_placed;
+    std::vector<std::vector<int>> m_at;
+    std::vector<WishAt> m_wishes;
+    std::vector<std::vector<int>> m_wishesOf;
+    std::vector<char> m_broken;
+    std::vector<int> m_bride;
+    std::vector<int> m_groom;
+    RoomTree m_all;
+    RoomTree m_brideRoom;
+    RoomTree m_groomRoom;
+    Score m_score;
+};
+
+// Families joined by keep-together wishes, placed one group after another:
+// larger groups first, and within a group larger families first.
+std::vector<int> PlacingOrder(const Seating& s, std::vector<int>& groupOf) {
+    const int n = s.familyCount();
+    std::vector<int> root(static_cast<size_t>(n));
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&](int f) {
+        while (root[static_cast<size_t>(f)] != f) {
+            f = root[static_cast<size_t>(f)] =
+                root[static_cast<size_t>(root[static_cast<size_t>(f)])];
+        }
+        return f;
+    };
+    for (const WishAt& wish : s.wishes()) {
+        if (wish.kind == WishKind::Together) {
+            const int a = find(wish.first);
+            const int b = find(wish.second);
+            root[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    }
+    std::vector<int> groupSize(static_cast<size_t>(n), 0);
+    groupOf.assign(static_cast<size_t>(n), 0);
+    for (int f = 0; f < n; ++f) {
+        groupOf[static_cast<size_t>(f)] = find(f);
+        groupSize[static_cast<size_t>(find(f))] += s.toSeat(f);
+    }
+    std::vector<int> order;
+    for (int f = 0; f < n; ++f) {
+        if (s.toSeat(f) > 0) {
+            order.push_back(f);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int ga = groupOf[static_cast<size_t>(a)];
+        const int gb = groupOf[static_cast<size_t>(b)];
+        if (ga != gb) {
+            const int sa = groupSize[static_cast<size_t>(ga)];
+            const int sb = groupSize[static_cast<size_t>(gb)];
+            return sa != sb ? sa > sb : ga < gb;
+        }
+        return s.toSeat(a) != s.toSeat(b) ? s.toSeat(a) > s.toSeat(b) : a < b;
+    });
+    return order;
+}
+
+// The tables worth trying for a family placed whole.
+std::vector<int> WholeCandidates(const Seating& s, int f, int groupLeft) {
+    const int n = s.toSeat(f);
+    std::vector<int> tables;
+    const auto add = [&](int t) {
+        if (t >= 0 && s.freeAt(t) >= n &&
+            std::find(tables.begin(), tables.end(), t) == tables.end()) {
+            tables.push_back(t);
+        }
+    };
+    for (const int w : s.wishesOf(f)) {
+        const WishAt& wish = s.wishes()[static_cast<size_t>(w)];
+        if (wish.kind == WishKind::Together) {
+            for (const int t : s.tablesOf(Seating::partner(wish, f))) {
+                add(t);
+            }
+        }
+    }
+    if (groupLeft > n) {
+        add(s.firstRoom(f, groupLeft, 0, true, true));
+        add(s.firstRoom(f, groupLeft, 0, true, false));
+    }
+    add(s.firstRoom(f, n, 0, true, true));
+    add(s.firstRoom(f, n, 0, true, false));
+    add(s.firstRoom(f, n, 0, false, false));
+    for (const int t : s.fixedAt(f)) {
+        add(t);
+    }
+    return tables;
+}
+
+// Tries each candidate placement of family f (lifted first) and keeps the
+// best; `current` (when given) is kept on a tie. Returns whether the score
+// became better than `before`.
+bool PlaceBest(Seating& s, int f, int groupLeft, const std::optional<Parts>& current) {
+    const Score before = s.score();
+    s.unplace(f);
+    std::vector<Parts> options;
+    if (current) {
+        options.push_back(*current);
+    }
+    // Split only when no table has room for the family whole, or when every
+    // table with room holds someone it is to be kept apart from.
+    bool spread = true;
+    for (const int t : WholeCandidates(s, f, groupLeft)) {
+        options.push_back({{t, s.toSeat(f)}});
+        spread = spread && s.apartConflict(f, t);
+    }
+    if (spread) {
+        options.push_back(s.spread(f));
+    }
+    std::optional<Score> best;
+    size_t bestIndex = 0;
+    for (size_t i = 0; options.size() > 1 && i < options.size(); ++i) {
+        s.place(f, options[i]);
+        if (!best || s.score() < *best) {
+            best = s.score();
+            bestIndex = i;
+        }
+        s.unplace(f);
+    }
+    s.place(f, options[bestIndex]);
+    return s.score() < before;
+}
+
+// Makes room for family f at a table of a keep-together partner by moving
+// one family placed there to another table, when that makes the seating
+// better.
+bool MakeRoomBeside(Seating& s, int f) {
+    const int n = s.toSeat(f);
+    const Parts mine = s.placed(f);
+    for (const int w : s.wishesOf(f)) {
+        const WishAt& wish = s.wishes()[static_cast<size_t>(w)];
+        if (wish.kind != WishKind::Together || !s.broken(w)) {
+            continue;
+        }
+        for (const int t : s.tablesOf(Seating::partner(wish, f))) {
+            const std::vector<int> there = s.familiesAt(t);
+            int tried = 0;
+            for (const int g : there) {
+                if (g == f || g == Seating::partner(wish, f) || ++tried > 8) {
+                    continue;
+                }
+                const Parts theirs = s.placed(g);
+                const Score before = s.score();
+                s.unplace(f);
+                s.unplace(g);
+                if (s.freeAt(t) < n) {
+                    s.place(g, theirs);
+                    s.place(f, mine);
+                    continue;
+                }
+                s.place(f, {{t, n}});
+                const int away = s.firstRoom(g, s.toSeat(g), 0, true, false);
+                s.place(g, away >= 0 ? Parts{{away, s.toSeat(g)}} : s.spread(g));
+                if (s.score() < before) {
+                    return true;
+                }
+                s.unplace(f);
+                s.unplace(g);
+                s.place(g, theirs);
+                s.place(f, mine);
+            }
+        }
+    }
+    return false;
+}
+
+bool InTrouble(const Seating& s, int f) {
+    for (const int w : s.wishesOf(f)) {
+        if (s.broken(w)) {
+            return true;
+        }
+    }
+    const auto [splits, alone] = s.splitTerms(f);
+    if (splits > 0 || alone > 0) {
+        return true;
+    }
+    if (!s.sidesMayShare()) {
+        for (const Part& part : s.placed(f)) {
+            if (s.mixed(part.table)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Every way to seat m of a family's people over the tables' free seats,
+// fewer tables first, earlier tables first.
+void Compositions(const Seating& s, int m, std::vector<Parts>& out) {
+    Parts parts;
+    const std::function<void(int, int)> walk = [&](int t, int left) {
+        if (left == 0) {
+            out.push_back(parts);
+            return;
+        }
+        if (t == s.tableCount()) {
+            return;
+        }
+        for (int take = std::min(left, s.freeAt(t)); take >= 0; --take) {
+            if (take > 0) {
+                parts.push_back({t, take});
+            }
+            walk(t + 1, left - take);
+            if (take > 0) {
+                parts.pop_back();
+            }
+        }
+    };
+    walk(0, m);
+    std::stable_sort(out.begin(), out.end(), [](const Parts& a, const Parts& b) {
+        if (a.size() != b.size()) {
+            return a.size() < b.size();
+        }
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].table != b[i].table) {
+                return a[i].table < b[i].table;
+            }
+        }
+        return false;
+    });
+}
+
+// The part of the score that only grows as more families are placed.
+// The people of families not placed yet count as unseated until they are,
+// so they are left out of the bound.
+auto Floor(const Score& score, int notPlacedYet = 0) {
+    return std::tuple(score.unseated - notPlacedYet, score.apartBroken, score.splits,
+                      score.childrenAlone);
+}
+
+// Searches every seating of small weddings, starting from the best one
+// known; gives up (keeping the best found) after `budget` placements.
+class Search {
+  public:
+    Search(Seating& s, std::vector<int> order, long budget)
+        : m_s(s), m_order(std::move(order)), m_budget(budget) {
+        m_best = s.score();
+        for (int f = 0; f < s.familyCount(); ++f) {
+            m_bestParts.push_back(s.placed(f));
+        }
+    }
+
+    void run() {
+        for (const int f : m_order) {
+            m_s.unplace(f);
+        }
+        // m_after[d]: the people of the families after depth d.
+        m_after.assign(m_order.size(), 0);
+        for (size_t d = m_order.size(); d-- > 1;) {
+            m_after[d - 1] = m_after[d] + m_s.toSeat(m_order[d]);
+        }
+        m_overfull = m_s.totalFree() < m_after[0] + (m_order.empty() ? 0 : m_s.toSeat(m_order[0]));
+        walk(0);
+        for (const int f : m_order) {
+            m_s.unplace(f);
+        }
+        for (const int f : m_order) {
+            m_s.place(f, m_bestParts[static_cast<size_t>(f)]);
+        }
+    }
+
+  private:
+    void walk(size_t depth) {
+        if (m_budget <= 0) {
+            return;
+        }
+        if (depth == m_order.size()) {
+            if (m_s.score() < m_best) {
+                m_best = m_s.score();
+                for (const int f : m_order) {
+                    m_bestParts[static_cast<size_t>(f)] = m_s.placed(f);
+                }
+            }
+            return;
+        }
+        const int f = m_order[depth];
+        // As many of the family as the seats allow first; fewer only when
+        // more people than seats are to be placed (whoever stays without a
+        // seat may be this family).
+        const int most = std::min(m_s.toSeat(f), m_s.totalFree());
+        const int least = m_overfull ? 0 : most;
+        std::vector<Parts> options;
+        for (int m = most; m >= least; --m) {
+            Compositions(m_s, m, options);
+        }
+        for (const Parts& parts : options) {
+            if (--m_budget <= 0) {
+                return;
+            }
+            m_s.place(f, parts);
+            if (Floor(m_s.score(), m_after[depth]) <= Floor(m_best)) {
+                walk(depth + 1);
+            }
+            m_s.unplace(f);
+        }
+    }
+
+    Seating& m_s;
+    std::vector<int> m_order;
+    long m_budget;
+    Score m_best;
+    std::vector<Parts> m_bestParts;
+    std::vector<int> m_after;
+    bool m_overfull = false;
+};
+
+// Small enough to search every seating.
+bool SmallWedding(const Seating& s, const std::vector<int>& order) {
+    return order.size() <= 10 && s.tableCount() <= 4;
+}
+
+// Moves that make the seating better, a few rounds at most.
+void Improve(Seating& s, const std::vector<int>& order) {
+    for (int round = 0; round < 4; ++round) {
+        bool better = false;
+        for (const int f : order) {
+            if (!InTrouble(s, f)) {
+                continue;
+            }
+            const Parts current = s.placed(f);
+            if (PlaceBest(s, f, 0, current) || MakeRoomBeside(s, f)) {
+                better = true;
+            }
+        }
+        if (!better) {
+            break;
+        }
+    }
+}
+
+// The seats given as parts per family.
+std::vector<Parts> PartsOf(const Seating& s, const std::vector<Seat>& seats) {
+    QHash<std::int16_t, int> tableIndex;
+    for (int t = 0; t < s.tableCount(); ++t) {
+        tableIndex.insert(s.tableId(t), t);
+    }
+    QHash<std::int16_t, int> familyIndex;
+    for (int f = 0; f < s.familyCount(); ++f) {
+        familyIndex.insert(s.family(f).id, f);
+    }
+    std::vector<Parts> parts(static_cast<size_t>(s.familyCount()));
+    for (const Seat& seat : seats) {
+        const auto t = tableIndex.constFind(seat.tableId);
+        const auto f = familyIndex.constFind(seat.familyId);
+        if (t == tableIndex.constEnd() || f == familyIndex.constEnd()) {
+            continue;
+        }
+        Parts& mine = parts[static_cast<size_t>(*f)];
+        const auto at =
+            std::find_if(mine.begin(), mine.end(), [&](const Part& p) { return p.table == *t; });
+        if (at == mine.end()) {
+            mine.push_back({*t, 1});
+        } else {
+            ++at->count;
+        }
+    }
+    return parts;
+}
+
+void PlaceAll(Seating& s, const std::vector<Parts>& parts) {
+    for (int f = 0; f < s.familyCount(); ++f) {
+        s.unplace(f);
+    }
+    for (int f = 0; f < s.familyCount(); ++f) {
+        if (!parts[static_cast<size_t>(f)].empty()) {
+            s.place(f, parts[static_cast<size_t>(f)]);
+        }
+    }
+}
+
+std::vector<Parts> Placed(const Seating& s) {
+    std::vector<Parts> parts;
+    for (int f = 0; f < s.familyCount(); ++f) {
+        parts.push_back(s.placed(f));
+    }
+    return parts;
+}
+
+// The simple baseline's seating (GreedySeating), found through the tables'
+// room instead of a walk over them.
+void PlaceBaseline(Seating& s) {
+    std::vector<int> order;
+    for (int f = 0; f < s.familyCount(); ++f) {
+        s.unplace(f);
+        if (s.toSeat(f) > 0) {
+            order.push_back(f);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return s.toSeat(a) > s.toSeat(b); });
+    for (const int f : order) {
+        const int n = s.toSeat(f);
+        const int whole = s.firstRoom(f, n, 0, false, false);
+        if (whole >= 0) {
+            s.place(f, {{whole, n}});
+            continue;
+        }
+        Parts parts;
+        int left = n;
+        for (int t = s.firstRoom(f, 1, 0, false, false); t >= 0 && left > 0;
+             t = s.firstRoom(f, 1, t + 1, false, false)) {
+            const int count = std::min(left, s.freeAt(t));
+            parts.push_back({t, count});
+            left -= count;
+        }
+        s.place(f, parts);
+    }
+}
+
+// Builds the seating family by family, improves it, and keeps it unless the
+// simple baseline, improved the same way, does better.
+void Construct(Seating& s) {
+    std::vector<int> groupOf;
+    const std::vector<int> order = PlacingOrder(s, groupOf);
+    std::vector<int> groupLeft(static_cast<size_t>(s.familyCount()), 0);
+    for (const int f : order) {
+        groupLeft[static_cast<size_t>(groupOf[static_cast<size_t>(f)])] += s.toSeat(f);
+    }
+    for (const int f : order) {
+        int& left = groupLeft[static_cast<size_t>(groupOf[static_cast<size_t>(f)])];
+        PlaceBest(s, f, left, std::nullopt);
+        left -= s.toSeat(f);
+    }
+    Improve(s, order);
+    const Score built = s.score();
+    const std::vector<Parts> builtParts = Placed(s);
+    PlaceBaseline(s);
+    if (s.score() < built) {
+        Improve(s, order);
+    }
+    if (!(s.score() < built)) {
+        PlaceAll(s, builtParts);
+    }
+    if (SmallWedding(s, order)) {
+        Search(s, order, 200'000).run();
+    }
+}
+
+QString TableList(std::vector<std::int16_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    QStringList numbers;
+    for (const std::int16_t id : ids) {
+        numbers << QString::number(id);
+    }
+    if (numbers.size() <= 1) {
+        return numbers.join(QString());
+    }
+    const QString last = numbers.takeLast();
+    return numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// Gives the family's members to its parts: each part off the family's kept
+// tables first gets an adult, then the children join parts that have an
+// adult, then the other adults fill up.
+void SeatMembers(const Seating& s, int f, std::vector<Seat>& seats, QStringList& problems) {
+    const Family& family = s.family(f);
+    std::vector<Member> adults;
+    std::vector<Member> children;
+    for (const Member& member : family.toSeat) {
+        (member.child ? children : adults).push_back(member);
+    }
+    size_t nextAdult = 0;
+    size_t nextChild = 0;
+    const Parts& parts = s.placed(f);
+    std::vector<std::vector<Member>> at(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+        if (!s.isFixedAt(f, parts[p].table) && nextAdult < adults.size()) {
+            at[p].push_back(adults[nextAdult++]);
+        }
+    }
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const bool minded = !at[p].empty() || s.isFixedAt(f, parts[p].table);
+        while (static_cast<int>(at[p].size()) < parts[p].count) {
+            const bool childNext =
+                minded ? nextChild < children.size() : nextAdult >= adults.size();
+            if (childNext && nextChild < children.size()) {
+                at[p].push_back(children[nextChild++]);
+            } else if (nextAdult < adults.size()) {
+                at[p].push_back(adults[nextAdult++]);
+            } else {
+                at[p].push_back(children[nextChild++]);
+            }
+        }
+        const bool hasChild =
+            std::any_of(at[p].begin(), at[p].end(), [](const Member& m) { return m.child; });
+        const bool hasAdult =
+            std::any_of(at[p].begin(), at[p].end(), [](const Member& m) { return !m.child; });
+        if (hasChild && !hasAdult && !s.isFixedAt(f, parts[p].table) && s.adults(f) > 0) {
+            problems << QStringLiteral("%1: children at table %2 without an adult of the family")
+                            .arg(family.name)
+                            .arg(s.tableId(parts[p].table));
+        }
+        for (const Member& member : at[p]) {
+            seats.push_back({family.id, member.id, s.tableId(parts[p].table)});
+        }
+    }
+}
+
+// The plain-words list of what the seating could not meet.
+QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
+    QStringList problems;
+    for (int f = 0; f < s.familyCount(); ++f) {
+        const Family& family = s.family(f);
+        const int n = s.toSeat(f);
+        if (n == 0) {
+            continue;
+        }
+        int seated = 0;
+        std::vector<std::int16_t> tables;
+        int mostRoom = 0;
+        for (const Part& part : s.placed(f)) {
+            seated += part.count;
+            tables.push_back(s.tableId(part.table));
+        }
+        // The most room any table would have with the family lifted out.
+        mostRoom = s.mostFree();
+        for (const Part& part : s.placed(f)) {
+            mostRoom = std::max(mostRoom, s.freeAt(part.table) + part.count);
+        }
+        if (seated == 0) {
+            problems << QStringLiteral("%1 (%2) not seated: no free seats").arg(family.name).arg(n);
+        } else if (seated < n) {
+            problems << QStringLiteral("%1 (%2): %3 not seated: no free seats")
+                            .arg(family.name)
+                            .arg(n)
+                            .arg(n - seated);
+        }
+        if (tables.size() > 1) {
+            problems << (mostRoom >= n
+                             ? QStringLiteral("%1 (%2) split over tables %3 to keep families apart")
+                                   .arg(family.name)
+                                   .arg(n)
+                                   .arg(TableList(tables))
+                             : QStringLiteral(
+                                   "%1 (%2) split over tables %3: no table has %2 free seats")
+                                   .arg(family.name)
+                                   .arg(n)
+                                   .arg(TableList(tables)));
+        }
+        SeatMembers(s, f, seats, problems);
+    }
+    for (size_t w = 0; w < s.wishes().size(); ++w) {
+        if (!s.broken(static_cast<int>(w))) {
+            continue;
+        }
+        const WishAt& wish = s.wishes()[w];
+        const QString first = s.family(wish.first).name;
+        const QString second = s.family(wish.second).name;
+        if (wish.kind == WishKind::Apart) {
+            problems << QStringLiteral("Keep apart: %1 and %2 both at table %3")
+                            .arg(first, second)
+                            .arg(s.tableId(s.sharedTable(wish)));
+        } else {
+            problems << QStringLiteral("Keep together: %1 and %2 at different tables")
+                            .arg(first, second);
+        }
+    }
+    if (!s.sidesMayShare()) {
+        for (int t = 0; t < s.tableCount(); ++t) {
+            if (s.mixed(t)) {
+                problems << QStringLiteral("Table %1 seats guests of both the bride and the groom")
+                                .arg(s.tableId(t));
+            }
+        }
+    }
+    return problems;
+}
+
+} // namespace
+
+Plan PlanSeating(const Request& request) {
+    Seating s(request);
+    Construct(s);
+    Plan plan;
+    plan.score = s.score();
+    plan.problems = Problems(s, plan.seats);
+    std::sort(plan.seats.begin(), plan.seats.end(), [](const Seat& a, const Seat& b) {
+        return std::tuple(a.tableId, a.familyId, a.memberId) <
+               std::tuple(b.tableId, b.familyId, b.memberId);
+    });
+    for (int t = 0; t < s.tableCount(); ++t) {
+        plan.tables.push_back({s.tableId(t), s.seats(t), s.seats(t) - s.freeAt(t)});
+    }
+    return plan;
+}
+
+Score ScoreSeating(const Request& request, const std::vector<Seat>& seats) {
+    Seating s(request);
+    PlaceAll(s, PartsOf(s, seats));
+    return s.score();
+}
+
+std::vector<Seat> GreedySeating(const Request& request) {
+    std::vector<Table> tables = request.tables;
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const Table& a, const Table& b) { return a.id < b.id; });
+    std::vector<int> room;
+    for (const Table& table : tables) {
+        room.push_back(std::max(0, table.seats - table.taken));
+    }
+    std::vector<const Family*> families;
+    for (const Family& family : request.families) {
+        families.push_back(&family);
+    }
+    std::stable_sort(families.begin(), families.end(), [](const Family* a, const Family* b) {
+        return a->toSeat.size() != b->toSeat.size() ? a->toSeat.size() > b->toSeat.size()
+                                                    : a->id < b->id;
+    });
+    std::vector<Seat> seats;
+    size_t firstWithRoom = 0;
+    for (const Family* family : families) {
+        const int n = static_cast<int>(family->toSeat.size());
+        while (firstWithRoom < room.size() && room[firstWithRoom] == 0) {
+            ++firstWithRoom;
+        }
+        size_t t = firstWithRoom;
+        while (t < room.size() && room[t] < n) {
+            ++t;
+        }
+        size_t member = 0;
+        if (t < room.size()) {
+            room[t] -= n;
+            for (; member < family->toSeat.size(); ++member) {
+                seats.push_back({family->id, family->toSeat[member].id, tables[t].id});
+            }
+            continue;
+        }
+        for (t = firstWithRoom; t < room.size() && member < family->toSeat.size(); ++t) {
+            for (; room[t] > 0 && member < family->toSeat.size(); --room[t], ++member) {
+                seats.push_back({family->id, family->toSeat[member].id, tables[t].id});
+            }
+        }
+    }
+    return seats;
+}
+
+} // namespace autoseat

@@ -1,0 +1,127 @@
+// Automatic seating: places family members at the reception tables of the
+// stored plan, within every table's seats, keeping families together and
+// honouring the couple's wishes. The planner works on plain values (no
+// table is read or written here); AutoSeatRecords.h loads its input and
+// writes its result.
+//
+// Rules, heaviest first; a seating is better than another when it is better
+// on the first rule on which they differ:
+//   1. never more people at a table than its seats (a hard limit), and as
+//      many of the people to place seated as the free seats allow;
+//   2. as few keep-apart wishes broken as possible (two families kept apart
+//      share no table);
+//   3. as few family splits as possible (a family at k tables counts k - 1),
+//      and every part of a split family that holds a child also holds an
+//      adult of that family;
+//   4. as few keep-together wishes broken as possible (two families kept
+//      together share a table), then, when the bride's and the groom's
+//      guests may not share a table, as few tables holding both as possible;
+//   5. among equal seatings the earlier tables in number order are filled
+//      first; the same input always gives the same seating.
+//
+// Small weddings (up to 10 families to place and 4 tables) are searched
+// through by branch and bound from the constructed seating, within a bound
+// on the work (the best seating found so far is kept); larger ones get a
+// constructed seating improved by moving families while that makes it
+// better by the rules above. The constructed seating is never worse than
+// the simple baseline's (GreedySeating).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace autoseat {
+
+// Whose guests a family is: the guest records' "Guests of:" choice.
+enum class Side { None, Bride, Groom };
+
+enum class WishKind : std::int16_t { Together = 1, Apart = 2 };
+
+struct Member {
+    std::int16_t id = 0;
+    bool child = false;
+    QString name; // shown in the preview
+};
+
+struct Family {
+    std::int16_t id = 0;
+    QString name;
+    Side side = Side::None;
+    // The members the planner is to seat, in MemberID order.
+    std::vector<Member> toSeat;
+    // The tables at which members of the family already sit and stay
+    // (seats the planner keeps); they count for the wishes and the sides.
+    std::vector<std::int16_t> seatedAt;
+};
+
+struct Table {
+    std::int16_t id = 0;
+    int seats = 0;
+    // Seats already taken by people who stay where they are.
+    int taken = 0;
+};
+
+struct Wish {
+    std::int16_t first = 0;
+    std::int16_t second = 0;
+    WishKind kind = WishKind::Together;
+};
+
+struct Request {
+    std::vector<Table> tables;
+    std::vector<Family> families;
+    std::vector<Wish> wishes;
+    bool sidesMayShare = true;
+};
+
+// How good a seating is, by the rules in their order (lower is better).
+struct Score {
+    int unseated = 0;       // people to place left without a seat
+    int apartBroken = 0;    // keep-apart wishes broken
+    int splits = 0;         // extra tables of split families
+    int childrenAlone = 0;  // parts of split families with children but no adult
+    int togetherBroken = 0; // keep-together wishes broken
+    int mixedTables = 0;    // tables holding both sides when they may not share
+
+    auto operator<=>(const Score&) const = default;
+};
+
+struct Seat {
+    std::int16_t familyId = 0;
+    std::int16_t memberId = 0;
+    std::int16_t tableId = 0;
+
+    auto operator<=>(const Seat&) const = default;
+};
+
+struct TableUse {
+    std::int16_t id = 0;
+    int seats = 0;
+    int used = 0; // after the plan: the seats kept plus those the plan gives
+};
+
+struct Plan {
+    // The new seats, by table in number order, then by family and member.
+    std::vector<Seat> seats;
+    std::vector<TableUse> tables;
+    // What could not be met, in plain words, one line each.
+    QStringList problems;
+    Score score;
+};
+
+// Seats the families' members at the tables. Wishes naming families that
+// are not in the request, or one family twice, are left out.
+Plan PlanSeating(const Request& request);
+
+// The same request scored for a seating given as seats (tests and the
+// benchmarks compare seatings with it).
+Score ScoreSeating(const Request& request, const std::vector<Seat>& seats);
+
+// The simple baseline: families largest first (then in family order), each
+// at the first table in number order with room for it whole, else spread
+// over the tables in number order as far as seats remain.
+std::vector<Seat> GreedySeating(const Request& request);
+
+} // namespace autoseat

@@ -1,0 +1,118 @@
+#include "store/Wishes.h"
+
+#include "store/Errors.h"
+#include "store/Records.h"
+
+#include <algorithm>
+#include <utility>
+
+bool LoadWishes(std::vector<WishRow>& wishes) {
+    wishes.clear();
+    TableRecord stored;
+    bool exists = false;
+    if (!stored.openExisting(wish::Schema, exists)) {
+        return false;
+    }
+    if (!exists) {
+        return true;
+    }
+    std::int32_t count = 0;
+    if (EngineFailed(engine::CountRecords(stored.table(), count)) ||
+        (count > 0 && EngineFailed(engine::GotoFirst(stored.table())))) {
+        return false;
+    }
+    const engine::RecordHandle record = stored.record();
+    for (std::int32_t i = 0; i < count; ++i) {
+        WishRow row;
+        if (EngineFailed(engine::ReadRecord(record)) ||
+            !GetShortOrZero(record, wish::FirstFamily, row.first) ||
+            !GetShortOrZero(record, wish::SecondFamily, row.second) ||
+            !GetShortOrZero(record, wish::Kind, row.kind) ||
+            (i + 1 < count && EngineFailed(engine::GotoNext(stored.table())))) {
+            return false;
+        }
+        wishes.push_back(row);
+    }
+    return true;
+}
+
+bool SaveWishes(const std::vector<WishRow>& wishes) {
+    std::vector<WishRow> rows;
+    for (WishRow row : wishes) {
+        if (row.first == row.second) {
+            continue;
+        }
+        if (row.first > row.second) {
+            std::swap(row.first, row.second);
+        }
+        const bool known = std::any_of(rows.begin(), rows.end(), [&](const WishRow& r) {
+            return r.first == row.first && r.second == row.second;
+        });
+        if (!known) {
+            rows.push_back(row);
+        }
+    }
+    if (!CreateTableIfMissing(wish::Schema)) {
+        return false;
+    }
+    return RunInTransaction([&] {
+        if (EngineFailed(engine::EmptyTable(wish::Schema.name()))) {
+            return false;
+        }
+        TableRecord stored;
+        if (!stored.openOrCreate(wish::Schema)) {
+            return false;
+        }
+        const engine::RecordHandle record = stored.record();
+        for (const WishRow& row : rows) {
+            if (EngineFailed(engine::ClearRecord(record)) ||
+                EngineFailed(engine::PutShort(record, wish::FirstFamily, row.first)) ||
+                EngineFailed(engine::PutShort(record, wish::SecondFamily, row.second)) ||
+                EngineFailed(engine::PutShort(record, wish::Kind, row.kind)) ||
+                EngineFailed(engine::InsertRecord(record))) {
+                return false;
+            }
+        }
+        return stored.close();
+    });
+}
+
+bool DeleteFamilyWishes(std::int16_t familyId) {
+    TableRecord stored;
+    bool exists = false;
+    if (!stored.openExisting(wish::Schema, exists)) {
+        return false;
+    }
+    if (!exists) {
+        return true;
+    }
+    // As first family: a key search; each deletion makes the next row
+    // current, so the search starts over every time.
+    for (;;) {
+        bool found = false;
+        if (!FindKey(stored, {familyId}, found)) {
+            return false;
+        }
+        if (!found) {
+            break;
+        }
+        if (EngineFailed(engine::DeleteCurrent(stored.table()))) {
+            return false;
+        }
+    }
+    // As second family: a search on that field alone.
+    for (;;) {
+        if (EngineFailed(engine::ClearRecord(stored.record())) ||
+            EngineFailed(engine::PutShort(stored.record(), wish::SecondFamily, familyId))) {
+            return false;
+        }
+        const engine::Result found = engine::SearchField(stored.table(), stored.record(),
+                                                         wish::SecondFamily, engine::SearchFirst);
+        if (SearchEnded(found)) {
+            return stored.close();
+        }
+        if (EngineFailed(found) || EngineFailed(engine::DeleteCurrent(stored.table()))) {
+            return false;
+        }
+    }
+}

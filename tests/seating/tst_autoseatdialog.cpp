@@ -1,0 +1,297 @@
+// Automatic seating as the user reaches it: the floor plan's context menu
+// and shortcut, the question for an unsaved plan, the dialog's wishes kept
+// between runs, the preview and what Apply writes, and the question before
+// everyone's seats are replaced.
+#include "seating/AutoSeatDialog.h"
+#include "seating/SeatEditWindow.h"
+#include "seating/SeatingLayoutDialog.h"
+#include "seating/SeatingTemplates.h"
+
+#include "store/Catalogue.h"
+#include "store/Errors.h"
+#include "store/Wishes.h"
+#include "support/DataDir.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/SharedControls.h"
+
+#include "DialogSteps.h"
+#include "SeatingData.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QtTest>
+
+#include <memory>
+
+using namespace seatdata;
+using namespace tmpl;
+
+namespace {
+
+void ChooseFamily(TemplateDialog* d, int id, const QString& line) {
+    auto* combo = d->control<QComboBox>(id);
+    QVERIFY(combo);
+    const int at = combo->findText(line);
+    QVERIFY2(at >= 0, qPrintable(line));
+    combo->setCurrentIndex(at);
+}
+
+void AddWish(TemplateDialog* d, const QString& first, int kind, const QString& second) {
+    ChooseFamily(d, seatguests::First, first);
+    d->control<QComboBox>(seatguests::KindOfWish)->setCurrentIndex(kind == wish::KeepApart ? 1 : 0);
+    ChooseFamily(d, seatguests::Second, second);
+    Click(d, seatguests::AddWish);
+}
+
+QStringList RowsOf(const std::vector<autoseat::Seat>& seats) {
+    QStringList rows;
+    for (const autoseat::Seat& seat : seats) {
+        rows << QStringLiteral("%1 %2 %3").arg(seat.familyId).arg(seat.memberId).arg(seat.tableId);
+    }
+    rows.sort();
+    return rows;
+}
+
+QAction* SeatAction(SeatingLayoutDialog* layout) {
+    for (QAction* action : layout->area()->actions()) {
+        if (action->text() == QLatin1String("Seat guests automatically...")) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestAutoSeatDialog : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void contextMenuWithShortcut();
+    void unsavedPlanAsksFirst_data();
+    void unsavedPlanAsksFirst();
+    void nothingToSeat_data();
+    void nothingToSeat();
+    void previewThenApply();
+    void everyoneAsksBeforeReplacing();
+
+  private:
+    // Baker (2), Bennett (3), Okafor (2) and tables 1 and 2 of four seats,
+    // Ann Baker already at table 2.
+    void makeWedding();
+    std::unique_ptr<SeatingLayoutDialog> showLayout();
+
+    std::unique_ptr<DataDir> m_dir;
+};
+
+void TestAutoSeatDialog::initTestCase() {
+    MessageBox::install();
+    MessageBox::setTestMode(true);
+    SharedControls::install();
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (!text.contains(QLatin1String("does not support grabbing the mouse"))) {
+                previous(type, context, text);
+            }
+        });
+}
+
+void TestAutoSeatDialog::init() {
+    MessageBox::reset();
+    g_missed.clear();
+    m_dir = std::make_unique<DataDir>();
+    QVERIFY(m_dir->ok());
+    OpenWeddingRecord();
+}
+
+void TestAutoSeatDialog::cleanup() {
+    CloseLongLivedTables();
+    m_dir.reset();
+    QVERIFY2(g_missed.isEmpty(), qPrintable(g_missed.join(", ")));
+    QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
+}
+
+void TestAutoSeatDialog::makeWedding() {
+    AddFamily(1, "Baker", {"Ann", "Bob"});
+    AddFamily(2, "Bennett", {"Cy", "Di", "Ed"});
+    AddFamily(3, "Okafor", {"Fay", "Gus"});
+    // Numbers drawn from the counter, as the floor plan draws them.
+    const std::int16_t first = NextID(wedd::TableID);
+    const std::int16_t second = NextID(wedd::TableID);
+    StorePlan({Entry(first, 10, 10, 1, 4), Entry(second, 60, 10, 1, 4)});
+    Seat(1, 1, 2);
+}
+
+std::unique_ptr<SeatingLayoutDialog> TestAutoSeatDialog::showLayout() {
+    auto dialog = std::make_unique<SeatingLayoutDialog>(nullptr);
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get())) {
+        return nullptr;
+    }
+    return dialog;
+}
+
+void TestAutoSeatDialog::contextMenuWithShortcut() {
+    makeWedding();
+    auto layout = showLayout();
+    QVERIFY(layout);
+    QCOMPARE(layout->area()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction* action = SeatAction(layout.get());
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QVERIFY(action->isShortcutVisibleInContextMenu());
+    // The shortcut works anywhere in the floor plan.
+    WhenUp("AutoSeat", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
+    QTest::keyClick(layout.get(), Qt::Key_G, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(g_missed.isEmpty());
+    QCOMPARE(SeatRows(), QStringList{"1 1 2"}); // Cancel writes nothing
+    Click(layout.get(), dlg::IdCancel);
+}
+
+void TestAutoSeatDialog::unsavedPlanAsksFirst_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes: saved, then the dialog") << int(notify::AnswerYes);
+    QTest::newRow("no: nothing") << int(notify::AnswerNo);
+}
+
+void TestAutoSeatDialog::unsavedPlanAsksFirst() {
+    QFETCH(int, answer);
+    makeWedding();
+    auto layout = showLayout();
+    QVERIFY(layout);
+    // A third table, not yet saved.
+    Click(layout.get(), seatinglayout::Add);
+    QTest::mouseClick(layout->area(), Qt::LeftButton, {}, QPoint(200, 100));
+    QVERIFY(layout->area()->isChanged());
+    const QStringList stored = TableRows();
+    MessageBox::setNextAnswer(answer);
+    if (answer == notify::AnswerYes) {
+        WhenUp("AutoSeat", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
+    }
+    SeatAction(layout.get())->trigger();
+    QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to the seating layout first?\r\n"
+                                  "Guests are seated at the tables of the saved layout."});
+    if (answer == notify::AnswerYes) {
+        QCOMPARE(TableRows().size(), 3);
+        QVERIFY(!layout->area()->isChanged());
+        // The saved table is kept, with whatever seats it gets, if the layout
+        // is cancelled now.
+        Click(layout.get(), dlg::IdCancel);
+        QCOMPARE(TableRows().size(), 3);
+    } else {
+        QCOMPARE(TableRows(), stored);
+        QVERIFY(layout->area()->isChanged());
+        Click(layout.get(), dlg::IdCancel);
+    }
+}
+
+void TestAutoSeatDialog::nothingToSeat_data() {
+    QTest::addColumn<bool>("guests");
+    QTest::addColumn<bool>("tables");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("no guests")
+        << false << true << "There are no guests on file yet.\r\nPlease add some guests first.";
+    QTest::newRow("no tables") << true << false
+                               << "There are no tables in the saved seating layout.\r\n"
+                                  "Please add some tables first.";
+}
+
+void TestAutoSeatDialog::nothingToSeat() {
+    QFETCH(bool, guests);
+    QFETCH(bool, tables);
+    QFETCH(QString, box);
+    if (guests) {
+        AddFamily(1, "Baker", {"Ann"});
+    }
+    if (tables) {
+        StorePlan({Entry(1, 10, 10)});
+    }
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    QVERIFY(!RunAutoSeating(nullptr));
+    QCOMPARE(Boxes(), QStringList{QStringLiteral("Seat Guests Automatically: ") + box});
+    QCOMPARE(SeatRows(), QStringList{});
+}
+
+void TestAutoSeatDialog::previewThenApply() {
+    makeWedding();
+    std::vector<autoseat::Seat> previewed;
+    QStringList seatingLines;
+    QStringList problemLines;
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        QVERIFY(d->isChecked(seatguests::Unseated));
+        QVERIFY(d->isChecked(seatguests::SidesShare));
+        AddWish(d, "Bennett (#2)", wish::KeepApart, "Okafor (#3)");
+        AddWish(d, "Baker (#1)", wish::KeepTogether, "Okafor (#3)");
+        AddWish(d, "Okafor (#3)", wish::KeepApart, "Baker (#1)"); // the pair's wish replaced
+        QCOMPARE(Lines(d, seatguests::Wishes),
+                 (QStringList{"Keep apart: Bennett and Okafor", "Keep apart: Baker and Okafor"}));
+        WhenUp("SeatPreview", [&](TemplateDialog* p) {
+            previewed = static_cast<AutoSeatPreview*>(p)->plan().seats;
+            seatingLines = Lines(p, seatpreview::Seating);
+            problemLines = Lines(p, seatpreview::Problems);
+            Click(p, dlg::IdOk);
+        });
+        Click(d, seatguests::Preview);
+    });
+    QVERIFY(RunAutoSeating(nullptr));
+    QVERIFY(g_missed.isEmpty());
+    // Okafor, kept apart from both Bennett and Ann Baker (at table 2), cannot
+    // be met at either table; Bob Baker joins Ann rather than split Baker.
+    QCOMPARE(seatingLines,
+             (QStringList{"Table 1: 3 of 4 seats", "    Bennett, Cy", "    Bennett, Di",
+                          "    Bennett, Ed", "Table 2: 4 of 4 seats", "    Baker, Bob",
+                          "    Okafor, Fay", "    Okafor, Gus"}));
+    QCOMPARE(problemLines, QStringList{"Keep apart: Baker and Okafor both at table 2"});
+    QStringList expected = RowsOf(previewed);
+    expected << QStringLiteral("1 1 2");
+    expected.sort();
+    QStringList rows = SeatRows();
+    rows.sort();
+    QCOMPARE(rows, expected);
+    // The wishes are kept for the next run.
+    std::vector<WishRow> wishes;
+    QVERIFY(LoadWishes(wishes));
+    QVERIFY(wishes == (std::vector<WishRow>{{1, 3, wish::KeepApart}, {2, 3, wish::KeepApart}}));
+    WhenUp("AutoSeat", [](TemplateDialog* d) {
+        QCOMPARE(Lines(d, seatguests::Wishes),
+                 (QStringList{"Keep apart: Baker and Okafor", "Keep apart: Bennett and Okafor"}));
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+}
+
+void TestAutoSeatDialog::everyoneAsksBeforeReplacing() {
+    makeWedding();
+    const QStringList before = SeatRows();
+    std::vector<autoseat::Seat> previewed;
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        Click(d, seatguests::Everyone);
+        WhenUp("SeatPreview", [&](TemplateDialog* p) {
+            previewed = static_cast<AutoSeatPreview*>(p)->plan().seats;
+            MessageBox::setNextAnswer(notify::AnswerNo);
+            Click(p, dlg::IdOk); // No: the preview stays, nothing written
+            QVERIFY(p->isVisible());
+            QCOMPARE(SeatRows(), before);
+            MessageBox::setNextAnswer(notify::AnswerYes);
+            Click(p, dlg::IdOk);
+        });
+        Click(d, seatguests::Preview);
+    });
+    QVERIFY(RunAutoSeating(nullptr));
+    QCOMPARE(Boxes().size(), 2);
+    QVERIFY(
+        Boxes().first().startsWith(QLatin1String("Attention!: Replace the seats assigned today?")));
+    QCOMPARE(previewed.size(), size_t{7});
+    QStringList rows = SeatRows();
+    rows.sort();
+    QCOMPARE(rows, RowsOf(previewed));
+}
+
+QTEST_MAIN(TestAutoSeatDialog)
+#include "tst_autoseatdialog.moc"

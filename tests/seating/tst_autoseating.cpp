@@ -1,0 +1,298 @@
+// The automatic seating planner on plain values: small weddings with known
+// best seatings, the texts of what could not be met, and the same seating
+// for the same wedding however its lists are ordered.
+#include "seating/AutoSeating.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace autoseat;
+
+namespace {
+
+// Tables as "id:seats" or "id:seats/taken", families as "Name adults[+children]
+// [b|g] [@table...]" (b, g: guests of the bride, of the groom; @n: members
+// already seated at table n, who stay), wishes as "Name+Name" (together) or
+// "Name-Name" (apart).
+Request MakeRequest(const QString& tables, const QStringList& families, const QStringList& wishes,
+                    bool sidesMayShare = true) {
+    Request request;
+    request.sidesMayShare = sidesMayShare;
+    for (const QString& entry : tables.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList idSeats = entry.split(QLatin1Char(':'));
+        const QStringList seatsTaken = idSeats[1].split(QLatin1Char('/'));
+        request.tables.push_back({static_cast<std::int16_t>(idSeats[0].toInt()),
+                                  seatsTaken[0].toInt(),
+                                  seatsTaken.size() > 1 ? seatsTaken[1].toInt() : 0});
+    }
+    std::int16_t id = 0;
+    for (const QString& entry : families) {
+        const QStringList words = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        Family family;
+        family.id = ++id;
+        family.name = words[0];
+        const QStringList counts = words[1].split(QLatin1Char('+'));
+        const int adults = counts[0].toInt();
+        const int children = counts.size() > 1 ? counts[1].toInt() : 0;
+        std::int16_t member = 0;
+        for (int i = 0; i < adults + children; ++i) {
+            family.toSeat.push_back({++member, i >= adults, {}});
+        }
+        for (const QString& word : words.mid(2)) {
+            if (word == QLatin1String("b")) {
+                family.side = Side::Bride;
+            } else if (word == QLatin1String("g")) {
+                family.side = Side::Groom;
+            } else if (word.startsWith(QLatin1Char('@'))) {
+                family.seatedAt.push_back(static_cast<std::int16_t>(word.mid(1).toInt()));
+            }
+        }
+        request.families.push_back(family);
+    }
+    const auto idOf = [&](const QString& name) {
+        for (const Family& family : request.families) {
+            if (family.name == name) {
+                return family.id;
+            }
+        }
+        return std::int16_t(-1);
+    };
+    for (const QString& entry : wishes) {
+        const bool apart = entry.contains(QLatin1Char('-'));
+        const QStringList pair = entry.split(apart ? QLatin1Char('-') : QLatin1Char('+'));
+        request.wishes.push_back(
+            {idOf(pair[0]), idOf(pair[1]), apart ? WishKind::Apart : WishKind::Together});
+    }
+    return request;
+}
+
+// "Name=t1,t2 ..." for every family with a new seat, in family order.
+QString Describe(const Request& request, const std::vector<Seat>& seats) {
+    QStringList out;
+    for (const Family& family : request.families) {
+        std::set<int> tables;
+        for (const Seat& seat : seats) {
+            if (seat.familyId == family.id) {
+                tables.insert(seat.tableId);
+            }
+        }
+        if (tables.empty()) {
+            continue;
+        }
+        QStringList numbers;
+        for (const int t : tables) {
+            numbers << QString::number(t);
+        }
+        out << family.name + QLatin1Char('=') + numbers.join(QLatin1Char(','));
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// What every seating must hold: no table over its seats, nobody seated
+// twice or seated who was not to be, every part of a split family that has
+// a child also has an adult when the family has adults enough.
+void CheckSound(const Request& request, const Plan& plan) {
+    std::map<int, int> used;
+    for (const Table& table : request.tables) {
+        used[table.id] = table.taken;
+    }
+    std::set<std::pair<int, int>> seen;
+    for (const Seat& seat : plan.seats) {
+        QVERIFY2(used.count(seat.tableId), "seat at a table that is not in the plan");
+        ++used[seat.tableId];
+        QVERIFY2(seen.insert({seat.familyId, seat.memberId}).second, "member seated twice");
+    }
+    for (const Table& table : request.tables) {
+        QVERIFY2(used[table.id] <= std::max(table.seats, table.taken),
+                 qPrintable(QStringLiteral("table %1 over its seats").arg(table.id)));
+    }
+    for (const TableUse& use : plan.tables) {
+        QCOMPARE(use.used, used[use.id]);
+    }
+    for (const Family& family : request.families) {
+        std::map<int, std::pair<int, int>> parts; // table -> (adults, children)
+        int adults = 0;
+        for (const Member& member : family.toSeat) {
+            adults += member.child ? 0 : 1;
+        }
+        for (const Seat& seat : plan.seats) {
+            if (seat.familyId != family.id) {
+                continue;
+            }
+            const auto member =
+                std::find_if(family.toSeat.begin(), family.toSeat.end(),
+                             [&](const Member& m) { return m.id == seat.memberId; });
+            QVERIFY2(member != family.toSeat.end(), "seated a member who was not to be placed");
+            (member->child ? parts[seat.tableId].second : parts[seat.tableId].first) += 1;
+        }
+        if (static_cast<int>(parts.size()) <= adults) {
+            for (const auto& [table, part] : parts) {
+                QVERIFY2(part.second == 0 || part.first > 0,
+                         qPrintable(family.name + QStringLiteral(": child without an adult")));
+            }
+        }
+    }
+}
+
+Request RandomRequest(QRandomGenerator& random, int families, int tables, int wishes) {
+    Request request;
+    request.sidesMayShare = random.bounded(2) == 0;
+    for (int t = 0; t < tables; ++t) {
+        request.tables.push_back({static_cast<std::int16_t>(t + 1), 4 + random.bounded(5), 0});
+    }
+    for (int f = 0; f < families; ++f) {
+        Family family;
+        family.id = static_cast<std::int16_t>(f + 1);
+        family.name = QStringLiteral("F%1").arg(f + 1);
+        family.side = static_cast<Side>(random.bounded(3));
+        const int size = 1 + random.bounded(5);
+        for (int m = 0; m < size; ++m) {
+            family.toSeat.push_back(
+                {static_cast<std::int16_t>(m + 1), m >= 2 && random.bounded(2) == 0, {}});
+        }
+        request.families.push_back(family);
+    }
+    for (int w = 0; w < wishes; ++w) {
+        const auto a = static_cast<std::int16_t>(1 + random.bounded(families));
+        const auto b = static_cast<std::int16_t>(1 + random.bounded(families));
+        request.wishes.push_back({a, b, random.bounded(2) ? WishKind::Apart : WishKind::Together});
+    }
+    return request;
+}
+
+} // namespace
+
+class TestAutoSeating : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void knownBest_data();
+    void knownBest();
+    void sameSeatingWhateverTheOrder();
+    void neverWorseThanTheGreedyBaseline();
+};
+
+void TestAutoSeating::knownBest_data() {
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QStringList>("wishes");
+    QTest::addColumn<bool>("sidesMayShare");
+    QTest::addColumn<QString>("seating");
+    QTest::addColumn<QStringList>("problems");
+
+    QTest::newRow("family too big for any table")
+        << "3:4 4:4" << QStringList{"Nakamura 5"} << QStringList{} << true << "Nakamura=3,4"
+        << QStringList{"Nakamura (5) split over tables 3 and 4: no table has 5 free seats"};
+    QTest::newRow("a family that fits is never split")
+        << "1:4 2:6" << QStringList{"Lee 5", "Ode 4"} << QStringList{} << true << "Lee=2 Ode=1"
+        << QStringList{};
+    QTest::newRow("children kept with an adult")
+        << "1:3 2:3" << QStringList{"Ito 2+3"} << QStringList{} << true << "Ito=1,2"
+        << QStringList{"Ito (5) split over tables 1 and 2: no table has 5 free seats"};
+    QTest::newRow("split over as few tables as possible")
+        << "1:2 2:2 3:6 4:2" << QStringList{"Park 7"} << QStringList{} << true << "Park=1,3"
+        << QStringList{"Park (7) split over tables 1 and 3: no table has 7 free seats"};
+    QTest::newRow("keep-apart impossible to meet, reported")
+        << "2:8" << QStringList{"Bennett 2", "Okafor 2"} << QStringList{"Bennett-Okafor"} << true
+        << "Bennett=2 Okafor=2" << QStringList{"Keep apart: Bennett and Okafor both at table 2"};
+    QTest::newRow("keep-apart met where first fit would break it")
+        << "1:4 2:4" << QStringList{"Adler 2", "Brandt 2", "Cole 2", "Dietz 2"}
+        << QStringList{"Adler-Brandt"} << true << "Adler=1 Brandt=2 Cole=1 Dietz=2"
+        << QStringList{};
+    QTest::newRow("keep-apart outweighs keeping a family whole")
+        << "1:3 2:3" << QStringList{"Amsel 4", "Berg 2"} << QStringList{"Amsel-Berg"} << true
+        << "Amsel=1,2 Berg=2"
+        << QStringList{"Amsel (4) split over tables 1 and 2: no table has 4 free seats",
+                       "Keep apart: Amsel and Berg both at table 2"};
+    QTest::newRow("keep-together beats first fit")
+        << "1:6 2:6" << QStringList{"Abe 4", "Bose 4", "Chu 2"} << QStringList{"Bose+Chu"} << true
+        << "Abe=2 Bose=1 Chu=1" << QStringList{};
+    QTest::newRow("keep-together never splits a family")
+        << "1:6 2:6" << QStringList{"Abe 5", "Bose 3", "Chu 3"} << QStringList{"Abe+Bose"} << true
+        << "Abe=1 Bose=2 Chu=2" << QStringList{"Keep together: Abe and Bose at different tables"};
+    QTest::newRow("keep-together across sides")
+        << "1:4 2:4 3:4" << QStringList{"Amato 2 b", "Bauer 2 g", "Costa 2 b", "Duval 2 g"}
+        << QStringList{"Amato+Bauer"} << false << "Amato=1 Bauer=1 Costa=2 Duval=3"
+        << QStringList{"Table 1 seats guests of both the bride and the groom"};
+    QTest::newRow("sides kept apart when they may not share")
+        << "1:4 2:4" << QStringList{"Amato 2 b", "Bauer 2 g", "Costa 2 b", "Duval 2 g"}
+        << QStringList{} << false << "Amato=1 Bauer=2 Costa=1 Duval=2" << QStringList{};
+    QTest::newRow("sides share when they may")
+        << "1:4 2:4" << QStringList{"Amato 2 b", "Bauer 2 g", "Costa 2 b", "Duval 2 g"}
+        << QStringList{} << true << "Amato=1 Bauer=1 Costa=2 Duval=2" << QStringList{};
+    QTest::newRow("tables already partly full")
+        << "1:4/3 2:4" << QStringList{"Xu 0 @1", "Yates 2", "Zell 1"} << QStringList{"Zell+Xu"}
+        << true << "Yates=2 Zell=1" << QStringList{};
+    QTest::newRow("the rest of a family joins its seated members")
+        << "1:4/2 2:4" << QStringList{"Wolf 2 @1"} << QStringList{} << true << "Wolf=1"
+        << QStringList{};
+    QTest::newRow("zero free seats")
+        << "1:2/2" << QStringList{"Amsel 2", "Berg 1"} << QStringList{} << true << ""
+        << QStringList{"Amsel (2) not seated: no free seats", "Berg (1) not seated: no free seats"};
+    QTest::newRow("more people than seats: as many as fit")
+        << "1:3" << QStringList{"Amsel 4"} << QStringList{} << true << "Amsel=1"
+        << QStringList{"Amsel (4): 1 not seated: no free seats"};
+    QTest::newRow("tables filled in number order")
+        << "7:8 3:8 5:8" << QStringList{"Amsel 2", "Berg 3"} << QStringList{} << true
+        << "Amsel=3 Berg=3" << QStringList{};
+    QTest::newRow("wishes on unknown families are left out")
+        << "1:8" << QStringList{"Amsel 2"} << QStringList{"Amsel-Nobody", "Amsel+Amsel"} << true
+        << "Amsel=1" << QStringList{};
+}
+
+void TestAutoSeating::knownBest() {
+    QFETCH(QString, tables);
+    QFETCH(QStringList, families);
+    QFETCH(QStringList, wishes);
+    QFETCH(bool, sidesMayShare);
+    QFETCH(QString, seating);
+    QFETCH(QStringList, problems);
+
+    const Request request = MakeRequest(tables, families, wishes, sidesMayShare);
+    const Plan plan = PlanSeating(request);
+    CheckSound(request, plan);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(Describe(request, plan.seats), seating);
+    QCOMPARE(plan.problems, problems);
+    QCOMPARE(ScoreSeating(request, plan.seats), plan.score);
+}
+
+void TestAutoSeating::sameSeatingWhateverTheOrder() {
+    QRandomGenerator random(16);
+    for (int round = 0; round < 30; ++round) {
+        const Request request = RandomRequest(random, 6 + random.bounded(40), 2 + random.bounded(8),
+                                              random.bounded(12));
+        const Plan first = PlanSeating(request);
+        CheckSound(request, first);
+        Request shuffled = request;
+        std::reverse(shuffled.families.begin(), shuffled.families.end());
+        std::reverse(shuffled.tables.begin(), shuffled.tables.end());
+        std::reverse(shuffled.wishes.begin(), shuffled.wishes.end());
+        const Plan again = PlanSeating(request);
+        const Plan reordered = PlanSeating(shuffled);
+        QVERIFY(first.seats == again.seats);
+        QVERIFY2(first.seats == reordered.seats, qPrintable(QStringLiteral("round %1").arg(round)));
+        QCOMPARE(first.problems, reordered.problems);
+    }
+}
+
+void TestAutoSeating::neverWorseThanTheGreedyBaseline() {
+    QRandomGenerator random(1604);
+    for (int round = 0; round < 40; ++round) {
+        const Request request = RandomRequest(random, 10 + random.bounded(60),
+                                              3 + random.bounded(12), random.bounded(20));
+        const Plan plan = PlanSeating(request);
+        CheckSound(request, plan);
+        const Score greedy = ScoreSeating(request, GreedySeating(request));
+        QVERIFY2(!(greedy < plan.score), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAutoSeating)
+#include "tst_autoseating.moc"
