@@ -11,6 +11,8 @@ PLANNER_PACKAGES=(
   xvfb xauth x11-apps imagemagick
   poppler-utils
   cups cups-client cups-bsd printer-driver-cups-pdf
+  # validating the desktop entry and the AppStream metainfo (install test)
+  desktop-file-utils appstream
 )
 
 planner_missing_packages() {

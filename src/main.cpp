@@ -1,5 +1,5 @@
-// Orvelle's Wedding Planner. The program works in its current directory,
-// which holds its tables; it reads no arguments.
+// Orvelle's Wedding Planner. The program works in its data directory
+// (app/DataDirectory.h), which holds its tables; it reads no arguments.
 #include "app/Application.h"
 
 int main(int argc, char** argv) {

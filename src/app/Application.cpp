@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/DataDirectory.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "maintenance/Maintenance.h"
@@ -112,7 +113,14 @@ void Application::ScheduleTestClose() {
 int RunPlanner(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setDesktopFileName(QStringLiteral("org.orvelle.WeddingPlanner"));
     QApplication::setWindowIcon(AppIcon(QStringLiteral("AAMainIcon")));
+    // The tables live in the data directory; when it cannot be made the
+    // program works in the directory it was started in.
+    if (!EnterDataDirectory()) {
+        qWarning("Cannot use the data directory %s; working in %s",
+                 qPrintable(DataDirectoryPath()), qPrintable(QDir::currentPath()));
+    }
     MessageBox::install();
     int code = Application::ExitNormal;
     {

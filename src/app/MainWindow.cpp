@@ -312,6 +312,9 @@ void MainWindow::BuildMenu() {
     AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
     AddCommand(utilities, cmd::Restore, QStringLiteral("&Restore data files"));
     AddCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
+    utilities->addSeparator();
+    AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
+    AddCommand(utilities, cmd::ImportGuests, QStringLiteral("&Import guests..."));
 
     // From Tips on, the items sit at the right end of the bar (the
     // separator is no item of its own: keys and slots skip it).
@@ -504,6 +507,12 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintGuestList:
         PrintGuestListCommand(this);
+        return true;
+    case cmd::ExportGuests:
+        ExportGuestsCommand(this);
+        return true;
+    case cmd::ImportGuests:
+        ImportGuestsCommand(this);
         return true;
     case cmd::Worksheet:
         OpenBudgetWorksheet(this);

@@ -108,6 +108,18 @@ PainterDevice::PainterDevice(const PrinterSetup& setup)
     ApplyPrinterSetup(m_printer, setup);
 }
 
+PainterDevice::PainterDevice(const PrinterSetup& setup, QPaintDevice* surface,
+                             const QTransform& toSurface)
+    : m_setup(setup), m_printer(QPrinter::HighResolution), m_surface(surface),
+      m_toSurface(toSurface) {
+    // The printer is only measured against, never begun: PDF output keeps
+    // the printer system out of it.
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setPageLayout(setup.pageLayout.isValid() ? setup.pageLayout : DefaultPdfPageLayout());
+    m_printer.setFullPage(false);
+    m_printer.setResolution(Resolution);
+}
+
 PainterDevice::~PainterDevice() {
     if (InDocument() || m_painter.isActive()) {
         DoAbortDoc();
@@ -115,7 +127,7 @@ PainterDevice::~PainterDevice() {
 }
 
 bool PainterDevice::IsValid() const {
-    if (m_setup.IsPdf()) {
+    if (m_setup.IsPdf() || m_surface) {
         return true;
     }
     const QString name =
@@ -129,6 +141,12 @@ int PainterDevice::PrintableWidth() const {
 
 int PainterDevice::PrintableHeight() const {
     return m_printer.pageLayout().paintRectPixels(Resolution).height();
+}
+
+QRect PainterDevice::PaperRect() const {
+    const QPageLayout layout = m_printer.pageLayout();
+    const QRect paint = layout.paintRectPixels(Resolution);
+    return layout.fullRectPixels(Resolution).translated(-paint.topLeft());
 }
 
 QFont PainterDevice::ResolvedFont(const std::optional<FontDescription>& font) const {
@@ -233,7 +251,10 @@ bool PainterDevice::CanDraw() const {
 }
 
 void PainterDevice::PreparePainter() {
-    m_painter.setPen(QPen(Qt::black, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    QPen pen(Qt::black, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // On a smaller picture of the page a line stays one screen pixel wide.
+    pen.setCosmetic(m_surface != nullptr);
+    m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -345,6 +366,9 @@ bool PainterDevice::DoStartDoc(const QString& documentName) {
     if (InDocument() || m_painter.isActive() || !IsValid()) {
         return false;
     }
+    if (m_surface) {
+        return true;
+    }
     m_createdFile = false;
     if (m_setup.IsPdf()) {
         // Refuse at once when the file cannot be written, rather than at the
@@ -367,13 +391,16 @@ bool PainterDevice::DoStartPage() {
         return false;
     }
     if (!m_painter.isActive()) {
-        if (!m_painter.begin(&m_printer)) {
+        if (!m_painter.begin(m_surface ? m_surface : static_cast<QPaintDevice*>(&m_printer))) {
             return false;
+        }
+        if (m_surface) {
+            m_painter.setTransform(m_toSurface);
         }
         PreparePainter();
         return true;
     }
-    if (!m_printer.newPage()) {
+    if (m_surface || !m_printer.newPage()) {
         return false;
     }
     PreparePainter();
@@ -390,7 +417,7 @@ bool PainterDevice::DoEndDoc() {
     }
     if (m_painter.isActive()) {
         const bool ended = m_painter.end();
-        return ended && m_printer.printerState() != QPrinter::Error;
+        return ended && (m_surface || m_printer.printerState() != QPrinter::Error);
     }
     // No page was started: nothing to print.
     if (m_createdFile) {
@@ -400,6 +427,12 @@ bool PainterDevice::DoEndDoc() {
 }
 
 void PainterDevice::DoAbortDoc() {
+    if (m_surface) {
+        if (m_painter.isActive()) {
+            m_painter.end();
+        }
+        return;
+    }
     const bool wrote = m_painter.isActive();
     if (wrote) {
         m_printer.abort();

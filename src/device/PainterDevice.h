@@ -28,6 +28,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTransform>
 #include <optional>
 
 // A printer and its settings as a print dialog chose them.
@@ -64,6 +65,11 @@ class PainterDevice : public PrintDevice {
     static constexpr int Resolution = 300;
 
     explicit PainterDevice(const PrinterSetup& setup);
+    // Draws one page onto a surface (a picture of the page on the screen)
+    // instead of the printer, with the fonts and metrics the printer of the
+    // set-up gives: `toSurface` maps device pixels onto the surface. Nothing
+    // is sent to the printer; the document holds one page.
+    PainterDevice(const PrinterSetup& setup, QPaintDevice* surface, const QTransform& toSurface);
     ~PainterDevice() override;
 
     // False when the printer queue does not exist.
@@ -74,6 +80,9 @@ class PainterDevice : public PrintDevice {
     int DpiY() const override { return Resolution; }
     int PrintableWidth() const override;
     int PrintableHeight() const override;
+    // The whole sheet of paper in device pixels (the printable area starts
+    // at 0,0, so the paper's left and top edges lie at minus the margins).
+    QRect PaperRect() const;
 
     // The Qt font a description resolves to (without the horizontal scale).
     QFont ResolvedFont(const std::optional<FontDescription>& font) const;
@@ -114,4 +123,6 @@ class PainterDevice : public PrintDevice {
     // The faces resolved so far (a report uses a handful).
     mutable QVector<ResolvedFace> m_faces;
     bool m_createdFile = false;
+    QPaintDevice* m_surface = nullptr;
+    QTransform m_toSurface;
 };

@@ -176,6 +176,14 @@ class PrintDevice {
 
     // ---- Text ------------------------------------------------------------
     TextMetrics GetTextMetrics() const { return FontMetrics(m_font); }
+    // The metrics and the advance width of a text in any font, without
+    // selecting it (a device standing in for this one measures through them).
+    TextMetrics MetricsOf(const std::optional<FontDescription>& font) const {
+        return FontMetrics(font);
+    }
+    int TextWidthOf(const std::optional<FontDescription>& font, const QString& text) const {
+        return TextWidth(font, text);
+    }
     // Width: the advance of the text along its baseline; height: the
     // character height of the selected font. Escapement does not change it.
     QSize GetTextExtent(const QString& text) const;

@@ -339,6 +339,7 @@ void RecordingDevice::DoDrawBitmap(int x, int y, const QImage& image) {
     call.point = QPoint(x, y);
     call.size = image.size();
     call.rect = PrintRect{x, y, x + image.width(), y + image.height()};
+    call.image = image;
     m_recording->calls.append(call);
 }
 
@@ -370,4 +371,46 @@ bool RecordingDevice::DoEndDoc() {
 
 void RecordingDevice::DoAbortDoc() {
     m_recording->calls.append(NewCall(DeviceCall::AbortDoc));
+}
+
+bool ReplayCall(const DeviceCall& call, PrintDevice& device) {
+    switch (call.kind) {
+    case DeviceCall::SelectFont:
+        device.SelectFont(call.font);
+        return true;
+    case DeviceCall::SetTextAlign:
+        device.SetTextAlign(call.align);
+        return true;
+    case DeviceCall::TextOut:
+        device.TextOut(call.point.x(), call.point.y(), call.text, call.align);
+        return true;
+    case DeviceCall::DrawText:
+        device.DrawText(call.rect, call.text, call.align);
+        return true;
+    case DeviceCall::Line:
+        device.DrawLine(call.point.x(), call.point.y(), call.point2.x(), call.point2.y());
+        return true;
+    case DeviceCall::Rectangle:
+        device.Rectangle(call.rect.left, call.rect.top, call.rect.right, call.rect.bottom);
+        return true;
+    case DeviceCall::RoundRect:
+        device.RoundRect(call.rect.left, call.rect.top, call.rect.right, call.rect.bottom,
+                         call.size.width(), call.size.height());
+        return true;
+    case DeviceCall::Bitmap:
+        device.DrawBitmap(call.point.x(), call.point.y(), call.image);
+        return true;
+    case DeviceCall::StartDoc:
+        return device.StartDoc(call.text);
+    case DeviceCall::StartPage:
+        return device.StartPage();
+    case DeviceCall::EndPage:
+        return device.EndPage();
+    case DeviceCall::EndDoc:
+        return device.EndDoc();
+    case DeviceCall::AbortDoc:
+        device.AbortDoc();
+        return true;
+    }
+    return true;
 }

@@ -70,6 +70,8 @@ struct DeviceCall {
     QSize size;
     // DrawText: the lines as laid out.
     QVector<PrintTextLine> lines;
+    // Bitmap: the picture.
+    QImage image;
     // Document and page calls: what the call answered.
     bool result = true;
 
@@ -105,6 +107,11 @@ class DeviceRecording {
     QMap<DeviceCall::Kind, QVector<int>> m_failures;
     QMap<DeviceCall::Kind, int> m_seen;
 };
+
+// Makes the same call on another device (a recorded document played back on
+// a printer). Document and page calls answer what the device answered; the
+// drawing calls answer true.
+bool ReplayCall(const DeviceCall& call, PrintDevice& device);
 
 // What a RecordingDevice answers about itself.
 struct RecordingSetup {

@@ -9,3 +9,9 @@ void RunGuestDialog(QWidget* parent);
 // Command 1001 (print the guest list): the print dialog, then the guest list
 // on the chosen printer. Cancel in the print dialog prints nothing.
 void PrintGuestListCommand(QWidget* parent);
+
+// Utilities, "Export guests...": the guest list into a spreadsheet file.
+void ExportGuestsCommand(QWidget* parent);
+// Utilities, "Import guests...": families from a spreadsheet file, added as
+// new families after a preview of what is added and what is refused.
+void ImportGuestsCommand(QWidget* parent);

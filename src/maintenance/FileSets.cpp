@@ -68,8 +68,15 @@ void RemoveJournals(const QString& path) {
     RemovePath(path + QStringLiteral("-held"));
 }
 
+// Every file a data set may hold: the sixteen names in backup order, then
+// the tables added since (the wishes of the automatic seating).
+const QStringList& SetFileNames() {
+    static const QStringList names = TableFileNames() + AddedTableFileNames();
+    return names;
+}
+
 bool IsOurName(const QString& name) {
-    return TableFileNames().contains(name);
+    return SetFileNames().contains(name);
 }
 
 // ---- The list of an install ---------------------------------------------------------
@@ -214,7 +221,7 @@ bool Undo(const QString& dir, const QList<Entry>& entries) {
 }
 
 void RemoveLeftovers(const QString& dir, const QString& marker) {
-    for (const QString& name : TableFileNames()) {
+    for (const QString& name : SetFileNames()) {
         RemovePath(StagedPath(dir, name));
         RemovePath(StagedPath(dir, name) + QStringLiteral("-journal"));
         RemovePath(SetAsidePath(dir, name));
@@ -266,7 +273,7 @@ bool IsDataFile(const QString& path) {
 
 QStringList DataFileNames() {
     QStringList names;
-    for (const QString& name : TableFileNames()) {
+    for (const QString& name : SetFileNames()) {
         if (name.endsWith(QLatin1String(".DB"))) {
             names << name;
         }

@@ -17,8 +17,8 @@
 // (CompleteInterruptedRestore), a backup directory whenever a backup or a
 // restore uses it again.
 //
-// Only the names of TableFileNames are ever staged, set aside or removed,
-// whatever a list on disk says.
+// Only the names of TableFileNames and AddedTableFileNames are ever staged,
+// set aside or removed, whatever a list on disk says.
 #pragma once
 
 #include <QString>
@@ -34,7 +34,8 @@ namespace fileset {
 inline constexpr const char* RestoreMarker = "Restore.pending";
 inline constexpr const char* BackupMarker = "Backup.pending";
 
-// The names of TableFileNames that this engine writes (its ".DB" files: an
+// The names of TableFileNames that this engine writes, then those of
+// AddedTableFileNames (the ".DB" files: an
 // index and the memo texts live inside them, so the ".PX" and ".MB" names
 // never stand for a file of ours and are passed over as missing).
 QStringList DataFileNames();

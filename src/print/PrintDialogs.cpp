@@ -107,10 +107,25 @@ PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
     if (request.setupOnly) {
         dialog.setWindowTitle(QStringLiteral("Print Setup"));
     }
+    bool preview = false;
+    if (request.allowPreview && !request.setupOnly) {
+        // Preview accepts the dialog like Print does: the printer chosen
+        // is the one the preview's Print goes on to.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+            QPushButton* button =
+                buttons->addButton(QStringLiteral("Pre&view"), QDialogButtonBox::ActionRole);
+            button->setObjectName(QStringLiteral("preview"));
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &preview] {
+                preview = true;
+                dialog.accept();
+            });
+        }
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return PrintDialogAnswer::Cancelled();
     }
-    return PrintDialogAnswer::Choose(PrinterSetupOf(printer));
+    return preview ? PrintDialogAnswer::Previewed(PrinterSetupOf(printer))
+                   : PrintDialogAnswer::Choose(PrinterSetupOf(printer));
 }
 
 } // namespace
@@ -119,6 +134,12 @@ PrintDialogAnswer PrintDialogAnswer::Choose(const PrinterSetup& setup) {
     PrintDialogAnswer answer;
     answer.outcome = Ok;
     answer.setup = setup;
+    return answer;
+}
+
+PrintDialogAnswer PrintDialogAnswer::Previewed(const PrinterSetup& setup) {
+    PrintDialogAnswer answer = Choose(setup);
+    answer.preview = true;
     return answer;
 }
 

@@ -44,6 +44,8 @@ struct PrintDialogRequest {
     // Whether the dialog offers a page range and printing the selection.
     bool allowPageRange = false;
     bool allowSelection = false;
+    // Whether the dialog offers Preview beside Print.
+    bool allowPreview = false;
     // The printer and settings the dialog opens on.
     PrinterSetup setup;
 };
@@ -55,8 +57,12 @@ struct PrintDialogAnswer {
     PrinterSetup setup;
     // With Fail: the extended error code of the failure.
     unsigned errorCode = dialogerror::None;
+    // With Ok: the pages are to be shown in the print preview first.
+    bool preview = false;
 
     static PrintDialogAnswer Choose(const PrinterSetup& setup);
+    // Preview pressed with that printer chosen.
+    static PrintDialogAnswer Previewed(const PrinterSetup& setup);
     static PrintDialogAnswer Cancelled();
     static PrintDialogAnswer Failed(unsigned errorCode);
 };

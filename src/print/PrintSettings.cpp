@@ -2,6 +2,7 @@
 
 #include "print/CommonDialogErrors.h"
 #include "print/PrintDialogs.h"
+#include "print/PrintPreview.h"
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 
@@ -34,6 +35,7 @@ PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags) {
     request.setupOnly = (flags & PrintFlagPrintSetup) != 0;
     request.allowPageRange = (flags & PrintFlagNoPageNumbers) == 0;
     request.allowSelection = (flags & PrintFlagNoSelection) == 0;
+    request.allowPreview = (flags & PrintFlagReturnDC) != 0;
     request.setup = g_settings.device ? *g_settings.device : DefaultPrinterSetup();
     const PrintDialogAnswer answer = RunPrintDialog(request);
     if (answer.outcome == PrintDialogAnswer::Ok) {
@@ -90,6 +92,9 @@ std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner) {
         SetCommonDialogError(dialogerror::CreateDeviceFailure);
         ShowCommonDialogError();
         return nullptr;
+    }
+    if (answer.preview) {
+        return std::make_unique<PreviewDevice>(std::move(device), owner);
     }
     return device;
 }

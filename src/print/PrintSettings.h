@@ -52,6 +52,7 @@ void RunPrinterSetup(QWidget* owner);
 
 // The print dialog of a report (no page range, no selection). OK: a device
 // on the chosen printer, which the caller owns and deletes after printing.
+// Preview: a PreviewDevice in front of that printer (print/PrintPreview.h).
 // Cancel: no device and nothing shown. A failure (also a printer that cannot
 // be opened): the common-dialog error is shown, no device.
 std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner);

@@ -53,6 +53,8 @@ inline constexpr int MinimizeMain = 1046; // F9
 inline constexpr int Backup = 1043;
 inline constexpr int Restore = 1044;
 inline constexpr int Reindex = 1045;
+inline constexpr int ExportGuests = 1047;
+inline constexpr int ImportGuests = 1048;
 
 // Window (the multiple-document area's own commands)
 inline constexpr int ArrangeIcons = 24335;

@@ -104,6 +104,8 @@
     X(CmdBackup, 3343)                                                                             \
     X(CmdRestore, 3344)                                                                            \
     X(CmdReindex, 3345)                                                                            \
+    X(CmdExportGuests, 3347)                                                                       \
+    X(CmdImportGuests, 3348)                                                                       \
     /* Print invitation addresses ("PrintInvite") */                                               \
     X(InviteLabels, 3301)                                                                          \
     X(InviteInsideEnvelope, 3302)                                                                  \

@@ -13,7 +13,15 @@ QString ProgramDirectory() {
     if (!g_override.isEmpty()) {
         return g_override;
     }
-    return QCoreApplication::applicationDirPath();
+    // Installed, the program's files lie in <prefix>/share beside the
+    // <prefix>/bin the executable is in; in the build tree they lie beside
+    // the executable.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString shared = bin.filePath(QStringLiteral("../share/orvelle-wedding-planner"));
+    if (QDir(shared).exists()) {
+        return QDir::cleanPath(shared);
+    }
+    return bin.path();
 }
 
 QString ProgramFile(const QString& name) {

@@ -1,6 +1,7 @@
 // The directory the program's own files sit in (help files, pictures,
-// delivered tables): the executable's directory, unless a test points it at
-// the build's output directory.
+// delivered tables): <prefix>/share/orvelle-wedding-planner when the program
+// is installed in <prefix>/bin, otherwise the executable's directory, unless a
+// test points it at the build's output directory.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The smoke test: starts the real planner under Xvfb in a fresh data
-# directory (with the delivered Checks and Budget tables), twice: each time it
+# The smoke test: starts the real planner under Xvfb with a fresh data
+# directory (into which it copies the delivered Checks and Budget tables), twice: each time it
 # waits for the main window, takes a screenshot of the screen with the main
 # window and its title screen, and lets the program close itself along the
 # user's path (ORVELLE_TEST_CLOSE_AFTER: a dialog cancelled, "Exit program?"
@@ -19,17 +19,16 @@ for tool in xvfb-run xwd import convert; do
   fi
 done
 
-data="$(mktemp -d)"
-trap 'rm -rf "$data"' EXIT
-for table in Checks.DB Budget.DB; do
-  if [ -f "$program_dir/$table" ]; then
-    cp "$program_dir/$table" "$data/"
-  fi
-done
+# The program keeps its tables in $XDG_DATA_HOME/orvelle-wedding-planner and
+# copies the delivered Checks and Budget tables there on its first start.
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export XDG_DATA_HOME="$home"
+data="$home/orvelle-wedding-planner"
 mkdir -p "$(dirname "$shot")"
 rm -f "$shot" "${shot%.png}-first-run.png"
 
-cd "$data"
+cd "$home"
 unset QT_QPA_PLATFORM
 # An instance key of this run's own, so that another planner running on the
 # machine (another build's smoke test, the couple's own) is not taken for us.
@@ -106,8 +105,14 @@ run_once() {
 # The first run makes the wedding record and opens "Your Wedding" over the
 # title screen; a later run shows the title screen alone.
 run_once "${shot%.png}-first-run.png" "Your Wedding"
-if [ ! -f "$data/WeddInit.DB" ]; then
-  echo "smoke: the first run made no WeddInit.DB" >&2
+for table in WeddInit.DB Checks.DB Budget.DB; do
+  if [ ! -f "$data/$table" ]; then
+    echo "smoke: after the first run the data directory has no $table" >&2
+    exit 1
+  fi
+done
+if ! cmp -s "$data/Checks.DB" "$program_dir/Checks.DB"; then
+  echo "smoke: the Checks table in the data directory is not the delivered one" >&2
   exit 1
 fi
 run_once "$shot"

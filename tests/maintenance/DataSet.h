@@ -21,7 +21,7 @@
 inline std::span<const schema::Table* const> AllTables() {
     static const schema::Table* const tables[] = {&wedd::Schema,   &checks::Schema, &guest::Schema,
                                                   &names::Schema,  &vendor::Schema, &budget::Schema,
-                                                  &tables::Schema, &seat::Schema};
+                                                  &tables::Schema, &seat::Schema,   &wish::Schema};
     return tables;
 }
 

@@ -139,15 +139,17 @@ void TestFileSets::backupAndRestoreRecordByRecord() {
     QVERIFY(backup.isValid());
     QVERIFY(MakeDataSet(1));
     const QStringList before = DumpDataSet();
-    QCOMPARE(before.size(), 1 + 1 + 7 * (1 + 5));
+    QCOMPARE(before.size(), 1 + 1 + 8 * (1 + 5));
 
     Counting counting;
     SetReport report = BackupFiles(backup.path(), counting.observer());
     QCOMPARE(int(report.result), int(SetResult::Done));
     QCOMPARE(report.copied, PresentNames(data.path()));
-    QCOMPARE(report.copied.size(), 8);
-    QCOMPARE(counting.shown.size(), 8);
+    QCOMPARE(report.copied.size(), 9);
+    QCOMPARE(counting.shown.size(), 9);
     QCOMPARE(counting.shown.first(), FileIn(backup.path(), "Budget.DB"));
+    // The seating wishes come after the sixteen names of the backup order.
+    QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Wishes.DB"));
     QStringList names = PresentNames(data.path());
     names.sort();
     QCOMPARE(DirectoryFiles(backup.path()).keys(), names);
@@ -196,9 +198,10 @@ void TestFileSets::restoreOfAPartialBackup_data() {
         << QStringList{"Tables.DB", "Seating.DB"} << QStringList{};
     QTest::newRow("without Checks and Budget")
         << QStringList{"Checks.DB", "Budget.DB"} << QStringList{"Checks.DB", "Budget.DB"};
+    QTest::newRow("without the seating wishes") << QStringList{"Wishes.DB"} << QStringList{};
     QTest::newRow("only the wedding record")
-        << QStringList{"Budget.DB", "Checks.DB", "Guest.DB",  "Names.DB",
-                       "Tables.DB", "Vendor.DB", "Seating.DB"}
+        << QStringList{"Budget.DB", "Checks.DB", "Guest.DB",   "Names.DB",
+                       "Tables.DB", "Vendor.DB", "Seating.DB", "Wishes.DB"}
         << QStringList{"Checks.DB", "Budget.DB"};
 }
 

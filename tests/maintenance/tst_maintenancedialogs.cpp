@@ -349,7 +349,7 @@ void TestMaintenanceDialogs::copyFailuresShowTheirBoxes_data() {
         << "copy" << 0
         << QStringList{"Error...: Error copying files.\r\nPlease check destination disk.",
                        "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
-                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB" +
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB" +
                            unchanged};
     QTest::newRow("a file cannot be made, OK")
         << "create" << int(notify::AnswerOk)
@@ -359,7 +359,7 @@ void TestMaintenanceDialogs::copyFailuresShowTheirBoxes_data() {
         << "create" << int(notify::AnswerCancel)
         << QStringList{"Error writing...: Guest.DB",
                        "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
-                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB" +
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB" +
                            unchanged};
 }
 

@@ -1,0 +1,519 @@
+#include "guests/GuestCsv.h"
+
+#include "guests/GuestRecords.h"
+#include "store/Catalogue.h"
+#include "store/Errors.h"
+#include "store/Records.h"
+#include "text/Csv.h"
+#include "text/FieldText.h"
+#include "text/LineBreaks.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+namespace guestcsv {
+
+namespace {
+
+const char* const kHeaders[ColumnCount] = {
+    "Family",          "Last name",    "Address 1",   "Address 2",
+    "Address 3",       "Address 4",    "Address 5",   "Phone",
+    "Guests of",       "Announcement", "Ceremony",    "Reception",
+    "Inside envelope", "Member",       "Child",       "RSVP",
+    "Table",           "Wedding gift", "Shower gift", "Wedding thank-you",
+    "Shower thank-you"};
+
+constexpr int kAddressColumns = Address5Column - Address1Column + 1;
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Yes(bool mark) {
+    return mark ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+bool Is(QStringView text, const char* word) {
+    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// The texts a mark cell may hold, without regard to case; empty is No.
+bool ReadMark(const QString& cell, bool& mark) {
+    const QStringView text = QStringView(cell).trimmed();
+    if (text.isEmpty() || Is(text, "no") || Is(text, "n") || Is(text, "false") || Is(text, "0")) {
+        mark = false;
+        return true;
+    }
+    if (Is(text, "yes") || Is(text, "y") || Is(text, "true") || Is(text, "1") || Is(text, "x")) {
+        mark = true;
+        return true;
+    }
+    return false;
+}
+
+QString GuestsOfText(std::uint16_t flags) {
+    const bool bride = (flags & guest::GuestOfBride) != 0;
+    const bool groom = (flags & guest::GuestOfGroom) != 0;
+    if (bride && groom) {
+        return QStringLiteral("Both");
+    }
+    if (bride) {
+        return QStringLiteral("Bride");
+    }
+    return groom ? QStringLiteral("Groom") : QString();
+}
+
+bool ReadGuestsOf(const QString& cell, std::uint16_t& bits) {
+    const QStringView text = QStringView(cell).trimmed();
+    if (text.isEmpty()) {
+        bits = 0;
+    } else if (Is(text, "bride")) {
+        bits = guest::GuestOfBride;
+    } else if (Is(text, "groom")) {
+        bits = guest::GuestOfGroom;
+    } else if (Is(text, "both")) {
+        bits = guest::GuestOfBride | guest::GuestOfGroom;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A stored multi-line text with CR LF between its lines, whatever line
+// breaks the spreadsheet used.
+QString WithCrLf(const QString& text) {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+        return text;
+    }
+    return SplitLines(text).join(kCrLf);
+}
+
+// The width of a field as the schema gives it ("A20" is 20).
+int Width(const schema::Table& table, engine::FieldNumber field) {
+    return table.typeCode(field).mid(1).toInt();
+}
+
+// The widths the import checks, read once.
+struct Widths {
+    int familyName = Width(guest::Schema, guest::FamilyName);
+    int address = Width(guest::Schema, guest::Address);
+    int phone = Width(guest::Schema, guest::Phone);
+    int inside = Width(guest::Schema, guest::Inside);
+    int member = Width(names::Schema, names::Name);
+    int weddingGift = Width(guest::Schema, guest::WeddingGift);
+    int showerGift = Width(guest::Schema, guest::ShowerGift);
+};
+const Widths& FieldWidths() {
+    static const Widths widths;
+    return widths;
+}
+
+QString Decode(const QByteArray& bytes, bool& binary) {
+    binary = bytes.contains('\0');
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        body = body.sliced(3);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    if (utf8.hasError()) {
+        // Not UTF-8: older spreadsheet programs write their own 8-bit code.
+        text = QString::fromLatin1(body.data(), body.size());
+    }
+    return text;
+}
+
+// One row of the file turned into its family's values and its member.
+struct RowValues {
+    ImportedFamily family;
+    bool hasMember = false;
+    ImportedMember member;
+};
+
+class RowReader {
+  public:
+    explicit RowReader(const QStringList& header) {
+        QHash<QString, int> byName;
+        for (int c = 0; c < ColumnCount; ++c) {
+            byName.insert(QString::fromLatin1(kHeaders[c]).toLower(), c);
+        }
+        for (int i = 0; i < header.size(); ++i) {
+            const auto found = byName.constFind(header.at(i).trimmed().toLower());
+            if (found != byName.constEnd() && m_index[*found] < 0) {
+                m_index[*found] = i;
+            }
+        }
+    }
+    bool has(Column column) const { return m_index[column] >= 0; }
+
+    // Fills values from the row; answers the reason when it is refused.
+    QString read(const QStringList& fields, RowValues& values) const {
+        m_fields = &fields;
+        ImportedFamily& f = values.family;
+        f.number = cell(FamilyColumn).trimmed();
+        f.lastName = cell(LastNameColumn).trimmed();
+        if (f.lastName.isEmpty()) {
+            return QStringLiteral("the last name is missing");
+        }
+        QStringList address;
+        for (int c = Address1Column; c <= Address5Column; ++c) {
+            address << WithCrLf(cell(static_cast<Column>(c)));
+        }
+        while (!address.isEmpty() && address.last().isEmpty()) {
+            address.removeLast();
+        }
+        f.address = address.join(kCrLf);
+        f.phone = cell(PhoneColumn).trimmed();
+        f.inside = WithCrLf(cell(InsideColumn));
+        f.weddingGift = cell(WeddingGiftColumn);
+        f.showerGift = cell(ShowerGiftColumn);
+        values.member.name = cell(MemberColumn).trimmed();
+        values.hasMember = !values.member.name.isEmpty();
+
+        const Widths& fieldWidths = FieldWidths();
+        const struct {
+            Column column;
+            const QString& text;
+            int width;
+        } widths[] = {
+            {LastNameColumn, f.lastName, fieldWidths.familyName},
+            {Address1Column, f.address, fieldWidths.address},
+            {PhoneColumn, f.phone, fieldWidths.phone},
+            {InsideColumn, f.inside, fieldWidths.inside},
+            {MemberColumn, values.member.name, fieldWidths.member},
+            {WeddingGiftColumn, f.weddingGift, fieldWidths.weddingGift},
+            {ShowerGiftColumn, f.showerGift, fieldWidths.showerGift},
+        };
+        for (const auto& w : widths) {
+            const int width = w.width;
+            if (w.text.size() > width) {
+                const QString name = w.column == Address1Column
+                                         ? QStringLiteral("the address")
+                                         : QLatin1Char('"') +
+                                               QString::fromLatin1(kHeaders[w.column]) +
+                                               QLatin1Char('"');
+                return QStringLiteral("%1 is longer than %2 characters").arg(name).arg(width);
+            }
+        }
+
+        std::uint16_t guestsOf = 0;
+        if (!ReadGuestsOf(cell(GuestsOfColumn), guestsOf)) {
+            return QStringLiteral("\"Guests of\" is \"%1\", not Bride, Groom or Both")
+                .arg(cell(GuestsOfColumn).trimmed());
+        }
+        f.flags = guestsOf;
+        const struct {
+            Column column;
+            std::uint16_t bit;
+            bool* member;
+        } marks[] = {
+            {AnnouncementColumn, guest::SendAnnouncement, nullptr},
+            {CeremonyColumn, guest::InviteCeremony, nullptr},
+            {ReceptionColumn, guest::InviteReception, nullptr},
+            {WeddingThanksColumn, guest::WeddingThanksSent, nullptr},
+            {ShowerThanksColumn, guest::ShowerThanksSent, nullptr},
+            {ChildColumn, 0, &values.member.isChild},
+            {RsvpColumn, 0, &values.member.hasRsvp},
+        };
+        for (const auto& m : marks) {
+            bool mark = false;
+            if (!ReadMark(cell(m.column), mark)) {
+                return QStringLiteral("\"%1\" is \"%2\", not Yes or No")
+                    .arg(QString::fromLatin1(kHeaders[m.column]), cell(m.column).trimmed());
+            }
+            if (m.member) {
+                *m.member = mark;
+            } else if (mark) {
+                f.flags |= m.bit;
+            }
+        }
+        return {};
+    }
+
+  private:
+    QString cell(Column column) const {
+        const int index = m_index[column];
+        return index >= 0 && index < m_fields->size() ? m_fields->at(index) : QString();
+    }
+
+    int m_index[ColumnCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    mutable const QStringList* m_fields = nullptr;
+};
+
+bool IsBlankRow(const csv::Row& row) {
+    for (const QString& field : row.fields) {
+        if (!field.trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return row.error.isEmpty();
+}
+
+// A text field as stored (blank is empty).
+bool GetTextField(engine::RecordHandle record, engine::FieldNumber field, QString& text) {
+    return !EngineFailed(engine::GetText(record, field, 256, text));
+}
+
+// Walks every record of an open table in its order, reading each into the
+// buffer before visit sees it.
+bool ForEachRecord(const TableRecord& table, const std::function<bool()>& visit) {
+    std::int32_t count = 0;
+    if (EngineFailed(engine::CountRecords(table.table(), count))) {
+        return false;
+    }
+    if (count > 0 && EngineFailed(engine::GotoFirst(table.table()))) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (EngineFailed(engine::ReadRecord(table.record())) || !visit()) {
+            return false;
+        }
+        engine::GotoNext(table.table());
+    }
+    return true;
+}
+
+struct ExportedMember {
+    std::int16_t id = 0;
+    QString name;
+    std::int16_t flags = 0;
+};
+
+quint32 SeatKey(std::int16_t family, std::int16_t member) {
+    return (static_cast<quint32>(static_cast<quint16>(family)) << 16) |
+           static_cast<quint16>(member);
+}
+
+} // namespace
+
+QStringList Headers() {
+    QStringList headers;
+    for (const char* header : kHeaders) {
+        headers << QString::fromLatin1(header);
+    }
+    return headers;
+}
+
+int Import::memberCount() const {
+    int count = 0;
+    for (const ImportedFamily& family : families) {
+        count += static_cast<int>(family.members.size());
+    }
+    return count;
+}
+
+Import ReadGuests(const QByteArray& bytes) {
+    Import result;
+    bool binary = false;
+    const QString text = Decode(bytes, binary);
+    if (binary) {
+        result.fileError = QStringLiteral("The file is not a text file.");
+        return result;
+    }
+    const csv::Rows rows = csv::ParseRows(text);
+    qsizetype first = 0;
+    while (first < rows.size() && IsBlankRow(rows.at(first))) {
+        ++first;
+    }
+    if (first >= rows.size()) {
+        result.fileError = QStringLiteral("The file is empty.");
+        return result;
+    }
+    const csv::Row& headerRow = rows.at(first);
+    const RowReader reader(headerRow.fields);
+    if (!headerRow.error.isEmpty() || !reader.has(LastNameColumn)) {
+        result.fileError = QStringLiteral("The file has no \"Last name\" column.");
+        return result;
+    }
+    QHash<QString, qsizetype> byNumber;
+    for (qsizetype i = first + 1; i < rows.size(); ++i) {
+        const csv::Row& row = rows.at(i);
+        if (IsBlankRow(row)) {
+            continue;
+        }
+        if (!row.error.isEmpty()) {
+            result.refused.append({row.line, row.error});
+            continue;
+        }
+        RowValues values;
+        const QString reason = reader.read(row.fields, values);
+        if (!reason.isEmpty()) {
+            result.refused.append({row.line, reason});
+            continue;
+        }
+        qsizetype index = -1;
+        if (!values.family.number.isEmpty()) {
+            index = byNumber.value(values.family.number, -1);
+        }
+        if (index < 0) {
+            values.family.line = row.line;
+            result.families.append(values.family);
+            index = result.families.size() - 1;
+            if (!values.family.number.isEmpty()) {
+                byNumber.insert(values.family.number, index);
+            }
+        }
+        if (values.hasMember) {
+            result.families[index].members.append(values.member);
+        }
+    }
+    return result;
+}
+
+QByteArray ExportGuests(bool& ok) {
+    ok = false;
+    TableRecord guests;
+    TableRecord members;
+    TableRecord seats;
+    bool exists = false;
+    bool membersExist = false;
+    bool seated = false;
+    if (!guests.openExisting(guest::Schema, exists) ||
+        !members.openExisting(names::Schema, membersExist) ||
+        !seats.openExisting(seat::Schema, seated)) {
+        return {};
+    }
+    // The seats and the members are read in one walk each (in key order),
+    // then the families.
+    QHash<quint32, QString> tableOf;
+    if (seated && !ForEachRecord(seats, [&] {
+            std::int16_t family = 0;
+            std::int16_t member = 0;
+            bool blank = true;
+            if (EngineFailed(engine::GetShort(seats.record(), seat::FamilyID, family)) ||
+                EngineFailed(engine::GetShort(seats.record(), seat::MemberID, member)) ||
+                EngineFailed(engine::IsBlank(seats.record(), seat::TableID, blank))) {
+                return false;
+            }
+            std::int16_t table = 0;
+            if (!blank && EngineFailed(engine::GetShort(seats.record(), seat::TableID, table))) {
+                return false;
+            }
+            if (!blank && !tableOf.contains(SeatKey(family, member))) {
+                tableOf.insert(SeatKey(family, member), QString::number(table));
+            }
+            return true;
+        })) {
+        return {};
+    }
+    QHash<std::int16_t, QVector<ExportedMember>> membersOf;
+    if (membersExist && !ForEachRecord(members, [&] {
+            std::int16_t family = 0;
+            ExportedMember m;
+            if (EngineFailed(engine::GetShort(members.record(), names::FamilyID, family)) ||
+                EngineFailed(engine::GetShort(members.record(), names::MemberID, m.id)) ||
+                !GetShortOrZero(members.record(), names::Flags, m.flags) ||
+                !GetTextField(members.record(), names::Name, m.name)) {
+                return false;
+            }
+            membersOf[family].append(m);
+            return true;
+        })) {
+        return {};
+    }
+
+    // Postal codes (in the address) and phone numbers are always quoted, so
+    // that they read as text.
+    QVector<bool> quoted(ColumnCount, false);
+    for (int c = Address1Column; c <= PhoneColumn; ++c) {
+        quoted[c] = true;
+    }
+    QString out = csv::Line(Headers());
+    const engine::RecordHandle record = guests.record();
+    QStringList row(ColumnCount);
+    QString address;
+    QString text;
+    const bool walked = !exists || ForEachRecord(guests, [&] {
+        std::int16_t id = 0;
+        std::int16_t flags = 0;
+        if (EngineFailed(engine::GetShort(record, guest::ID, id)) ||
+            !GetShortOrZero(record, guest::Flags, flags) ||
+            !GetTextField(record, guest::FamilyName, row[LastNameColumn]) ||
+            !GetTextField(record, guest::Address, address) ||
+            !GetTextField(record, guest::Phone, row[PhoneColumn]) ||
+            !GetTextField(record, guest::Inside, row[InsideColumn]) ||
+            !GetTextField(record, guest::WeddingGift, row[WeddingGiftColumn]) ||
+            !GetTextField(record, guest::ShowerGift, row[ShowerGiftColumn])) {
+            return false;
+        }
+        const auto bits = static_cast<std::uint16_t>(flags);
+        row[FamilyColumn] = QString::number(id);
+        QStringList lines = AddressLines(address);
+        while (lines.size() > kAddressColumns) {
+            // More lines than columns: the last column keeps the rest.
+            lines[kAddressColumns - 1] += kCrLf + lines.takeAt(kAddressColumns);
+        }
+        for (int k = 0; k < kAddressColumns; ++k) {
+            row[Address1Column + k] = k < lines.size() ? lines.at(k) : QString();
+        }
+        row[GuestsOfColumn] = GuestsOfText(bits);
+        row[AnnouncementColumn] = Yes(bits & guest::SendAnnouncement);
+        row[CeremonyColumn] = Yes(bits & guest::InviteCeremony);
+        row[ReceptionColumn] = Yes(bits & guest::InviteReception);
+        row[WeddingThanksColumn] = Yes(bits & guest::WeddingThanksSent);
+        row[ShowerThanksColumn] = Yes(bits & guest::ShowerThanksSent);
+        const auto found = membersOf.constFind(id);
+        if (found == membersOf.constEnd() || found->isEmpty()) {
+            row[MemberColumn].clear();
+            row[ChildColumn].clear();
+            row[RsvpColumn].clear();
+            row[TableColumn].clear();
+            out += csv::Line(row, quoted);
+            return true;
+        }
+        for (const ExportedMember& m : *found) {
+            row[MemberColumn] = m.name;
+            row[ChildColumn] = Yes(m.flags & names::MemberIsChild);
+            row[RsvpColumn] = Yes(m.flags & names::MemberHasRSVP);
+            row[TableColumn] = tableOf.value(SeatKey(id, m.id));
+            out += csv::Line(row, quoted);
+        }
+        return true;
+    });
+    if (!walked) {
+        return {};
+    }
+    ok = true;
+    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+}
+
+bool AddFamilies(const QVector<ImportedFamily>& families) {
+    GuestStore store;
+    if (!store.OpenGuestTables()) {
+        return false;
+    }
+    const std::uint16_t choiceBits = guest::ChoiceBits;
+    const bool added = RunInTransaction([&] {
+        for (const ImportedFamily& family : families) {
+            MemberList members;
+            for (const ImportedMember& m : family.members) {
+                MemberEntry entry;
+                entry.name = m.name;
+                entry.isChild = m.isChild;
+                entry.hasRsvp = m.hasRsvp;
+                members.push_back(entry);
+            }
+            const auto fill = [&] {
+                const engine::TableHandle table = store.guestTable();
+                const engine::RecordHandle record = store.guestRecord();
+                return !PutFieldText(table, record, guest::WeddingGift, family.weddingGift) &&
+                       !PutFieldText(table, record, guest::ShowerGift, family.showerGift) &&
+                       !PutFieldText(table, record, guest::Inside, family.inside) &&
+                       !EngineFailed(
+                           engine::PutShort(record, guest::Flags,
+                                            static_cast<std::int16_t>(family.flags & ~choiceBits)));
+            };
+            if (!store.AddFamily(family.lastName, family.address, family.phone,
+                                 family.flags & choiceBits, members, fill)) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!added && WeddingRecord.isOpen()) {
+        // The rollback put the GuestID counter back in its table; the
+        // wedding record's buffer still holds the numbers drawn since.
+        engine::ReadRecord(WeddingRecord.record());
+    }
+    return added;
+}
+
+} // namespace guestcsv

@@ -1,0 +1,41 @@
+// Comma-separated values as spreadsheet programs read and write them:
+// fields separated by commas, rows ended by CR LF; a field holding a comma,
+// a quote or a line break is put in double quotes, with each quote inside
+// doubled.
+//
+// Reading is forgiving about line ends (CR LF, a lone LF or a lone CR end a
+// row) and strict about quotes: a quote inside an unquoted field, text after
+// a closing quote, or a quote that is never closed makes that row refused
+// (Row::error); reading goes on with the next line, so one bad row costs no
+// other.
+//
+//     csv::Rows rows = csv::ParseRows(QStringLiteral("Name,Phone\r\n\"Ng, Ana\",555\r\n"));
+//     rows[1].fields == QStringList{"Ng, Ana", "555"}; rows[1].line == 2
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace csv {
+
+struct Row {
+    // The line of the file the row starts on, counted from 1.
+    int line = 0;
+    QStringList fields;
+    // Not empty: why the row could not be read (its fields are then empty).
+    QString error;
+};
+using Rows = QVector<Row>;
+
+// Every row of the text, blank lines included (as one empty field).
+Rows ParseRows(const QString& text);
+
+// One field as it is written: quoted when it holds a comma, a quote, a CR
+// or an LF (or always, with `quote`).
+QString Field(const QString& text, bool quote = false);
+// One row: the fields separated by commas, ended by CR LF. Fields whose index
+// is in `quoted` are always quoted.
+QString Line(const QStringList& fields, const QVector<bool>& quoted = {});
+
+} // namespace csv
