@@ -1,5 +1,6 @@
 #include "cards/LabelSheetDialog.h"
 
+#include "print/PrintPreview.h"
 #include "print/PrintSettings.h"
 #include "print/ReportFont.h"
 #include "store/Notify.h"
@@ -329,9 +330,14 @@ void PrintAddressLabelsCommand(QWidget* parent) {
             return;
         }
     }
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
+    std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
     if (!device) {
         return;
+    }
+    // A label sheet is costly to waste: the pages are always shown in the
+    // print preview, which prints them only when the user says so.
+    if (!dynamic_cast<PreviewDevice*>(device.get())) {
+        device = std::make_unique<PreviewDevice>(std::move(device), parent);
     }
     // Labels past the paper's edge would not print: a sheet larger than the
     // paper chosen is printed only when the user says so.
@@ -362,7 +368,11 @@ void PrintAddressLabelsCommand(QWidget* parent) {
     }
     const LabelPrintResult result = PrintAddressLabels(*device, job, addresses);
     const QString notFitted = NotFittedText(result);
-    if (result.printed && !notFitted.isEmpty()) {
+    // Closing the preview prints nothing: then there is nothing to check.
+    const auto* preview = dynamic_cast<const PreviewDevice*>(device.get());
+    const bool printed =
+        result.printed && (!preview || preview->decision() == PreviewDevice::Decision::Print);
+    if (printed && !notFitted.isEmpty()) {
         notify::Show(notFitted, kCaption, notify::Icon::Information);
     }
 }

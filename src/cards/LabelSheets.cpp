@@ -130,16 +130,22 @@ PrintRect LabelRect(const LabelSheet& sheet, int label, int dpiX, int dpiY,
 
 namespace {
 
-// The page layout a device prints with, when it is known.
+// The page layout a device prints with, when it is known: a printer's own,
+// or, for a device standing in for the printer (the print preview), that of
+// the printer the print dialog chose.
 std::optional<QPageLayout> PageLayoutOf(const PrintDevice& device) {
-    if (const auto* painter = dynamic_cast<const PainterDevice*>(&device)) {
-        QPageLayout layout = painter->setup().pageLayout;
-        if (!layout.isValid() && painter->setup().IsPdf()) {
-            layout = DefaultPdfPageLayout();
-        }
-        if (layout.isValid()) {
-            return layout;
-        }
+    const auto* painter = dynamic_cast<const PainterDevice*>(&device);
+    const std::optional<PrinterSetup>& chosen = ThePrintSettings().device;
+    if (!painter && !chosen) {
+        return std::nullopt;
+    }
+    const PrinterSetup& setup = painter ? painter->setup() : *chosen;
+    QPageLayout layout = setup.pageLayout;
+    if (!layout.isValid() && setup.IsPdf()) {
+        layout = DefaultPdfPageLayout();
+    }
+    if (layout.isValid()) {
+        return layout;
     }
     return std::nullopt;
 }

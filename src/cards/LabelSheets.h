@@ -79,7 +79,8 @@ PrintRect LabelRect(const LabelSheet& sheet, int label, int dpiX, int dpiY,
                     const LabelPlacement& placement = LabelPlacement());
 
 // Where the printable area of a device starts on its paper (0,0 when the
-// device does not know its paper).
+// device does not know its paper). A device that is not a printer itself
+// (the print preview) answers for the printer chosen in the print dialog.
 QPoint PrintableOriginOf(const PrintDevice& device);
 // The size of the device's paper in inches, when the device knows it.
 std::optional<QSizeF> PaperInchesOf(const PrintDevice& device);

@@ -5,6 +5,7 @@
 #include "device/RecordingDevice.h"
 #include "guests/GuestRecords.h"
 #include "print/PrintDialogs.h"
+#include "print/PrintPreview.h"
 #include "print/PrintSettings.h"
 #include "store/Schema.h"
 #include "support/DialogSession.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -36,6 +38,36 @@ LabelSheetChoice SomeChoice() {
     return choice;
 }
 
+// Presses a button of the print preview as soon as the preview has every
+// page, from the event loop (the preview waits for the user).
+class PreviewAnswer : public QObject {
+  public:
+    explicit PreviewAnswer(const char* button) : m_button(QString::fromLatin1(button)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<PrintPreviewWindow*>(widget);
+                if (window && window->isVisible() &&
+                    !window->pageText().endsWith(QStringLiteral("..."))) {
+                    if (auto* press = window->findChild<QAbstractButton*>(m_button)) {
+                        m_timer.stop();
+                        m_pages = window->pageText();
+                        press->click();
+                    }
+                    return;
+                }
+            }
+        });
+        m_timer.start(2);
+    }
+    // The preview's page text when the button was pressed; empty: never shown.
+    const QString& pages() const { return m_pages; }
+
+  private:
+    QString m_button;
+    QString m_pages;
+    QTimer m_timer;
+};
+
 } // namespace
 
 class TestLabelSheetDialog : public QObject {
@@ -56,6 +88,7 @@ class TestLabelSheetDialog : public QObject {
     void commandPrintsTheLabels();
     void commandPrintsTheTestPage();
     void cancelPrintsNothing();
+    void previewClosedPrintsNothing();
     void sheetLargerThanThePaperAsks_data();
     void sheetLargerThanThePaperAsks();
 
@@ -271,8 +304,10 @@ void TestLabelSheetDialog::commandPrintsTheLabels() {
         MessageBox::setNextAnswer(notify::AnswerOk); // the box after printing
         Click(dialog, dlg::IdOk);
     });
+    PreviewAnswer preview("print");
     PrintAddressLabelsCommand(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(!preview.pages().isEmpty()); // the pages went through the preview
     QCOMPARE(dialogs.fontRequests().size(), 1);
     QCOMPARE(dialogs.printRequests().size(), 1);
     QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Address labels"});
@@ -281,10 +316,11 @@ void TestLabelSheetDialog::commandPrintsTheLabels() {
     QVERIFY(adams && baker);
     QVERIFY(!recording->FindText(QStringLiteral("Ms Carter")));
     QCOMPARE(adams->font->faceName, QStringLiteral("Liberation Sans"));
-    // Adams on label 7 (left 56, top 750), Baker on label 8 (left 881).
-    QCOMPARE(adams->point.x(), 56 + 19);
-    QVERIFY(adams->point.y() > 750 && adams->point.y() < 1050);
-    QCOMPARE(baker->point.x(), 881 + 19);
+    // Adams on label 7 (left 56, top 750), Baker on label 8 (left 881), on
+    // the paper; the PDF printer chosen prints from 1/8 in (38) inside it.
+    QCOMPARE(adams->point.x(), 56 - 38 + 19);
+    QVERIFY(adams->point.y() > 750 - 38 && adams->point.y() < 1050 - 38);
+    QCOMPARE(baker->point.x(), 881 - 38 + 19);
     QCOMPARE(Boxes(), QStringList{QStringLiteral(
                           "Address labels: These addresses did not fit their labels and were "
                           "cut:\nAdams (#2)")});
@@ -310,15 +346,18 @@ void TestLabelSheetDialog::commandPrintsTheTestPage() {
         dialog->setControlText(AcrossOffset, QStringLiteral("2"));
         Click(dialog, dlg::IdOk);
     });
+    PreviewAnswer preview("print");
     PrintAddressLabelsCommand(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(!preview.pages().isEmpty());
     QVERIFY(dialogs.fontRequests().isEmpty());
     QCOMPARE(recording->Count(DeviceCall::StartPage), 1);
     QCOMPARE(recording->Count(DeviceCall::TextOut), 0);
     const QVector<DeviceCall> outlines = recording->CallsOf(DeviceCall::Rectangle);
     QCOMPARE(outlines.size(), 10);
-    // 5/32 in + 2 mm = 0.23499 in: 70.5 at 300 dpi; (4 5/32 in + 2 mm) = 1270.5.
-    QCOMPARE(outlines.first().rect, (PrintRect{70, 150, 1270, 750}));
+    // 5/32 in + 2 mm = 0.23499 in: 70.5 at 300 dpi; (4 5/32 in + 2 mm) = 1270.5;
+    // less the PDF printer's margin of 1/8 in (38).
+    QCOMPARE(outlines.first().rect, (PrintRect{70 - 38, 150 - 38, 1270 - 38, 750 - 38}));
 }
 
 void TestLabelSheetDialog::cancelPrintsNothing() {
@@ -357,14 +396,36 @@ void TestLabelSheetDialog::sheetLargerThanThePaperAsks() {
         MessageBox::setNextAnswer(answer);
         Click(dialog, dlg::IdOk);
     });
+    PreviewAnswer preview("print");
     PrintAddressLabelsCommand(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(preview.pages().isEmpty(), !printed);
     QCOMPARE(Boxes(), QStringList{QStringLiteral(
                           "Address labels: The label sheet is 8.5 \u00D7 11 in, larger than the "
                           "paper chosen (8.27 \u00D7 11.69 in): labels at its edges would be cut "
                           "off.\nPrint anyway?")});
     QCOMPARE(QFile::exists(file), printed);
     MessageBox::reset();
+}
+
+// Closing the preview prints nothing, and no box follows.
+void TestLabelSheetDialog::previewClosedPrintsNothing() {
+    addFamily("Adams", QString(80, QLatin1Char('w')), 0);
+    auto recording = std::make_shared<DeviceRecording>();
+    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
+        return std::make_unique<RecordingDevice>(recording);
+    });
+    DialogScript dialogs;
+    dialogs.answerFont(FontDialogAnswer::Accept());
+    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("none.pdf"))));
+    Script script;
+    script.Press("AddressLabels", dlg::IdOk);
+    PreviewAnswer preview("close");
+    PrintAddressLabelsCommand(nullptr);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(!preview.pages().isEmpty());
+    QVERIFY(recording->calls.isEmpty());
+    QVERIFY(Boxes().isEmpty());
 }
 
 QTEST_MAIN(TestLabelSheetDialog)

@@ -7,6 +7,7 @@
 #include "device/RecordingDevice.h"
 #include "guests/GuestRecords.h"
 #include "print/PdfText.h"
+#include "print/PrintSettings.h"
 #include "store/Catalogue.h"
 #include "store/Notify.h"
 #include "store/Schema.h"
@@ -70,6 +71,7 @@ class TestLabelSheets : public QObject {
     void customSheetProblems();
     void offsetsAndPrintableOrigin_data();
     void offsetsAndPrintableOrigin();
+    void paperOfTheChosenPrinter();
     void startLabelAndSheetBreaks_data();
     void startLabelAndSheetBreaks();
     void familiesFilter_data();
@@ -244,6 +246,26 @@ void TestLabelSheets::offsetsAndPrintableOrigin() {
     QCOMPARE(got.top, rect.top);
     QCOMPARE(got.right, rect.right);
     QCOMPARE(got.bottom, rect.bottom);
+}
+
+// A device that is not the printer itself (the print preview stands in for
+// it) answers with the paper of the printer the print dialog chose.
+void TestLabelSheets::paperOfTheChosenPrinter() {
+    RecordingDevice device(AtDpi(300));
+    ThePrintSettings().device.reset();
+    QCOMPARE(PrintableOriginOf(device), QPoint());
+    QVERIFY(!PaperInchesOf(device));
+    PrinterSetup chosen = PdfSetup(QStringLiteral("unused.pdf"));
+    chosen.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                    QMarginsF(0.25, 0.5, 0.25, 0.5), QPageLayout::Inch);
+    ThePrintSettings().device = chosen;
+    const QPoint origin = PrintableOriginOf(device);
+    const std::optional<QSizeF> paper = PaperInchesOf(device);
+    ThePrintSettings().device.reset();
+    QCOMPARE(origin, QPoint(75, 150)); // 1/4 and 1/2 in at 300 dpi
+    QVERIFY(paper);
+    QCOMPARE(qRound(paper->width() * 100), 827);   // 210 mm
+    QCOMPARE(qRound(paper->height() * 100), 1169); // 297 mm
 }
 
 void TestLabelSheets::startLabelAndSheetBreaks_data() {
