@@ -18,6 +18,7 @@
 #include "budget/BudgetWindow.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "support/RuntimeDir.h"
 #include "text/FieldText.h"
 
 #include <QApplication>
@@ -228,6 +229,7 @@ bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
         repetitions, [] {}, [&] { OpenBaseline(area, t.controls); });
 
     bool saved = true;
+    QVector<int> itemRows;
     {
         BudgetSheet sheet;
         if (!sheet.Load()) {
@@ -236,7 +238,6 @@ bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
         }
         t.rows = sheet.Rows();
         t.items = ItemRows(sheet);
-        QVector<int> itemRows;
         for (int r = 1; r <= sheet.Rows(); ++r) {
             if (sheet.Row(r).kind == budget::Kind::Item) {
                 itemRows << r;
@@ -245,10 +246,18 @@ bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
         t.save = BestMs(
             repetitions, [&] { ChangeEveryAmount(sheet, 1); },
             [&] { saved = sheet.Save() && saved; });
-        t.saveBase = BestMs(
-            repetitions, [] {}, [&] { SaveBaseline(itemRows, 1); });
     }
+    // The engine keeps its connection to the file (and a read transaction
+    // while tables are open); the baseline writes the file on its own.
+    engine::ReleaseTableFiles();
+    bool baselineSaved = true;
+    t.saveBase = BestMs(
+        repetitions, [] {}, [&] { baselineSaved = SaveBaseline(itemRows, 1) && baselineSaved; });
     engine::EndSession();
+    if (!baselineSaved) {
+        QDir::setCurrent(QDir::tempPath());
+        return false;
+    }
     QDir::setCurrent(QDir::tempPath());
     if (!saved || EngineErrorFlag) {
         std::fprintf(stderr, "a save failed\n");
@@ -267,6 +276,7 @@ bool Ratio(const char* name, const char* table, double ours, double base) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RuntimeDir runtime; // before the application
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const QString delivered =

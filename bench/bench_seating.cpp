@@ -18,6 +18,7 @@
 // data may cost at most twelve times the time), where the dialogs' fixed
 // cost of building their windows weighs more than the rows. Usage: bench_seating [repetitions]
 // (default 5); the best of the repetitions counts.
+#include "support/RuntimeDir.h"
 #include "support/BenchTools.h"
 #include "support/PdfBaseline.h"
 #include "support/SyntheticWedding.h"
@@ -299,6 +300,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    RuntimeDir runtime; // before the application
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Timings small;

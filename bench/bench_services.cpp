@@ -11,6 +11,7 @@
 // each at 500 and 5,000 vendors with addresses and notes; ten times the
 // vendors may cost at most twelve times the time. Usage: bench_services
 // [repetitions] (default 5); the best of the repetitions counts.
+#include "support/RuntimeDir.h"
 #include "support/BenchTools.h"
 #include "support/PdfBaseline.h"
 #include "support/WeddingDir.h"
@@ -254,6 +255,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    RuntimeDir runtime; // before the application
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Timings small;
