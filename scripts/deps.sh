@@ -5,7 +5,7 @@ set -euo pipefail
 
 PLANNER_PACKAGES=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsqlite3-dev
   fonts-liberation
   xvfb xauth x11-apps imagemagick
