@@ -34,8 +34,8 @@ int PointsToUnits(int points, int dpi) {
 
 } // namespace
 
-// The four preset sheets, with the figures Avery publishes in the template
-// specification of each product (avery.com for 5160 and 5163, avery.co.uk for
+// The four preset sheets, with the figures Avery publishes on the template
+// page of each product (avery.com for 5160 and 5163, avery.co.uk for
 // L7160 and L7163): label size, top margin, side margin, vertical and
 // horizontal pitch. The page sizes are US Letter (8.5 x 11 in) and ISO A4
 // (210 x 297 mm). Each sheet's margins come out equal on both sides, which

@@ -96,7 +96,7 @@ QStringList StoredFamilies() {
     return out;
 }
 
-struct FamilySpec {
+struct FamilyRow {
     QString name;
     QString address;
     QString phone;
@@ -107,9 +107,9 @@ struct FamilySpec {
     QStringList members; // trailing * child, ! RSVP
 };
 
-std::int16_t AddFamily(GuestStore& store, const FamilySpec& spec) {
+std::int16_t AddFamily(GuestStore& store, const FamilyRow& family) {
     MemberList members;
-    for (QString name : spec.members) {
+    for (QString name : family.members) {
         MemberEntry entry;
         entry.hasRsvp = name.endsWith(QLatin1Char('!'));
         if (entry.hasRsvp) {
@@ -123,14 +123,14 @@ std::int16_t AddFamily(GuestStore& store, const FamilySpec& spec) {
         members.push_back(entry);
     }
     const bool added = store.AddFamily(
-        spec.name, spec.address, spec.phone, spec.flags & guest::ChoiceBits, members, [&] {
+        family.name, family.address, family.phone, family.flags & guest::ChoiceBits, members, [&] {
             const auto t = store.guestTable();
             const auto r = store.guestRecord();
-            return !PutFieldText(t, r, guest::WeddingGift, spec.weddingGift) &&
-                   !PutFieldText(t, r, guest::ShowerGift, spec.showerGift) &&
-                   !PutFieldText(t, r, guest::Inside, spec.inside) &&
+            return !PutFieldText(t, r, guest::WeddingGift, family.weddingGift) &&
+                   !PutFieldText(t, r, guest::ShowerGift, family.showerGift) &&
+                   !PutFieldText(t, r, guest::Inside, family.inside) &&
                    engine::PutShort(r, guest::Flags,
-                                    static_cast<std::int16_t>(spec.flags & guest::ThanksBits)) ==
+                                    static_cast<std::int16_t>(family.flags & guest::ThanksBits)) ==
                        engine::Ok;
         });
     return added ? store.CurrentFamilyId() : 0;
