@@ -103,7 +103,7 @@ void TestAutoSeatDialog::initTestCase() {
 
 void TestAutoSeatDialog::init() {
     MessageBox::reset();
-    g_missed.clear();
+    MissedDialogs().clear();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
@@ -112,7 +112,7 @@ void TestAutoSeatDialog::init() {
 void TestAutoSeatDialog::cleanup() {
     CloseLongLivedTables();
     m_dir.reset();
-    QVERIFY2(g_missed.isEmpty(), qPrintable(g_missed.join(", ")));
+    QVERIFY2(MissedDialogs().isEmpty(), qPrintable(MissedDialogs().join(", ")));
     QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
 }
 
@@ -152,7 +152,7 @@ void TestAutoSeatDialog::contextMenuWithShortcut() {
     WhenUp("AutoSeat", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
     QTest::keyClick(layout.get(), Qt::Key_G, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
-    QVERIFY(g_missed.isEmpty());
+    QVERIFY(MissedDialogs().isEmpty());
     QCOMPARE(SeatRows(), QStringList{"1 1 2"}); // Cancel writes nothing
     Click(layout.get(), dlg::IdCancel);
 }
@@ -232,18 +232,18 @@ void TestAutoSeatDialog::previewThenApply() {
         AddWish(d, "Bennett (#2)", wish::KeepApart, "Okafor (#3)");
         AddWish(d, "Baker (#1)", wish::KeepTogether, "Okafor (#3)");
         AddWish(d, "Okafor (#3)", wish::KeepApart, "Baker (#1)"); // the pair's wish replaced
-        QCOMPARE(Lines(d, seatguests::Wishes),
+        QCOMPARE(ColumnLines(d, seatguests::Wishes),
                  (QStringList{"Keep apart: Bennett and Okafor", "Keep apart: Baker and Okafor"}));
         WhenUp("SeatPreview", [&](TemplateDialog* p) {
             previewed = static_cast<AutoSeatPreview*>(p)->plan().seats;
-            seatingLines = Lines(p, seatpreview::Seating);
-            problemLines = Lines(p, seatpreview::Problems);
+            seatingLines = ColumnLines(p, seatpreview::Seating);
+            problemLines = ColumnLines(p, seatpreview::Problems);
             Click(p, dlg::IdOk);
         });
         Click(d, seatguests::Preview);
     });
     QVERIFY(RunAutoSeating(nullptr));
-    QVERIFY(g_missed.isEmpty());
+    QVERIFY(MissedDialogs().isEmpty());
     // Okafor, kept apart from both Bennett and Ann Baker (at table 2), cannot
     // be met at either table; Bob Baker joins Ann rather than split Baker.
     QCOMPARE(seatingLines,
@@ -262,7 +262,7 @@ void TestAutoSeatDialog::previewThenApply() {
     QVERIFY(LoadWishes(wishes));
     QVERIFY(wishes == (std::vector<WishRow>{{1, 3, wish::KeepApart}, {2, 3, wish::KeepApart}}));
     WhenUp("AutoSeat", [](TemplateDialog* d) {
-        QCOMPARE(Lines(d, seatguests::Wishes),
+        QCOMPARE(ColumnLines(d, seatguests::Wishes),
                  (QStringList{"Keep apart: Baker and Okafor", "Keep apart: Bennett and Okafor"}));
         Click(d, dlg::IdCancel);
     });

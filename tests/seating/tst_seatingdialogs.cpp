@@ -172,7 +172,7 @@ void TestSeatingDialogs::initTestCase() {
 
 void TestSeatingDialogs::init() {
     MessageBox::reset();
-    g_missed.clear();
+    MissedDialogs().clear();
     m_help.clear();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
@@ -182,7 +182,7 @@ void TestSeatingDialogs::init() {
 void TestSeatingDialogs::cleanup() {
     CloseLongLivedTables();
     m_dir.reset();
-    QVERIFY2(g_missed.isEmpty(), qPrintable(g_missed.join(", ")));
+    QVERIFY2(MissedDialogs().isEmpty(), qPrintable(MissedDialogs().join(", ")));
     QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
 }
 
@@ -637,8 +637,8 @@ void TestSeatingDialogs::assignmentLists() {
     QStringList unassigned;
     QStringList seated;
     WhenUp("SeatingList", [&](TemplateDialog* d) {
-        unassigned = Lines(d, seatinglist::Unassigned);
-        seated = Lines(d, seatinglist::Seated);
+        unassigned = ColumnLines(d, seatinglist::Unassigned);
+        seated = ColumnLines(d, seatinglist::Seated);
         QCOMPARE(d->controlText(seatinglist::Seats), QStringLiteral("8"));
         Click(d, seatinglist::Help);
         Click(d, IdOk);
@@ -699,15 +699,15 @@ void TestSeatingDialogs::movesBothWays() {
         unassigned->item(1)->setSelected(true);
         unassigned->item(3)->setSelected(true);
         Click(d, seatinglist::Add);
-        left = Lines(d, seatinglist::Unassigned);
-        right = Lines(d, seatinglist::Seated);
+        left = ColumnLines(d, seatinglist::Unassigned);
+        right = ColumnLines(d, seatinglist::Seated);
         // A double click in the table's list moves the line back.
         auto* seated = d->control<QListWidget>(seatinglist::Seated);
         seated->clearSelection();
         const QPoint at = seated->visualItemRect(seated->item(1)).center();
         QTest::mouseClick(seated->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(seated->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(Lines(d, seatinglist::Seated), QStringList{"A, 2|||1,2"});
+        QCOMPARE(ColumnLines(d, seatinglist::Seated), QStringList{"A, 2|||1,2"});
         Click(d, IdOk);
     });
     std::int16_t seats = 8;
