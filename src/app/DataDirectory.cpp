@@ -1,6 +1,6 @@
 #include "app/DataDirectory.h"
 
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "cards/PlaceCardPictures.h"
 
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 QString PlaceCardFile(const QString& graphic) {
     return ProgramFile(graphic + QStringLiteral(".BMP"));

@@ -1,6 +1,6 @@
 #include "help/HelpViewer.h"
 
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "help/ShowHelp.h"
 
 #include "store/TestHooks.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 bool HelpInUse = false;
 

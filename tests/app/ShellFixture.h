@@ -10,7 +10,7 @@
 #include "store/Errors.h"
 #include "support/DataDir.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 #include "toolkit/Shell.h"
 
 #include <QApplication>

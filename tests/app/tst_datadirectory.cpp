@@ -3,7 +3,7 @@
 #include "app/DataDirectory.h"
 
 #include "store/TestHooks.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "text/FieldText.h"
 #include "toolkit/DialogTemplate.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/Artwork.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include "CardsFixture.h"
 

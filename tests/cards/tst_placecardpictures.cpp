@@ -4,7 +4,7 @@
 #include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/Artwork.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QDir>
 #include <QImage>

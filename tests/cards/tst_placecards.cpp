@@ -15,7 +15,7 @@
 #include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 #include "toolkit/SharedControls.h"
 
 #include "CardsFixture.h"

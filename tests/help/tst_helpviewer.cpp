@@ -4,7 +4,7 @@
 #include "help/HelpViewer.h"
 #include "support/DataDir.h"
 #include "toolkit/HelpContexts.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QApplication>
 #include <QDialog>

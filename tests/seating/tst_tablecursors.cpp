@@ -5,7 +5,7 @@
 #include "support/DataDir.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/ImageChecks.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include "store/TestHooks.h"
 
