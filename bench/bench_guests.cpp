@@ -4,15 +4,16 @@
 //   name list  opening the guest dialog until its name list first paints
 //              with every family in it, against the same lines read with one
 //              SQL query into a QListWidget until that list first paints
-//              (target: at most 2x);
+//              (target: at most 1.5x);
 //   list/pdf   the guest list report into a PDF file, against the same text
 //              drawn with QPainter into a PDF file from one SQL query (at
 //              most 2x);
 //
 // each at 200 and 2,000 families; ten times the families may cost at most
-// twelve times the time. Usage: bench_guests [repetitions] (default 5); the
-// best of the repetitions counts.
+// eleven times the time. Usage: bench_guests [pairs] (default and least 7):
+// the median of alternating pairs counts.
 #include "support/BenchTools.h"
+#include "support/FirstPaint.h"
 #include "support/PdfBaseline.h"
 #include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
@@ -45,54 +46,6 @@
 
 namespace {
 
-// The best of runs that time themselves (milliseconds; negative: failed).
-double BestOf(int repetitions, const std::function<double()>& run) {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < repetitions; ++i) {
-        const double ms = run();
-        if (ms < 0) {
-            return -1;
-        }
-        best = std::min(best, ms);
-    }
-    return best;
-}
-
-// Stops a clock at the first paint of the widget that `isWatched` picks and
-// then calls `painted` with that widget.
-class FirstPaintClock : public QObject {
-  public:
-    FirstPaintClock(const QElapsedTimer& timer, std::function<bool(QWidget*)> isWatched,
-                    std::function<void(QWidget*)> painted = {})
-        : m_timer(timer), m_isWatched(std::move(isWatched)), m_painted(std::move(painted)) {
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaintClock() override { qApp->removeEventFilter(this); }
-
-    bool done() const { return m_ms >= 0; }
-    double ms() const { return m_ms; }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (m_ms < 0 && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (m_isWatched(widget)) {
-                m_ms = static_cast<double>(m_timer.nsecsElapsed()) / 1e6;
-                if (m_painted) {
-                    m_painted(widget);
-                }
-            }
-        }
-        return false;
-    }
-
-  private:
-    const QElapsedTimer& m_timer;
-    std::function<bool(QWidget*)> m_isWatched;
-    std::function<void(QWidget*)> m_painted;
-    double m_ms = -1;
-};
-
 // ---- Baselines: the same data through one raw SQL query ---------------------------
 
 // Guest.DB with Names.DB and Seating.DB attached as n and s.
@@ -116,12 +69,7 @@ double BaselineNameList() {
              [&](sqlite3_stmt* row) { lines << RawDatabase::Text(row, 0); });
     list.addItems(lines);
     list.show();
-    QElapsedTimer wait;
-    wait.start();
-    while (!clock.done() && wait.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return clock.ms();
+    return clock.wait();
 }
 
 // The guest list's text and positions from one query, drawn with QPainter.
@@ -255,13 +203,12 @@ void ReportIntoPdf(const QString& file) {
 }
 
 struct Timings {
-    double nameList = 0;
-    double nameListBase = 0;
-    double pdf = 0;
-    double pdfBase = 0;
+    Paired nameList;
+    Paired pdf;
+    QString pdfSizes;
 };
 
-bool Measure(int families, int repetitions, Timings& t) {
+bool Measure(int families, int pairs, Timings& t) {
     WeddingDir dir;
     if (!dir.ok()) {
         return false;
@@ -278,22 +225,24 @@ bool Measure(int families, int repetitions, Timings& t) {
                 static_cast<double>(made.elapsed()));
 
     int shown = 0;
-    t.nameList = BestOf(repetitions, [&] { return OpenGuestDialog(shown); });
-    if (t.nameList < 0 || shown != families) {
-        std::fprintf(stderr, "the name list showed %d lines, not %d\n", shown, families);
-        return false;
-    }
-    t.nameListBase = BestOf(repetitions, BaselineNameList);
-    if (t.nameListBase < 0) {
-        std::fprintf(stderr, "the baseline list did not paint\n");
+    t.nameList = MeasurePairs(
+        pairs,
+        [&] {
+            const double ms = OpenGuestDialog(shown);
+            return shown == families ? ms : -1;
+        },
+        BaselineNameList);
+    if (!t.nameList.ok()) {
+        std::fprintf(stderr, "the name list showed %d lines, not %d, or a list did not paint\n",
+                     shown, families);
         return false;
     }
 
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-    t.pdf = BestMs(repetitions, [&] { ReportIntoPdf(pdf); });
-    t.pdfBase = BestMs(repetitions, [&] {
+    const QString basePdf = dir.filePath(QStringLiteral("base.pdf"));
+    t.pdf = MeasureWorkPairs(pairs, [&] { ReportIntoPdf(pdf); }, [&] {
         QPrinter printer(QPrinter::HighResolution);
-        SetUpPdfPrinter(printer, dir.filePath(QStringLiteral("base.pdf")));
+        SetUpPdfPrinter(printer, basePdf);
         QPainter sizing(&printer);
         sizing.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
         const QFontMetrics fm = sizing.fontMetrics();
@@ -303,8 +252,8 @@ bool Measure(int families, int repetitions, Timings& t) {
         sizing.end();
         BaselineGuestList(printer, pdfLineHeight, fm.averageCharWidth(), lines);
     });
-
-    return true;
+    t.pdfSizes = PdfSizes(pdf, basePdf);
+    return t.pdf.ok();
 }
 
 } // namespace
@@ -315,19 +264,20 @@ int main(int argc, char** argv) {
     }
     RuntimeDir runtime;
     QApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int pairs = PairCount(argc, argv);
     Timings small;
     Timings large;
-    if (!Measure(200, repetitions, small) || !Measure(2000, repetitions, large)) {
+    if (!Measure(200, pairs, small) || !Measure(2000, pairs, large)) {
         return 1;
     }
-    std::printf("\nRatios against the same-run baselines (best of %d):\n", repetitions);
+    std::printf("\nRatios against the same-run baselines (median of %d alternating pairs):\n",
+                pairs);
     for (const auto& [families, t] : {std::pair{200, small}, std::pair{2000, large}}) {
-        PrintRatio("name list", families, "families", t.nameList, t.nameListBase, 2);
-        PrintRatio("list/pdf", families, "families", t.pdf, t.pdfBase, 2);
+        PrintRatio("name list", families, "families", t.nameList, 1.5);
+        PrintRatio("list/pdf", families, "families", t.pdf, 2, true, t.pdfSizes);
     }
     std::printf("\nScaling:\n");
-    PrintScaling("name list", 200, 2000, "families", small.nameList, large.nameList);
-    PrintScaling("list/pdf", 200, 2000, "families", small.pdf, large.pdf);
+    PrintScaling("name list", 200, 2000, "families", small.nameList.ours, large.nameList.ours);
+    PrintScaling("list/pdf", 200, 2000, "families", small.pdf.ours, large.pdf.ours);
     return 0;
 }

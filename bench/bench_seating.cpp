@@ -4,8 +4,8 @@
 //
 //   floor plan   opening the floor plan until it is painted, against the
 //                same rows loaded with one SQL query and the same pictures
-//                drawn with QPainter in a window of the same size (target:
-//                at most 2x);
+//                drawn with QPainter in a window of the same size, both up
+//                to their first paint event;
 //   assignments  opening the assignments dialog of a full table until both
 //                lists are filled, against one SQL query into two list
 //                widgets (at most 2x);
@@ -13,13 +13,16 @@
 //                drawn with QPainter into a PDF file from one SQL query (at
 //                most 2x);
 //
-// The targets hold at 300 tables and 2,000 families (8,000 members); the
-// run at 30 tables and 200 families is shown for the scaling (ten times the
-// data may cost at most twelve times the time), where the dialogs' fixed
-// cost of building their windows weighs more than the rows. Usage: bench_seating [repetitions]
-// (default 5); the best of the repetitions counts.
+// The floor plan is judged at 15, 30, 300 and 3,000 tables (at most 1.5x);
+// the assignments and the list at 300 tables and 2,000 families (8,000
+// members), with the run at 30 tables and 200 families shown for the scaling
+// (ten times the data may cost at most eleven times the time), where the
+// dialogs' fixed cost of building their windows weighs more than the rows.
+// Usage: bench_seating [pairs] (default and least 7): the median of
+// alternating pairs counts.
 #include "support/RuntimeDir.h"
 #include "support/BenchTools.h"
+#include "support/FirstPaint.h"
 #include "support/PdfBaseline.h"
 #include "support/SyntheticWedding.h"
 #include "support/WeddingDir.h"
@@ -155,16 +158,24 @@ class PlainPlan : public QWidget {
     std::vector<Table> m_tables;
 };
 
-void BaselinePlan() {
+// Both floor plans are timed from before the window is made to the first
+// paint event of their drawing area.
+double BaselinePlan() {
+    QElapsedTimer timer;
+    timer.start();
     PlainPlan plan;
+    const FirstPaintClock clock(timer, IsWidget(&plan));
     plan.show();
-    plan.grab(); // paints the whole window now
+    return clock.wait();
 }
 
-void OpenPlan() {
+double OpenPlan() {
+    QElapsedTimer timer;
+    timer.start();
     SeatingLayoutDialog dialog(nullptr);
+    const FirstPaintClock clock(timer, IsWidget(dialog.area()));
     dialog.show();
-    dialog.area()->grab(); // paints the whole area now
+    return clock.wait();
 }
 
 int BaselineAssignments(int table) {
@@ -243,15 +254,15 @@ void BaselineList(QPrinter& printer) {
 }
 
 struct Timings {
-    double plan = 0;
-    double planBase = 0;
-    double assignments = 0;
-    double assignmentsBase = 0;
-    double pdf = 0;
-    double pdfBase = 0;
+    Paired plan;
+    Paired assignments;
+    Paired pdf;
+    QString pdfSizes;
 };
 
-bool Measure(int families, int tables, int runs, Timings& t) {
+// The floor plan at every size; the assignments and the seating list only
+// where `everything` (their largest size would take minutes a pair).
+bool Measure(int families, int tables, int pairs, bool everything, Timings& t) {
     WeddingDir dir;
     if (!dir.ok()) {
         return false;
@@ -267,13 +278,20 @@ bool Measure(int families, int tables, int runs, Timings& t) {
     std::printf("%5d families, %5d members, all seated at %4d tables\n", counts.families,
                 counts.members, tables);
 
-    t.plan = BestMs(runs, OpenPlan);
-    t.planBase = BestMs(runs, BaselinePlan);
+    t.plan = MeasurePairs(pairs, OpenPlan, BaselinePlan);
+    if (!t.plan.ok()) {
+        std::fprintf(stderr, "a floor plan did not paint\n");
+        return false;
+    }
+    if (!everything) {
+        return !EngineErrorFlag;
+    }
 
     int ours = 0;
     int base = 0;
-    t.assignments = BestMs(runs, [&] { ours = OpenAssignments(fullTable, fullSeats); });
-    t.assignmentsBase = BestMs(runs, [&] { base = BaselineAssignments(fullTable); });
+    t.assignments = MeasureWorkPairs(
+        pairs, [&] { ours = OpenAssignments(fullTable, fullSeats); },
+        [&] { base = BaselineAssignments(fullTable); });
     if (ours != fullSeats || base != fullSeats) {
         std::fprintf(stderr, "table %d lists %d and %d people, not %d\n", fullTable, ours, base,
                      fullSeats);
@@ -281,16 +299,19 @@ bool Measure(int families, int tables, int runs, Timings& t) {
     }
 
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
-    t.pdf = BestMs(runs, [&] {
-        PainterDevice device(PdfSetup(pdf));
-        PrintSeatingList(device);
-    });
-    t.pdfBase = BestMs(runs, [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPdfPrinter(printer, dir.filePath(QStringLiteral("base.pdf")));
-        BaselineList(printer);
-    });
-
+    const QString basePdf = dir.filePath(QStringLiteral("base.pdf"));
+    t.pdf = MeasureWorkPairs(
+        pairs,
+        [&] {
+            PainterDevice device(PdfSetup(pdf));
+            PrintSeatingList(device);
+        },
+        [&] {
+            QPrinter printer(QPrinter::HighResolution);
+            SetUpPdfPrinter(printer, basePdf);
+            BaselineList(printer);
+        });
+    t.pdfSizes = PdfSizes(pdf, basePdf);
     return !EngineErrorFlag;
 }
 
@@ -302,22 +323,30 @@ int main(int argc, char** argv) {
     }
     RuntimeDir runtime; // before the application
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int pairs = PairCount(argc, argv);
+    Timings tiny;
     Timings small;
     Timings large;
-    if (!Measure(200, 30, runs, small) || !Measure(2000, 300, runs, large)) {
+    Timings huge;
+    if (!Measure(100, 15, pairs, false, tiny) || !Measure(200, 30, pairs, true, small) ||
+        !Measure(2000, 300, pairs, true, large) || !Measure(20000, 3000, pairs, false, huge)) {
         return 1;
     }
-    std::printf("\nRatios against the same-run baselines (best of %d):\n", runs);
+    std::printf("\nRatios against the same-run baselines (median of %d alternating pairs):\n",
+                pairs);
+    for (const auto& [tables, t] : {std::pair{15, tiny}, std::pair{30, small},
+                                    std::pair{300, large}, std::pair{3000, huge}}) {
+        PrintRatio("floor plan", tables, "tables", t.plan, 1.5);
+    }
     for (const auto& [tables, t] : {std::pair{30, small}, std::pair{300, large}}) {
         const bool judged = tables == 300;
-        PrintRatio("floor plan", tables, "tables", t.plan, t.planBase, 2, judged);
-        PrintRatio("assignments", tables, "tables", t.assignments, t.assignmentsBase, 2, judged);
-        PrintRatio("list/pdf", tables, "tables", t.pdf, t.pdfBase, 2, judged);
+        PrintRatio("assignments", tables, "tables", t.assignments, 2, judged);
+        PrintRatio("list/pdf", tables, "tables", t.pdf, 2, judged, t.pdfSizes);
     }
     std::printf("\nScaling:\n");
-    PrintScaling("floor plan", 30, 300, "tables", small.plan, large.plan);
-    PrintScaling("assignments", 30, 300, "tables", small.assignments, large.assignments);
-    PrintScaling("list/pdf", 30, 300, "tables", small.pdf, large.pdf);
+    PrintScaling("floor plan", 300, 3000, "tables", large.plan.ours, huge.plan.ours);
+    PrintScaling("assignments", 30, 300, "tables", small.assignments.ours,
+                 large.assignments.ours);
+    PrintScaling("list/pdf", 30, 300, "tables", small.pdf.ours, large.pdf.ours);
     return 0;
 }

@@ -9,10 +9,11 @@
 //              most 2x);
 //
 // each at 500 and 5,000 vendors with addresses and notes; ten times the
-// vendors may cost at most twelve times the time. Usage: bench_services
-// [repetitions] (default 5); the best of the repetitions counts.
+// vendors may cost at most eleven times the time. Usage: bench_services
+// [pairs] (default and least 7): the median of alternating pairs counts.
 #include "support/RuntimeDir.h"
 #include "support/BenchTools.h"
+#include "support/FirstPaint.h"
 #include "support/PdfBaseline.h"
 #include "support/WeddingDir.h"
 
@@ -77,51 +78,37 @@ bool MakeVendors(int count) {
 
 // ---- Baselines: the same data through one raw SQL query ---------------------------
 
-// Stops a clock at the first paint of a widget of that class, then closes
-// the window the widget is in.
-class FirstPaint : public QObject {
-  public:
-    explicit FirstPaint(const char* className) : m_className(className) {
-        qApp->installEventFilter(this);
-    }
-    ~FirstPaint() override { qApp->removeEventFilter(this); }
-
-    QElapsedTimer timer;
-    double ms = -1;
-    int lines = -1;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (ms < 0 && event->type() == QEvent::Paint && watched->inherits("QWidget") &&
-            watched->parent() && watched->parent()->inherits(m_className)) {
-            if (auto* list = qobject_cast<QListWidget*>(watched->parent())) {
-                ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-                lines = list->count();
-                QWidget* window = list->window();
-                QTimer::singleShot(0, window, [window] { window->close(); });
-            }
-        }
-        return false;
-    }
-
-  private:
-    const char* m_className;
-};
+// The first paint of a list's lines: the count of its lines goes to `lines`
+// and the list's window is closed once the paint is over.
+FirstPaintClock ListPaintClock(const QElapsedTimer& timer, int& lines) {
+    return FirstPaintClock(
+        timer,
+        [](QWidget* widget) {
+            return widget->parent() && qobject_cast<QListWidget*>(widget->parent()) &&
+                   static_cast<QListWidget*>(widget->parent())->viewport() == widget;
+        },
+        [&lines](QWidget* widget) {
+            lines = static_cast<QListWidget*>(widget->parent())->count();
+            QWidget* window = widget->window();
+            QTimer::singleShot(0, window, [window] { window->close(); });
+        });
+}
 
 double OpenServicesDialog(int& lines) {
-    FirstPaint paint("QListWidget");
-    paint.timer.start();
+    QElapsedTimer timer;
+    timer.start();
+    const FirstPaintClock clock = ListPaintClock(timer, lines);
     {
         ServicesInfoDialog dialog(nullptr);
         dialog.exec();
     }
-    lines = paint.lines;
-    return paint.ms;
+    return clock.ms();
 }
 
-double BaselineNameList() {
-    FirstPaint paint("QListWidget");
-    paint.timer.start();
+double BaselineNameList(int& shown) {
+    QElapsedTimer timer;
+    timer.start();
+    const FirstPaintClock clock = ListPaintClock(timer, shown);
     QWidget window;
     auto* list = new QListWidget(&window);
     RawDatabase db("Vendor.DB");
@@ -130,10 +117,7 @@ double BaselineNameList() {
              [&](sqlite3_stmt* row) { lines << RawDatabase::Text(row, 0); });
     list->addItems(lines);
     window.show();
-    while (paint.ms < 0) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return paint.ms;
+    return clock.wait();
 }
 
 // The services list's text and positions from one query, drawn with QPainter.
@@ -214,13 +198,12 @@ void BaselineIntoPdf(const QString& file) {
 }
 
 struct Timings {
-    double nameList = std::numeric_limits<double>::max();
-    double nameListBase = std::numeric_limits<double>::max();
-    double pdf = 0;
-    double pdfBase = 0;
+    Paired nameList;
+    Paired pdf;
+    QString pdfSizes;
 };
 
-bool Measure(int vendors, int repetitions, Timings& t) {
+bool Measure(int vendors, int pairs, Timings& t) {
     WeddingDir dir;
     if (!dir.ok()) {
         return false;
@@ -233,20 +216,35 @@ bool Measure(int vendors, int repetitions, Timings& t) {
     }
     std::printf("%5d vendors (made in %.0f ms)\n", vendors, static_cast<double>(made.elapsed()));
 
-    for (int i = 0; i < repetitions; ++i) {
-        int shown = 0;
-        t.nameList = std::min(t.nameList, OpenServicesDialog(shown));
-        if (shown != vendors) {
-            std::fprintf(stderr, "the name list showed %d lines, not %d\n", shown, vendors);
-            return false;
-        }
-        t.nameListBase = std::min(t.nameListBase, BaselineNameList());
+    const auto shows = [vendors](double ms, int lines) { return lines == vendors ? ms : -1; };
+    t.nameList = MeasurePairs(
+        pairs,
+        [&] {
+            int shown = 0;
+            const double ms = OpenServicesDialog(shown);
+            if (shown != vendors) {
+                std::fprintf(stderr, "the services name list painted with %d lines\n", shown);
+            }
+            return shows(ms, shown);
+        },
+        [&] {
+            int shown = 0;
+            const double ms = BaselineNameList(shown);
+            if (shown != vendors) {
+                std::fprintf(stderr, "the baseline list painted with %d lines\n", shown);
+            }
+            return shows(ms, shown);
+        });
+    if (!t.nameList.ok()) {
+        std::fprintf(stderr, "a name list did not paint with all %d vendors\n", vendors);
+        return false;
     }
-    t.pdf = BestMs(repetitions, [&] { ListIntoPdf(dir.filePath(QStringLiteral("list.pdf"))); });
-    t.pdfBase =
-        BestMs(repetitions, [&] { BaselineIntoPdf(dir.filePath(QStringLiteral("base.pdf"))); });
-
-    return true;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    const QString basePdf = dir.filePath(QStringLiteral("base.pdf"));
+    t.pdf = MeasureWorkPairs(
+        pairs, [&] { ListIntoPdf(pdf); }, [&] { BaselineIntoPdf(basePdf); });
+    t.pdfSizes = PdfSizes(pdf, basePdf);
+    return t.pdf.ok();
 }
 
 } // namespace
@@ -257,19 +255,20 @@ int main(int argc, char** argv) {
     }
     RuntimeDir runtime; // before the application
     QApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int pairs = PairCount(argc, argv);
     Timings small;
     Timings large;
-    if (!Measure(500, repetitions, small) || !Measure(5000, repetitions, large)) {
+    if (!Measure(500, pairs, small) || !Measure(5000, pairs, large)) {
         return 1;
     }
-    std::printf("\nRatios against the same-run baselines (best of %d):\n", repetitions);
+    std::printf("\nRatios against the same-run baselines (median of %d alternating pairs):\n",
+                pairs);
     for (const auto& [vendors, t] : {std::pair{500, small}, std::pair{5000, large}}) {
-        PrintRatio("name list", vendors, "vendors", t.nameList, t.nameListBase, 2);
-        PrintRatio("list/pdf", vendors, "vendors", t.pdf, t.pdfBase, 2);
+        PrintRatio("name list", vendors, "vendors", t.nameList, 2);
+        PrintRatio("list/pdf", vendors, "vendors", t.pdf, 2, true, t.pdfSizes);
     }
     std::printf("\nScaling:\n");
-    PrintScaling("name list", 500, 5000, "vendors", small.nameList, large.nameList);
-    PrintScaling("list/pdf", 500, 5000, "vendors", small.pdf, large.pdf);
+    PrintScaling("name list", 500, 5000, "vendors", small.nameList.ours, large.nameList.ours);
+    PrintScaling("list/pdf", 500, 5000, "vendors", small.pdf.ours, large.pdf.ours);
     return 0;
 }
