@@ -10,7 +10,8 @@
 //         settings (journal_mode=DELETE, synchronous=FULL) (at most 2x);
 //
 // with the delivered worksheet and with a full one of 200 rows. Usage:
-// bench_budget [repetitions] (default 5); the best of the repetitions counts.
+// bench_budget [pairs] (default and least 7): the median of alternating
+// pairs counts.
 // The tests' Budget tables: FullSheet and WriteBudgetTable.
 #include "../tests/budget/BudgetFixture.h"
 
@@ -18,6 +19,8 @@
 #include "budget/BudgetWindow.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "support/BenchTools.h"
+#include "support/FirstPaint.h"
 #include "support/RuntimeDir.h"
 #include "text/FieldText.h"
 
@@ -41,74 +44,44 @@
 
 namespace {
 
-double BestMs(int repetitions, const std::function<void()>& setUp,
-              const std::function<void()>& run) {
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < repetitions; ++i) {
-        setUp();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-// Notes the first paint of a widget.
-class PaintWatch : public QObject {
-  public:
-    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted = true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-void WaitForPaint(const PaintWatch& watch) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!watch.painted && waited.elapsed() < 5000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
 // ---- Opening --------------------------------------------------------------------
 
-// Opens the worksheet in the area and waits for its sheet's first paint;
-// answers the number of texts and buttons it made.
-int OpenWorksheet(QMdiArea& area) {
+// Loads the sheet and opens the worksheet in the area; the milliseconds to
+// its sheet's first paint (negative when it failed). `controls` is set to the
+// number of texts and buttons it made.
+double OpenWorksheet(QMdiArea& area, int& controls) {
+    QElapsedTimer timer;
+    timer.start();
     auto sheet = std::make_unique<BudgetSheet>();
     if (!sheet->Load()) {
-        return 0;
+        return -1;
     }
     auto* window = new BudgetWindow(std::move(sheet));
-    PaintWatch watch(window->Sub()->Canvas());
+    const FirstPaintClock clock(timer, IsWidget(window->Sub()->Canvas()));
     area.addSubWindow(window);
     window->resize(560, 600);
     window->show();
-    WaitForPaint(watch);
-    const int controls = static_cast<int>(window->findChildren<QLabel*>().size() +
-                                          window->findChildren<QPushButton*>().size());
+    const double ms = clock.wait();
+    controls = static_cast<int>(window->findChildren<QLabel*>().size() +
+                                window->findChildren<QPushButton*>().size());
     delete window;
-    return controls;
+    return ms;
 }
 
-// The same rows from one query, as that many static texts.
-void OpenBaseline(QMdiArea& area, int controls) {
+// The same rows from one query, as that many static texts, to the first
+// paint of their canvas.
+double OpenBaseline(QMdiArea& area, int controls) {
+    QElapsedTimer timer;
+    timer.start();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2("Budget.DB", &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return;
+        return -1;
     }
     auto* window = new QMdiSubWindow;
     auto* canvas = new QWidget;
     window->setWidget(canvas);
-    PaintWatch watch(canvas);
+    const FirstPaintClock clock(timer, IsWidget(canvas));
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT f1, f2, f3, f4 FROM records ORDER BY rowid", -1, &statement,
                        nullptr);
@@ -136,8 +109,9 @@ void OpenBaseline(QMdiArea& area, int controls) {
     area.addSubWindow(window);
     window->resize(560, 600);
     window->show();
-    WaitForPaint(watch);
+    const double ms = clock.wait();
     delete window;
+    return ms;
 }
 
 // ---- Saving ---------------------------------------------------------------------
@@ -197,13 +171,11 @@ struct Timings {
     int rows = 0;
     int items = 0;
     int controls = 0;
-    double open = 0;
-    double openBase = 0;
-    double save = 0;
-    double saveBase = 0;
+    Paired open;
+    Paired save;
 };
 
-bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
+bool Measure(const QString& deliveredTable, int pairs, Timings& t) {
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
         return false;
@@ -223,10 +195,9 @@ bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
     area.show();
     QApplication::processEvents();
 
-    t.open = BestMs(
-        repetitions, [] {}, [&] { t.controls = OpenWorksheet(area); });
-    t.openBase = BestMs(
-        repetitions, [] {}, [&] { OpenBaseline(area, t.controls); });
+    t.open = MeasurePairs(
+        pairs, [&] { return OpenWorksheet(area, t.controls); },
+        [&] { return OpenBaseline(area, t.controls); });
 
     bool saved = true;
     QVector<int> itemRows;
@@ -243,21 +214,31 @@ bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
                 itemRows << r;
             }
         }
-        t.save = BestMs(
-            repetitions, [&] { ChangeEveryAmount(sheet, 1); },
-            [&] { saved = sheet.Save() && saved; });
     }
     // The engine keeps its connection to the file (and a read transaction
-    // while tables are open); the baseline writes the file on its own.
+    // while tables are open); each side writes the file while the other has
+    // let go of it. Only the save itself is timed.
     engine::ReleaseTableFiles();
     bool baselineSaved = true;
-    t.saveBase = BestMs(
-        repetitions, [] {}, [&] { baselineSaved = SaveBaseline(itemRows, 1) && baselineSaved; });
+    t.save = MeasurePairs(
+        pairs,
+        [&] {
+            double ms = -1;
+            {
+                BudgetSheet sheet;
+                if (sheet.Load()) {
+                    ChangeEveryAmount(sheet, 1);
+                    ms = TimeMs([&] { saved = sheet.Save() && saved; });
+                }
+            }
+            engine::ReleaseTableFiles();
+            return ms;
+        },
+        [&] {
+            return TimeMs([&] { baselineSaved = SaveBaseline(itemRows, 1) && baselineSaved; });
+        });
+    saved = saved && baselineSaved;
     engine::EndSession();
-    if (!baselineSaved) {
-        QDir::setCurrent(QDir::tempPath());
-        return false;
-    }
     QDir::setCurrent(QDir::tempPath());
     if (!saved || EngineErrorFlag) {
         std::fprintf(stderr, "a save failed\n");
@@ -266,19 +247,15 @@ bool Measure(const QString& deliveredTable, int repetitions, Timings& t) {
     return true;
 }
 
-bool Ratio(const char* name, const char* table, double ours, double base) {
-    const double ratio = ours / base;
-    std::printf("  %-5s %-10s %8.2f ms vs baseline %8.2f ms  ratio %5.2f  (target <= 2) %s\n", name,
-                table, ours, base, ratio, ratio <= 2 ? "ok" : "OVER");
-    return ratio <= 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     RuntimeDir runtime; // before the application
     QApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int pairs = PairCount(argc, argv);
     const QString delivered =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Budget.DB"));
     if (!QFile::exists(delivered)) {
@@ -289,13 +266,15 @@ int main(int argc, char** argv) {
     for (const auto& [name, source] :
          {std::pair{"delivered", delivered}, std::pair{"full", QString()}}) {
         Timings t;
-        if (!Measure(source, repetitions, t)) {
+        if (!Measure(source, pairs, t)) {
             return 1;
         }
-        std::printf("%s worksheet: %d rows, %d items, %d texts and buttons\n", name, t.rows,
-                    t.items, t.controls);
-        ok = Ratio("open", name, t.open, t.openBase) && ok;
-        ok = Ratio("save", name, t.save, t.saveBase) && ok;
+        std::printf("%s worksheet: %d rows, %d items, %d texts and buttons (median of %d "
+                    "alternating pairs)\n",
+                    name, t.rows, t.items, t.controls, pairs);
+        PrintRatio("open", t.rows, "rows", t.open, 2);
+        PrintRatio("save", t.items, "items", t.save, 2);
+        ok = t.open.ratio <= 2 && t.save.ratio <= 2 && ok;
     }
     return ok ? 0 : 2;
 }

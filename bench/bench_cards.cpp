@@ -9,8 +9,9 @@
 //                most 2x).
 //
 // The targets hold at 2,000 families; the run at 200 families is shown for
-// the scaling (ten times the families may cost at most twelve times the
-// time). Usage: bench_cards [repetitions] (default 3); the best counts.
+// the scaling (ten times the families may cost at most eleven times the
+// time). Usage: bench_cards [pairs] (default and least 7): the median of
+// alternating pairs counts.
 #include "support/BenchTools.h"
 #include "support/PdfBaseline.h"
 #include "support/RuntimeDir.h"
@@ -158,13 +159,13 @@ void BaselineLabels(const QString& file) {
 }
 
 struct Timings {
-    double cards = 0;
-    double cardsBase = 0;
-    double labels = 0;
-    double labelsBase = 0;
+    Paired cards;
+    Paired labels;
+    QString cardsSizes;
+    QString labelsSizes;
 };
 
-bool Measure(int families, int runs, Timings& t) {
+bool Measure(int families, int pairs, Timings& t) {
     WeddingDir dir;
     if (!dir.ok()) {
         return false;
@@ -180,18 +181,26 @@ bool Measure(int families, int runs, Timings& t) {
     std::printf("%5d families, %5d members, %d seated at table 1\n", counts.families,
                 counts.members, kSeated);
     const FontDescription font = StartingReportFont();
-    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
-    const QString base = dir.filePath(QStringLiteral("base.pdf"));
-    t.cards = BestMs(runs, [&] {
-        PainterDevice device(PdfSetup(ours));
-        PrintPlaceCards(device, font, PictureFile(), kTable);
-    });
-    t.cardsBase = BestMs(runs, [&] { BaselineCards(base); });
-    t.labels = BestMs(runs, [&] {
-        PainterDevice device(PdfSetup(ours));
-        PrintInvitationAddresses(device, font, InvitationKind::Labels, 0, 0);
-    });
-    t.labelsBase = BestMs(runs, [&] { BaselineLabels(base); });
+    const QString cards = dir.filePath(QStringLiteral("cards.pdf"));
+    const QString cardsBase = dir.filePath(QStringLiteral("cards-base.pdf"));
+    t.cards = MeasureWorkPairs(
+        pairs,
+        [&] {
+            PainterDevice device(PdfSetup(cards));
+            PrintPlaceCards(device, font, PictureFile(), kTable);
+        },
+        [&] { BaselineCards(cardsBase); });
+    t.cardsSizes = PdfSizes(cards, cardsBase);
+    const QString labels = dir.filePath(QStringLiteral("labels.pdf"));
+    const QString labelsBase = dir.filePath(QStringLiteral("labels-base.pdf"));
+    t.labels = MeasureWorkPairs(
+        pairs,
+        [&] {
+            PainterDevice device(PdfSetup(labels));
+            PrintInvitationAddresses(device, font, InvitationKind::Labels, 0, 0);
+        },
+        [&] { BaselineLabels(labelsBase); });
+    t.labelsSizes = PdfSizes(labels, labelsBase);
     return !EngineErrorFlag;
 }
 
@@ -203,20 +212,21 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int pairs = PairCount(argc, argv);
     Timings small;
     Timings large;
-    if (!Measure(200, runs, small) || !Measure(2000, runs, large)) {
+    if (!Measure(200, pairs, small) || !Measure(2000, pairs, large)) {
         return 1;
     }
-    std::printf("\nRatios against the same-run baselines (best of %d):\n", runs);
+    std::printf("\nRatios against the same-run baselines (median of %d alternating pairs):\n",
+                pairs);
     for (const auto& [families, t] : {std::pair{200, small}, std::pair{2000, large}}) {
         const bool judged = families == 2000;
-        PrintRatio("place cards", families, "families", t.cards, t.cardsBase, 2, judged);
-        PrintRatio("labels", families, "families", t.labels, t.labelsBase, 2, judged);
+        PrintRatio("place cards", families, "families", t.cards, 2, judged, t.cardsSizes);
+        PrintRatio("labels", families, "families", t.labels, 2, judged, t.labelsSizes);
     }
     std::printf("\nScaling:\n");
-    PrintScaling("place cards", 200, 2000, "families", small.cards, large.cards);
-    PrintScaling("labels", 200, 2000, "families", small.labels, large.labels);
+    PrintScaling("place cards", 200, 2000, "families", small.cards.ours, large.cards.ours);
+    PrintScaling("labels", 200, 2000, "families", small.labels.ours, large.labels.ours);
     return 0;
 }

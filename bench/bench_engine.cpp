@@ -1,8 +1,9 @@
-// The table engine against raw SQLite on the same file: walking 10,000
-// records (next, read into the buffer, get three fields), the same walk by
-// record numbers (go to record 1, 2, ...), and 10,000 key searches. Prints each as a ratio against
-// the raw SQLite time measured in the same run (the median of several rounds), so machine noise
-// cancels.
+// The table engine against raw SQLite on the same file of 10,000 and of
+// 100,000 records: walking every record (next, read into the buffer, get
+// three fields), the same walk by record numbers (go to record 1, 2, ...),
+// and 10,000 key searches (the baseline holding one read transaction, as the
+// engine does). Prints each as a ratio against raw SQLite measured in the
+// same run, the median of alternating pairs. Usage: bench_engine [pairs].
 
 #include "support/BenchTools.h"
 
@@ -24,19 +25,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kRecords = 10000;
-constexpr int kRounds = 7;
-
-double MedianMs(const std::function<long long()>& work, long long& checksum) {
-    std::vector<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        checksum = work();
-        times.push_back(ElapsedMs(timer));
-    }
-    return Median(times);
-}
+int kRecords = 10000;
+constexpr int kSearches = 10000;
 
 bool Fill() {
     if (CreateTable("Bench", {"Family", "Member", "Name", "Flags", "Gift"},
@@ -128,7 +118,7 @@ long long EngineSearch() {
     OpenTable("Bench", t);
     OpenRecord(t, r);
     long long found = 0;
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < kSearches; ++i) {
         PutShort(r, 1, static_cast<std::int16_t>((i * 37) % (kRecords / 4) + 1));
         PutShort(r, 2, static_cast<std::int16_t>(i % 4 + 1));
         if (SearchKey(t, r, 2, SearchFirst) == Ok) {
@@ -145,8 +135,11 @@ long long RawSearch(const QString& path) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE f1 = ? AND f2 = ? LIMIT 1", -1, &st,
                        nullptr);
+    // The engine holds one read transaction while its table is open; so
+    // does the baseline, rather than paying a lock for every search.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     long long found = 0;
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < kSearches; ++i) {
         sqlite3_bind_int(st, 1, (i * 37) % (kRecords / 4) + 1);
         sqlite3_bind_int(st, 2, i % 4 + 1);
         if (sqlite3_step(st) == SQLITE_ROW) {
@@ -155,48 +148,72 @@ long long RawSearch(const QString& path) {
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return found;
 }
 
-void Report(const char* what, double engineMs, double rawMs, double limit) {
-    const double ratio = engineMs / rawMs;
-    std::printf("%-34s engine %8.2f ms   raw SQLite %8.2f ms   ratio %5.2f (target <= %.1f)%s\n",
-                what, engineMs, rawMs, ratio, limit, ratio <= limit ? "" : "  OVER");
+// Ours against raw SQLite on a table of `records`, in alternating pairs;
+// both sides must agree on what they read. The walks' and searches' paired
+// results go to `walk`, `byNumber` and `search`.
+bool Measure(int records, int pairs, Paired& walk, Paired& byNumber, Paired& search) {
+    QTemporaryDir dir;
+    kRecords = records;
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()) || InitSession("NUPTOVA", 2) != Ok ||
+        !Fill()) {
+        std::fprintf(stderr, "could not set up the benchmark table\n");
+        return false;
+    }
+    const QString path = dir.filePath("Bench.DB");
+    long long a = 0;
+    long long b = 0;
+    bool agree = true;
+    const auto check = [&](const char* what) {
+        if (a != b) {
+            std::fprintf(stderr, "%s disagree: %lld against %lld\n", what, a, b);
+            agree = false;
+        }
+    };
+    walk = MeasureWorkPairs(
+        pairs, [&] { a = EngineWalk(); }, [&] { b = RawWalk(path); });
+    check("walks");
+    byNumber = MeasureWorkPairs(
+        pairs, [&] { a = EngineWalkByNumber(); }, [&] { b = RawWalk(path); });
+    check("walks by number");
+    search = MeasureWorkPairs(
+        pairs, [&] { a = EngineSearch(); }, [&] { b = RawSearch(path); });
+    check("searches");
+    if (a != kSearches) {
+        std::fprintf(stderr, "found %lld of %d keys\n", a, kSearches);
+        agree = false;
+    }
+    EndSession();
+    QDir::setCurrent(QDir::tempPath());
+    return agree;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QDir::setCurrent(dir.path()) || InitSession("NUPTOVA", 2) != Ok ||
-        !Fill()) {
-        std::fprintf(stderr, "could not set up the benchmark table\n");
-        return 1;
+    const int pairs = PairCount(argc, argv);
+    Paired walk[2];
+    Paired byNumber[2];
+    Paired search[2];
+    const int sizes[2] = {10000, 100000};
+    for (int i = 0; i < 2; ++i) {
+        if (!Measure(sizes[i], pairs, walk[i], byNumber[i], search[i])) {
+            return 1;
+        }
     }
-    const QString path = dir.filePath("Bench.DB");
-    long long a = 0, b = 0;
-    const double walkRaw = MedianMs([&] { return RawWalk(path); }, b);
-    const double walkEngine = MedianMs(EngineWalk, a);
-    if (a != b) {
-        std::fprintf(stderr, "walks disagree: %lld against %lld\n", a, b);
-        return 1;
+    std::printf("The engine against raw SQLite (median of %d alternating pairs):\n", pairs);
+    for (int i = 0; i < 2; ++i) {
+        PrintRatio("walk", sizes[i], "records", walk[i], 3);
+        PrintRatio("walk by no.", sizes[i], "records", byNumber[i], 3);
+        PrintRatio("key search", sizes[i], "records", search[i], 1.5);
     }
-    Report("walk 10,000 records", walkEngine, walkRaw, 3.0);
-    const double byNumber = MedianMs(EngineWalkByNumber, a);
-    if (a != b) {
-        std::fprintf(stderr, "walks by number disagree: %lld against %lld\n", a, b);
-        return 1;
-    }
-    Report("walk 10,000 records by number", byNumber, walkRaw, 3.0);
-    const double searchRaw = MedianMs([&] { return RawSearch(path); }, b);
-    const double searchEngine = MedianMs(EngineSearch, a);
-    if (a != b || a != kRecords) {
-        std::fprintf(stderr, "searches disagree: %lld against %lld\n", a, b);
-        return 1;
-    }
-    Report("10,000 key searches", searchEngine, searchRaw, 3.0);
-    EndSession();
+    std::printf("\nScaling:\n");
+    PrintScaling("walk", sizes[0], sizes[1], "records", walk[0].ours, walk[1].ours);
+    
     return 0;
 }
