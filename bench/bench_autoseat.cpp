@@ -11,6 +11,8 @@
 // Speed: 2,000 families (8,000 members) into 300 tables with 200 wishes, and
 // ten times that, planner against baseline in the same run (best of several
 // runs each; both clocks stop when the seating is made).
+#include "support/BenchTools.h"
+
 #include "seating/AutoSeating.h"
 
 #include <QElapsedTimer>
@@ -217,17 +219,6 @@ Judged Exhaustive(const Request& request) {
     return best;
 }
 
-double BestMs(const std::function<void()>& work, int runs) {
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        best = std::min(best, static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 void Quality() {
     QRandomGenerator random(2026);
     int worse = 0;
@@ -286,41 +277,42 @@ void Quality() {
     }
 }
 
-void Speed() {
-    double plannerAtOne = 0;
-    for (const int scale : {1, 10}) {
-        QRandomGenerator random(300);
-        // Families of 1 to 7 (4 on average) at tables of 24 to 32 seats.
-        const Request request = Wedding(random, 2000 * scale, 300 * scale, 24, 32, 7, 200 * scale);
-        int members = 0;
-        for (const Family& f : request.families) {
-            members += static_cast<int>(f.toSeat.size());
-        }
+// The planner against the greedy baseline at 2,000 and 20,000 families, on
+// three seeds: ten times the guests may cost at most eleven times the time
+// on every seed, and 20,000 families must be seated within 100 ms.
+void Speed(int pairs) {
+    for (const quint32 seed : {300u, 301u, 302u}) {
+        Paired at[2];
         std::size_t sink = 0;
-        const int runs = scale == 1 ? 15 : 5;
-        const double planner = BestMs([&] { sink += PlanSeating(request).seats.size(); }, runs);
-        const double greedy = BestMs([&] { sink += GreedySeating(request).size(); }, runs);
-        if (scale == 1) {
-            plannerAtOne = planner;
+        for (int i = 0; i < 2; ++i) {
+            const int scale = i == 0 ? 1 : 10;
+            QRandomGenerator random(seed);
+            // Families of 1 to 7 (4 on average) at tables of 24 to 32 seats.
+            const Request request =
+                Wedding(random, 2000 * scale, 300 * scale, 24, 32, 7, 200 * scale);
+            at[i] = MeasureWorkPairs(
+                pairs, [&] { sink += PlanSeating(request).seats.size(); },
+                [&] { sink += GreedySeating(request).size(); });
+            const QString name = QStringLiteral("seed %1").arg(seed);
+            PrintRatio(qPrintable(name), 2000 * scale, "families", at[i], 0, false);
         }
-        std::printf("%6zu families, %5d members, %4zu tables, %4zu wishes: planner %.1f ms, "
-                    "baseline %.1f ms, ratio %.1f%s\n",
-                    request.families.size(), members, request.tables.size(), request.wishes.size(),
-                    planner, greedy, planner / std::max(greedy, 1e-3),
-                    sink == 0 ? " (nothing seated)" : "");
-        if (scale == 10) {
-            std::printf("ten times the guests: planner %.1fx the time (at most 12x), "
-                        "%s 1 second at the first size\n",
-                        planner / std::max(plannerAtOne, 1e-3),
-                        plannerAtOne <= 1000 ? "within" : "OVER");
+        if (sink == 0) {
+            std::printf("  nothing seated\n");
         }
+        PrintScaling(qPrintable(QStringLiteral("seed %1").arg(seed)), 2000, 20000, "families",
+                     at[0].ours, at[1].ours);
+        std::printf("  20000 families in %.1f ms (target <= 100) %s\n", at[1].ours,
+                    at[1].ours <= 100 ? "ok" : "OVER");
     }
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int pairs = PairCount(argc, argv);
     Quality();
-    Speed();
+    std::printf("\nThe planner against the greedy baseline (median of %d alternating pairs):\n",
+                pairs);
+    Speed(pairs);
     return 0;
 }

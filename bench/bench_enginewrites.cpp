@@ -11,9 +11,10 @@
 //                         (one commit at the end), so that the engine's own
 //                         cost per record shows without the commits';
 //
-// each at 1,000, 10,000 and 100,000 records. Targets: at most 3x raw SQLite
-// at every size, and ten times the records costing the engine at most twelve
-// times the time. The files live in a memory file system (/dev/shm) when
+// each at 1,000, 10,000 and 100,000 records, the median of alternating
+// pairs. Targets: at most 3x raw SQLite at every size (2x for the updates in
+// one commit, against raw SQLite setting the one changed field), and ten
+// times the records costing the engine at most eleven times the time. The files live in a memory file system (/dev/shm) when
 // there is one, so that the disk's sync time does not hide the engine's own
 // cost. Usage: bench_enginewrites [largest size] (default 100000).
 
@@ -122,17 +123,12 @@ long long RawUpdateWalk(const QString& file, bool oneCommit) {
     sqlite3_stmt* update = nullptr;
     sqlite3_prepare_v2(db, "SELECT rowid, f1, f2, f3, f4, f5 FROM records ORDER BY f1, f2", -1,
                        &walk, nullptr);
-    sqlite3_prepare_v2(db,
-                       "UPDATE records SET f1 = ?1, f2 = ?2, f3 = ?3, f4 = ?4, f5 = ?5 "
-                       "WHERE rowid = ?6",
-                       -1, &update, nullptr);
+    // A raw writer sets the one field that changed.
+    sqlite3_prepare_v2(db, "UPDATE records SET f4 = ?1 WHERE rowid = ?2", -1, &update, nullptr);
     long long updated = 0;
     while (sqlite3_step(walk) == SQLITE_ROW) {
-        for (int c = 1; c <= 5; ++c) {
-            sqlite3_bind_value(update, c, sqlite3_column_value(walk, c));
-        }
-        sqlite3_bind_int(update, 4, sqlite3_column_int(walk, 4) + 1);
-        sqlite3_bind_int64(update, 6, sqlite3_column_int64(walk, 0));
+        sqlite3_bind_int(update, 1, sqlite3_column_int(walk, 4) + 1);
+        sqlite3_bind_int64(update, 2, sqlite3_column_int64(walk, 0));
         if (sqlite3_step(update) != SQLITE_DONE) {
             break;
         }
@@ -221,48 +217,45 @@ long long RawInsertSearch(const QString& file, int records) {
 // ---- Running ----------------------------------------------------------------------------------
 
 struct Timing {
-    double engineMs = 0;
-    double rawMs = 0;
+    Paired paired;
     bool agree = true;
 };
 
-// The best of `rounds`: each round gets fresh tables made by `setup`.
-Timing Measure(int rounds, const std::function<bool()>& setup,
+// Alternating pairs: before each pair `setup` makes fresh tables for both
+// sides, then the engine and raw SQLite do their work, in turn first.
+Timing Measure(int pairs, const std::function<bool()>& setup,
                const std::function<long long()>& engineWork,
                const std::function<long long()>& rawWork) {
-    Timing best{1e300, 1e300, true};
-    for (int round = 0; round < rounds; ++round) {
-        if (!setup()) {
-            best.agree = false;
-            return best;
+    Timing t;
+    long long a = 0;
+    long long b = 0;
+    int calls = 0;
+    // The first side of each pair sets the tables up; -1 ends the run.
+    const auto timed = [&](const std::function<long long()>& work, long long& result) {
+        if (calls++ % 2 == 0 && !setup()) {
+            return -1.0;
         }
-        QElapsedTimer timer;
-        timer.start();
-        const long long a = rawWork();
-        best.rawMs = std::min(best.rawMs, ElapsedMs(timer));
-        timer.restart();
-        const long long b = engineWork();
-        best.engineMs = std::min(best.engineMs, ElapsedMs(timer));
-        best.agree = best.agree && a == b && a > 0;
-    }
-    return best;
+        return TimeMs([&] { result = work(); });
+    };
+    t.paired = MeasurePairs(
+        pairs, [&] { return timed(engineWork, a); }, [&] { return timed(rawWork, b); });
+    t.agree = t.paired.ok() && a == b && a > 0;
+    return t;
 }
 
-bool Report(const char* what, const std::vector<int>& sizes, const std::vector<Timing>& timings) {
+bool Report(const char* what, const std::vector<int>& sizes, const std::vector<Timing>& timings,
+            double target) {
     bool ok = true;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const Timing& t = timings[i];
-        const double ratio = t.engineMs / t.rawMs;
-        std::printf("%-22s %7d records  engine %9.1f ms  raw SQLite %9.1f ms  ratio %5.2f "
-                    "(target <= 3.0)%s",
-                    what, sizes[i], t.engineMs, t.rawMs, ratio, ratio <= 3.0 ? "" : "  OVER");
+        PrintRatio(what, sizes[i], "records", t.paired, target);
         if (i > 0) {
-            const double growth = t.engineMs / timings[i - 1].engineMs;
-            std::printf("   x%.0f records: x%.1f time (target <= 12)%s",
-                        static_cast<double>(sizes[i]) / sizes[i - 1], growth,
-                        growth <= 12.0 ? "" : "  OVER");
+            PrintScaling(what, sizes[i - 1], sizes[i], "records", timings[i - 1].paired.ours,
+                         t.paired.ours);
         }
-        std::printf("%s\n", t.agree ? "" : "  RESULTS DISAGREE");
+        if (!t.agree) {
+            std::printf("  RESULTS DISAGREE\n");
+        }
         ok = ok && t.agree;
     }
     return ok;
@@ -293,24 +286,25 @@ int main(int argc, char** argv) {
     std::vector<Timing> walks;
     std::vector<Timing> inserts;
     std::vector<Timing> batches;
+    const int pairs = kMinPairs;
     for (int n : sizes) {
-        const int rounds = n >= 100000 ? 2 : 3;
         walks.push_back(Measure(
-            rounds, [&] { return fresh(QStringLiteral("Walk"), n); },
+            pairs, [&] { return fresh(QStringLiteral("Walk"), n); },
             [&] { return EngineUpdateWalk(QStringLiteral("Walk"), false); },
             [&] { return RawUpdateWalk(dir.filePath(QStringLiteral("WalkRaw.DB")), false); }));
         inserts.push_back(Measure(
-            rounds, [&] { return fresh(QStringLiteral("Grow"), 0); },
+            pairs, [&] { return fresh(QStringLiteral("Grow"), 0); },
             [&] { return EngineInsertSearch(QStringLiteral("Grow"), n); },
             [&] { return RawInsertSearch(dir.filePath(QStringLiteral("GrowRaw.DB")), n); }));
         batches.push_back(Measure(
-            rounds, [&] { return fresh(QStringLiteral("Batch"), n); },
+            pairs, [&] { return fresh(QStringLiteral("Batch"), n); },
             [&] { return EngineUpdateWalk(QStringLiteral("Batch"), true); },
             [&] { return RawUpdateWalk(dir.filePath(QStringLiteral("BatchRaw.DB")), true); }));
     }
-    const bool ok = Report("update-while-walking", sizes, walks) &&
-                    Report("insert-then-search", sizes, inserts) &&
-                    Report("update-in-one-commit", sizes, batches);
+    std::printf("The engine against raw SQLite (median of %d alternating pairs):\n", pairs);
+    const bool ok = Report("walk+update", sizes, walks, 3) &&
+                    Report("insert+find", sizes, inserts, 3) &&
+                    Report("one commit", sizes, batches, 2);
     EndSession();
     QDir::setCurrent(QDir::tempPath());
     return ok ? 0 : 1;
