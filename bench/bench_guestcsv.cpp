@@ -16,13 +16,15 @@
 //             Names and WeddInit files in one transaction.
 //
 // Each clock runs from the first read until the file is renamed (export) or
-// the commit returned (import). At 500 and 2,000 families; target: each at
-// most 2x. Usage: bench_guestcsv [repetitions] (default 3); the best counts.
+// the commit returned (import). At 500 and 5,000 families; target: each at
+// most 2x. Usage: bench_guestcsv [pairs] (default and least 7): the median
+// of alternating pairs counts.
 #include "guests/GuestCsv.h"
 #include "guests/GuestRecords.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "support/BenchTools.h"
 #include "support/SyntheticWedding.h"
 #include "text/Csv.h"
 #include "text/LineBreaks.h"
@@ -277,7 +279,8 @@ template <class Body> bool InDataDir(const QTemporaryDir& dir, Body body) {
     return ok;
 }
 
-Times Measure(int families) {
+// One pair of each: ours first when `oursFirst`, else the baseline first.
+Times Measure(int families, bool oursFirst) {
     Times times;
     QTemporaryDir wedding;
     QTemporaryDir files;
@@ -294,19 +297,36 @@ Times Measure(int families) {
         if (!MakeSyntheticWedding(size, nullptr)) {
             return false;
         }
-        QElapsedTimer timer;
-        timer.start();
-        bool ok = false;
-        const QByteArray bytes = guestcsv::ExportGuests(ok);
-        ok = ok && WriteAtomically(exportFile, bytes);
-        times.exported = Ms(timer);
-        timer.restart();
-        ok = ok && BaselineExport(QDir(wedding.path()), baselineFile);
-        times.exportBaseline = Ms(timer);
+        bool ok = true;
+        const auto ours = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            bool written = false;
+            const QByteArray bytes = guestcsv::ExportGuests(written);
+            ok = written && WriteAtomically(exportFile, bytes) && ok;
+            times.exported = Ms(timer);
+        };
+        const auto baseline = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            ok = BaselineExport(QDir(wedding.path()), baselineFile) && ok;
+            times.exportBaseline = Ms(timer);
+        };
+        if (oursFirst) {
+            ours();
+            baseline();
+        } else {
+            baseline();
+            ours();
+        }
         return ok;
     });
     if (!exported) {
         return {};
+    }
+    bool rawOk = true;
+    if (!oursFirst) {
+        rawOk = BaselineImport(exportFile, QDir(rawImported.path()), times.importBaseline);
     }
     const bool importedOk = InDataDir(imported, [&] {
         {
@@ -329,7 +349,9 @@ Times Measure(int families) {
         times.imported = Ms(timer);
         return ok;
     });
-    const bool rawOk = BaselineImport(exportFile, QDir(rawImported.path()), times.importBaseline);
+    if (oursFirst) {
+        rawOk = BaselineImport(exportFile, QDir(rawImported.path()), times.importBaseline);
+    }
     if (!importedOk || !rawOk) {
         return {};
     }
@@ -340,34 +362,31 @@ Times Measure(int families) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
-    const int sizes[] = {500, 2000};
+    const int pairs = PairCount(argc, argv);
+    const int sizes[] = {500, 5000};
     bool ok = true;
-    std::printf("Guest list to and from CSV against raw SQLite (best of %d):\n", repetitions);
-    for (const int families : sizes) {
-        const double max = std::numeric_limits<double>::max();
-        Times best{max, max, max, max};
-        for (int r = 0; r < repetitions; ++r) {
-            const Times t = Measure(families);
+    Paired exports[2];
+    std::printf("Guest list to and from CSV against raw SQLite (median of %d alternating pairs):\n",
+                pairs);
+    for (int s = 0; s < 2; ++s) {
+        std::vector<double> exported, exportBase, imported, importBase;
+        for (int r = 0; r < pairs; ++r) {
+            const Times t = Measure(sizes[s], r % 2 == 0);
             if (t.exported < 0 || t.imported < 0) {
-                std::printf("  %5d families: a run failed\n", families);
+                std::printf("  %5d families: a run failed\n", sizes[s]);
                 return 1;
             }
-            best = {std::min(best.exported, t.exported),
-                    std::min(best.exportBaseline, t.exportBaseline),
-                    std::min(best.imported, t.imported),
-                    std::min(best.importBaseline, t.importBaseline)};
+            exported.push_back(t.exported);
+            exportBase.push_back(t.exportBaseline);
+            imported.push_back(t.imported);
+            importBase.push_back(t.importBaseline);
         }
-        const double exportRatio = best.exported / best.exportBaseline;
-        const double importRatio = best.imported / best.importBaseline;
-        ok = ok && exportRatio <= 2 && importRatio <= 2;
-        std::printf("  %5d families: export %8.1f ms vs %8.1f ms  ratio %5.2f %s\n", families,
-                    best.exported, best.exportBaseline, exportRatio,
-                    exportRatio <= 2 ? "ok" : "OVER");
-        std::printf("  %5d families: import %8.1f ms vs %8.1f ms  ratio %5.2f %s\n", families,
-                    best.imported, best.importBaseline, importRatio,
-                    importRatio <= 2 ? "ok" : "OVER");
+        exports[s] = FromPairs(exported, exportBase);
+        const Paired imports = FromPairs(imported, importBase);
+        PrintRatio("csv export", sizes[s], "families", exports[s], 2);
+        PrintRatio("csv import", sizes[s], "families", imports, 2);
+        ok = ok && exports[s].ratio <= 2 && imports.ratio <= 2;
     }
-    std::printf("Target: each ratio <= 2\n");
+    PrintScaling("csv export", sizes[0], sizes[1], "families", exports[0].ours, exports[1].ours);
     return ok ? 0 : 2;
 }

@@ -67,6 +67,27 @@ struct Paired {
     bool ok() const { return ours >= 0 && base > 0; }
 };
 
+// The medians and the spread of pairs measured by a benchmark itself.
+inline Paired FromPairs(const std::vector<double>& oursMs, const std::vector<double>& baseMs) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < oursMs.size() && i < baseMs.size(); ++i) {
+        if (oursMs[i] < 0 || baseMs[i] <= 0) {
+            return {};
+        }
+        ratios.push_back(oursMs[i] / baseMs[i]);
+    }
+    if (ratios.empty()) {
+        return {};
+    }
+    Paired result;
+    result.ours = Median(oursMs);
+    result.base = Median(baseMs);
+    result.ratio = Median(ratios);
+    result.low = *std::min_element(ratios.begin(), ratios.end());
+    result.high = *std::max_element(ratios.begin(), ratios.end());
+    return result;
+}
+
 // Runs `ours` and `base` in turn `pairs` times, ours first in even pairs and
 // the baseline first in odd ones; each returns the milliseconds it measured
 // itself (a window stops its clock at its first paint), negative when it
@@ -75,7 +96,6 @@ inline Paired MeasurePairs(int pairs, const std::function<double()>& ours,
                            const std::function<double()>& base) {
     std::vector<double> oursMs;
     std::vector<double> baseMs;
-    std::vector<double> ratios;
     for (int i = 0; i < std::max(pairs, kMinPairs); ++i) {
         double a = -1;
         double b = -1;
@@ -91,15 +111,8 @@ inline Paired MeasurePairs(int pairs, const std::function<double()>& ours,
         }
         oursMs.push_back(a);
         baseMs.push_back(b);
-        ratios.push_back(a / b);
     }
-    Paired result;
-    result.ours = Median(oursMs);
-    result.base = Median(baseMs);
-    result.ratio = Median(ratios);
-    result.low = *std::min_element(ratios.begin(), ratios.end());
-    result.high = *std::max_element(ratios.begin(), ratios.end());
-    return result;
+    return FromPairs(oursMs, baseMs);
 }
 
 // The same for work that needs no clock of its own: each side timed whole.
