@@ -300,7 +300,7 @@ void Speed(int pairs) {
             std::printf("  nothing seated\n");
         }
         PrintScaling(qPrintable(QStringLiteral("seed %1").arg(seed)), 2000, 20000, "families",
-                     at[0].ours, at[1].ours);
+                     at[0].ours, at[1].ours, 11);
         std::printf("  20000 families in %.1f ms (target <= 100) %s\n", at[1].ours,
                     at[1].ours <= 100 ? "ok" : "OVER");
     }

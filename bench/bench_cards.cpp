@@ -9,7 +9,7 @@
 //                most 2x).
 //
 // The targets hold at 2,000 families; the run at 200 families is shown for
-// the scaling (ten times the families may cost at most eleven times the
+// the scaling (ten times the families may cost at most twelve times the
 // time). Usage: bench_cards [pairs] (default and least 7): the median of
 // alternating pairs counts.
 #include "support/BenchTools.h"

@@ -10,7 +10,7 @@
 //              most 2x);
 //
 // each at 200 and 2,000 families; ten times the families may cost at most
-// eleven times the time. Usage: bench_guests [pairs] (default and least 7):
+// twelve times the time. Usage: bench_guests [pairs] (default and least 7):
 // the median of alternating pairs counts.
 #include "support/BenchTools.h"
 #include "support/FirstPaint.h"

@@ -13,9 +13,9 @@
 // directory. The two take turns, a run of families each, so that what the
 // disk is doing meanwhile falls on both alike; each clock runs from the first
 // family of its turn until that turn's last commit returned. At 200 and 2,000
-// families of four members; target: at most 1.5x, and ten times the families
-// costing at most twelve times the time.
-// Usage: bench_guestsave [repetitions] (default 1); the best one counts.
+// families of four members, in eight turns a side, the median of the turns'
+// ratios; target: at most 1.5x, and ten times the families costing at most
+// twelve times the time.
 #include "support/BenchTools.h"
 
 #include "guests/GuestRecords.h"
@@ -175,15 +175,18 @@ class Raw {
 
 // ---- Both, taking turns --------------------------------------------------------------
 
-constexpr int kTurn = 50; // families per turn
+// Each size is added in this many turns a side, every turn a pair.
+constexpr int kTurns = 8;
+static_assert(kTurns >= kMinPairs);
 
 struct Times {
-    double records = -1;
-    double raw = -1;
+    std::vector<double> records;
+    std::vector<double> raw;
 };
 
 Times Measure(int families) {
     Times times;
+    const int turn = std::max(1, families / kTurns);
     QTemporaryDir recordsDir;
     QTemporaryDir rawDir;
     const QString previous = QDir::currentPath();
@@ -198,33 +201,43 @@ Times Measure(int families) {
             Raw raw;
             if (WeddingRecord.isOpen() && store.OpenGuestTables() &&
                 raw.open(QDir(rawDir.path()))) {
-                double records = 0;
-                double baseline = 0;
+                Times measured;
                 MemberList members;
                 bool ok = true;
-                for (int first = 0; first < families && ok; first += kTurn) {
-                    const int last = std::min(families, first + kTurn);
-                    QElapsedTimer timer;
-                    timer.start();
-                    for (int i = first; i < last && ok; ++i) {
-                        const Family family = FamilyNumber(i);
-                        members.clear();
-                        for (int m = 0; m < kMembers; ++m) {
-                            members.push_back(
-                                {QString::fromLatin1(kFirstNames[m]), m >= 2, m % 2 == 0, 0});
-                        }
-                        ok = store.AddFamily(family.last, family.address, family.phone, family.bits,
-                                             members);
+                for (int first = 0, pair = 0; first < families && ok; first += turn, ++pair) {
+                    const int last = std::min(families, first + turn);
+                    const auto ours = [&] {
+                        return TimeMs([&] {
+                            for (int i = first; i < last && ok; ++i) {
+                                const Family family = FamilyNumber(i);
+                                members.clear();
+                                for (int m = 0; m < kMembers; ++m) {
+                                    members.push_back({QString::fromLatin1(kFirstNames[m]), m >= 2,
+                                                       m % 2 == 0, 0});
+                                }
+                                ok = store.AddFamily(family.last, family.address, family.phone,
+                                                     family.bits, members);
+                            }
+                        });
+                    };
+                    const auto baseline = [&] {
+                        return TimeMs([&] {
+                            for (int i = first; i < last && ok; ++i) {
+                                ok = raw.add(i + 1, FamilyNumber(i));
+                            }
+                        });
+                    };
+                    // The two sides take turns at going first.
+                    if (pair % 2 == 0) {
+                        measured.records.push_back(ours());
+                        measured.raw.push_back(baseline());
+                    } else {
+                        measured.raw.push_back(baseline());
+                        measured.records.push_back(ours());
                     }
-                    records += ElapsedMs(timer);
-                    timer.restart();
-                    for (int i = first; i < last && ok; ++i) {
-                        ok = raw.add(i + 1, FamilyNumber(i));
-                    }
-                    baseline += ElapsedMs(timer);
                 }
                 if (ok) {
-                    times = {records, baseline};
+                    times = measured;
                 }
             }
         }
@@ -239,32 +252,27 @@ Times Measure(int families) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 1;
     const int sizes[] = {200, 2000};
     double records[2] = {};
     bool ok = true;
-    std::printf("Adding families of %d members, one transaction each (best of %d):\n", kMembers,
-                repetitions);
+    std::printf("Adding families of %d members, one transaction each (median of %d alternating "
+                "turns):\n",
+                kMembers, kTurns);
     for (int s = 0; s < 2; ++s) {
-        Times best{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-        for (int r = 0; r < repetitions; ++r) {
-            const Times times = Measure(sizes[s]);
-            if (times.records < 0 || times.raw < 0) {
-                std::printf("  %5d families: a run failed\n", sizes[s]);
-                return 1;
-            }
-            best = {std::min(best.records, times.records), std::min(best.raw, times.raw)};
+        const Times times = Measure(sizes[s]);
+        const Paired paired = FromPairs(times.records, times.raw);
+        if (!paired.ok()) {
+            std::printf("  %5d families: a run failed\n", sizes[s]);
+            return 1;
         }
-        records[s] = best.records;
-        const double ratio = best.records / best.raw;
-        const bool within = ratio <= 1.5;
-        ok = ok && within;
-        std::printf(
-            "  %5d families: %9.1f ms vs baseline %9.1f ms  ratio %5.2f  (target <= 1.5) %s\n",
-            sizes[s], best.records, best.raw, ratio, within ? "ok" : "OVER");
+        double total = 0;
+        for (double ms : times.records) {
+            total += ms;
+        }
+        records[s] = total;
+        PrintRatio("add family", sizes[s], "families", paired, 1.5);
+        ok = ok && paired.ratio <= 1.5;
     }
-    const double scaling = records[1] / records[0];
-    std::printf("Scaling: 2000 vs 200 families: x %.2f  (target <= 12) %s\n", scaling,
-                scaling <= 12 ? "ok" : "OVER");
-    return ok && scaling <= 12 ? 0 : 2;
+    PrintScaling("add family", sizes[0], sizes[1], "families", records[0], records[1]);
+    return ok && records[1] / records[0] <= 12 ? 0 : 2;
 }

@@ -16,12 +16,14 @@
 // after one run that loads the fonts;
 // target: at most 1x. The whole report is timed as well, for scale (the
 // preview is closed at the end, so nothing is printed from it).
-// Usage: bench_preview [repetitions] (default 3); the best counts.
+// Usage: bench_preview [pairs] (default and least 7): the median of
+// alternating pairs counts.
 #include "guests/GuestReports.h"
 #include "print/PrintPreview.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "support/BenchTools.h"
 #include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
 
@@ -96,7 +98,8 @@ struct Times {
     int pages = 0;
 };
 
-Times Measure(int families) {
+// One pair: the printer first when `printerFirst`, else the preview first.
+Times Measure(int families, bool printerFirst) {
     Times times;
     QTemporaryDir data;
     QTemporaryDir out;
@@ -112,7 +115,8 @@ Times Measure(int families) {
         if (WeddingRecord.isOpen() && MakeSyntheticWedding(size, nullptr)) {
             const PrinterSetup setup = PdfSetup(out.filePath(QStringLiteral("list.pdf")));
             QElapsedTimer clock;
-            {
+            int previewPages = 0;
+            const auto onPrinter = [&] {
                 clock.start();
                 TimedPrinter printer(setup, clock);
                 PrintGuestList(printer);
@@ -120,16 +124,24 @@ Times Measure(int families) {
                 times.printerFirst = printer.firstPage;
                 times.printerOut = times.printerWhole;
                 times.pages = printer.PageCount();
-            }
-            {
+            };
+            const auto inPreview = [&] {
                 clock.start();
                 TimedPreview preview(std::make_unique<PainterDevice>(setup), clock);
                 PrintGuestList(preview);
                 times.previewWhole = Ms(clock);
                 times.previewFirst = preview.firstPage;
-                if (preview.pagesShown != times.pages) {
-                    times.previewFirst = -1;
-                }
+                previewPages = preview.pagesShown;
+            };
+            if (printerFirst) {
+                onPrinter();
+                inPreview();
+            } else {
+                inPreview();
+                onPrinter();
+            }
+            if (previewPages != times.pages) {
+                times.previewFirst = -1;
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -148,39 +160,35 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
+    const int pairs = PairCount(argc, argv);
     const int sizes[] = {500, 2000};
-    Measure(50); // fonts and printer set-up loaded once, outside the clocks
+    Measure(50, true); // fonts and printer set-up loaded once, outside the clocks
     bool ok = true;
     std::printf("Guest list: first page in the preview against the first page on the printer "
-                "(best of %d):\n",
-                repetitions);
+                "(median of %d alternating pairs):\n",
+                pairs);
     for (const int families : sizes) {
-        const double max = std::numeric_limits<double>::max();
-        Times best{max, max, max, max, max, 0};
-        for (int r = 0; r < repetitions; ++r) {
-            const Times t = Measure(families);
+        std::vector<double> shown, atPrinter, drawn, whole;
+        int pages = 0;
+        for (int r = 0; r < pairs; ++r) {
+            const Times t = Measure(families, r % 2 == 0);
             if (t.printerFirst < 0 || t.previewFirst < 0) {
                 std::printf("  %5d families: a run failed\n", families);
                 return 1;
             }
-            best = {std::min(best.printerOut, t.printerOut),
-                    std::min(best.printerFirst, t.printerFirst),
-                    std::min(best.previewFirst, t.previewFirst),
-                    std::min(best.printerWhole, t.printerWhole),
-                    std::min(best.previewWhole, t.previewWhole),
-                    t.pages};
+            shown.push_back(t.previewFirst);
+            atPrinter.push_back(t.printerOut);
+            drawn.push_back(t.printerFirst);
+            whole.push_back(t.previewWhole);
+            pages = t.pages;
         }
-        const double ratio = best.previewFirst / best.printerOut;
-        ok = ok && ratio <= 1;
-        std::printf("  %5d families, %3d pages: first page shown %7.1f ms vs at the printer "
-                    "%7.1f ms  ratio %5.2f %s\n",
-                    families, best.pages, best.previewFirst, best.printerOut, ratio,
-                    ratio <= 1 ? "ok" : "OVER");
+        const Paired first = FromPairs(shown, atPrinter);
+        ok = ok && first.ratio <= 1;
+        PrintRatio("1st page", families, "families", first, 1,
+                   true, QStringLiteral("%1 pages").arg(pages));
         std::printf("  %26s first page drawn on the printer device %7.1f ms; whole report "
                     "%7.1f ms in the preview\n",
-                    "", best.printerFirst, best.previewWhole);
+                    "", Median(drawn), Median(whole));
     }
-    std::printf("Target: first page ratio <= 1\n");
     return ok ? 0 : 2;
 }

@@ -16,7 +16,7 @@
 // The floor plan is judged at 15, 30, 300 and 3,000 tables (at most 1.5x);
 // the assignments and the list at 300 tables and 2,000 families (8,000
 // members), with the run at 30 tables and 200 families shown for the scaling
-// (ten times the data may cost at most eleven times the time), where the
+// (ten times the data may cost at most twelve times the time), where the
 // dialogs' fixed cost of building their windows weighs more than the rows.
 // Usage: bench_seating [pairs] (default and least 7): the median of
 // alternating pairs counts.

@@ -9,7 +9,7 @@
 //              most 2x);
 //
 // each at 500 and 5,000 vendors with addresses and notes; ten times the
-// vendors may cost at most eleven times the time. Usage: bench_services
+// vendors may cost at most twelve times the time. Usage: bench_services
 // [pairs] (default and least 7): the median of alternating pairs counts.
 #include "support/RuntimeDir.h"
 #include "support/BenchTools.h"

@@ -4,7 +4,8 @@
 // window with a multiple-document area and a one-item menu started the same
 // way and timed at the same two points.
 // Each side runs as a fresh child process of this program, alternately, and
-// the ratios of the medians are printed (the machine's noise cancels out).
+// the median of the pairs' ratios is printed (the machine's noise cancels
+// out), with the resident memory of both at that first idle moment.
 //
 // Usage: bench_startup            (runs the comparison)
 //        bench_startup --planner  (one child: the planner)
@@ -42,9 +43,23 @@ namespace {
 
 constexpr int kRounds = 9;
 
+// The resident memory of this process, in kilobytes (0 where /proc has none).
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
+}
+
 // Watches for the first paint of anything in the main window; the first
 // idle moment after it prints both times (milliseconds since the process
-// started) and leaves at once.
+// started) and the resident memory then, and leaves at once.
 class FirstPaintClock : public QObject {
   public:
     // socketName: the single-instance socket the child listens on, removed
@@ -63,7 +78,7 @@ class FirstPaintClock : public QObject {
             if (window && static_cast<QWidget*>(watched)->window() == window) {
                 m_paintMs = Ms();
                 QTimer::singleShot(0, this, [this] {
-                    std::printf("%.3f %.3f\n", m_paintMs, Ms());
+                    std::printf("%.3f %.3f %ld\n", m_paintMs, Ms(), ResidentKb());
                     std::fflush(stdout);
                     if (!m_socketName.isEmpty()) {
                         QLocalServer::removeServer(m_socketName);
@@ -144,6 +159,7 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
 struct StartTimes {
     double paint = 0; // the main window's first paint
     double idle = 0;  // the first idle moment after it
+    double residentKb = 0; // the resident memory at that moment
 };
 
 bool RunChild(const QString& self, const QString& mode, const QString& dir, StartTimes& times) {
@@ -159,11 +175,13 @@ bool RunChild(const QString& self, const QString& mode, const QString& dir, Star
         QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
     bool paintOk = false;
     bool idleOk = false;
-    if (fields.size() == 2) {
+    bool memoryOk = false;
+    if (fields.size() == 3) {
         times.paint = fields[0].toDouble(&paintOk);
         times.idle = fields[1].toDouble(&idleOk);
+        times.residentKb = fields[2].toDouble(&memoryOk);
     }
-    return paintOk && idleOk;
+    return paintOk && idleOk && memoryOk;
 }
 
 } // namespace
@@ -190,31 +208,49 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> plannerPaint, plannerIdle, barePaint, bareIdle;
+    std::vector<double> plannerPaint, plannerIdle, plannerMemory, barePaint, bareIdle, bareMemory;
     StartTimes times;
-    // One warm-up of each, then alternate.
+    // One warm-up of each, then alternate, each side first in turn.
     if (!RunChild(self, "--planner", dir.path(), times) ||
         !RunChild(self, "--bare", dir.path(), times)) {
         return 1;
     }
-    for (int i = 0; i < kRounds; ++i) {
+    const auto planner = [&] {
         if (!RunChild(self, "--planner", dir.path(), times)) {
-            return 1;
+            return false;
         }
         plannerPaint.push_back(times.paint);
         plannerIdle.push_back(times.idle);
+        plannerMemory.push_back(times.residentKb);
+        return true;
+    };
+    const auto bare = [&] {
         if (!RunChild(self, "--bare", dir.path(), times)) {
-            return 1;
+            return false;
         }
         barePaint.push_back(times.paint);
         bareIdle.push_back(times.idle);
-    }
-    const auto print = [](const char* what, double p, double b) {
-        std::printf("start-up to %-21s planner %8.2f ms   bare Qt window %8.2f ms   "
-                    "ratio %5.2f (target <= 1.5)%s\n",
-                    what, p, b, p / b, p / b <= 1.5 ? "" : "  OVER");
+        bareMemory.push_back(times.residentKb);
+        return true;
     };
-    print("first paint", Median(plannerPaint), Median(barePaint));
-    print("idle after first paint", Median(plannerIdle), Median(bareIdle));
+    for (int i = 0; i < kRounds; ++i) {
+        if (!(i % 2 == 0 ? planner() && bare() : bare() && planner())) {
+            return 1;
+        }
+    }
+    std::printf("Start-up against a bare Qt main window (median of %d alternating pairs):\n",
+                kRounds);
+    PrintRatio("first paint", 1, "window", FromPairs(plannerPaint, barePaint), 1.5);
+    PrintRatio("first idle", 1, "window", FromPairs(plannerIdle, bareIdle), 1.5);
+    const Paired memory = FromPairs(plannerMemory, bareMemory);
+    std::printf("  resident memory after start-up: planner %.1f MB, bare Qt window %.1f MB, ratio "
+                "%.2f [%.2f-%.2f] (target <= 1.15) %s\n",
+                memory.ours / 1024, memory.base / 1024, memory.ratio, memory.low, memory.high,
+                memory.ratio <= 1.15 ? "ok" : "OVER");
+    TableRow(QStringLiteral("memory\tstart-up\t%1\t%2-%3\t<= 1.15\t%4")
+                 .arg(memory.ratio, 0, 'f', 2)
+                 .arg(memory.low, 0, 'f', 2)
+                 .arg(memory.high, 0, 'f', 2)
+                 .arg(memory.ratio <= 1.15 ? "ok" : "OVER"));
     return 0;
 }

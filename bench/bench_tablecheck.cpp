@@ -136,25 +136,31 @@ int main(int argc, char** argv) {
     double ms = 0;
     bool ok = RunChild(self, dir.path(), ms); // warm-up
     for (int i = 0; ok && i < kRounds; ++i) {
-        ok = RunChild(self, dir.path(), ms);
-        startup.push_back(ms);
+        // The start-up and the checks take turns at going first.
+        if (i % 2 == 0) {
+            ok = RunChild(self, dir.path(), ms);
+        }
         checkAtStart.push_back(CheckMs(dir.path(), atStart, ok));
         checkAll.push_back(CheckMs(dir.path(), all, ok));
+        if (i % 2 == 1) {
+            ok = RunChild(self, dir.path(), ms) && ok;
+        }
+        startup.push_back(ms);
     }
     QDir::setCurrent(QDir::tempPath());
     if (!ok) {
         std::fprintf(stderr, "a run failed or a table file did not pass the check\n");
         return 1;
     }
-    const double s = Median(startup);
-    const double c = Median(checkAtStart);
-    const double a = Median(checkAll);
-    std::printf("%d families, %d members; start-up to first idle %.2f ms\n", counts.families,
-                counts.members, s);
-    std::printf("quick check at start-up (%s)   %7.2f ms   ratio %5.3f (target <= 0.100)%s\n",
-                qPrintable(atStart.join(QStringLiteral(", "))), c, c / s,
-                c / s <= 0.1 ? "" : "  OVER");
-    std::printf("quick check of every table file (%s)   %7.2f ms   ratio %5.3f\n",
-                qPrintable(all.join(QStringLiteral(", "))), a, a / s);
+    std::printf("%d families, %d members; start-up to first idle %.2f ms (median of %d "
+                "alternating pairs)\n",
+                counts.families, counts.members, Median(startup), kRounds);
+    std::printf("quick check at start-up: %s\n", qPrintable(atStart.join(QStringLiteral(", "))));
+    PrintRatio("check start", static_cast<int>(atStart.size()), "files",
+               FromPairs(checkAtStart, startup), 0.1);
+    std::printf("quick check of every table file: %s\n",
+                qPrintable(all.join(QStringLiteral(", "))));
+    PrintRatio("check all", static_cast<int>(all.size()), "files", FromPairs(checkAll, startup), 0,
+               false);
     return 0;
 }

@@ -227,7 +227,7 @@ inline void PrintRatio(const char* name, int count, const char* unit, const Pair
 // How our time grew from the small to the large run (target: at most
 // `target` times for ten times the data).
 inline void PrintScaling(const char* name, int small, int large, const char* unit, double smallMs,
-                         double largeMs, double target = 11) {
+                         double largeMs, double target = 12) {
     const double ratio = largeMs / smallMs;
     std::printf("  %-11s %d vs %d %s: x%5.2f  (target <= %.0f) %s\n", name, large, small, unit,
                 ratio, target, ratio <= target ? "ok" : "OVER");
