@@ -68,7 +68,8 @@ fi
 
 # lintian: any error or warning fails (notes and pedantic remarks do not).
 if command -v lintian >/dev/null; then
-  lintian "${deb[0]}" >"$work/lintian.log" 2>&1 || true
+  # Its scratch files go with the rest of this run's.
+  TMPDIR="$work" lintian "${deb[0]}" >"$work/lintian.log" 2>&1 || true
   if grep -E '^[EW]: ' "$work/lintian.log" >&2; then
     echo "install: lintian finds fault with the package" >&2
     exit 1
