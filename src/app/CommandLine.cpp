@@ -11,10 +11,24 @@ const QString kProgram = QStringLiteral("orvelle-wedding-planner");
 // the X11 ones), with or without a value: the application object removes
 // them from the arguments; here they are only recognised and passed over.
 const char* const kQtValueOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry",
-    "qwindowicon", "qwindowtitle",    "session",       "display",  "geometry",
-    "title",       "icon",            "name",          "style",    "stylesheet",
-    "qmljsdebugger", "dialogs",       "fontengine",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "title",
+    "icon",
+    "name",
+    "style",
+    "stylesheet",
+    "qmljsdebugger",
+    "dialogs",
+    "fontengine",
 };
 const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "sync", "nograb", "dograb"};
 

@@ -67,7 +67,8 @@ void CopyDelivered(const QString& name, const QDir& data) {
 } // namespace
 
 void ChooseDataDirectory(const QString& folder) {
-    g_chosen = folder.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    g_chosen =
+        folder.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(folder));
 }
 
 QString DataDirectoryPath() {

@@ -53,7 +53,7 @@ Ran RunProgram(const QStringList& arguments, const QString& workDir,
 mode_t ModeOf(const QString& path) {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
-                                                                     : mode_t(-1);
+                                                                    : mode_t(-1);
 }
 
 bool Write(const QString& path, const QByteArray& bytes) {
@@ -83,24 +83,22 @@ class TestCommandLine : public QObject {
         QTest::newRow("--help") << QStringList{p, "--help"} << int(A::Help) << QString()
                                 << QString();
         QTest::newRow("-h") << QStringList{p, "-h"} << int(A::Help) << QString() << QString();
-        QTest::newRow("--version") << QStringList{p, "--version"} << int(A::Version) << QString()
-                                   << QString();
+        QTest::newRow("--version")
+            << QStringList{p, "--version"} << int(A::Version) << QString() << QString();
         QTest::newRow("-v") << QStringList{p, "-v"} << int(A::Version) << QString() << QString();
-        QTest::newRow("--data-dir FOLDER")
-            << QStringList{p, "--data-dir", "our wedding"} << int(A::Run)
-            << QString("our wedding") << QString();
+        QTest::newRow("--data-dir FOLDER") << QStringList{p, "--data-dir", "our wedding"}
+                                           << int(A::Run) << QString("our wedding") << QString();
         QTest::newRow("--data-dir=FOLDER") << QStringList{p, "--data-dir=/w/smith"} << int(A::Run)
                                            << QString("/w/smith") << QString();
         // Qt's own options are the application object's to take.
         QTest::newRow("Qt options")
-            << QStringList{p, "-platform", "offscreen", "-style=Fusion", "-reverse",
-                           "--data-dir", "w", "-display", ":1"}
+            << QStringList{p,   "-platform", "offscreen", "-style=Fusion", "-reverse", "--data-dir",
+                           "w", "-display",  ":1"}
             << int(A::Run) << QString("w") << QString();
-        QTest::newRow("unknown option")
-            << QStringList{p, "--bogus"} << int(A::Wrong) << QString()
-            << QString("Unknown option 'bogus'.");
-        QTest::newRow("unknown short option") << QStringList{p, "-x"} << int(A::Wrong)
-                                              << QString() << QString("Unknown option 'x'.");
+        QTest::newRow("unknown option") << QStringList{p, "--bogus"} << int(A::Wrong) << QString()
+                                        << QString("Unknown option 'bogus'.");
+        QTest::newRow("unknown short option")
+            << QStringList{p, "-x"} << int(A::Wrong) << QString() << QString("Unknown option 'x'.");
         QTest::newRow("an argument") << QStringList{p, "Guest.DB"} << int(A::Wrong) << QString()
                                      << QString("Unexpected argument 'Guest.DB'.");
         QTest::newRow("--data-dir without a folder")
@@ -109,12 +107,11 @@ class TestCommandLine : public QObject {
         QTest::newRow("--data-dir with an empty folder")
             << QStringList{p, "--data-dir", ""} << int(A::Wrong) << QString()
             << QString("--data-dir needs a folder.");
-        QTest::newRow("two folders") << QStringList{p, "--data-dir", "a", "--data-dir", "b"}
-                                     << int(A::Wrong) << QString()
-                                     << QString("--data-dir is given more than once.");
-        QTest::newRow("help wins over a folder")
-            << QStringList{p, "--data-dir", "a", "--help"} << int(A::Help) << QString()
-            << QString();
+        QTest::newRow("two folders")
+            << QStringList{p, "--data-dir", "a", "--data-dir", "b"} << int(A::Wrong) << QString()
+            << QString("--data-dir is given more than once.");
+        QTest::newRow("help wins over a folder") << QStringList{p, "--data-dir", "a", "--help"}
+                                                 << int(A::Help) << QString() << QString();
     }
     void readsTheArguments() {
         QFETCH(QStringList, arguments);
@@ -262,14 +259,14 @@ class TestCommandLine : public QObject {
         env.insert(QStringLiteral("XDG_DATA_HOME"), work.filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ORVELLE_INSTANCE_KEY"), QUuid::createUuid().toString());
-        const Ran ran = RunProgram({QStringLiteral("--data-dir"), QStringLiteral("notes")},
-                                   work.path(), env);
+        const Ran ran =
+            RunProgram({QStringLiteral("--data-dir"), QStringLiteral("notes")}, work.path(), env);
         QCOMPARE(ran.code, 2);
-        QVERIFY2(ran.err.contains(QFile::encodeName("orvelle-wedding-planner: cannot use the data "
-                                                    "folder " +
-                                                    QFileInfo(work.filePath(QStringLiteral("notes")))
-                                                        .canonicalFilePath() +
-                                                    ": it is not a folder\n")),
+        QVERIFY2(ran.err.contains(QFile::encodeName(
+                     "orvelle-wedding-planner: cannot use the data "
+                     "folder " +
+                     QFileInfo(work.filePath(QStringLiteral("notes"))).canonicalFilePath() +
+                     ": it is not a folder\n")),
                  ran.err.constData());
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("notes")});

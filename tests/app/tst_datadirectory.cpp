@@ -29,7 +29,7 @@ QByteArray Read(const QString& path) {
 mode_t ModeOf(const QString& path) {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
-                                                                     : mode_t(-1);
+                                                                    : mode_t(-1);
 }
 
 bool SetMode(const QString& path, mode_t mode) {
@@ -122,14 +122,17 @@ class TestDataDirectory : public QObject {
     // (which is not made), however it was named; its path is one for one
     // folder, and choosing nothing puts the default back.
     void aChosenFolderIsUsed_data() {
-        QTest::addColumn<QString>("given"); // "@" stands for the test's folder
+        QTest::addColumn<QString>("given");  // "@" stands for the test's folder
         QTest::addColumn<QString>("folder"); // where the tables must be
         QTest::addColumn<bool>("exists");
-        QTest::newRow("a new absolute folder") << "@/weddings/jones" << "weddings/jones" << false;
-        QTest::newRow("a relative folder") << "ours" << "ours" << false;
-        QTest::newRow("an existing folder, named untidily")
-            << "@/./kept//" << "kept" << true;
-        QTest::newRow("through a symbolic link") << "@/link" << "real" << true;
+        QTest::newRow("a new absolute folder") << "@/weddings/jones"
+                                               << "weddings/jones" << false;
+        QTest::newRow("a relative folder") << "ours"
+                                           << "ours" << false;
+        QTest::newRow("an existing folder, named untidily") << "@/./kept//"
+                                                            << "kept" << true;
+        QTest::newRow("through a symbolic link") << "@/link"
+                                                 << "real" << true;
     }
     void aChosenFolderIsUsed() {
         QFETCH(QString, given);

@@ -21,7 +21,7 @@ namespace {
 mode_t ModeOf(const QString& path) {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
-                                                                     : mode_t(-1);
+                                                                    : mode_t(-1);
 }
 
 // Every file in `dir` whose mode is not 0600, with its mode.
@@ -88,7 +88,8 @@ class TestPrivateData : public QObject {
         QVERIFY(MakeDataSet(1, 2));
         QTemporaryDir backup;
         QVERIFY(backup.isValid());
-        QVERIFY(QFile::setPermissions(backup.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+        QVERIFY(QFile::setPermissions(backup.path(), QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner |
                                                          QFileDevice::ExeOwner));
         // While the copies are made, the staged ones stand beside the old.
         QStringList open;
