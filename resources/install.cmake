@@ -7,6 +7,9 @@
 #   share/applications/org.orvelle.WeddingPlanner.desktop
 #   share/metainfo/org.orvelle.WeddingPlanner.metainfo.xml
 #   share/icons/hicolor/<size>/apps/org.orvelle.WeddingPlanner.(png|svg)
+#   share/man/man1/orvelle-wedding-planner.1.gz
+#   share/doc/orvelle-wedding-planner/   copyright, changelog.Debian.gz
+#                                    (both from packaging.cmake)
 #
 # The couple's own tables are never installed: the program keeps them in
 # $XDG_DATA_HOME/orvelle-wedding-planner.

@@ -13,6 +13,9 @@ PLANNER_PACKAGES=(
   cups cups-client cups-bsd printer-driver-cups-pdf
   # validating the desktop entry and the AppStream metainfo (install test)
   desktop-file-utils appstream
+  # the package check: the install test runs lintian on the Debian package
+  # (and skips that check, saying so, where lintian is missing)
+  lintian
 )
 
 planner_missing_packages() {

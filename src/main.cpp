@@ -1,5 +1,6 @@
 // Orvelle's Wedding Planner. The program works in its data directory
-// (app/DataDirectory.h), which holds its tables; it reads no arguments.
+// (app/DataDirectory.h), which holds its tables; its command line is
+// described in app/CommandLine.h and its manual page.
 #include "app/Application.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/CommandLine.h"
 #include "app/DataDirectory.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
 
 Application::Application(const QString& instanceKey, QObject* parent)
     : QObject(parent),
@@ -111,15 +114,50 @@ void Application::ScheduleTestClose() {
 }
 
 int RunPlanner(int argc, char** argv) {
+    // Before anything is written: the tables, journals, backups and CSV
+    // files are the owner's alone.
+    KeepNewFilesPrivate();
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine line = ParseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(UsageText()), stdout);
+        return Application::ExitNormal;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(VersionText()), stdout);
+        return Application::ExitNormal;
+    case CommandLine::Action::Wrong:
+        std::fprintf(stderr, "orvelle-wedding-planner: %s\n\n%s", qPrintable(line.error),
+                     qPrintable(UsageText()));
+        return Application::ExitCommandLine;
+    case CommandLine::Action::Run:
+        break;
+    }
+    // A relative folder is the one seen from where the planner was started.
+    ChooseDataDirectory(line.dataDir);
+
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral("org.orvelle.WeddingPlanner"));
     QApplication::setWindowIcon(AppIcon(QStringLiteral("AAMainIcon")));
-    // The tables live in the data directory; when it cannot be made the
-    // program works in the directory it was started in.
-    if (!EnterDataDirectory()) {
-        qWarning("Cannot use the data directory %s; working in %s",
-                 qPrintable(DataDirectoryPath()), qPrintable(QDir::currentPath()));
+    // The tables live in the data directory. The default one, when it
+    // cannot be made, leaves the program working in the directory it was
+    // started in; a folder given on the command line must be used or
+    // nothing.
+    QString reason;
+    if (!EnterDataDirectory(&reason)) {
+        if (!line.dataDir.isEmpty()) {
+            std::fprintf(stderr, "orvelle-wedding-planner: cannot use the data folder %s: %s\n",
+                         qPrintable(DataDirectoryPath()), qPrintable(reason));
+            return Application::ExitCommandLine;
+        }
+        qWarning("Cannot use the data directory %s (%s); working in %s",
+                 qPrintable(DataDirectoryPath()), qPrintable(reason),
+                 qPrintable(QDir::currentPath()));
     }
     MessageBox::install();
     int code = Application::ExitNormal;

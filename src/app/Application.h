@@ -24,6 +24,8 @@ class Application : public QObject {
     static constexpr int ExitNormal = 0;
     static constexpr int ExitAnotherInstance = 1;
     static constexpr int ExitNoSession = 2;
+    // A wrong command line, or a data folder given on it that cannot be used.
+    static constexpr int ExitCommandLine = 2;
 
     explicit Application(const QString& instanceKey = QString(), QObject* parent = nullptr);
     ~Application() override;
@@ -46,6 +48,7 @@ class Application : public QObject {
     QPointer<MainWindow> m_window;
 };
 
-// The program: a QApplication, the message boxes, then Application. Returns
-// the process's exit code.
+// The program: the command line (app/CommandLine.h), the data directory, a
+// QApplication, the message boxes, then Application. Returns the process's
+// exit code.
 int RunPlanner(int argc, char** argv);

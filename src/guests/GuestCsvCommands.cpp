@@ -126,7 +126,13 @@ void ExportGuestsCommand(QWidget* parent) {
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // A guest list is its owner's alone, even where it replaces a file that
+    // others could read: only the owner's access is kept.
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(file.permissions() & kOwnerOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         busy.done();
         ShowError(
             QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)),

@@ -104,7 +104,7 @@ bool WriteMarker(const QString& dir, const QString& marker, const QList<Entry>& 
     text += "end\n";
     const QString path = MarkerPath(dir, marker);
     const QString temp = path + QStringLiteral(".tmp");
-    const int fd = ::open(Native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(Native(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }
@@ -257,7 +257,7 @@ bool CreateStaged(const QString& staged) {
     RemovePath(staged);
     RemovePath(staged + QStringLiteral("-journal"));
     const int fd =
-        ::open(Native(staged).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::open(Native(staged).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }
@@ -309,7 +309,7 @@ qint64 CopyFile(const QString& source, const QString& destination) {
         return -errno;
     }
     const int out =
-        ::open(Native(destination).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::open(Native(destination).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) {
         const int error = errno;
         ::close(in);

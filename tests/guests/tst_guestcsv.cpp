@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 
@@ -396,6 +398,9 @@ class TestGuestCsv : public QObject {
         old.write("an older file, longer than the new one will be ................................."
                   "..............................................................................");
         old.close();
+        // The older file was readable by everyone; the guest list is not.
+        QVERIFY(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
         QList<GuestFileDialog> asked;
         SetGuestFileChooserForTests([&](GuestFileDialog kind) {
             asked << kind;
@@ -412,6 +417,18 @@ class TestGuestCsv : public QObject {
         QCOMPARE(written.readAll(), expected);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("Guests.csv")});
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner |
+                                                   QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                   QFileDevice::WriteUser;
+        QCOMPARE(QFile::permissions(path), ownerOnly);
+        // A new file, whatever the file-creation mask.
+        const mode_t mask = ::umask(0);
+        const QString fresh = out.filePath(QStringLiteral("New.csv"));
+        SetGuestFileChooserForTests([&](GuestFileDialog) { return fresh; });
+        ExportGuestsCommand(nullptr);
+        ::umask(mask);
+        QCOMPARE(QFile::permissions(fresh), ownerOnly);
+        QVERIFY(QFile::remove(fresh));
 
         // A folder that does not exist: the box, and nothing written.
         const QString missing = out.filePath(QStringLiteral("no such folder/Guests.csv"));

@@ -284,6 +284,15 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
         }
         return r;
     }
+    if (create) {
+        // A table file is its owner's alone, whatever the file-creation mask
+        // (SQLite makes it 0644 less the mask); its journals take its mode.
+        struct stat made;
+        const QByteArray native = QFile::encodeName(path);
+        if (::stat(native.constData(), &made) == 0 && (made.st_mode & 077) != 0) {
+            ::chmod(native.constData(), made.st_mode & 0700);
+        }
+    }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 1000);
     sqlite3_create_collation_v2(db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation, nullptr);

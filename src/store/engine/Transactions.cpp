@@ -172,7 +172,7 @@ Result WritePendingList(const QString& pending, const QStringList& paths) {
         text += QFile::encodeName(info.absolutePath() == dataDir ? info.fileName() : path) + '\n';
     }
     const int fd = ::open(QFile::encodeName(pending).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         return ErrnoResult(errno);
     }
