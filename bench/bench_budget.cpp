@@ -250,11 +250,7 @@ bool Measure(const QString& deliveredTable, int pairs, Timings& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    RuntimeDir runtime; // before the application
-    QApplication app(argc, argv);
+    GuiBenchmark bench(argc, argv);
     const int pairs = PairCount(argc, argv);
     const QString delivered =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/Budget.DB"));

@@ -207,11 +207,7 @@ bool Measure(int families, int pairs, Timings& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    RuntimeDir runtime;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
+    GuiBenchmark bench(argc, argv);
     const int pairs = PairCount(argc, argv);
     Timings small;
     Timings large;

@@ -244,13 +244,9 @@ bool Measure(int families, int pairs, Timings& t) {
         QPrinter printer(QPrinter::HighResolution);
         SetUpPdfPrinter(printer, basePdf);
         QPainter sizing(&printer);
-        sizing.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
-        const QFontMetrics fm = sizing.fontMetrics();
-        const int height = fm.height();
-        const int pdfLineHeight = height + (fm.leading() > 0 ? fm.leading() : height / 4);
-        const int lines = printer.pageRect(QPrinter::DevicePixel).toRect().height() / pdfLineHeight;
+        const ReportGrid grid = SetUpReportGrid(sizing, printer);
         sizing.end();
-        BaselineGuestList(printer, pdfLineHeight, fm.averageCharWidth(), lines);
+        BaselineGuestList(printer, grid.lineHeight, grid.charWidth, grid.pageLines);
     });
     t.pdfSizes = PdfSizes(pdf, basePdf);
     return t.pdf.ok();
@@ -259,11 +255,7 @@ bool Measure(int families, int pairs, Timings& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    RuntimeDir runtime;
-    QApplication app(argc, argv);
+    GuiBenchmark bench(argc, argv);
     const int pairs = PairCount(argc, argv);
     Timings small;
     Timings large;

@@ -155,11 +155,7 @@ Times Measure(int families, bool printerFirst) {
 } // namespace
 
 int main(int argc, char** argv) {
-    RuntimeDir runtime;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
+    GuiBenchmark bench(argc, argv);
     const int pairs = PairCount(argc, argv);
     const int sizes[] = {500, 2000};
     Measure(50, true); // fonts and printer set-up loaded once, outside the clocks

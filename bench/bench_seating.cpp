@@ -210,12 +210,11 @@ int OpenAssignments(std::int16_t table, std::int16_t seats) {
 
 void BaselineList(QPrinter& printer) {
     QPainter painter(&printer);
-    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
-    const QFontMetrics fm = painter.fontMetrics();
-    const int lineHeight = fm.height() + (fm.leading() > 0 ? fm.leading() : fm.height() / 4);
-    const int pageLines = printer.pageRect(QPrinter::DevicePixel).toRect().height() / lineHeight;
-    const int left = 8 * fm.averageCharWidth();
-    const int indent = left + 3 * fm.averageCharWidth();
+    const ReportGrid grid = SetUpReportGrid(painter, printer);
+    const int lineHeight = grid.lineHeight;
+    const int pageLines = grid.pageLines;
+    const int left = 8 * grid.charWidth;
+    const int indent = left + 3 * grid.charWidth;
     int line = 9999;
     int page = 0;
     int lastTable = -1;
@@ -232,7 +231,7 @@ void BaselineList(QPrinter& printer) {
             line = 6;
             painter.drawText(left, line * lineHeight,
                              QStringLiteral("Seating list as of ") + TodayText());
-            painter.drawText(left + 60 * fm.averageCharWidth(), line * lineHeight,
+            painter.drawText(left + 60 * grid.charWidth, line * lineHeight,
                              QStringLiteral("Page: %1").arg(page));
             ++line;
         }
@@ -318,11 +317,7 @@ bool Measure(int families, int tables, int pairs, bool everything, Timings& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    RuntimeDir runtime; // before the application
-    QApplication app(argc, argv);
+    GuiBenchmark bench(argc, argv);
     const int pairs = PairCount(argc, argv);
     Timings tiny;
     Timings small;

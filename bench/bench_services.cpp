@@ -123,14 +123,13 @@ double BaselineNameList(int& shown) {
 // The services list's text and positions from one query, drawn with QPainter.
 void BaselineServicesList(QPrinter& printer) {
     QPainter painter(&printer);
-    painter.setFont(QFont(QStringLiteral("Liberation Mono"), 12));
+    const ReportGrid grid = SetUpReportGrid(painter, printer);
     const QFontMetrics fm = painter.fontMetrics();
-    const int height = fm.height();
-    const int lineHeight = height + (fm.leading() > 0 ? fm.leading() : height / 4);
-    const int pageLines = printer.pageRect(QPrinter::DevicePixel).toRect().height() / lineHeight;
-    const int charWidth = fm.averageCharWidth();
+    const int lineHeight = grid.lineHeight;
+    const int pageLines = grid.pageLines;
+    const int charWidth = grid.charWidth;
     const int margin = 8 * charWidth;
-    const int right = printer.pageRect(QPrinter::DevicePixel).toRect().width() - margin;
+    const int right = grid.pageWidth - margin;
     int line = 9999;
     int page = 0;
     const auto rightText = [&](int x, int y, const QString& text) {
@@ -250,11 +249,7 @@ bool Measure(int vendors, int pairs, Timings& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    RuntimeDir runtime; // before the application
-    QApplication app(argc, argv);
+    GuiBenchmark bench(argc, argv);
     const int pairs = PairCount(argc, argv);
     Timings small;
     Timings large;

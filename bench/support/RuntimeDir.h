@@ -9,6 +9,7 @@
 //         QApplication app(argc, argv);
 #pragma once
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -36,4 +37,26 @@ class RuntimeDir {
 
   private:
     std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// What a benchmark of windows starts with: the offscreen platform unless
+// another one is asked for, its own runtime directory, the application.
+//
+//     int main(int argc, char** argv) {
+//         GuiBenchmark bench(argc, argv);
+class GuiBenchmark {
+  public:
+    GuiBenchmark(int& argc, char** argv) : m_platform(OffscreenUnlessSet()), m_app(argc, argv) {}
+
+  private:
+    static bool OffscreenUnlessSet() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        return true;
+    }
+
+    bool m_platform;
+    RuntimeDir m_runtime; // before the application
+    QApplication m_app;
 };
