@@ -94,6 +94,10 @@ class PreviewDevice : public RecordingDevice {
     QEventLoop* m_loop = nullptr;
 };
 
+// False when the device is a preview the user closed without printing: what
+// was drawn on it never reached the printer.
+bool WentToPrinter(const PrintDevice& device);
+
 // The preview window: one page at a time, with page navigation, the zoom
 // (fit page, fit width, 100 %), Print and Close.
 class PrintPreviewWindow : public QDialog {
