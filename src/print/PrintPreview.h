@@ -44,6 +44,7 @@ class PreviewDevice : public RecordingDevice {
     int PrintableHeight() const override { return m_printer->PrintableHeight(); }
 
     PrintDevice& printer() { return *m_printer; }
+    const PrintDevice& printer() const { return *m_printer; }
     // Pages finished so far in the current document.
     int finishedPages() const;
     // Whether the report has ended its document.

@@ -388,21 +388,22 @@ void TestInvitations::envelopes_data() {
         << InvitationKind::InsideEnvelope << 100 << 6.5 << 3.625
         << QStringList{"1:216,181-650,362:20/20:Mr and Mrs Adams",
                        "2:216,181-650,362:20/20:", "3:216,181-650,362:20/20:The Coles"};
-    // 9.5 x 4.125 inches at 300 dpi: X = 2850, Y = 1237.
+    // 9.5 x 4.125 inches at 300 dpi: X = 2850, Y = 1237; the areas end at
+    // the printable area's right edge, 8 inches across.
     QTest::newRow("outside, 300 dpi") << InvitationKind::OutsideEnvelope << 300 << 9.5 << 4.125
-                                      << QStringList{"1:75,75-2850,618:60/60:R. Orvelle|Box 5",
-                                                     "1:950,618-2850,1237:90/60:1 Elm Rd|Avon",
-                                                     "2:75,75-2850,618:60/60:R. Orvelle|Box 5",
-                                                     "2:950,618-2850,1237:90/60:2 Oak Ln|Bath",
-                                                     "3:75,75-2850,618:60/60:R. Orvelle|Box 5",
-                                                     "3:950,618-2850,1237:90/60:3 Ash Ct|Cork"};
+                                      << QStringList{"1:75,75-2400,618:60/60:R. Orvelle|Box 5",
+                                                     "1:950,618-2400,1237:90/60:1 Elm Rd|Avon",
+                                                     "2:75,75-2400,618:60/60:R. Orvelle|Box 5",
+                                                     "2:950,618-2400,1237:90/60:2 Oak Ln|Bath",
+                                                     "3:75,75-2400,618:60/60:R. Orvelle|Box 5",
+                                                     "3:950,618-2400,1237:90/60:3 Ash Ct|Cork"};
     QTest::newRow("outside, 600 dpi") << InvitationKind::OutsideEnvelope << 600 << 9.5 << 4.125
-                                      << QStringList{"1:150,150-5700,1237:120/120:R. Orvelle|Box 5",
-                                                     "1:1900,1237-5700,2475:180/120:1 Elm Rd|Avon",
-                                                     "2:150,150-5700,1237:120/120:R. Orvelle|Box 5",
-                                                     "2:1900,1237-5700,2475:180/120:2 Oak Ln|Bath",
-                                                     "3:150,150-5700,1237:120/120:R. Orvelle|Box 5",
-                                                     "3:1900,1237-5700,2475:180/120:3 Ash Ct|Cork"};
+                                      << QStringList{"1:150,150-4800,1237:120/120:R. Orvelle|Box 5",
+                                                     "1:1900,1237-4800,2475:180/120:1 Elm Rd|Avon",
+                                                     "2:150,150-4800,1237:120/120:R. Orvelle|Box 5",
+                                                     "2:1900,1237-4800,2475:180/120:2 Oak Ln|Bath",
+                                                     "3:150,150-4800,1237:120/120:R. Orvelle|Box 5",
+                                                     "3:1900,1237-4800,2475:180/120:3 Ash Ct|Cork"};
 }
 
 void TestInvitations::envelopes() {
