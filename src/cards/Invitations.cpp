@@ -31,29 +31,33 @@ using namespace dlg;
 
 constexpr int kSizeLimit = 5;
 
+// Every caption has the room of its text in the layout face, each edit the
+// room of five figures ("4.125"), and the unit follows each edit.
 const Control kControls[] = {
     {Labels, Kind::RadioButton, "Labels", 7, 8, 37, 12, Group, 0, nullptr, helpctx::InviteLabels},
-    // Both envelope buttons reach to the "Width:" labels, so that their texts
-    // fit beside them in the layout face.
-    {InsideEnvelope, Kind::RadioButton, "Inside Envelope", 7, 25, 71, 12, NoStyle, 0, nullptr,
+    {InsideEnvelope, Kind::RadioButton, "Inside Envelope", 7, 25, 80, 12, NoStyle, 0, nullptr,
      helpctx::InviteInsideEnvelope},
-    {OutsideEnvelope, Kind::RadioButton, "Outside Envelope", 7, 42, 71, 12, NoStyle, 0, nullptr,
+    {OutsideEnvelope, Kind::RadioButton, "Outside Envelope", 7, 42, 80, 12, NoStyle, 0, nullptr,
      helpctx::InviteOutsideEnvelope},
-    {NoId, Kind::Static, "Width:", 79, 27, 23, 8, Group},
-    {InsideWidth, Kind::Edit, "", 104, 25, 18, 12, NoStyle, kSizeLimit, nullptr,
+    {NoId, Kind::Static, "Width:", 91, 27, 28, 8, Group},
+    {InsideWidth, Kind::Edit, "", 120, 25, 32, 12, NoStyle, kSizeLimit, nullptr,
      helpctx::InviteInsideWidth},
-    {NoId, Kind::Static, "Height:", 127, 27, 24, 8},
-    {InsideHeight, Kind::Edit, "", 154, 25, 18, 12, NoStyle, kSizeLimit, nullptr,
+    {NoId, Kind::Static, "in", 154, 27, 10, 8},
+    {NoId, Kind::Static, "Height:", 168, 27, 30, 8},
+    {InsideHeight, Kind::Edit, "", 199, 25, 32, 12, NoStyle, kSizeLimit, nullptr,
      helpctx::InviteInsideHeight},
-    {NoId, Kind::Static, "Width:", 79, 45, 23, 8},
-    {OutsideWidth, Kind::Edit, "", 104, 43, 18, 12, NoStyle, kSizeLimit, nullptr,
+    {NoId, Kind::Static, "in", 233, 27, 10, 8},
+    {NoId, Kind::Static, "Width:", 91, 45, 28, 8},
+    {OutsideWidth, Kind::Edit, "", 120, 43, 32, 12, NoStyle, kSizeLimit, nullptr,
      helpctx::InviteOutsideWidth},
-    {NoId, Kind::Static, "Height:", 127, 45, 24, 8},
-    {OutsideHeight, Kind::Edit, "", 154, 43, 18, 12, NoStyle, kSizeLimit, nullptr,
+    {NoId, Kind::Static, "in", 154, 45, 10, 8},
+    {NoId, Kind::Static, "Height:", 168, 45, 30, 8},
+    {OutsideHeight, Kind::Edit, "", 199, 43, 32, 12, NoStyle, kSizeLimit, nullptr,
      helpctx::InviteOutsideHeight},
-    {IdOk, Kind::DefPushButton, "&OK", 21, 65, 35, 14},
-    {IdCancel, Kind::PushButton, "&Cancel", 72, 65, 35, 14},
-    {Help, Kind::PushButton, "&Help", 123, 65, 35, 14},
+    {NoId, Kind::Static, "in", 233, 45, 10, 8},
+    {IdOk, Kind::DefPushButton, "&OK", 42, 65, 40, 14},
+    {IdCancel, Kind::PushButton, "&Cancel", 106, 65, 40, 14},
+    {Help, Kind::PushButton, "&Help", 170, 65, 40, 14},
 };
 
 // A length of `inches` in device units at `dpi`, the fraction dropped; kept
@@ -324,7 +328,7 @@ QString WeddingText(engine::FieldNumber field) {
 namespace tmpl {
 const dlg::Template& PrintInvite() {
     static const dlg::Template tmpl{
-        "PrintInvite",   "Print invitation addresses", 179, 86, kControls,
+        "PrintInvite",   "Print invitation addresses", 250, 86, kControls,
         dlg::LayoutFace, dlg::LayoutPointSize};
     return tmpl;
 }

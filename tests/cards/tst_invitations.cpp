@@ -22,8 +22,12 @@
 
 #include "CardsFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -99,6 +103,7 @@ class TestInvitations : public QObject {
     void cleanup();
 
     void dialogOpensOnLabels();
+    void dialogTextsReadable();
     void dialogKinds_data();
     void dialogKinds();
     void envelopeWithoutSizeRefused_data();
@@ -175,6 +180,77 @@ void TestInvitations::dialogOpensOnLabels() {
     QCOMPARE(edits, QStringList(4, QString()));
     QCOMPARE(afterInside, inside);
     QCOMPARE(afterOutside, outside);
+}
+
+// Every caption has the room of its text and stands clear of the control
+// after it, no control lies over another, five typed figures show whole, and
+// the unit is named beside each edit.
+void TestInvitations::dialogTextsReadable() {
+    QStringList problems;
+    int units = 0;
+    WhenUp("PrintInvite", [&](TemplateDialog* d) {
+        for (int id = InsideWidth; id <= OutsideHeight; ++id) {
+            Retype(d, id, "4.125");
+        }
+        QList<QWidget*> widgets;
+        for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible()) {
+                widgets << w;
+            }
+        }
+        for (QWidget* w : widgets) {
+            const QFontMetrics metrics(w->font());
+            // Where the control's text ends, for captions.
+            int textEnd = -1;
+            const QString text = w->property("text").toString();
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                units += text == "in" ? 1 : 0;
+                textEnd =
+                    label->x() + label->contentsRect().left() + metrics.horizontalAdvance(text);
+                if (textEnd > label->geometry().right() + 1) {
+                    problems << "label " + text + " is cut";
+                }
+            } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+                const QStyle* style = radio->style();
+                textEnd = radio->x() +
+                          style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio) +
+                          metrics.horizontalAdvance(text);
+                if (textEnd > radio->geometry().right() + 1) {
+                    problems << "radio button " + text + " is cut";
+                }
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                if (metrics.horizontalAdvance(QString(text).remove('&')) + 6 > button->width()) {
+                    problems << "button " + text + " is cut";
+                }
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                // The text, the edit's inner margins and its frame.
+                const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                if (metrics.horizontalAdvance(edit->text()) + 2 * 2 + 2 * frame > edit->width()) {
+                    problems << "an edit shows only part of " + edit->text();
+                }
+            }
+            for (QWidget* other : widgets) {
+                if (other == w) {
+                    continue;
+                }
+                const QRect a = w->geometry();
+                const QRect b = other->geometry();
+                if (w < other && a.intersects(b)) {
+                    problems << text + " lies over " + other->property("text").toString();
+                }
+                // A caption keeps a few pixels from what follows on its row.
+                const bool sameRow = a.top() <= b.bottom() && b.top() <= a.bottom();
+                if (textEnd >= 0 && sameRow && b.left() > a.left() && textEnd + 4 > b.left()) {
+                    problems << text + " runs into the control after it";
+                }
+            }
+        }
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!ChooseInvitationLayout(nullptr).confirmed);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(", ")));
+    QCOMPARE(units, 4);
 }
 
 void TestInvitations::dialogKinds_data() {
