@@ -482,7 +482,10 @@ QString NotFittedText(const InvitationsResult& result, InvitationKind kind) {
 QPageLayout EnvelopePageLayout(const PrinterSetup& chosen, double width, double height) {
     // Named by its short side first, as paper sizes are; turned so that the
     // page runs the envelope's way.
-    const QPageSize size(QSizeF(std::min(width, height), std::max(width, height)), QPageSize::Inch,
+    // In whole points (sizes in inches would be rounded to hundredths:
+    // 4.125 in to 4.12).
+    const QPageSize size(QSize(static_cast<int>(std::lround(std::min(width, height) * 72)),
+                               static_cast<int>(std::lround(std::max(width, height) * 72))),
                          QStringLiteral("Envelope"));
     const QMarginsF margins = chosen.IsPdf() || !chosen.pageLayout.isValid()
                                   ? QMarginsF()
