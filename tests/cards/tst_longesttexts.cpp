@@ -313,6 +313,13 @@ void TestLongestTexts::init() {
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
     QVERIFY(longest::Write());
+    // The texts are as long as their fields.
+    const longest::Family& widest = longest::Families().first();
+    QCOMPARE(widest.name.size(), longest::Width(guest::Schema, guest::FamilyName));
+    QCOMPARE(widest.address.size(), longest::Width(guest::Schema, guest::Address));
+    QCOMPARE(widest.inside.size(), longest::Width(guest::Schema, guest::Inside));
+    QCOMPARE(widest.members.first().size(), longest::Width(names::Schema, names::Name));
+    QCOMPARE(longest::ReturnAddress().size(), longest::Width(wedd::Schema, wedd::Address));
     SetProgramDirectoryForTests(ProgramDir());
     m_font = StartingReportFont();
 }

@@ -4,6 +4,7 @@
 #include "store/Engine.h"
 #include "store/Records.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -34,7 +35,7 @@ QString FullWidthLines(const QStringList& lines, int width) {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         head += lines[i] + QStringLiteral("\r\n");
     }
-    return head + FullWidth(lines.last(), width - int(head.size()));
+    return head + FullWidth(lines.last(), std::max(0, width - int(head.size())));
 }
 
 namespace {
@@ -129,8 +130,8 @@ QVector<Family> Families() {
 
 QString ReturnAddress() {
     return FullWidthLines({QStringLiteral("Wilhelmina Núñez-Gómez and Bartholomew Montgomery"),
-                           QStringLiteral("1234 Wellington Boulevard, Apartment 56"),
-                           QStringLiteral("Springfield, Massachusetts"), QStringLiteral("USA")},
+                           QStringLiteral("1234 Wellington Boulevard, Apt 56"),
+                           QStringLiteral("Springfield, Massachusetts 01101-2345")},
                           Width(wedd::Schema, wedd::Address));
 }
 

@@ -41,7 +41,7 @@ struct Family {
 // The families, in the order of their IDs.
 QVector<Family> Families();
 
-// The wedding record's return address (full width, four lines) and initial.
+// The wedding record's return address (full width, three lines) and initial.
 QString ReturnAddress();
 QString Initial();
 
