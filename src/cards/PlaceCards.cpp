@@ -196,6 +196,44 @@ bool NameOf(const TableRecord& table, std::initializer_list<std::int16_t> key,
     return true;
 }
 
+// Whether the table number names a table: the floor plan has it or
+// somebody is seated at it. Seat rows and tables hold short table numbers;
+// a number beyond them names none. A number that names none is shown in a
+// box; false then and on a failure (shown by the engine's box).
+bool TableNamed(const TableRecord& seats, int table) {
+    const bool possible = table >= std::numeric_limits<std::int16_t>::min() &&
+                          table <= std::numeric_limits<std::int16_t>::max();
+    bool known = false;
+    if (possible) {
+        TableRecord plan;
+        bool exists = false;
+        if (!plan.openExisting(tables::Schema, exists)) {
+            return false;
+        }
+        if (exists && !FindKey(plan, {static_cast<std::int16_t>(table)}, known)) {
+            return false;
+        }
+        if (!known) {
+            if (EngineFailed(engine::ClearRecord(seats.record())) ||
+                EngineFailed(engine::PutShort(seats.record(), seat::TableID,
+                                              static_cast<std::int16_t>(table)))) {
+                return false;
+            }
+            const engine::Result found = engine::SearchField(seats.table(), seats.record(),
+                                                             seat::TableID, engine::SearchFirst);
+            if (!SearchEnded(found) && EngineFailed(found)) {
+                return false;
+            }
+            known = found == engine::Ok;
+        }
+    }
+    if (!known) {
+        notify::Show(QStringLiteral("There is no table %1.").arg(table), QStringLiteral("Tables"),
+                     notify::Icon::Exclamation);
+    }
+    return known;
+}
+
 } // namespace
 
 CardAnchors PlaceCardAnchors(int width, int height, int k) {
@@ -227,38 +265,7 @@ PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& rep
         !OpenRequired(members, names::Schema, "There are no guests to print", "Guests")) {
         return result;
     }
-    // Seat rows and tables hold short table numbers; a number beyond them
-    // names no table. A number is a table's when the floor plan has it or
-    // somebody is seated at it.
-    const bool possible = table >= std::numeric_limits<std::int16_t>::min() &&
-                          table <= std::numeric_limits<std::int16_t>::max();
-    bool known = false;
-    if (possible) {
-        TableRecord plan;
-        bool exists = false;
-        if (!plan.openExisting(tables::Schema, exists)) {
-            return result;
-        }
-        if (exists && !FindKey(plan, {static_cast<std::int16_t>(table)}, known)) {
-            return result;
-        }
-        if (!known) {
-            if (EngineFailed(engine::ClearRecord(seats.record())) ||
-                EngineFailed(engine::PutShort(seats.record(), seat::TableID,
-                                              static_cast<std::int16_t>(table)))) {
-                return result;
-            }
-            const engine::Result found = engine::SearchField(seats.table(), seats.record(),
-                                                             seat::TableID, engine::SearchFirst);
-            if (!SearchEnded(found) && EngineFailed(found)) {
-                return result;
-            }
-            known = found == engine::Ok;
-        }
-    }
-    if (!known) {
-        notify::Show(QStringLiteral("There is no table %1.").arg(table), QStringLiteral("Tables"),
-                     notify::Icon::Exclamation);
+    if (!TableNamed(seats, table)) {
         return result;
     }
     BmpPicture picture;
@@ -323,6 +330,18 @@ void PrintPlaceCardsCommand(QWidget* parent) {
     const PlaceCardChoice choice = ChoosePlaceCardGraphic(parent);
     if (!choice.confirmed || choice.graphic.isEmpty()) {
         return;
+    }
+    // A table number that names no table is told before the font and the
+    // printer are asked for.
+    {
+        TableRecord seats;
+        bool exists = false;
+        if (!seats.openExisting(seat::Schema, exists)) {
+            return;
+        }
+        if (exists && !TableNamed(seats, choice.table)) {
+            return;
+        }
     }
     // "None" is the choice of a card without a picture.
     const QString path =

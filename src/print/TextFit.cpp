@@ -86,12 +86,12 @@ std::optional<QStringList> TwoLines(const PrintDevice& device, const FontDescrip
 } // namespace
 
 QVector<FontDescription> PointSteps(const FontDescription& start, int dpi, int floorPoints) {
-    QVector<FontDescription> fonts{start};
+    QVector<FontDescription> fonts;
     const int startHeight = std::abs(start.height);
     const long floorHeight = std::lround(floorPoints * dpi / 72.0);
-    for (int step = 1;; ++step) {
+    for (int step = 0;; ++step) {
         const long height = std::lround(startHeight - step * dpi / 72.0);
-        if (height < floorHeight || height < 1) {
+        if (step > 0 && (height < floorHeight || height < 1)) {
             break;
         }
         FontDescription font = start;
@@ -100,6 +100,12 @@ QVector<FontDescription> PointSteps(const FontDescription& start, int dpi, int f
             font.width = static_cast<int>(std::lround(double(start.width) * height / startHeight));
         }
         fonts.append(font);
+        // Letters drawn wider than the face's own are first given their own
+        // proportions at the same height, before they are made smaller.
+        if (start.width != 0) {
+            font.width = 0;
+            fonts.append(font);
+        }
     }
     return fonts;
 }

@@ -26,7 +26,9 @@ inline const QString kCutMark = QStringLiteral("\u2026");
 
 // `start`, then the same font one point smaller at a time (its character
 // height, and its width when it has one, in proportion) while the height
-// stays at least `floorPoints` at `dpi` dots per inch.
+// stays at least `floorPoints` at `dpi` dots per inch. A font with a width of
+// its own is followed at each height by the face's own proportions (width
+// 0), so that stretched letters are narrowed before they are made smaller.
 QVector<FontDescription> PointSteps(const FontDescription& start, int dpi, int floorPoints);
 
 // How far apart the lines of a block are.

@@ -491,8 +491,11 @@ void TestInvitations::longTextsFitTheirAreas_data() {
             << "cut";
         QTest::newRow("inside envelope, names of nine" + at)
             << InvitationKind::InsideEnvelope << dpi << "1 Elm Rd" << nine << "fits";
-        QTest::newRow("inside envelope, one word too long for it" + at)
-            << InvitationKind::InsideEnvelope << dpi << "1 Elm Rd" << longLine << "cut";
+        // Narrowed to the face's own proportions, then smaller.
+        QTest::newRow("inside envelope, one long word" + at)
+            << InvitationKind::InsideEnvelope << dpi << "1 Elm Rd" << longLine << "smaller";
+        QTest::newRow("inside envelope, twenty-six lines" + at)
+            << InvitationKind::InsideEnvelope << dpi << "1 Elm Rd" << manyLines << "cut";
         QTest::newRow("outside envelope, twenty-six lines" + at)
             << InvitationKind::OutsideEnvelope << dpi << manyLines << "Al"
             << "cut";
@@ -825,12 +828,9 @@ void TestInvitations::outsideEnvelopePage() {
         QCOMPARE(page, chosen.pageLayout);
     }
     QCOMPARE(recording->Count(DeviceCall::StartPage), 2);
-    // The family whose address had to be made smaller (on the narrower
-    // envelope of the Letter page: cut) is named afterwards.
-    QCOMPARE(boxes, QStringList{pdf ? "Print invitation addresses: The texts of these families "
-                                      "were printed smaller to fit their envelopes:\nBaker (#2)"
-                                    : "Print invitation addresses: The texts of these families "
-                                      "did not fit their envelopes and were cut:\nBaker (#2)"});
+    // The family whose address had to be made smaller is named afterwards.
+    QCOMPARE(boxes, QStringList{"Print invitation addresses: The texts of these families were "
+                                "printed smaller to fit their envelopes:\nBaker (#2)"});
     // Every line of the addresses is on the envelope and the page.
     const int right = pdf ? 2850 : 8 * 300;
     for (const DeviceCall& call : recording->CallsOf(DeviceCall::DrawText)) {

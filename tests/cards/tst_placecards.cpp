@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
@@ -96,6 +97,7 @@ class TestPlaceCards : public QObject {
     void command_data();
     void command();
     void commandNamesTheNamesThatDidNotFit();
+    void commandTellsOfNoSuchTableFirst();
 
   private:
     QString WriteBmp(const QString& name, const QByteArray& bytes);
@@ -611,6 +613,29 @@ void TestPlaceCards::commandNamesTheNamesThatDidNotFit() {
              QStringList{"Place Cards: These names were printed smaller or on two lines "
                          "to fit their cards:\nBartholomew-Augustin Montgomery-Featherst"});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Information);
+}
+
+void TestPlaceCards::commandTellsOfNoSuchTableFirst() {
+    SetProgramDirectoryForTests(ProgramDir());
+    SetPlaceCardChoiceForTests(QString(), 0);
+    QVERIFY(AddTable(3));
+    QVERIFY(AddFamily(1, "Baker", {"Ann"}));
+    QVERIFY(Seat(1, 1, 3));
+    WhenUp("PlaceCardGraphic", [](TemplateDialog* d) {
+        Click(d, 101);
+        auto* box = d->control<QComboBox>(tmpl::placecard::Table);
+        box->setFocus();
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("99999"));
+        Click(d, dlg::IdOk);
+    });
+    DialogScript dialogs;
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    PrintPlaceCardsCommand(nullptr);
+    QCOMPARE(Boxes(), QStringList{"Tables: There is no table 99999."});
+    // Neither the font nor the printer is asked for.
+    QVERIFY(dialogs.fontRequests().isEmpty());
+    QVERIFY(dialogs.printRequests().isEmpty());
 }
 
 QTEST_MAIN(TestPlaceCards)
