@@ -114,7 +114,10 @@ std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner) {
 
 bool PrinterTakesPaper(const PrinterSetup& setup, const QPageSize& size) {
     if (setup.IsPdf()) {
-        return true;
+        // The largest page a PDF file holds is 200 inches (14400 points)
+        // each way.
+        const QSizeF points = size.size(QPageSize::Point);
+        return points.width() <= 14400 && points.height() <= 14400;
     }
     const QString name =
         setup.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : setup.printerName;

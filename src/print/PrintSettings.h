@@ -71,8 +71,8 @@ std::optional<PrinterChoice> ChoosePrinter(QWidget* owner);
 std::unique_ptr<PrintDevice> OpenPrinter(const PrinterChoice& choice, QWidget* owner);
 
 // Whether the printer of the set-up takes paper of that size: a PDF file
-// takes any size; a printer queue one of its own sizes, or one within its
-// limits when it takes custom sizes.
+// any size up to 200 inches each way; a printer queue one of its own sizes,
+// or one within its limits when it takes custom sizes.
 bool PrinterTakesPaper(const PrinterSetup& setup, const QPageSize& size);
 
 // Tests: the devices GetPrinterDC makes for a chosen printer (for example a

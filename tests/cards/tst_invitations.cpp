@@ -752,12 +752,17 @@ void TestInvitations::command() {
 
 void TestInvitations::outsideEnvelopePage_data() {
     QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("width");
     QTest::addColumn<int>("answer"); // to the question; 0: no question
     QTest::addColumn<bool>("printed");
-    QTest::newRow("a PDF file takes the envelope's size") << true << 0 << true;
+    QTest::newRow("a PDF file takes the envelope's size") << true << "9.5" << 0 << true;
     QTest::newRow("a printer that cannot, printed anyway")
-        << false << int(notify::AnswerYes) << true;
-    QTest::newRow("a printer that cannot, not printed") << false << int(notify::AnswerNo) << false;
+        << false << "9.5" << int(notify::AnswerYes) << true;
+    QTest::newRow("a printer that cannot, not printed")
+        << false << "9.5" << int(notify::AnswerNo) << false;
+    // Wider than the largest page of a PDF file (200 inches).
+    QTest::newRow("a PDF file, an envelope wider than a PDF page")
+        << true << "250" << int(notify::AnswerNo) << false;
 }
 
 // An outside envelope prints on a page of the envelope's size, landscape;
@@ -765,6 +770,7 @@ void TestInvitations::outsideEnvelopePage_data() {
 // a question.
 void TestInvitations::outsideEnvelopePage() {
     QFETCH(bool, pdf);
+    QFETCH(QString, width);
     QFETCH(int, answer);
     QFETCH(bool, printed);
     SetWedding("R. Orvelle", "O");
@@ -792,7 +798,7 @@ void TestInvitations::outsideEnvelopePage() {
     dialogs.answerPrint(PrintDialogAnswer::Choose(chosen));
     WhenUp("PrintInvite", [&](TemplateDialog* d) {
         Click(d, OutsideEnvelope);
-        Retype(d, OutsideWidth, "9.5");
+        Retype(d, OutsideWidth, width);
         Retype(d, OutsideHeight, "4.125");
         Click(d, dlg::IdOk);
     });
@@ -808,7 +814,9 @@ void TestInvitations::outsideEnvelopePage() {
         QVERIFY(!boxes.isEmpty());
         QCOMPARE(boxes.takeFirst(),
                  QString("Print invitation addresses: The printer chosen cannot take paper of "
-                         "the envelope's size (9.5 \u00D7 4.125 in). Printed on its own paper "
+                         "the envelope's size (" +
+                         width +
+                         " \u00D7 4.125 in). Printed on its own paper "
                          "(8.5 \u00D7 11 in), parts of the envelopes may be cut off.\n"
                          "Print anyway?"));
     }
