@@ -314,7 +314,7 @@ void TestLongestTexts::init() {
     OpenWeddingRecord();
     QVERIFY(longest::Write());
     // The texts are as long as their fields.
-    const longest::Family& widest = longest::Families().first();
+    const longest::Family widest = longest::Families().first();
     QCOMPARE(widest.name.size(), longest::Width(guest::Schema, guest::FamilyName));
     QCOMPARE(widest.address.size(), longest::Width(guest::Schema, guest::Address));
     QCOMPARE(widest.inside.size(), longest::Width(guest::Schema, guest::Inside));
