@@ -3,8 +3,14 @@
 // envelope (one to a page), printed on its inside or its outside.
 #pragma once
 
+#include "device/PainterDevice.h"
 #include "device/PrintDevice.h"
+#include "print/TextFit.h"
 #include "toolkit/TemplateDialog.h"
+
+#include <QPageLayout>
+#include <QPoint>
+#include <QStringList>
 
 class QWidget;
 
@@ -65,11 +71,34 @@ struct LabelAreas {
 };
 LabelAreas LabelStripAreas(int dpiX, int dpiY, int strip);
 
-// Prints every family's label strip or envelope in the report font, the
-// return address and initial taken from the wedding record.
-void PrintInvitationAddresses(PrintDevice& device, const FontDescription& reportFont,
-                              InvitationKind kind, double width, double height);
+// What a print of invitation addresses came to.
+struct InvitationsResult {
+    bool printed = false; // the document was ended
+    QStringList smaller;  // families whose texts were printed smaller, e.g. "Baker (#12)"
+    QStringList cut;      // families whose texts were cut
+    FittedText::Outcome returnAddress = FittedText::Fits; // the return address and initial
+};
 
-// The print command: the report font, the layout dialog, the printer, the
-// addresses.
+// Prints every family's label strip or envelope in the report font, the
+// return address and initial taken from the wedding record. Each text is
+// fitted into its area within the printable area: smaller a point at a time
+// down to the label sheets' floor, then cut (the inside text wraps at spaces
+// first). An envelope's top-left corner is at envelopeCorner (device units
+// from the printable area's corner).
+InvitationsResult PrintInvitationAddresses(PrintDevice& device, const FontDescription& reportFont,
+                                           InvitationKind kind, double width, double height,
+                                           QPoint envelopeCorner = QPoint());
+
+// The text of the box shown after printing when some texts did not fit at
+// their own size; empty when all did.
+QString NotFittedText(const InvitationsResult& result, InvitationKind kind);
+
+// The page an outside envelope prints on: the envelope's size, landscape when
+// it is wider than high, with the chosen printer's margins (none for a PDF).
+QPageLayout EnvelopePageLayout(const PrinterSetup& chosen, double width, double height);
+
+// The print command: the report font, the layout dialog, the printer (an
+// outside envelope on a page of its own size, after a question when the
+// printer cannot take it), the addresses, and afterwards the box naming the
+// families whose texts did not fit.
 void PrintLabelsCommand(QWidget* parent);

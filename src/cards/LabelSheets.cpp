@@ -259,56 +259,25 @@ int LinePitch(const TextMetrics& metrics) {
     return std::max(metrics.height + metrics.externalLeading, 1);
 }
 
-int TextWidth(PrintDevice& device, const QString& text) {
-    return device.GetTextExtent(text).width();
-}
-
-// The longest start of the line that fits `width` with the mark after it.
-QString CutToWidth(PrintDevice& device, const QString& line, int width) {
-    QString kept = line;
-    while (!kept.isEmpty() && TextWidth(device, kept + kCutMark) > width) {
-        kept = LeftWhole(kept, kept.size() - 1); // never half a character
-    }
-    return kept + kCutMark;
-}
-
 } // namespace
 
 FittedLabel FitAddress(PrintDevice& device, const FontDescription& face, const PrintRect& label,
                        const QString& address) {
     const PrintRect area = LabelTextArea(label, device.DpiX(), device.DpiY());
-    const QStringList lines = AddressLines(address);
-    FittedLabel fitted;
+    QVector<FontDescription> fonts;
     for (int points = kStartPoints; points >= kFloorPoints; --points) {
-        fitted.points = points;
-        fitted.font = FontAt(face, points, device.DpiY());
-        const PrintDevice::FontScope scope(device, fitted.font);
-        const int pitch = LinePitch(device.GetTextMetrics());
-        bool fits = lines.size() * pitch <= area.height();
-        for (const QString& line : lines) {
-            fits = fits && TextWidth(device, line) <= area.width();
-        }
-        if (fits) {
-            fitted.outcome = points == kStartPoints ? FittedLabel::Fits : FittedLabel::Smaller;
-            fitted.lines = lines;
-            return fitted;
-        }
+        fonts.append(FontAt(face, points, device.DpiY()));
     }
-    // At the floor: as many lines as the label holds, each cut to its width.
-    fitted.outcome = FittedLabel::Cut;
-    const PrintDevice::FontScope scope(device, fitted.font);
-    const int pitch = LinePitch(device.GetTextMetrics());
-    const qsizetype room = std::max<qsizetype>(area.height() / pitch, 0);
-    const qsizetype kept = std::min(room, lines.size());
-    for (qsizetype i = 0; i < kept; ++i) {
-        const bool lastOfMore = i == kept - 1 && kept < lines.size();
-        const QString& line = lines[i];
-        if (lastOfMore || TextWidth(device, line) > area.width()) {
-            fitted.lines.append(CutToWidth(device, line, area.width()));
-        } else {
-            fitted.lines.append(line);
-        }
-    }
+    const FittedText text =
+        FitText(device, fonts, AddressLines(address), TextRoom{area.width(), area.height()},
+                LinePitch::Leading, Wrap::None);
+    FittedLabel fitted;
+    fitted.outcome = text.outcome == FittedText::Fits      ? FittedLabel::Fits
+                     : text.outcome == FittedText::Smaller ? FittedLabel::Smaller
+                                                           : FittedLabel::Cut;
+    fitted.points = kStartPoints - text.step;
+    fitted.lines = text.lines;
+    fitted.font = text.font;
     return fitted;
 }
 
@@ -393,20 +362,8 @@ bool PrintLabelOutlines(PrintDevice& device, const LabelSheet& sheet,
 }
 
 QString NotFittedText(const LabelPrintResult& result) {
-    if (result.smaller.isEmpty() && result.cut.isEmpty()) {
-        return QString();
-    }
-    QString text;
-    if (!result.cut.isEmpty()) {
-        text += QStringLiteral("These addresses did not fit their labels and were cut:\n") +
-                result.cut.join(QLatin1Char('\n'));
-    }
-    if (!result.smaller.isEmpty()) {
-        if (!text.isEmpty()) {
-            text += QStringLiteral("\n\n");
-        }
-        text += QStringLiteral("These addresses were printed smaller to fit their labels:\n") +
-                result.smaller.join(QLatin1Char('\n'));
-    }
-    return text;
+    return NotFittedReport(
+        QStringLiteral("These addresses did not fit their labels and were cut:"), result.cut,
+        QStringLiteral("These addresses were printed smaller to fit their labels:"),
+        result.smaller);
 }

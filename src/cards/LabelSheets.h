@@ -24,6 +24,7 @@
 #pragma once
 
 #include "device/PrintDevice.h"
+#include "print/TextFit.h"
 
 #include <QPoint>
 #include <QSizeF>
@@ -87,7 +88,6 @@ std::optional<QSizeF> PaperInchesOf(const PrintDevice& device);
 
 inline constexpr int kStartPoints = 12;
 inline constexpr int kFloorPoints = 6;
-inline const QString kCutMark = QStringLiteral("\u2026");
 
 // Families whose labels are printed.
 enum class FamilyFilter { All, Ceremony, Reception, Announcement };

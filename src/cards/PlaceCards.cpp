@@ -3,8 +3,10 @@
 #include "cards/BmpFile.h"
 #include "cards/PlaceCardGraphicDialog.h"
 #include "cards/PlaceCardPictures.h"
+#include "print/PrintPreview.h"
 #include "print/PrintSettings.h"
 #include "print/ReportFont.h"
+#include "print/TextFit.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "store/Records.h"
@@ -13,6 +15,8 @@
 #include "toolkit/Busy.h"
 
 #include <QDir>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -42,11 +46,45 @@ bool OpenRequired(TableRecord& table, const schema::Table& schema, const char* t
     return true;
 }
 
+// Space kept free inside a card's edges and between its picture and the
+// name, in inches.
+constexpr double kCardMarginInches = 0.125;
+// The height the picture is printed at, in inches, whatever the printer's
+// resolution.
+constexpr double kPictureInches = 1.0;
+// The smallest a name is printed at to fit its card (the character height in
+// points); half the card's own size, still read across a table.
+constexpr int kNameFloorPoints = 12;
+
+int Inches(double inches, int dpi) {
+    return static_cast<int>(std::lround(inches * dpi));
+}
+
+// The picture at kPictureInches high on the device, its proportions kept,
+// and never wider than the left half of a card or taller than twice its
+// distance from the card's top.
+QImage CardPicture(const QImage& picture, const PrintDevice& device, int maxWidth, int maxHeight) {
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
+        return QImage();
+    }
+    // Physical size first (inches), then device units across and down.
+    double height = kPictureInches;
+    double width = height * picture.width() / picture.height();
+    const double widthLimit = double(maxWidth) / std::max(device.DpiX(), 1);
+    const double heightLimit = double(maxHeight) / std::max(device.DpiY(), 1);
+    const double shrink = std::min({1.0, widthLimit / width, heightLimit / height});
+    width *= shrink;
+    height *= shrink;
+    const int w = std::max(1, Inches(width, device.DpiX()));
+    const int h = std::max(1, Inches(height, device.DpiY()));
+    return picture.convertToFormat(QImage::Format_ARGB32)
+        .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 class CardJob {
   public:
     CardJob(PrintDevice& device, const FontDescription& reportFont, const QImage& picture)
-        : m_device(device), m_picture(picture), m_width(device.PrintableWidth()),
-          m_height(device.PrintableHeight()) {
+        : m_device(device), m_width(device.PrintableWidth()), m_height(device.PrintableHeight()) {
         m_nameFont = reportFont;
         m_nameFont.height = device.DpiX() / 3;
         m_nameFont.width = 0;
@@ -55,10 +93,16 @@ class CardJob {
         m_tableFont.height = device.DpiX() / 6;
         m_tableFont.width = 0;
         m_tableFont.escapement = m_tableFont.orientation = EscapementUp;
+        m_nameFonts = PointSteps(m_nameFont, device.DpiX(), kNameFloorPoints);
+        // Centred on its anchor, the picture may take the card's left half
+        // across and twice the anchor's distance from the card's top down.
+        const CardAnchors at = PlaceCardAnchors(m_width, m_height, 0);
+        m_picture = CardPicture(picture, device, 2 * at.picture.x(), 2 * at.picture.y());
     }
 
-    // Prints the card; false when the printer refused a new page.
-    bool card(const QString& name, int table);
+    // Prints the card; false when the printer refused a new page. `fitted`
+    // tells how the name was made to fit.
+    bool card(const QString& name, int table, FittedText::Outcome& fitted);
 
   private:
     PrintDevice& m_device;
@@ -67,10 +111,11 @@ class CardJob {
     int m_height;
     FontDescription m_nameFont;
     FontDescription m_tableFont;
+    QVector<FontDescription> m_nameFonts;
     int m_count = kNoPageYet;
 };
 
-bool CardJob::card(const QString& name, int table) {
+bool CardJob::card(const QString& name, int table, FittedText::Outcome& fitted) {
     if (m_count >= kCardsPerPage) {
         if (m_device.InPage() && !EndPageOrWarn(m_device)) {
             return false;
@@ -80,19 +125,45 @@ bool CardJob::card(const QString& name, int table) {
         }
         m_count = 0;
     }
-    const CardAnchors at = PlaceCardAnchors(m_width, m_height, m_count % kCardsPerPage);
+    const int k = m_count % kCardsPerPage;
+    const CardAnchors at = PlaceCardAnchors(m_width, m_height, k);
+    const int marginX = Inches(kCardMarginInches, m_device.DpiX());
+    const int marginY = Inches(kCardMarginInches, m_device.DpiY());
+    const int cardLeft = (k % 2) * (m_width / 2);
+    const int cardTop = (k / 2) * (m_height / 2);
+    const int cardBottom = k / 2 == 0 ? m_height / 2 : m_height;
+    int nameTop = cardTop + marginY;
     if (!m_picture.isNull()) {
-        m_device.DrawBitmap(at.picture.x() - m_picture.width() / 2,
-                            at.picture.y() - m_picture.height() / 2, m_picture);
+        const int left = at.picture.x() - m_picture.width() / 2;
+        const int top = at.picture.y() - m_picture.height() / 2;
+        m_device.DrawBitmap(left, top, m_picture);
+        nameTop = std::max(nameTop, top + m_picture.height() + marginY);
     }
     const unsigned topLeft = PrintDevice::AlignLeft | PrintDevice::AlignTop;
     {
         // Running down the page, the text's top faces right: the name is
-        // centred on P2 across and along.
-        const PrintDevice::FontScope font(m_device, m_nameFont);
-        const QSize extent = m_device.GetTextExtent(name);
-        m_device.TextOut(at.name.x() + extent.height() / 2, at.name.y() - extent.width() / 2, name,
-                         topLeft);
+        // centred on P2 across and along, kept between the picture and the
+        // card's bottom, and short of the table text.
+        const int tableHalf = m_device.MetricsOf(m_tableFont).height / 2;
+        const TextRoom room{
+            2 * std::max(0, std::min(at.name.y() - nameTop, cardBottom - marginY - at.name.y())),
+            2 * std::max(0, std::min(at.name.x() - cardLeft - marginX,
+                                     at.table.x() - tableHalf - marginX - at.name.x()))};
+        const FittedText text = FitText(m_device, m_nameFonts, QStringList{name}, room,
+                                        LinePitch::Leading, Wrap::TwoLines);
+        fitted = text.outcome;
+        const PrintDevice::FontScope font(m_device, text.font);
+        const int n = static_cast<int>(text.lines.size());
+        const int h = m_device.GetTextExtent(name).height();
+        // The first line furthest right (the top line when the card is read).
+        const int right =
+            n == 1 ? at.name.x() + h / 2 : at.name.x() + ((n - 1) * text.pitch + h) / 2;
+        for (int j = 0; j < n; ++j) {
+            const QString& line = text.lines[j];
+            const QSize extent = m_device.GetTextExtent(line);
+            m_device.TextOut(right - j * text.pitch, at.name.y() - extent.width() / 2, line,
+                             topLeft);
+        }
     }
     {
         // Running up the page, the text's top faces left.
@@ -125,6 +196,44 @@ bool NameOf(const TableRecord& table, std::initializer_list<std::int16_t> key,
     return true;
 }
 
+// Whether the table number names a table: the floor plan has it or
+// somebody is seated at it. Seat rows and tables hold short table numbers;
+// a number beyond them names none. A number that names none is shown in a
+// box; false then and on a failure (shown by the engine's box).
+bool TableNamed(const TableRecord& seats, int table) {
+    const bool possible = table >= std::numeric_limits<std::int16_t>::min() &&
+                          table <= std::numeric_limits<std::int16_t>::max();
+    bool known = false;
+    if (possible) {
+        TableRecord plan;
+        bool exists = false;
+        if (!plan.openExisting(tables::Schema, exists)) {
+            return false;
+        }
+        if (exists && !FindKey(plan, {static_cast<std::int16_t>(table)}, known)) {
+            return false;
+        }
+        if (!known) {
+            if (EngineFailed(engine::ClearRecord(seats.record())) ||
+                EngineFailed(engine::PutShort(seats.record(), seat::TableID,
+                                              static_cast<std::int16_t>(table)))) {
+                return false;
+            }
+            const engine::Result found = engine::SearchField(seats.table(), seats.record(),
+                                                             seat::TableID, engine::SearchFirst);
+            if (!SearchEnded(found) && EngineFailed(found)) {
+                return false;
+            }
+            known = found == engine::Ok;
+        }
+    }
+    if (!known) {
+        notify::Show(QStringLiteral("There is no table %1.").arg(table), QStringLiteral("Tables"),
+                     notify::Icon::Exclamation);
+    }
+    return known;
+}
+
 } // namespace
 
 CardAnchors PlaceCardAnchors(int width, int height, int k) {
@@ -144,16 +253,20 @@ CardAnchors PlaceCardAnchors(int width, int height, int k) {
     return anchors;
 }
 
-void PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
-                     const QString& picturePath, int table) {
+PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
+                                 const QString& picturePath, int table) {
     Busy busy;
+    PlaceCardsResult result;
     TableRecord seats;
     TableRecord guests;
     TableRecord members;
     if (!OpenRequired(seats, seat::Schema, "There is no seating list to print", "Seating") ||
         !OpenRequired(guests, guest::Schema, "There are no guests to print", "Guests") ||
         !OpenRequired(members, names::Schema, "There are no guests to print", "Guests")) {
-        return;
+        return result;
+    }
+    if (!TableNamed(seats, table)) {
+        return result;
     }
     BmpPicture picture;
     if (!picturePath.isEmpty()) {
@@ -167,13 +280,10 @@ void PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
         }
     }
     if (!StartDocOrWarn(device, QStringLiteral("Place Cards"))) {
-        return;
+        return result;
     }
     CardJob job(device, reportFont, picture.image);
-    // Seat rows hold short table numbers; a number beyond them has no seats.
-    const bool possible = table >= std::numeric_limits<std::int16_t>::min() &&
-                          table <= std::numeric_limits<std::int16_t>::max();
-    bool printing = possible && !EngineFailed(engine::ClearRecord(seats.record())) &&
+    bool printing = !EngineFailed(engine::ClearRecord(seats.record())) &&
                     !EngineFailed(engine::PutShort(seats.record(), seat::TableID,
                                                    static_cast<std::int16_t>(table)));
     int mode = engine::SearchFirst;
@@ -188,23 +298,50 @@ void PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
         std::int16_t member = 0;
         QString familyName;
         QString firstName;
+        FittedText::Outcome fitted = FittedText::Fits;
         printing = !EngineFailed(engine::ReadRecord(seats.record())) &&
                    !EngineFailed(engine::GetShort(seats.record(), seat::FamilyID, family)) &&
                    !EngineFailed(engine::GetShort(seats.record(), seat::MemberID, member)) &&
                    NameOf(guests, {family}, guest::FamilyName, kLastNameNotFound, familyName) &&
-                   NameOf(members, {family, member}, names::Name, kFirstNameNotFound, firstName) &&
-                   job.card(firstName + QLatin1Char(' ') + familyName, table);
+                   NameOf(members, {family, member}, names::Name, kFirstNameNotFound, firstName);
+        const QString name = firstName + QLatin1Char(' ') + familyName;
+        printing = printing && job.card(name, table, fitted);
+        if (printing && fitted == FittedText::Smaller) {
+            result.smaller.append(name);
+        } else if (printing && fitted == FittedText::Cut) {
+            result.cut.append(name);
+        }
     }
     if (device.InPage()) {
         EndPageOrWarn(device);
     }
-    EndDocOrWarn(device);
+    result.printed = EndDocOrWarn(device);
+    return result;
+}
+
+QString NotFittedText(const PlaceCardsResult& result) {
+    return NotFittedReport(
+        QStringLiteral("These names did not fit their cards and were cut:"), result.cut,
+        QStringLiteral("These names were printed smaller or on two lines to fit their cards:"),
+        result.smaller);
 }
 
 void PrintPlaceCardsCommand(QWidget* parent) {
     const PlaceCardChoice choice = ChoosePlaceCardGraphic(parent);
     if (!choice.confirmed || choice.graphic.isEmpty()) {
         return;
+    }
+    // A table number that names no table is told before the font and the
+    // printer are asked for.
+    {
+        TableRecord seats;
+        bool exists = false;
+        if (!seats.openExisting(seat::Schema, exists)) {
+            return;
+        }
+        if (exists && !TableNamed(seats, choice.table)) {
+            return;
+        }
     }
     // "None" is the choice of a card without a picture.
     const QString path =
@@ -213,7 +350,16 @@ void PrintPlaceCardsCommand(QWidget* parent) {
     if (!ChooseReportFont(parent, font)) {
         return;
     }
-    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent)) {
-        PrintPlaceCards(*device, font, path, choice.table);
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
+    if (!device) {
+        return;
+    }
+    const PlaceCardsResult result = PrintPlaceCards(*device, font, path, choice.table);
+    // Closing the preview prints nothing: then there is nothing to tell.
+    if (result.printed && WentToPrinter(*device)) {
+        const QString notFitted = NotFittedText(result);
+        if (!notFitted.isEmpty()) {
+            notify::Show(notFitted, QStringLiteral("Place Cards"), notify::Icon::Information);
+        }
     }
 }

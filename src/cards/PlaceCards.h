@@ -6,6 +6,7 @@
 #include "device/PrintDevice.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,12 +23,27 @@ struct CardAnchors {
 };
 CardAnchors PlaceCardAnchors(int width, int height, int k);
 
+// What a print of place cards came to.
+struct PlaceCardsResult {
+    bool printed = false; // the document was ended
+    QStringList smaller;  // names printed smaller or on two lines to fit their cards
+    QStringList cut;      // names cut to fit
+};
+
 // Prints the cards of the table's seat rows in the report font, with the
-// picture read from picturePath (an empty path: no picture). A picture file
-// that cannot be read is named in a box and the cards print without it.
-void PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
-                     const QString& picturePath, int table);
+// picture read from picturePath (an empty path: no picture) printed an inch
+// high. A picture file that cannot be read is named in a box and the cards
+// print without it. A table number that no table has is named in a box and
+// nothing is printed. Each name is fitted into its card: smaller a point at
+// a time, then on two lines, and only then cut.
+PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
+                                 const QString& picturePath, int table);
+
+// The text of the box shown after printing when some names did not fit
+// their cards at their own size; empty when all did.
+QString NotFittedText(const PlaceCardsResult& result);
 
 // The print command: the graphic dialog, the report font, the printer, the
-// cards. "None" prints the cards without a picture.
+// cards, and afterwards the box naming the names that did not fit. "None"
+// prints the cards without a picture.
 void PrintPlaceCardsCommand(QWidget* parent);

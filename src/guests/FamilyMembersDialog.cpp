@@ -23,41 +23,67 @@ QString Mark(bool set) {
 
 } // namespace
 
-QString FillInside(const MemberList& members, const std::function<QString()>& lastName) {
-    QString adults;
-    QString children;
-    bool firstAdult = true;
-    bool adultsOpen = true;
-    bool firstChild = true;
+QString FillInside(const MemberList& members, const std::function<QString()>& lastName,
+                   bool* shortened) {
+    QStringList adults;
+    QStringList children;
     for (const MemberEntry& entry : members) {
         if (entry.isDeleted()) {
             continue;
         }
-        if (entry.isChild || !adultsOpen) {
-            children += firstChild ? entry.name : QStringLiteral(", ") + entry.name;
-            firstChild = false;
-        } else if (firstAdult) {
-            adults = entry.name;
-            firstAdult = false;
+        // Two adults share the first line; a third adult, and every child,
+        // goes to the second.
+        if (entry.isChild || adults.size() == 2) {
+            children.append(entry.name);
         } else {
-            adults += QStringLiteral(" and ") + entry.name;
-            adultsOpen = false;
+            adults.append(entry.name);
         }
+    }
+    QString last;
+    if (!adults.isEmpty() && lastName) {
+        last = lastName();
+    }
+    const auto withLast = [&last](const QString& names) {
+        return last.isEmpty() ? names : names + QLatin1Char(' ') + last;
+    };
+    const QString firstLine = withLast(adults.join(QStringLiteral(" and ")));
+    const auto compose = [](const QString& first, const QString& second) {
+        if (first.isEmpty() || second.isEmpty()) {
+            return first + second;
+        }
+        return first + QStringLiteral("\r\n") + second;
+    };
+    const QString full = compose(firstLine, children.join(QStringLiteral(", ")));
+    if (shortened) {
+        *shortened = false;
+    }
+    if (full.size() <= kInsideLimit) {
+        return full;
+    }
+    if (shortened) {
+        *shortened = true;
+    }
+    // Too long for the field: whole names are left out from the end, and
+    // "and family" stands for them.
+    const QString andFamily = QStringLiteral(" and family");
+    QStringList candidates;
+    for (qsizetype kept = children.size() - 1; kept >= 1; --kept) {
+        candidates << compose(firstLine,
+                              children.mid(0, kept).join(QStringLiteral(", ")) + andFamily);
     }
     if (!adults.isEmpty()) {
-        const QString last = lastName ? lastName() : QString();
-        if (!last.isEmpty()) {
-            adults += QLatin1Char(' ') + last;
+        candidates << firstLine + andFamily;
+        candidates << withLast(adults.first()) + andFamily;
+        candidates << adults.first() + andFamily;
+    } else if (!children.isEmpty()) {
+        candidates << children.first() + andFamily;
+    }
+    for (const QString& candidate : candidates) {
+        if (candidate.size() <= kInsideLimit) {
+            return candidate;
         }
     }
-    QString result = adults;
-    if (!children.isEmpty()) {
-        if (!result.isEmpty()) {
-            result += QStringLiteral("\r\n");
-        }
-        result += children;
-    }
-    return LeftWhole(result, kInsideLimit);
+    return LeftWhole(full, kInsideLimit);
 }
 
 // ---- FamilyMembersDialog -----------------------------------------------------------
@@ -236,16 +262,29 @@ void FamilyMembersDialog::controlNotify(int id, Notify what) {
     case Delete:
         deleteSelected();
         break;
-    case Fill:
-        setControlText(Inside, FillInside(m_members, [this] {
-                           if (m_owner) {
-                               GuestTextEvent ask(GuestTextEvent::AskLastName, QString(), this);
-                               QCoreApplication::sendEvent(m_owner, &ask);
-                           }
-                           return m_lastName;
-                       }));
+    case Fill: {
+        bool shortened = false;
+        setControlText(Inside, FillInside(
+                                   m_members,
+                                   [this] {
+                                       if (m_owner) {
+                                           GuestTextEvent ask(GuestTextEvent::AskLastName,
+                                                              QString(), this);
+                                           QCoreApplication::sendEvent(m_owner, &ask);
+                                       }
+                                       return m_lastName;
+                                   },
+                                   &shortened));
         m_changed.set();
+        if (shortened) {
+            notify::Show(QStringLiteral("The names are longer than the %1 characters the inside "
+                                        "text holds: the last ones were left out, with \"and "
+                                        "family\" in their place.")
+                             .arg(kInsideLimit),
+                         QStringLiteral("Family Members"), notify::Icon::Information);
+        }
         break;
+    }
     case Clear:
         if (!controlText(Inside).isEmpty()) {
             m_changed.set();

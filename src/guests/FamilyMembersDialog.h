@@ -17,9 +17,11 @@
 // Builds the inside-envelope text: at most two adults, then the last name;
 // a third adult and every child on a second line, separated by ", ".
 // Entries marked deleted are skipped; lastName is asked for only when there
-// is an adult. The result is cut to what the edit and the Inside field hold
-// (80 characters).
-QString FillInside(const MemberList& members, const std::function<QString()>& lastName);
+// is an adult. A text longer than the Inside field holds (80 characters)
+// leaves out whole names from the end, with "and family" in their place
+// (*shortened is then set).
+QString FillInside(const MemberList& members, const std::function<QString()>& lastName,
+                   bool* shortened = nullptr);
 
 class FamilyMembersDialog : public TemplateDialog {
     Q_OBJECT

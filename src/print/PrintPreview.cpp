@@ -25,6 +25,11 @@ constexpr int kPageMargin = 12;
 
 } // namespace
 
+bool WentToPrinter(const PrintDevice& device) {
+    const auto* preview = dynamic_cast<const PreviewDevice*>(&device);
+    return !preview || preview->decision() == PreviewDevice::Decision::Print;
+}
+
 PreviewDevice::PreviewDevice(std::unique_ptr<PrintDevice> printer, QWidget* owner)
     : m_printer(std::move(printer)), m_owner(owner) {
     if (auto* painter = dynamic_cast<PainterDevice*>(m_printer.get())) {

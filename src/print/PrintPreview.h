@@ -44,6 +44,7 @@ class PreviewDevice : public RecordingDevice {
     int PrintableHeight() const override { return m_printer->PrintableHeight(); }
 
     PrintDevice& printer() { return *m_printer; }
+    const PrintDevice& printer() const { return *m_printer; }
     // Pages finished so far in the current document.
     int finishedPages() const;
     // Whether the report has ended its document.
@@ -93,6 +94,10 @@ class PreviewDevice : public RecordingDevice {
     qint64 m_lastUpdate = 0;
     QEventLoop* m_loop = nullptr;
 };
+
+// False when the device is a preview the user closed without printing: what
+// was drawn on it never reached the printer.
+bool WentToPrinter(const PrintDevice& device);
 
 // The preview window: one page at a time, with page navigation, the zoom
 // (fit page, fit width, 100 %), Print and Close.

@@ -6,6 +6,10 @@
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 
+#include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 PrintSettings g_settings;
@@ -80,23 +84,70 @@ void RunPrinterSetup(QWidget* owner) {
     }
 }
 
-std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner) {
+std::optional<PrinterChoice> ChoosePrinter(QWidget* owner) {
     const PrintDialogAnswer answer =
         RunDialog(owner, PrintFlagReturnDC | PrintFlagNoPageNumbers | PrintFlagNoSelection);
     if (answer.outcome != PrintDialogAnswer::Ok) {
         ShowCommonDialogError();
-        return nullptr;
+        return std::nullopt;
     }
-    std::unique_ptr<PrintDevice> device = MakeDevice(answer.setup);
+    return PrinterChoice{answer.setup, answer.preview};
+}
+
+std::unique_ptr<PrintDevice> OpenPrinter(const PrinterChoice& choice, QWidget* owner) {
+    std::unique_ptr<PrintDevice> device = MakeDevice(choice.setup);
     if (!device) {
         SetCommonDialogError(dialogerror::CreateDeviceFailure);
         ShowCommonDialogError();
         return nullptr;
     }
-    if (answer.preview) {
+    if (choice.preview) {
         return std::make_unique<PreviewDevice>(std::move(device), owner);
     }
     return device;
+}
+
+std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner) {
+    const std::optional<PrinterChoice> choice = ChoosePrinter(owner);
+    return choice ? OpenPrinter(*choice, owner) : nullptr;
+}
+
+bool PrinterTakesPaper(const PrinterSetup& setup, const QPageSize& size) {
+    if (setup.IsPdf()) {
+        // The largest page a PDF file holds is 200 inches (14400 points)
+        // each way.
+        const QSizeF points = size.size(QPageSize::Point);
+        return points.width() <= 14400 && points.height() <= 14400;
+    }
+    const QString name =
+        setup.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : setup.printerName;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (name.isEmpty() || info.isNull()) {
+        return false;
+    }
+    const QSizeF wanted = size.size(QPageSize::Millimeter);
+    // Paper goes through either way round; a millimetre either way is the
+    // same size.
+    const auto same = [&](const QSizeF& other) {
+        const auto near = [](qreal a, qreal b) { return std::abs(a - b) <= 1.0; };
+        return (near(other.width(), wanted.width()) && near(other.height(), wanted.height())) ||
+               (near(other.width(), wanted.height()) && near(other.height(), wanted.width()));
+    };
+    for (const QPageSize& own : info.supportedPageSizes()) {
+        if (same(own.size(QPageSize::Millimeter))) {
+            return true;
+        }
+    }
+    if (!info.supportsCustomPageSizes()) {
+        return false;
+    }
+    const QSizeF least = info.minimumPhysicalPageSize().size(QPageSize::Millimeter);
+    const QSizeF most = info.maximumPhysicalPageSize().size(QPageSize::Millimeter);
+    const qreal shorter = std::min(wanted.width(), wanted.height());
+    const qreal longer = std::max(wanted.width(), wanted.height());
+    return shorter >= std::min(least.width(), least.height()) - 1.0 &&
+           longer <= std::max(most.width(), most.height()) + 1.0 &&
+           shorter <= std::min(most.width(), most.height()) + 1.0;
 }
 
 void SetPrintDeviceFactoryForTests(PrintDeviceFactory factory) {

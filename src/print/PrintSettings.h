@@ -8,6 +8,7 @@
 #include "device/PainterDevice.h"
 #include "device/PrintDevice.h"
 
+#include <QPageSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -56,6 +57,23 @@ void RunPrinterSetup(QWidget* owner);
 // Cancel: no device and nothing shown. A failure (also a printer that cannot
 // be opened): the common-dialog error is shown, no device.
 std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner);
+
+// GetPrinterDC in its two steps, for a printout that sets the printer's page
+// itself (an envelope's own size) between them. ChoosePrinter: the print
+// dialog; the printer chosen, or nothing on Cancel or a failure (shown).
+// OpenPrinter: the device on it, in front of it the preview when Preview was
+// pressed; null after the error box when the printer cannot be opened.
+struct PrinterChoice {
+    PrinterSetup setup;
+    bool preview = false;
+};
+std::optional<PrinterChoice> ChoosePrinter(QWidget* owner);
+std::unique_ptr<PrintDevice> OpenPrinter(const PrinterChoice& choice, QWidget* owner);
+
+// Whether the printer of the set-up takes paper of that size: a PDF file
+// any size up to 200 inches each way; a printer queue one of its own sizes,
+// or one within its limits when it takes custom sizes.
+bool PrinterTakesPaper(const PrinterSetup& setup, const QPageSize& size);
 
 // Tests: the devices GetPrinterDC makes for a chosen printer (for example a
 // RecordingDevice sharing the test's recording). A factory answering null

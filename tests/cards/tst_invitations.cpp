@@ -22,8 +22,14 @@
 
 #include "CardsFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QtTest>
 #include <memory>
 
@@ -99,6 +105,7 @@ class TestInvitations : public QObject {
     void cleanup();
 
     void dialogOpensOnLabels();
+    void dialogTextsReadable();
     void dialogKinds_data();
     void dialogKinds();
     void envelopeWithoutSizeRefused_data();
@@ -109,6 +116,8 @@ class TestInvitations : public QObject {
     void labelAreas();
     void labelStrip();
     void sevenLabelsOnThreePages();
+    void longTextsFitTheirAreas_data();
+    void longTextsFitTheirAreas();
     void envelopes_data();
     void envelopes();
     void noGuests();
@@ -117,6 +126,8 @@ class TestInvitations : public QObject {
     void intoPdf_data();
     void intoPdf();
     void command();
+    void outsideEnvelopePage_data();
+    void outsideEnvelopePage();
 
   private:
     std::unique_ptr<DataDir> m_dir;
@@ -175,6 +186,77 @@ void TestInvitations::dialogOpensOnLabels() {
     QCOMPARE(edits, QStringList(4, QString()));
     QCOMPARE(afterInside, inside);
     QCOMPARE(afterOutside, outside);
+}
+
+// Every caption has the room of its text and stands clear of the control
+// after it, no control lies over another, five typed figures show whole, and
+// the unit is named beside each edit.
+void TestInvitations::dialogTextsReadable() {
+    QStringList problems;
+    int units = 0;
+    WhenUp("PrintInvite", [&](TemplateDialog* d) {
+        for (int id = InsideWidth; id <= OutsideHeight; ++id) {
+            Retype(d, id, "4.125");
+        }
+        QList<QWidget*> widgets;
+        for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible()) {
+                widgets << w;
+            }
+        }
+        for (QWidget* w : widgets) {
+            const QFontMetrics metrics(w->font());
+            // Where the control's text ends, for captions.
+            int textEnd = -1;
+            const QString text = w->property("text").toString();
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                units += text == "in" ? 1 : 0;
+                textEnd =
+                    label->x() + label->contentsRect().left() + metrics.horizontalAdvance(text);
+                if (textEnd > label->geometry().right() + 1) {
+                    problems << "label " + text + " is cut";
+                }
+            } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+                const QStyle* style = radio->style();
+                textEnd = radio->x() +
+                          style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
+                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio) +
+                          metrics.horizontalAdvance(text);
+                if (textEnd > radio->geometry().right() + 1) {
+                    problems << "radio button " + text + " is cut";
+                }
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                if (metrics.horizontalAdvance(QString(text).remove('&')) + 6 > button->width()) {
+                    problems << "button " + text + " is cut";
+                }
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                // The text, the edit's inner margins and its frame.
+                const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                if (metrics.horizontalAdvance(edit->text()) + 2 * 2 + 2 * frame > edit->width()) {
+                    problems << "an edit shows only part of " + edit->text();
+                }
+            }
+            for (QWidget* other : widgets) {
+                if (other == w) {
+                    continue;
+                }
+                const QRect a = w->geometry();
+                const QRect b = other->geometry();
+                if (w < other && a.intersects(b)) {
+                    problems << text + " lies over " + other->property("text").toString();
+                }
+                // A caption keeps a few pixels from what follows on its row.
+                const bool sameRow = a.top() <= b.bottom() && b.top() <= a.bottom();
+                if (textEnd >= 0 && sameRow && b.left() > a.left() && textEnd + 4 > b.left()) {
+                    problems << text + " runs into the control after it";
+                }
+            }
+        }
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!ChooseInvitationLayout(nullptr).confirmed);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(", ")));
+    QCOMPARE(units, 4);
 }
 
 void TestInvitations::dialogKinds_data() {
@@ -377,6 +459,120 @@ void TestInvitations::sevenLabelsOnThreePages() {
     VerifyOrderDropped();
 }
 
+void TestInvitations::longTextsFitTheirAreas_data() {
+    QTest::addColumn<InvitationKind>("kind");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<QString>("outcome"); // of the family's texts: fits, smaller, cut
+    const QString longLine = QString(80, 'W');
+    const QString nine = "Konstantinos and Aikaterini, Eleftheria, Dimitrios, Georgios, "
+                         "Panagiota, Sofia";
+    QStringList letters;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        letters << QString(QChar(c));
+    }
+    // 26 lines, too many for a strip even at the smallest size.
+    const QString manyLines = letters.join("\r\n");
+    for (int dpi : {300, 600}) {
+        const QByteArray at = QByteArray(" at ") + QByteArray::number(dpi);
+        QTest::newRow("labels, short" + at) << InvitationKind::Labels << dpi << "1 Elm Rd\r\nAvon"
+                                            << "Al"
+                                            << "fits";
+        // Running down the strip, a line of 80 wide letters is 16 inches
+        // long at the strip's own size.
+        QTest::newRow("labels, one long address line" + at)
+            << InvitationKind::Labels << dpi << longLine << "Al"
+            << "smaller";
+        QTest::newRow("labels, names of nine as inside text" + at)
+            << InvitationKind::Labels << dpi << "1 Elm Rd" << nine << "smaller";
+        QTest::newRow("labels, twenty-six lines" + at)
+            << InvitationKind::Labels << dpi << manyLines << "Al"
+            << "cut";
+        QTest::newRow("inside envelope, names of nine" + at)
+            << InvitationKind::InsideEnvelope << dpi << "1 Elm Rd" << nine << "fits";
+        // Narrowed to the face's own proportions, then smaller.
+        QTest::newRow("inside envelope, one long word" + at)
+            << InvitationKind::InsideEnvelope << dpi << "1 Elm Rd" << longLine << "smaller";
+        QTest::newRow("inside envelope, twenty-six lines" + at)
+            << InvitationKind::InsideEnvelope << dpi << "1 Elm Rd" << manyLines << "cut";
+        QTest::newRow("outside envelope, twenty-six lines" + at)
+            << InvitationKind::OutsideEnvelope << dpi << manyLines << "Al"
+            << "cut";
+        QTest::newRow("outside envelope, seven lines" + at)
+            << InvitationKind::OutsideEnvelope << dpi << "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG"
+            << "Al"
+            << "smaller";
+    }
+}
+
+// Every text stays in its area and in the printable area: smaller, wrapped
+// at spaces (the inside text) or cut, and the family named accordingly.
+void TestInvitations::longTextsFitTheirAreas() {
+    QFETCH(InvitationKind, kind);
+    QFETCH(int, dpi);
+    QFETCH(QString, address);
+    QFETCH(QString, inside);
+    QFETCH(QString, outcome);
+    SetWedding("R. Orvelle\r\nBox 5", "O");
+    QVERIFY(AddFamily(7, "Baker", {"Bo"}, address, inside));
+    RecordingSetup setup = Setup(dpi);
+    RecordingDevice device(setup);
+    const double width = 6.5;
+    const double height = 3.625;
+    const InvitationsResult result = PrintInvitationAddresses(device, m_font, kind, width, height);
+    QVERIFY(result.printed);
+    QCOMPARE(result.smaller, outcome == "smaller" ? QStringList{"Baker (#7)"} : QStringList());
+    QCOMPARE(result.cut, outcome == "cut" ? QStringList{"Baker (#7)"} : QStringList());
+    const QRect printable(0, 0, setup.printableWidth, setup.printableHeight);
+    QVector<QRect> areas;
+    if (kind == InvitationKind::Labels) {
+        const LabelAreas a = LabelStripAreas(dpi, dpi, 0);
+        for (const PrintRect& r : {a.address, a.inside, a.returnAddress, a.initial}) {
+            areas << QRect(r.left, r.top, r.width(), r.height()).intersected(printable);
+        }
+    } else {
+        areas << QRect(0, 0, int(width * dpi), int(height * dpi)).intersected(printable);
+    }
+    QStringList drawn;
+    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+        // Running down the page, bottom-aligned (the initial: on its
+        // baseline): the text's cell reaches its height to the right.
+        const TextMetrics m = RecordingDevice::ModelMetrics(*call.font, setup.defaultMetrics);
+        const int left = call.text == "O" ? call.point.x() - m.descent : call.point.x();
+        const QRect box(left, call.point.y(), m.height, int(call.text.size()) * m.aveCharWidth);
+        QVERIFY2(std::any_of(areas.begin(), areas.end(),
+                             [&](const QRect& area) { return area.contains(box); }),
+                 qPrintable(call.Describe()));
+        drawn << call.text;
+    }
+    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::DrawText)) {
+        const TextMetrics m = RecordingDevice::ModelMetrics(*call.font, setup.defaultMetrics);
+        for (const PrintTextLine& line : call.lines) {
+            const QRect box(line.x, line.y, int(line.text.size()) * m.aveCharWidth, m.height);
+            QVERIFY2(line.text.isEmpty() || areas.first().contains(box),
+                     qPrintable(line.text + " in " + call.Describe()));
+            QVERIFY2(line.text.isEmpty() ||
+                         QRect(call.rect.left, call.rect.top, call.rect.width(), call.rect.height())
+                             .contains(box),
+                     qPrintable(line.text + " in " + call.Describe()));
+            drawn << line.text;
+        }
+    }
+    const QString text = kind == InvitationKind::InsideEnvelope ? inside : address;
+    if (outcome == "cut") {
+        QVERIFY2(drawn.join(' ').contains(QChar(0x2026)), qPrintable(drawn.join('|')));
+    } else {
+        // Whole: word for word, wrapped only at spaces.
+        for (const QString& word : QString(text).replace("\r\n", " ").split(' ')) {
+            QVERIFY2(drawn.contains(word) || drawn.join(' ').contains(word + ' ') ||
+                         drawn.join(' ').endsWith(word),
+                     qPrintable(word + " not in " + drawn.join('|')));
+        }
+    }
+    VerifyOrderDropped();
+}
+
 void TestInvitations::envelopes_data() {
     QTest::addColumn<InvitationKind>("kind");
     QTest::addColumn<int>("dpi");
@@ -388,21 +584,22 @@ void TestInvitations::envelopes_data() {
         << InvitationKind::InsideEnvelope << 100 << 6.5 << 3.625
         << QStringList{"1:216,181-650,362:20/20:Mr and Mrs Adams",
                        "2:216,181-650,362:20/20:", "3:216,181-650,362:20/20:The Coles"};
-    // 9.5 x 4.125 inches at 300 dpi: X = 2850, Y = 1237.
+    // 9.5 x 4.125 inches at 300 dpi: X = 2850, Y = 1237; the areas end at
+    // the printable area's right edge, 8 inches across.
     QTest::newRow("outside, 300 dpi") << InvitationKind::OutsideEnvelope << 300 << 9.5 << 4.125
-                                      << QStringList{"1:75,75-2850,618:60/60:R. Orvelle|Box 5",
-                                                     "1:950,618-2850,1237:90/60:1 Elm Rd|Avon",
-                                                     "2:75,75-2850,618:60/60:R. Orvelle|Box 5",
-                                                     "2:950,618-2850,1237:90/60:2 Oak Ln|Bath",
-                                                     "3:75,75-2850,618:60/60:R. Orvelle|Box 5",
-                                                     "3:950,618-2850,1237:90/60:3 Ash Ct|Cork"};
+                                      << QStringList{"1:75,75-2400,618:60/60:R. Orvelle|Box 5",
+                                                     "1:950,618-2400,1237:90/60:1 Elm Rd|Avon",
+                                                     "2:75,75-2400,618:60/60:R. Orvelle|Box 5",
+                                                     "2:950,618-2400,1237:90/60:2 Oak Ln|Bath",
+                                                     "3:75,75-2400,618:60/60:R. Orvelle|Box 5",
+                                                     "3:950,618-2400,1237:90/60:3 Ash Ct|Cork"};
     QTest::newRow("outside, 600 dpi") << InvitationKind::OutsideEnvelope << 600 << 9.5 << 4.125
-                                      << QStringList{"1:150,150-5700,1237:120/120:R. Orvelle|Box 5",
-                                                     "1:1900,1237-5700,2475:180/120:1 Elm Rd|Avon",
-                                                     "2:150,150-5700,1237:120/120:R. Orvelle|Box 5",
-                                                     "2:1900,1237-5700,2475:180/120:2 Oak Ln|Bath",
-                                                     "3:150,150-5700,1237:120/120:R. Orvelle|Box 5",
-                                                     "3:1900,1237-5700,2475:180/120:3 Ash Ct|Cork"};
+                                      << QStringList{"1:150,150-4800,1237:120/120:R. Orvelle|Box 5",
+                                                     "1:1900,1237-4800,2475:180/120:1 Elm Rd|Avon",
+                                                     "2:150,150-4800,1237:120/120:R. Orvelle|Box 5",
+                                                     "2:1900,1237-4800,2475:180/120:2 Oak Ln|Bath",
+                                                     "3:150,150-4800,1237:120/120:R. Orvelle|Box 5",
+                                                     "3:1900,1237-4800,2475:180/120:3 Ash Ct|Cork"};
 }
 
 void TestInvitations::envelopes() {
@@ -551,6 +748,102 @@ void TestInvitations::command() {
     QCOMPARE(dialogs.fontRequests().size(), 2);
     QCOMPARE(dialogs.printRequests().size(), 1);
     QVERIFY(Boxes().isEmpty());
+}
+
+void TestInvitations::outsideEnvelopePage_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<int>("answer"); // to the question; 0: no question
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("a PDF file takes the envelope's size") << true << "9.5" << 0 << true;
+    QTest::newRow("a printer that cannot, printed anyway")
+        << false << "9.5" << int(notify::AnswerYes) << true;
+    QTest::newRow("a printer that cannot, not printed")
+        << false << "9.5" << int(notify::AnswerNo) << false;
+    // Wider than the largest page of a PDF file (200 inches).
+    QTest::newRow("a PDF file, an envelope wider than a PDF page")
+        << true << "250" << int(notify::AnswerNo) << false;
+}
+
+// An outside envelope prints on a page of the envelope's size, landscape;
+// a printer that cannot take that size prints on its own paper only after
+// a question.
+void TestInvitations::outsideEnvelopePage() {
+    QFETCH(bool, pdf);
+    QFETCH(QString, width);
+    QFETCH(int, answer);
+    QFETCH(bool, printed);
+    SetWedding("R. Orvelle", "O");
+    QVERIFY(AddFamily(1, "Adams", {"Al"}, "1 Elm Rd\r\nAvon", "Al"));
+    QVERIFY(AddFamily(2, "Baker", {"Bo"}, QString(80, 'W'), "Bo"));
+    auto recording = std::make_shared<DeviceRecording>();
+    QVector<PrinterSetup> opened;
+    SetPrintDeviceFactoryForTests(
+        [recording, &opened](const PrinterSetup& setup) -> std::unique_ptr<PrintDevice> {
+            opened << setup;
+            RecordingSetup measures = Setup(300);
+            if (setup.pageLayout.isValid()) {
+                const QRect paint = setup.pageLayout.paintRectPixels(300);
+                measures.printableWidth = paint.width();
+                measures.printableHeight = paint.height();
+            }
+            return std::make_unique<RecordingDevice>(recording, measures);
+        });
+    DialogScript dialogs;
+    dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
+    PrinterSetup chosen =
+        pdf ? PdfSetup(m_dir->file("envelopes.pdf")) : QueueSetup("No Such Printer Here");
+    chosen.pageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                    QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    dialogs.answerPrint(PrintDialogAnswer::Choose(chosen));
+    WhenUp("PrintInvite", [&](TemplateDialog* d) {
+        Click(d, OutsideEnvelope);
+        Retype(d, OutsideWidth, width);
+        Retype(d, OutsideHeight, "4.125");
+        Click(d, dlg::IdOk);
+    });
+    if (answer != 0) {
+        MessageBox::setNextAnswer(notify::Answer(answer));
+    }
+    if (printed) {
+        MessageBox::setNextAnswer(notify::AnswerOk); // the box after printing
+    }
+    PrintLabelsCommand(nullptr);
+    QStringList boxes = Boxes();
+    if (answer != 0) {
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(boxes.takeFirst(),
+                 QString("Print invitation addresses: The printer chosen cannot take paper of "
+                         "the envelope's size (" +
+                         width +
+                         " \u00D7 4.125 in). Printed on its own paper "
+                         "(8.5 \u00D7 11 in), parts of the envelopes may be cut off.\n"
+                         "Print anyway?"));
+    }
+    if (!printed) {
+        QVERIFY(opened.isEmpty());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(recording->calls.size(), 0);
+        return;
+    }
+    QCOMPARE(opened.size(), 1);
+    const QPageLayout& page = opened[0].pageLayout;
+    if (pdf) {
+        QCOMPARE(page.orientation(), QPageLayout::Landscape);
+        QCOMPARE(page.fullRect(QPageLayout::Point), QRectF(0, 0, 9.5 * 72, 4.125 * 72));
+        QCOMPARE(page.margins(QPageLayout::Inch), QMarginsF());
+    } else {
+        QCOMPARE(page, chosen.pageLayout);
+    }
+    QCOMPARE(recording->Count(DeviceCall::StartPage), 2);
+    // The family whose address had to be made smaller is named afterwards.
+    QCOMPARE(boxes, QStringList{"Print invitation addresses: The texts of these families were "
+                                "printed smaller to fit their envelopes:\nBaker (#2)"});
+    // Every line of the addresses is on the envelope and the page.
+    const int right = pdf ? 2850 : 8 * 300;
+    for (const DeviceCall& call : recording->CallsOf(DeviceCall::DrawText)) {
+        QVERIFY2(call.rect.right <= right, qPrintable(call.Describe()));
+    }
 }
 
 QTEST_MAIN(TestInvitations)

@@ -22,6 +22,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
@@ -78,18 +80,24 @@ class TestPlaceCards : public QObject {
     void cardPositionsAndRotations_data();
     void cardPositionsAndRotations();
     void fifthCardOpensPageTwo();
-    void pictureCentredOnItsAnchor();
+    void pictureAnInchHigh_data();
+    void pictureAnInchHigh();
+    void longNamesStayOnTheirCard_data();
+    void longNamesStayOnTheirCard();
     void placeholders();
     void missingTables_data();
     void missingTables();
-    void tableWithoutSeats_data();
     void tableWithoutSeats();
+    void noSuchTable_data();
+    void noSuchTable();
     void unreadablePicture_data();
     void unreadablePicture();
     void spoolerRefusal();
     void intoPdf();
     void command_data();
     void command();
+    void commandNamesTheNamesThatDidNotFit();
+    void commandTellsOfNoSuchTableFirst();
 
   private:
     QString WriteBmp(const QString& name, const QByteArray& bytes);
@@ -211,29 +219,136 @@ void TestPlaceCards::fifthCardOpensPageTwo() {
     }
 }
 
-void TestPlaceCards::pictureCentredOnItsAnchor() {
+void TestPlaceCards::pictureAnInchHigh_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("bitmap");
+    QTest::addColumn<QSize>("printed");
+    // An inch high on every printer, the picture's proportions kept.
+    QTest::newRow("Couple at 300 dpi") << 300 << QSize(89, 99) << QSize(270, 300);
+    QTest::newRow("Couple at 600 dpi") << 600 << QSize(89, 99) << QSize(539, 600);
+    QTest::newRow("narrow at 300 dpi") << 300 << QSize(41, 100) << QSize(123, 300);
+    QTest::newRow("square at 600 dpi") << 600 << QSize(100, 100) << QSize(600, 600);
+    // Wider than the card's left half (2 in): as wide as that, shorter.
+    QTest::newRow("very wide at 300 dpi") << 300 << QSize(300, 100) << QSize(600, 200);
+}
+
+void TestPlaceCards::pictureAnInchHigh() {
+    QFETCH(int, dpi);
+    QFETCH(QSize, bitmap);
+    QFETCH(QSize, printed);
     QVERIFY(AddFamily(1, "Baker", {"Ann", "Bob", "Cyd", "Dee"}));
     for (int m = 1; m <= 4; ++m) {
         QVERIFY(Seat(1, m, 1));
     }
-    const QString path = WriteBmp("Bells.BMP", MakeBmp(100, 100, 1));
-    RecordingSetup setup = Setup();
-    setup.printableWidth = 800;
-    setup.printableHeight = 960;
-    RecordingDevice device(setup);
+    const QString path = WriteBmp("Bells.BMP", MakeBmp(bitmap.width(), bitmap.height(), 1));
+    RecordingDevice device(Setup(dpi));
     PrintPlaceCards(device, m_font, path, 1);
-    QStringList pictures;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::Bitmap)) {
-        pictures << QStringLiteral("%1,%2-%3,%4")
-                        .arg(call.rect.left)
-                        .arg(call.rect.top)
-                        .arg(call.rect.right - 1)
-                        .arg(call.rect.bottom - 1);
-        QCOMPARE(call.size, QSize(100, 100));
+    const QVector<DeviceCall> pictures = device.recording().CallsOf(DeviceCall::Bitmap);
+    QCOMPARE(pictures.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        const DeviceCall& call = pictures[k];
+        QCOMPARE(call.size, printed);
+        // Centred on the card's picture anchor.
+        const QPoint anchor = PlaceCardAnchors(8 * dpi, 10 * dpi, k).picture;
+        QCOMPARE(call.point, anchor - QPoint(printed.width() / 2, printed.height() / 2));
     }
-    // Card 0 covers x 50 to 149 and y 30 to 129.
-    QCOMPARE(pictures,
-             (QStringList{"50,30-149,129", "450,30-549,129", "50,510-149,609", "450,510-549,609"}));
+    // Scaled smoothly: the black and white stripes of the bitmap blend into
+    // greys.
+    QSet<QRgb> colours;
+    const QImage& image = pictures.first().image;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 3) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    QVERIFY2(colours.size() > 2, qPrintable(QString::number(colours.size())));
+    QVERIFY(Boxes().isEmpty());
+}
+
+void TestPlaceCards::longNamesStayOnTheirCard_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("pageInches");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("outcome");
+    const QString name40 = QString(40, 'N');
+    const QString family20 = QString(20, 'F');
+    for (int dpi : {300, 600}) {
+        const QByteArray at = " at " + QByteArray::number(dpi) + " dpi";
+        QTest::newRow("short name" + at) << dpi << QSize(8, 10) << true << "Ann"
+                                         << "Baker" << 1 << "fits";
+        QTest::newRow("41 characters" + at) << dpi << QSize(8, 10) << true << "Bartholomew-Augustin"
+                                            << "Montgomery-Featherst" << 1 << "smaller";
+        QTest::newRow("61 characters" + at)
+            << dpi << QSize(8, 10) << true << name40 << family20 << 2 << "smaller";
+        // A card too small for the name even on two lines at the floor.
+        QTest::newRow("61 characters on a small page" + at)
+            << dpi << QSize(4, 5) << true << name40 << family20 << 2 << "cut";
+    }
+}
+
+void TestPlaceCards::longNamesStayOnTheirCard() {
+    QFETCH(int, dpi);
+    QFETCH(QSize, pageInches);
+    QFETCH(bool, picture);
+    QFETCH(QString, first);
+    QFETCH(QString, family);
+    QFETCH(int, lines);
+    QFETCH(QString, outcome);
+    QVERIFY(AddFamily(1, family, {first, "Bo"}));
+    QVERIFY(AddTable(1));
+    QVERIFY(Seat(1, 1, 1));
+    QVERIFY(Seat(1, 2, 1));
+    RecordingSetup setup = Setup(dpi);
+    setup.printableWidth = pageInches.width() * dpi;
+    setup.printableHeight = pageInches.height() * dpi;
+    RecordingDevice device(setup);
+    const std::optional<FontDescription> before = device.SelectedFont();
+    const QString path = picture ? WriteBmp("Couple.BMP", MakeBmp(89, 99, 4)) : QString();
+    const PlaceCardsResult result = PrintPlaceCards(device, m_font, path, 1);
+    QVERIFY(result.printed);
+    QCOMPARE(device.SelectedFont(), before);
+    const QString name = first + ' ' + family;
+    const int cardWidth = setup.printableWidth / 2;
+    const int cardHeight = setup.printableHeight / 2;
+    QStringList cards[2];
+    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+        QVERIFY(call.font);
+        if (call.font->escapement != EscapementDown) {
+            continue;
+        }
+        // Running down the page from its top-left reference point, the text
+        // takes its height to the left and its length downwards.
+        const TextMetrics metrics = RecordingDevice::ModelMetrics(*call.font, setup.defaultMetrics);
+        const QRect box(call.point.x() - metrics.height, call.point.y(), metrics.height,
+                        int(call.text.size()) * metrics.aveCharWidth);
+        const int k = box.center().x() / cardWidth;
+        QVERIFY2(k == 0 || k == 1, qPrintable(call.Describe()));
+        const QRect card(k * cardWidth, 0, cardWidth, cardHeight);
+        QVERIFY2(card.contains(box), qPrintable(call.Describe()));
+        // Shrunk no smaller than 12 points.
+        QVERIFY2(call.font->height >= dpi / 6, qPrintable(call.Describe()));
+        cards[k] << call.text;
+    }
+    const QStringList& drawn = cards[0];
+    QCOMPARE(drawn.size(), lines);
+    const QString joined = drawn.join(' ');
+    if (outcome == "cut") {
+        QVERIFY2(joined.contains(QChar(0x2026)), qPrintable(joined));
+        QCOMPARE(result.cut, QStringList{name});
+        QVERIFY(!result.smaller.contains(name));
+    } else {
+        QCOMPARE(joined, name);
+        QCOMPARE(result.smaller.contains(name), outcome == "smaller");
+        QVERIFY(result.cut.isEmpty());
+    }
+    // A name that fits keeps the card's own size.
+    if (family == "Baker") {
+        QCOMPARE(cards[1], QStringList{"Bo Baker"});
+        QCOMPARE(device.recording().FindText("Bo Baker")->font->height, dpi / 3);
+    }
     QVERIFY(Boxes().isEmpty());
 }
 
@@ -285,29 +400,56 @@ void TestPlaceCards::missingTables() {
     VerifyAllClosed();
 }
 
-void TestPlaceCards::tableWithoutSeats_data() {
-    QTest::addColumn<int>("table");
-    QTest::newRow("table 7") << 7;
-    // Beyond the short table numbers of the seat rows: no table at all, not
-    // the table it would wrap round to (-31073).
-    QTest::newRow("table 99999") << 99999;
-}
-
 void TestPlaceCards::tableWithoutSeats() {
-    QFETCH(int, table);
     QVERIFY(AddFamily(1, "Baker", {"Ann"}));
+    QVERIFY(AddTable(7));
     QVERIFY(Seat(1, 1, 1));
-    QVERIFY(Seat(1, 1, -31073));
     RecordingDevice device(Setup());
-    PrintPlaceCards(device, m_font, QString(), table);
+    const PlaceCardsResult result = PrintPlaceCards(device, m_font, QString(), 7);
     QStringList calls;
     for (const DeviceCall& call : device.recording().calls) {
         calls << DeviceCall::KindName(call.kind);
     }
     // A job without cards: no page is started, so none is ended.
     QCOMPARE(calls, (QStringList{"StartDoc", "EndDoc"}));
+    QVERIFY(result.printed);
     QVERIFY(Boxes().isEmpty());
     VerifyAllClosed();
+}
+
+void TestPlaceCards::noSuchTable_data() {
+    QTest::addColumn<int>("table");
+    QTest::addColumn<bool>("floorPlan");
+    QTest::newRow("table 8, not on the floor plan") << 8 << true;
+    QTest::newRow("table 8, no floor plan at all") << 8 << false;
+    // Beyond the short table numbers: no table at all, not the table it
+    // would wrap round to (-31073).
+    QTest::newRow("table 99999") << 99999 << true;
+}
+
+void TestPlaceCards::noSuchTable() {
+    QFETCH(int, table);
+    QFETCH(bool, floorPlan);
+    QVERIFY(AddFamily(1, "Baker", {"Ann"}));
+    QVERIFY(Seat(1, 1, 1));
+    QVERIFY(Seat(1, 1, -31073));
+    if (floorPlan) {
+        QVERIFY(AddTable(1));
+        QVERIFY(AddTable(-31073));
+    }
+    RecordingDevice device(Setup());
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    const PlaceCardsResult result = PrintPlaceCards(device, m_font, QString(), table);
+    QCOMPARE(Boxes(), QStringList{QStringLiteral("Tables: There is no table %1.").arg(table)});
+    // No document is started.
+    QCOMPARE(device.recording().calls.size(), 0);
+    QVERIFY(!result.printed);
+    VerifyAllClosed();
+    bool exists = false;
+    engine::TableExists(tables::Schema.name(), exists);
+    if (exists) {
+        QCOMPARE(engine::DeleteTable(tables::Schema.name()), engine::Ok);
+    }
 }
 
 void TestPlaceCards::unreadablePicture_data() {
@@ -389,8 +531,9 @@ void TestPlaceCards::command_data() {
     QTest::addColumn<bool>("fontChosen");
     QTest::addColumn<bool>("printerChosen");
     QTest::addColumn<QSize>("picture");
-    QTest::newRow("Couple") << "Couple" << true << true << QSize(89, 99);
-    QTest::newRow("Champgn") << "Champgn" << true << true << QSize(41, 100);
+    // The pictures an inch high at 300 dpi.
+    QTest::newRow("Couple") << "Couple" << true << true << QSize(270, 300);
+    QTest::newRow("Champgn") << "Champgn" << true << true << QSize(123, 300);
     QTest::newRow("None prints no picture") << "None" << true << true << QSize();
     QTest::newRow("font cancelled") << "Couple" << false << true << QSize();
     QTest::newRow("printer cancelled") << "Couple" << true << false << QSize();
@@ -439,6 +582,60 @@ void TestPlaceCards::command() {
                  QStringLiteral("Liberation Serif"));
     }
     QVERIFY(Boxes().isEmpty());
+}
+
+void TestPlaceCards::commandNamesTheNamesThatDidNotFit() {
+    SetProgramDirectoryForTests(ProgramDir());
+    SetPlaceCardChoiceForTests(QString(), 0);
+    QVERIFY(AddTable(3));
+    QVERIFY(AddFamily(1, "Montgomery-Featherst", {"Bartholomew-Augustin", "Al"}));
+    QVERIFY(AddFamily(2, "Baker", {"Ann"}));
+    QVERIFY(Seat(1, 1, 3));
+    QVERIFY(Seat(1, 2, 3));
+    QVERIFY(Seat(2, 1, 3));
+    auto recording = std::make_shared<DeviceRecording>();
+    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
+        return std::make_unique<RecordingDevice>(recording, Setup());
+    });
+    WhenUp("PlaceCardGraphic", [](TemplateDialog* d) {
+        Click(d, 101);
+        auto* box = d->control<QComboBox>(tmpl::placecard::Table);
+        box->setCurrentIndex(box->findText(QStringLiteral("3")));
+        Click(d, dlg::IdOk);
+    });
+    DialogScript dialogs;
+    dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Serif")));
+    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("cards.pdf"))));
+    MessageBox::setNextAnswer(notify::AnswerOk); // the box after printing
+    PrintPlaceCardsCommand(nullptr);
+    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(Boxes(),
+             QStringList{"Place Cards: These names were printed smaller or on two lines "
+                         "to fit their cards:\nBartholomew-Augustin Montgomery-Featherst"});
+    QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Information);
+}
+
+void TestPlaceCards::commandTellsOfNoSuchTableFirst() {
+    SetProgramDirectoryForTests(ProgramDir());
+    SetPlaceCardChoiceForTests(QString(), 0);
+    QVERIFY(AddTable(3));
+    QVERIFY(AddFamily(1, "Baker", {"Ann"}));
+    QVERIFY(Seat(1, 1, 3));
+    WhenUp("PlaceCardGraphic", [](TemplateDialog* d) {
+        Click(d, 101);
+        auto* box = d->control<QComboBox>(tmpl::placecard::Table);
+        box->setFocus();
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("99999"));
+        Click(d, dlg::IdOk);
+    });
+    DialogScript dialogs;
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    PrintPlaceCardsCommand(nullptr);
+    QCOMPARE(Boxes(), QStringList{"Tables: There is no table 99999."});
+    // Neither the font nor the printer is asked for.
+    QVERIFY(dialogs.fontRequests().isEmpty());
+    QVERIFY(dialogs.printRequests().isEmpty());
 }
 
 QTEST_MAIN(TestPlaceCards)

@@ -94,6 +94,7 @@ class TestGuestDialogs : public QObject {
     void fillInside_data();
     void fillInside();
     void membersAreStoredByOk();
+    void fillTellsWhenNamesAreLeftOut();
     void memberEditsFollowTheRows();
     void addCancelledStillMarksChanged();
     void membersCloseQuestion_data();
@@ -710,34 +711,49 @@ void TestGuestDialogs::fillInside_data() {
     QTest::addColumn<QString>("lastName");
     QTest::addColumn<QString>("inside");
     QTest::addColumn<bool>("askedForName");
+    QTest::addColumn<bool>("shortened");
     QTest::newRow("two adults, two children")
         << QStringList{"John", "Mary", "Tim*", "Ann*"} << "Smith"
-        << "John and Mary Smith\r\nTim, Ann" << true;
+        << "John and Mary Smith\r\nTim, Ann" << true << false;
     QTest::newRow("third adult goes to the second line")
         << QStringList{"John", "Mary", "Bob"} << "Smith"
-        << "John and Mary Smith\r\nBob" << true;
+        << "John and Mary Smith\r\nBob" << true << false;
     QTest::newRow("one adult") << QStringList{"John"} << "Smith"
-                               << "John Smith" << true;
+                               << "John Smith" << true << false;
     QTest::newRow("only a child") << QStringList{"Tim*"} << "Smith"
-                                  << "Tim" << false;
+                                  << "Tim" << false << false;
     QTest::newRow("child first") << QStringList{"Tim*", "John"} << "Smith"
-                                 << "John Smith\r\nTim" << true;
+                                 << "John Smith\r\nTim" << true << false;
     QTest::newRow("deleted entries skipped") << QStringList{"John-", "Mary", "Tim*-"} << "Smith"
-                                             << "Mary Smith" << true;
+                                             << "Mary Smith" << true << false;
     QTest::newRow("no members") << QStringList{} << "Smith"
-                                << "" << false;
+                                << "" << false << false;
     QTest::newRow("no last name") << QStringList{"John", "Mary"} << ""
-                                  << "John and Mary" << true;
+                                  << "John and Mary" << true << false;
+    // Too long for the 80 characters Inside keeps: whole names are left out
+    // from the end, "and family" in their place.
+    QTest::newRow("family of nine")
+        << QStringList{"Konstantinos", "Aikaterini", "Eleftheria*", "Dimitrios*", "Georgios*",
+                       "Panagiota*",   "Sofia*",     "Christos*",   "Alexandros*"}
+        << "Papadopoulos"
+        << "Konstantinos and Aikaterini Papadopoulos\r\nEleftheria, Dimitrios and family" << true
+        << true;
     QStringList children;
     for (int i = 0; i < 30; ++i) {
         children << QStringLiteral("Child%1*").arg(i, 2, 10, QLatin1Char('0'));
     }
     // Two names of 25 characters and a last name of 20 fill 76 of the 80
-    // characters that Inside keeps.
-    QTest::newRow("cut to what Inside keeps")
+    // characters: with "and family" only the first adult has room.
+    QTest::newRow("two long adults and thirty children")
         << (QStringList{QString(25, 'A'), QString(25, 'B')} + children) << QString(20, 'L')
-        << QString(25, 'A') + " and " + QString(25, 'B') + ' ' + QString(20, 'L') + "\r\nCh"
+        << QString(25, 'A') + ' ' + QString(20, 'L') + " and family" << true << true;
+    QTest::newRow("only children, too many")
+        << children << "Smith"
+        << "Child00, Child01, Child02, Child03, Child04, Child05, Child06 and family" << false
         << true;
+    QTest::newRow("exactly 80 characters")
+        << QStringList{QString(40, 'A'), QString(14, 'B')} << QString(20, 'L')
+        << QString(40, 'A') + " and " + QString(14, 'B') + ' ' + QString(20, 'L') << true << false;
 }
 
 void TestGuestDialogs::fillInside() {
@@ -745,6 +761,7 @@ void TestGuestDialogs::fillInside() {
     QFETCH(QString, lastName);
     QFETCH(QString, inside);
     QFETCH(bool, askedForName);
+    QFETCH(bool, shortened);
     MemberList list;
     for (QString name : members) {
         MemberEntry entry;
@@ -754,12 +771,18 @@ void TestGuestDialogs::fillInside() {
         list.push_back(entry);
     }
     bool asked = false;
-    const QString result = FillInside(list, [&] {
-        asked = true;
-        return lastName;
-    });
+    bool wasShortened = !shortened;
+    const QString result = FillInside(
+        list,
+        [&] {
+            asked = true;
+            return lastName;
+        },
+        &wasShortened);
     QCOMPARE(asked, askedForName);
     QCOMPARE(result, inside);
+    QVERIFY(result.size() <= 80);
+    QCOMPARE(wasShortened, shortened);
 }
 
 void TestGuestDialogs::membersAreStoredByOk() {
@@ -804,6 +827,36 @@ void TestGuestDialogs::membersAreStoredByOk() {
     QCOMPARE(StoredMembers(id), (QStringList{"1:John", "2:Tim*", "3:Mary!"}));
     QCOMPARE(Stored(id, guest::Inside), QString("John and Mary Smith\r\nTim"));
     QVERIFY(Boxes().isEmpty());
+}
+
+void TestGuestDialogs::fillTellsWhenNamesAreLeftOut() {
+    const std::int16_t id =
+        AddFamily("Papadopoulos", {"Konstantinos", "Aikaterini", "Eleftheria", "Dimitrios",
+                                   "Georgios", "Panagiota", "Sofia", "Christos", "Alexandros"});
+    Script script;
+    QString filled;
+    QStringList boxesWhileOpen;
+    script.EditLine("Papadopoulos (#1)")
+        .Press("MainGuest", mainguest::Family)
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                MessageBox::setNextAnswer(notify::AnswerOk);
+                Click(d, guestfamily::Fill);
+                filled = d->controlText(guestfamily::Inside);
+                boxesWhileOpen = Boxes();
+                Click(d, IdOk);
+            })
+        .Press("MainGuest", IdOk)
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    const QString shortened =
+        "Konstantinos and Aikaterini Papadopoulos\r\nEleftheria, Dimitrios and family";
+    QCOMPARE(filled, shortened);
+    QCOMPARE(Stored(id, guest::Inside), shortened);
+    QCOMPARE(boxesWhileOpen,
+             QStringList{"Family Members: The names are longer than the 80 characters the inside "
+                         "text holds: the last ones were left out, with \"and family\" in their "
+                         "place."});
 }
 
 void TestGuestDialogs::memberEditsFollowTheRows() {
