@@ -20,7 +20,7 @@
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
 #include "toolkit/MessageBox.h"
-#include "toolkit/ProgramDir.h"
+#include "store/ProgramDir.h"
 
 #include "CardsFixture.h"
 
