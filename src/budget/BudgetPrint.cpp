@@ -2,9 +2,11 @@
 
 #include "budget/BudgetSheet.h"
 #include "device/PrintDevice.h"
+#include "print/FitLine.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "toolkit/ChangedMark.h"
 
 #include <algorithm>
 
@@ -57,17 +59,43 @@ class BudgetPrintout {
             m_device.TextOut(m_left, m_line * m_lineHeight, text,
                              PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
+        for (const Wide& amount : m_wide) {
+            TextOutFitted(m_device, m_left + Advance(amount.end), m_line * m_lineHeight,
+                          amount.text, Advance(AmountWidth), PrintDevice::AlignRight,
+                          FitCut::Never);
+        }
+        m_wide.clear();
         ++m_line;
     }
+    // An amount ends at its column's end. One longer than its column's rule
+    // would run into the column before it: it is drawn on its own, made
+    // smaller to fit the rule's width, and never loses a digit.
     void Amounts(Line& line, const QString& budgeted, const QString& actual) {
-        line.Put(BudgetedEnd - static_cast<int>(budgeted.size()), budgeted);
-        line.Put(ActualEnd - static_cast<int>(actual.size()), actual);
+        for (const Wide& amount : {Wide{budgeted, BudgetedEnd}, Wide{actual, ActualEnd}}) {
+            if (amount.text.size() > AmountWidth) {
+                m_wide.append(amount);
+            } else {
+                line.Put(amount.end - static_cast<int>(amount.text.size()), amount.text);
+            }
+        }
+    }
+    // The width of the first `characters` positions of a line.
+    int Advance(int characters) const {
+        return m_device.GetTextExtent(QString(characters, QLatin1Char(' '))).width();
     }
     bool PageHeading();
     void Row(std::int32_t r);
 
+    struct Wide {
+        QString text;
+        int end = 0;
+    };
+    // The width of the rules under the amount columns.
+    static constexpr int AmountWidth = 13;
+
     BudgetSheet& m_sheet;
     PrintDevice& m_device;
+    QVector<Wide> m_wide;
     int m_lineHeight = 1;
     int m_left = 0;
     int m_linesPerPage = 0;
@@ -178,7 +206,17 @@ void PrintBudget(BudgetSheet& sheet, PrintDevice& device) {
 }
 
 void PrintBudgetWorksheet(QWidget* owner, BudgetSheet& sheet) {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(owner);
+    // The printout shows the table as stored: changes only on the screen
+    // are saved first when the user says so.
+    if (sheet.Modified()) {
+        ChangedMark unsaved(QStringLiteral("Save changes before printing?"),
+                            [&sheet] { return sheet.Save(); }, ChangedMark::Asker::Window);
+        unsaved.set();
+        if (!unsaved.query()) {
+            return;
+        }
+    }
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(owner, QStringLiteral("Budget Worksheet"));
     if (device) {
         PrintBudget(sheet, *device);
     }

@@ -376,7 +376,7 @@ void PrintLabelsCommand(QWidget* parent) {
     if (!layout.confirmed) {
         return;
     }
-    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent)) {
+    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent, QStringLiteral("Invitation Addresses"))) {
         PrintInvitationAddresses(*device, font, layout.kind, layout.width, layout.height);
     }
 }

@@ -213,7 +213,7 @@ void PrintPlaceCardsCommand(QWidget* parent) {
     if (!ChooseReportFont(parent, font)) {
         return;
     }
-    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent)) {
+    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent, QStringLiteral("Place Cards"))) {
         PrintPlaceCards(*device, font, path, choice.table);
     }
 }

@@ -212,7 +212,7 @@ void SubCheckWindow::Add() {
 }
 
 void SubCheckWindow::Print() {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this, QStringLiteral("Checklist"));
     if (!device) {
         return;
     }

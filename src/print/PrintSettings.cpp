@@ -6,6 +6,12 @@
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPageLayout>
+#include <QStandardPaths>
+
 namespace {
 
 PrintSettings g_settings;
@@ -26,8 +32,13 @@ std::unique_ptr<PrintDevice> MakeDevice(const PrinterSetup& setup) {
     return device;
 }
 
+// The paper chosen in the printer set-up (invalid: the printer's own), and
+// the paper chosen in the dialog of each printout, by the printout's name.
+QPageLayout g_setupPaper;
+QHash<QString, QPageLayout> g_papers;
+
 // Runs the print dialog on the record; on OK the record keeps the choice.
-PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags) {
+PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags, const QString& document = QString()) {
     PreparePrintSettings(owner);
     g_settings.flags = flags;
     PrintDialogRequest request;
@@ -37,9 +48,23 @@ PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags) {
     request.allowSelection = (flags & PrintFlagNoSelection) == 0;
     request.allowPreview = (flags & PrintFlagReturnDC) != 0;
     request.setup = g_settings.device ? *g_settings.device : DefaultPrinterSetup();
+    if (!document.isEmpty()) {
+        request.document = document;
+        request.setup.pageLayout = g_papers.value(document, g_setupPaper);
+        request.pdfFile = ProposedPdfFile(document, request.setup.outputFile);
+        if (request.setup.IsPdf()) {
+            request.setup.outputFile = request.pdfFile;
+        }
+    }
     const PrintDialogAnswer answer = RunPrintDialog(request);
     if (answer.outcome == PrintDialogAnswer::Ok) {
         g_settings.device = answer.setup;
+        if (request.setupOnly) {
+            g_setupPaper = answer.setup.pageLayout;
+            g_papers.clear();
+        } else if (!document.isEmpty()) {
+            g_papers.insert(document, answer.setup.pageLayout);
+        }
         SetCommonDialogError(dialogerror::None);
     } else {
         SetCommonDialogError(answer.outcome == PrintDialogAnswer::Fail ? answer.errorCode
@@ -62,6 +87,8 @@ void PreparePrintSettings(QWidget* owner) {
     if (g_firstUse) {
         g_settings.structSize = PrintSettingsStructSize;
         g_settings.device.reset();
+        g_setupPaper = QPageLayout();
+        g_papers.clear();
         g_firstUse = false;
     }
     g_settings.owner = owner;
@@ -80,9 +107,24 @@ void RunPrinterSetup(QWidget* owner) {
     }
 }
 
-std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner) {
-    const PrintDialogAnswer answer =
-        RunDialog(owner, PrintFlagReturnDC | PrintFlagNoPageNumbers | PrintFlagNoSelection);
+QString ProposedPdfFile(const QString& document, const QString& previous) {
+    QString folder = previous.isEmpty() ? QString() : QFileInfo(previous).absolutePath();
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    // The name is the program's own; a path separator in it would name
+    // another folder.
+    QString name = document;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner, const QString& document) {
+    const PrintDialogAnswer answer = RunDialog(
+        owner, PrintFlagReturnDC | PrintFlagNoPageNumbers | PrintFlagNoSelection, document);
     if (answer.outcome != PrintDialogAnswer::Ok) {
         ShowCommonDialogError();
         return nullptr;

@@ -55,7 +55,18 @@ void RunPrinterSetup(QWidget* owner);
 // Preview: a PreviewDevice in front of that printer (print/PrintPreview.h).
 // Cancel: no device and nothing shown. A failure (also a printer that cannot
 // be opened): the common-dialog error is shown, no device.
-std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner);
+//
+// `document` names the printout ("Guest List", "Place Cards"): "Print to
+// File (PDF)" proposes "<document>.pdf" in the folder of the PDF file chosen
+// last, or in the user's documents folder. The paper chosen in its dialog is
+// remembered for that printout only; another printout opens on the paper of
+// the printer set-up, or on the printer's own default paper.
+std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner, const QString& document = QString());
+
+// The PDF file proposed for a printout: "<document>.pdf" in the folder of
+// `previous` (a PDF file chosen before) when that folder exists, otherwise
+// in the user's documents folder (the home folder when there is none).
+QString ProposedPdfFile(const QString& document, const QString& previous = QString());
 
 // Tests: the devices GetPrinterDC makes for a chosen printer (for example a
 // RecordingDevice sharing the test's recording). A factory answering null
