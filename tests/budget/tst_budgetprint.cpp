@@ -73,6 +73,8 @@ class TestBudgetPrint : public QObject {
     void printerRefuses();
     void intoPdf();
     void printCommand();
+    void printAsksToSaveChanges_data();
+    void printAsksToSaveChanges();
 
   private:
     // Writes the rows and loads them into m_sheet.
@@ -338,6 +340,57 @@ void TestBudgetPrint::printCommand() {
     }
     SetPrintDeviceFactoryForTests({});
     QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestBudgetPrint::printAsksToSaveChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QString>("siteFee"); // as printed and then stored
+    QTest::newRow("yes: saved, then printed") << int(notify::AnswerYes) << true << "555.00";
+    QTest::newRow("no: the stored amounts") << int(notify::AnswerNo) << true << "100.00";
+    QTest::newRow("cancel: nothing") << int(notify::AnswerCancel) << false << "100.00";
+}
+
+void TestBudgetPrint::printAsksToSaveChanges() {
+    QFETCH(int, answer);
+    QFETCH(bool, printed);
+    QFETCH(QString, siteFee);
+    QVERIFY(Open(SmallSheet()));
+    MarkPrintSettingsFirstUse();
+    auto recording = std::make_shared<DeviceRecording>();
+    SetPrintDeviceFactoryForTests(
+        [recording](const PrinterSetup&) { return std::make_unique<RecordingDevice>(recording); });
+    // Unchanged: no question.
+    {
+        DialogScript dialogs;
+        dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+        PrintBudgetWorksheet(nullptr, *m_sheet);
+        QVERIFY(m_boxes->boxes.isEmpty());
+    }
+    recording->Clear();
+    m_sheet->Row(2).budgeted = 555;
+    m_sheet->RecomputeCategory(1);
+    QVERIFY(m_sheet->Modified());
+    m_boxes->answers = {answer};
+    DialogScript dialogs;
+    dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+    PrintBudgetWorksheet(nullptr, *m_sheet);
+    QCOMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("Save changes before printing?"));
+    QCOMPARE(m_boxes->boxes[0].caption, QStringLiteral("Wedding Planner"));
+    QCOMPARE(m_boxes->boxes[0].buttons, notify::Buttons::YesNoCancel);
+    // Cancel does not even open the print dialog.
+    QCOMPARE(dialogs.printRequests().size(), printed ? 1 : 0);
+    QCOMPARE(recording->Count(DeviceCall::EndDoc), printed ? 1 : 0);
+    if (printed) {
+        QCOMPARE(PageLines(*recording, 1).value(4),
+                 "9: " + AmountLine(2, "Site fee", siteFee, "20.00"));
+    }
+    QCOMPARE(m_sheet->Modified(), answer != notify::AnswerYes);
+    // What the table holds now.
+    m_sheet.reset();
+    QCOMPARE(StoredAmounts().value(1), siteFee.chopped(3) + QStringLiteral("/20"));
+    SetPrintDeviceFactoryForTests({});
 }
 
 QTEST_MAIN(TestBudgetPrint)
