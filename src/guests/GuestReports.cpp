@@ -193,6 +193,11 @@ class GuestList {
         return m_page.left() + kColumns[column].offset * m_page.charWidth();
     }
     void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    // A text already cut to its column's characters, also kept inside the
+    // column's width (wide characters take more than one).
+    void ColumnText(int x, int line, const QString& text, int width) {
+        TextOutFitted(m_page.device(), x, m_page.y(line), text, width * m_page.charWidth());
+    }
     void ColumnHeadings();
     void Family();
     bool Member(int line);
@@ -249,7 +254,7 @@ bool GuestList::Member(int line) {
         !GetShortOrZero(record, names::Flags, flags)) {
         return false;
     }
-    Text(m_memberIndent, line, name.left(12));
+    ColumnText(m_memberIndent, line, name.left(12), 12);
     Text(ColumnX(TableColumn), line, TableOf(family, member).left(3));
     const bool rsvp = (flags & names::MemberHasRSVP) != 0;
     const bool child = (flags & names::MemberIsChild) != 0;
@@ -274,10 +279,10 @@ void GuestList::Family() {
         EngineFailed(engine::GetShort(record, guest::ID, id))) {
         return;
     }
-    Text(m_page.left(), top, name.left(15));
+    ColumnText(m_page.left(), top, name.left(15), 15);
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        Text(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30));
+        ColumnText(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30), 30);
     }
     const auto addressLines = static_cast<int>(lines.size());
 
