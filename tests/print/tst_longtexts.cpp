@@ -152,6 +152,44 @@ QStringList OffThePage(const RecordingDevice& device) {
     return off;
 }
 
+// Texts whose boxes overlap on one page (an underline drawn over its
+// heading on purpose is no overlap).
+QStringList Overlapping(const RecordingDevice& device) {
+    struct Placed {
+        int page;
+        QRect box;
+        QString text;
+    };
+    QVector<Placed> placed;
+    for (const DeviceCall& call : device.recording().calls) {
+        if (call.kind != DeviceCall::TextOut || call.text.trimmed().isEmpty() ||
+            call.text.count(QLatin1Char('_')) == call.text.size()) {
+            continue;
+        }
+        // Leading and trailing spaces take no room on paper.
+        DeviceCall trimmed = call;
+        qsizetype lead = 0;
+        while (lead < call.text.size() && call.text.at(lead) == QLatin1Char(' ')) {
+            ++lead;
+        }
+        trimmed.text = call.text.trimmed();
+        QRect box = TextBox(device, trimmed);
+        if ((call.align & PrintDevice::HorizontalAlignMask) == PrintDevice::AlignLeft) {
+            box.translate(device.TextWidthOf(call.font, call.text.left(lead)), 0);
+        }
+        placed.append({call.page, box, call.text});
+    }
+    QStringList overlaps;
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        for (qsizetype j = i + 1; j < placed.size(); ++j) {
+            if (placed[i].page == placed[j].page && placed[i].box.intersects(placed[j].box)) {
+                overlaps << QStringLiteral("\"%1\" and \"%2\"").arg(placed[i].text, placed[j].text);
+            }
+        }
+    }
+    return overlaps;
+}
+
 // One word of pdftotext -bbox, in points, with its page's size.
 struct PdfWord {
     QString text;
@@ -347,6 +385,9 @@ void TestLongTexts::everyWordOnThePage() {
     QVERIFY(device.recording().Count(DeviceCall::StartPage) >= 1);
     const QStringList off = OffThePage(device);
     QVERIFY2(off.isEmpty(), qPrintable(off.join('\n')));
+    // Nor does any text run into the next column's.
+    const QStringList overlapping = Overlapping(device);
+    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join('\n')));
     QStringList drawn = device.recording().Texts(DeviceCall::TextOut);
     drawn << device.recording().Texts(DeviceCall::DrawText);
     for (const QString& whole : WholeTexts(printout)) {
