@@ -115,10 +115,23 @@ QString ProposedPdfFile(const QString& document, const QString& previous) {
     if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::homePath();
     }
-    // The name is the program's own; a path separator in it would name
-    // another folder.
-    QString name = document;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    // The name becomes one file name: no path separator (it would name
+    // another folder), none of the characters other systems refuse, no
+    // control characters, and no leading dot (a hidden file).
+    QString name;
+    for (const QChar c : document) {
+        if (c == QLatin1Char(':')) {
+            continue;
+        }
+        name += c.isPrint() && !QStringLiteral("/\\*?\"<>|").contains(c) ? c : QLatin1Char('-');
+    }
+    name = name.simplified();
+    while (name.startsWith(QLatin1Char('.'))) {
+        name.remove(0, 1);
+    }
+    if (name.isEmpty()) {
+        name = QStringLiteral("Wedding Planner");
+    }
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 

@@ -54,8 +54,23 @@ bool DrawSupplierSheet(SheetPage& page, engine::TableHandle table, engine::Recor
 
     // An empty address still takes its first line. Its first line shares the
     // line with the date in the right column; the others may take the width.
+    // A first line too long for the left column even made smaller goes on
+    // at a space onto the next line rather than being cut.
+    QStringList lines = AddressLines(field(vendor::Address));
+    if (!lines.isEmpty() &&
+        FitLine(page.device(), lines.first(), leftEnd - addressIndent).cut) {
+        const QString first = lines.first();
+        for (qsizetype space = first.lastIndexOf(QLatin1Char(' ')); space > 0;
+             space = first.lastIndexOf(QLatin1Char(' '), space - 1)) {
+            if (!FitLine(page.device(), first.left(space), leftEnd - addressIndent).cut) {
+                lines[0] = first.left(space);
+                lines.insert(1, first.mid(space + 1));
+                break;
+            }
+        }
+    }
     int line = 7;
-    for (const QString& text : AddressLines(field(vendor::Address))) {
+    for (const QString& text : lines) {
         fitted(addressIndent, line, text, line == 7 ? leftEnd : right);
         ++line;
     }

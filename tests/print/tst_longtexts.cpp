@@ -340,7 +340,10 @@ QStringList WholeTexts(Printout printout) {
     case Printout::ServicesList:
         return {QStringLiteral("987654321.99"), QStringLiteral("123456789.00")};
     case Printout::SupplierSheet1:
-        return {QStringLiteral("987654321.99")};
+        // Its address's first line is too long for the left column: it goes
+        // on onto the next line, never cut.
+        return QStringList{QStringLiteral("987654321.99")} +
+               vendors[0].address.split(QStringLiteral("\r\n"));
     case Printout::SupplierSheet2:
         return {QStringLiteral("123456789.00")};
     case Printout::Budget:
@@ -390,8 +393,11 @@ void TestLongTexts::everyWordOnThePage() {
     QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join('\n')));
     QStringList drawn = device.recording().Texts(DeviceCall::TextOut);
     drawn << device.recording().Texts(DeviceCall::DrawText);
+    const QString all = drawn.join(QLatin1Char(' '));
     for (const QString& whole : WholeTexts(printout)) {
-        QVERIFY2(drawn.filter(whole).size() >= 1, qPrintable(whole));
+        for (const QString& part : whole.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            QVERIFY2(all.contains(part), qPrintable(part));
+        }
     }
     QVERIFY(m_boxes->boxes.isEmpty());
 }

@@ -497,6 +497,11 @@ void TestPrintSettings::pdfFileFollowsThePrintout() {
     QCOMPARE(ProposedPdfFile(QStringLiteral("Seating List"),
                              m_dir.filePath(QStringLiteral("gone/Old.pdf"))),
              QDir(DocumentsFolder()).filePath(QStringLiteral("Seating List.pdf")));
+    // A checklist's title names its file: one file name, in that folder.
+    QCOMPARE(ProposedPdfFile(QStringLiteral("Bride's checklist: 10 to 24 months before"), chosen),
+             m_dir.filePath(QStringLiteral("Bride's checklist 10 to 24 months before.pdf")));
+    QCOMPARE(ProposedPdfFile(QStringLiteral("../Up/and \"away\"\n"), chosen),
+             m_dir.filePath(QStringLiteral("-Up-and -away--.pdf")));
     QVERIFY(m_log->boxes.isEmpty());
 }
 
