@@ -69,8 +69,13 @@ FittedLine FitLine(const PrintDevice& device, const QString& text, int width, Fi
             return fitted;
         }
     }
-    fitted.font = ScaledFont(device, floor);
     fitted.shrunk = true;
+    if (cut == FitCut::Never) {
+        // No room at all: the smallest face, whole.
+        fitted.font = ScaledFont(device, 1.0 / height);
+        return fitted;
+    }
+    fitted.font = ScaledFont(device, floor);
     fitted.cut = true;
     fitted.text = CutToWidth(device, fitted.font, text, width);
     return fitted;
