@@ -72,7 +72,8 @@ class BudgetPrintout {
     // would run into the column before it: it is drawn on its own, made
     // smaller to fit the rule's width, and never loses a digit.
     void Amounts(Line& line, const QString& budgeted, const QString& actual) {
-        for (const auto& [text, end] : {std::pair{budgeted, BudgetedEnd}, std::pair{actual, ActualEnd}}) {
+        for (const auto& [text, end] :
+             {std::pair{budgeted, BudgetedEnd}, std::pair{actual, ActualEnd}}) {
             if (text.size() > AmountWidth) {
                 m_apart.append({text, end, PrintDevice::AlignRight, AmountWidth});
             } else {
@@ -89,8 +90,8 @@ class BudgetPrintout {
             line.Put(at, label);
             return;
         }
-        const int amountAt = BudgetedEnd - static_cast<int>(std::min<qsizetype>(
-                                               budgeted.size(), AmountWidth));
+        const int amountAt =
+            BudgetedEnd - static_cast<int>(std::min<qsizetype>(budgeted.size(), AmountWidth));
         m_apart.append({label, at, PrintDevice::AlignLeft, std::max(amountAt - 1 - at, 1)});
     }
     // The width of the first `characters` positions of a line.
@@ -227,14 +228,16 @@ void PrintBudgetWorksheet(QWidget* owner, BudgetSheet& sheet) {
     // The printout shows the table as stored: changes only on the screen
     // are saved first when the user says so.
     if (sheet.Modified()) {
-        ChangedMark unsaved(QStringLiteral("Save changes before printing?"),
-                            [&sheet] { return sheet.Save(); }, ChangedMark::Asker::Window);
+        ChangedMark unsaved(
+            QStringLiteral("Save changes before printing?"), [&sheet] { return sheet.Save(); },
+            ChangedMark::Asker::Window);
         unsaved.set();
         if (!unsaved.query()) {
             return;
         }
     }
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(owner, QStringLiteral("Budget Worksheet"));
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(owner, QStringLiteral("Budget Worksheet"));
     if (device) {
         PrintBudget(sheet, *device);
     }

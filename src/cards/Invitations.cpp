@@ -376,7 +376,8 @@ void PrintLabelsCommand(QWidget* parent) {
     if (!layout.confirmed) {
         return;
     }
-    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent, QStringLiteral("Invitation Addresses"))) {
+    if (const std::unique_ptr<PrintDevice> device =
+            GetPrinterDC(parent, QStringLiteral("Invitation Addresses"))) {
         PrintInvitationAddresses(*device, font, layout.kind, layout.width, layout.height);
     }
 }

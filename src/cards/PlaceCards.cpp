@@ -213,7 +213,8 @@ void PrintPlaceCardsCommand(QWidget* parent) {
     if (!ChooseReportFont(parent, font)) {
         return;
     }
-    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent, QStringLiteral("Place Cards"))) {
+    if (const std::unique_ptr<PrintDevice> device =
+            GetPrinterDC(parent, QStringLiteral("Place Cards"))) {
         PrintPlaceCards(*device, font, path, choice.table);
     }
 }

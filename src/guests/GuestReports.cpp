@@ -77,9 +77,8 @@ void GuestSheet::Address(int indent) {
     const PrintRect box{indent, Y(5), m_middle, Y(9)};
     const unsigned flags = PrintDevice::DrawLeft | PrintDevice::DrawExternalLeading;
     const QStringList lines = SplitLines(address).mid(0, 4);
-    const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&](const QString& text) {
-        return Width(text) <= box.width();
-    });
+    const bool fits = std::all_of(lines.cbegin(), lines.cend(),
+                                  [&](const QString& text) { return Width(text) <= box.width(); });
     if (fits) {
         m_device.DrawText(box, address, flags);
         return;

@@ -57,8 +57,7 @@ bool DrawSupplierSheet(SheetPage& page, engine::TableHandle table, engine::Recor
     // A first line too long for the left column even made smaller goes on
     // at a space onto the next line rather than being cut.
     QStringList lines = AddressLines(field(vendor::Address));
-    if (!lines.isEmpty() &&
-        FitLine(page.device(), lines.first(), leftEnd - addressIndent).cut) {
+    if (!lines.isEmpty() && FitLine(page.device(), lines.first(), leftEnd - addressIndent).cut) {
         const QString first = lines.first();
         for (qsizetype space = first.lastIndexOf(QLatin1Char(' ')); space > 0;
              space = first.lastIndexOf(QLatin1Char(' '), space - 1)) {

@@ -265,8 +265,10 @@ void TestBudgetPrint::longAmountsStayInTheLine() {
         }
         QVERIFY2(found == 3, qPrintable(device.recording().Describe().join('\n')));
     }
-    QVERIFY(device.recording().Texts().contains(QStringLiteral("  A long label for an item")) ||
-            device.recording().Texts().filter(QStringLiteral("  A long label for an item ")).size() == 1);
+    QVERIFY(
+        device.recording().Texts().contains(QStringLiteral("  A long label for an item")) ||
+        device.recording().Texts().filter(QStringLiteral("  A long label for an item ")).size() ==
+            1);
 }
 
 void TestBudgetPrint::printerRefuses() {

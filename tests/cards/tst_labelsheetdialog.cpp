@@ -376,10 +376,13 @@ void TestLabelSheetDialog::sheetLargerThanThePaperAsks_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("then");
     QTest::addColumn<QString>("printedInto");
-    QTest::newRow("yes") << int(notify::AnswerYes) << "" << "a4.pdf";
+    QTest::newRow("yes") << int(notify::AnswerYes) << ""
+                         << "a4.pdf";
     // No: the print dialog comes back, for paper the sheet fits.
-    QTest::newRow("no, then Letter") << int(notify::AnswerNo) << "letter.pdf" << "letter.pdf";
-    QTest::newRow("no, then cancel") << int(notify::AnswerNo) << "cancel" << "";
+    QTest::newRow("no, then Letter") << int(notify::AnswerNo) << "letter.pdf"
+                                     << "letter.pdf";
+    QTest::newRow("no, then cancel") << int(notify::AnswerNo) << "cancel"
+                                     << "";
 }
 
 // An Avery 5160 sheet (US Letter) on A4 paper: its right column would run

@@ -25,8 +25,8 @@ void TestFitLine::fits_data() {
     QTest::newRow("a little smaller") << "Montgomery-F" << 300 << false << "Montgomery-F" << true;
     // 20 characters in 10 widths: past the floor of two thirds, where 15
     // characters of 20 fit, "..." included.
-    QTest::newRow("cut at the floor") << "Featherstonehaughxyz" << 300 << false
-                                      << "Featherstone..." << true;
+    QTest::newRow("cut at the floor")
+        << "Featherstonehaughxyz" << 300 << false << "Featherstone..." << true;
     // The twelfth character is an "e" whose combining acute accent follows:
     // the cut comes before the letter rather than between it and its accent.
     QTest::newRow("cut keeps a letter with its accent")
@@ -34,8 +34,7 @@ void TestFitLine::fits_data() {
         << QStringLiteral("Abcdefghijk...") << true;
     QTest::newRow("an amount is never cut")
         << "123456789012345678.00" << 240 << true << "123456789012345678.00" << true;
-    QTest::newRow("not even without room") << "987654321.99" << 0 << true << "987654321.99"
-                                           << true;
+    QTest::newRow("not even without room") << "987654321.99" << 0 << true << "987654321.99" << true;
 }
 
 void TestFitLine::fits() {
@@ -45,8 +44,7 @@ void TestFitLine::fits() {
     QFETCH(QString, drawn);
     QFETCH(bool, shrunk);
     RecordingDevice device;
-    const FittedLine fitted =
-        FitLine(device, text, width, never ? FitCut::Never : FitCut::Allowed);
+    const FittedLine fitted = FitLine(device, text, width, never ? FitCut::Never : FitCut::Allowed);
     QCOMPARE(fitted.text, drawn);
     QCOMPARE(fitted.shrunk, shrunk);
     QCOMPARE(fitted.cut, drawn != text);
@@ -61,8 +59,8 @@ void TestFitLine::fits() {
 
 void TestFitLine::drawnOnTheLinesBaseline() {
     RecordingDevice device;
-    const FittedLine fitted = TextOutFitted(device, 900, 100, QStringLiteral("123456789.00"),
-                                            240, PrintDevice::AlignRight, FitCut::Never);
+    const FittedLine fitted = TextOutFitted(device, 900, 100, QStringLiteral("123456789.00"), 240,
+                                            PrintDevice::AlignRight, FitCut::Never);
     QVERIFY(fitted.shrunk);
     const QVector<DeviceCall> calls = device.recording().CallsOf(DeviceCall::TextOut);
     QCOMPARE(calls.size(), 1);

@@ -80,8 +80,8 @@ RecordingSetup SetupFor(QPageSize::PageSizeId paper, int dpi) {
     setup.printableHeight = area.height();
     // 12 points: 50 pixels to the em at 300 dpi, a cell of 57, 30 wide.
     const int scale = dpi / 100;
-    setup.defaultMetrics = TextMetrics{19 * scale, 15 * scale, 4 * scale, 2 * scale,
-                                       0,          10 * scale, 10 * scale};
+    setup.defaultMetrics =
+        TextMetrics{19 * scale, 15 * scale, 4 * scale, 2 * scale, 0, 10 * scale, 10 * scale};
     setup.textWidth = [](const QString& text, const TextMetrics& metrics) {
         return Columns(text) * metrics.aveCharWidth;
     };
@@ -272,8 +272,7 @@ void TestLongTexts::print(Printout printout, PrintDevice& device) {
     case Printout::GuestSheet3: {
         GuestStore store;
         QVERIFY(store.OpenGuestTables());
-        const auto id =
-            static_cast<std::int16_t>(1 + int(printout) - int(Printout::GuestSheet1));
+        const auto id = static_cast<std::int16_t>(1 + int(printout) - int(Printout::GuestSheet1));
         QVERIFY(store.FindFamily(id));
         PrintGuestSheet(store, device);
         break;

@@ -12,12 +12,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QStandardPaths>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -539,8 +539,8 @@ void TestPrintSettings::realDialogProposesThePrintoutsFile() {
     // The printer remembered from an earlier (scripted) dialog is a PDF file.
     {
         DialogScript script;
-        script.answerPrint(PrintDialogAnswer::Choose(
-            PdfSetup(m_dir.filePath(QStringLiteral("Guest List.pdf")))));
+        script.answerPrint(
+            PrintDialogAnswer::Choose(PdfSetup(m_dir.filePath(QStringLiteral("Guest List.pdf")))));
         QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Guest List")));
     }
     m_owner.show();

@@ -122,9 +122,9 @@ QVector<Vendor> Vendors() {
     caterer.name = Width(QStringLiteral("Montgomery-Featherstonehaugh Fine Catering "), 40);
     caterer.service = Width(QStringLiteral("Catering and Banqueting Services Worldwide "), 40);
     caterer.contact = Width(QStringLiteral("María de los Ángeles Núñez-Gómez "), 40);
-    caterer.address = Width(QStringLiteral("Unit 1234, The Extraordinarily Long Industrial Estate "),
-                            58) +
-                      kCrLf + Width(QStringLiteral("Saint-Rémy-de-Provence 13210 France "), 58);
+    caterer.address =
+        Width(QStringLiteral("Unit 1234, The Extraordinarily Long Industrial Estate "), 58) +
+        kCrLf + Width(QStringLiteral("Saint-Rémy-de-Provence 13210 France "), 58);
     caterer.phone = QStringLiteral("(555) 555-0100");
     caterer.quote = QStringLiteral("987654321.99");
     caterer.date = QStringLiteral("12/31/93");
@@ -220,13 +220,13 @@ bool Write() {
                          {{names::FamilyID, QString::number(f.id)},
                           {names::MemberID, QString::number(m + 1)},
                           {names::Name, f.members[m]},
-                          {names::Flags, QString::number(m % 2 ? names::MemberHasRSVP
-                                                               : names::MemberIsChild)}}),
+                          {names::Flags,
+                           QString::number(m % 2 ? names::MemberHasRSVP : names::MemberIsChild)}}),
                   "a member");
-            check(Insert(seat::Schema, {{seat::FamilyID, QString::number(f.id)},
-                                        {seat::MemberID, QString::number(m + 1)},
-                                        {seat::TableID, f.id == 1 ? QStringLiteral("1")
-                                                                  : QStringLiteral("2")}}),
+            check(Insert(seat::Schema,
+                         {{seat::FamilyID, QString::number(f.id)},
+                          {seat::MemberID, QString::number(m + 1)},
+                          {seat::TableID, f.id == 1 ? QStringLiteral("1") : QStringLiteral("2")}}),
                   "a seat");
         }
     }
