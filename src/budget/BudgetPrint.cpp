@@ -2,9 +2,11 @@
 
 #include "budget/BudgetSheet.h"
 #include "device/PrintDevice.h"
+#include "print/FitLine.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "toolkit/ChangedMark.h"
 
 #include <algorithm>
 
@@ -57,17 +59,62 @@ class BudgetPrintout {
             m_device.TextOut(m_left, m_line * m_lineHeight, text,
                              PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
+        for (const Apart& part : m_apart) {
+            const bool amount = part.align == PrintDevice::AlignRight;
+            TextOutFitted(m_device, m_left + Advance(part.at), m_line * m_lineHeight, part.text,
+                          Advance(part.width), part.align,
+                          amount ? FitCut::Never : FitCut::Allowed);
+        }
+        m_apart.clear();
         ++m_line;
     }
+    // An amount ends at its column's end. One longer than its column's rule
+    // would run into the column before it: it is drawn on its own, made
+    // smaller to fit the rule's width, and never loses a digit.
     void Amounts(Line& line, const QString& budgeted, const QString& actual) {
-        line.Put(BudgetedEnd - static_cast<int>(budgeted.size()), budgeted);
-        line.Put(ActualEnd - static_cast<int>(actual.size()), actual);
+        for (const auto& [text, end] :
+             {std::pair{budgeted, BudgetedEnd}, std::pair{actual, ActualEnd}}) {
+            if (text.size() > AmountWidth) {
+                m_apart.append({text, end, PrintDevice::AlignRight, AmountWidth});
+            } else {
+                line.Put(end - static_cast<int>(text.size()), text);
+            }
+        }
+    }
+    // A label from its position. One whose letters are wider than the
+    // line's character positions (wide characters) would run into the
+    // amounts: it is drawn on its own, inside the room before the budgeted
+    // amount.
+    void Label(Line& line, int at, const QString& label, const QString& budgeted) {
+        if (m_device.GetTextExtent(label).width() <= Advance(static_cast<int>(label.size()))) {
+            line.Put(at, label);
+            return;
+        }
+        const int amountAt =
+            BudgetedEnd - static_cast<int>(std::min<qsizetype>(budgeted.size(), AmountWidth));
+        m_apart.append({label, at, PrintDevice::AlignLeft, std::max(amountAt - 1 - at, 1)});
+    }
+    // The width of the first `characters` positions of a line.
+    int Advance(int characters) const {
+        return m_device.GetTextExtent(QString(characters, QLatin1Char(' '))).width();
     }
     bool PageHeading();
     void Row(std::int32_t r);
 
+    // A text drawn apart from its line: from (or, right-aligned, up to)
+    // character position `at`, fitted into `width` positions.
+    struct Apart {
+        QString text;
+        int at = 0;
+        unsigned align = PrintDevice::AlignLeft;
+        int width = 0;
+    };
+    // The width of the rules under the amount columns.
+    static constexpr int AmountWidth = 13;
+
     BudgetSheet& m_sheet;
     PrintDevice& m_device;
+    QVector<Apart> m_apart;
     int m_lineHeight = 1;
     int m_left = 0;
     int m_linesPerPage = 0;
@@ -117,7 +164,7 @@ void BudgetPrintout::Row(std::int32_t r) {
     case Kind::Item: {
         const QString budgeted = FieldText(table, record, budget::Budgeted);
         const QString actual = FieldText(table, record, budget::Actual);
-        line.Put(LabelAt, FieldText(table, record, budget::Label));
+        Label(line, LabelAt, FieldText(table, record, budget::Label), budgeted);
         Amounts(line, budgeted, actual);
         m_categoryBudgeted += ParseNumber(budgeted);
         m_grandBudgeted += ParseNumber(budgeted);
@@ -178,7 +225,19 @@ void PrintBudget(BudgetSheet& sheet, PrintDevice& device) {
 }
 
 void PrintBudgetWorksheet(QWidget* owner, BudgetSheet& sheet) {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(owner);
+    // The printout shows the table as stored: changes only on the screen
+    // are saved first when the user says so.
+    if (sheet.Modified()) {
+        ChangedMark unsaved(
+            QStringLiteral("Save changes before printing?"), [&sheet] { return sheet.Save(); },
+            ChangedMark::Asker::Window);
+        unsaved.set();
+        if (!unsaved.query()) {
+            return;
+        }
+    }
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(owner, QStringLiteral("Budget Worksheet"));
     if (device) {
         PrintBudget(sheet, *device);
     }

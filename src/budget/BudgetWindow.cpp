@@ -54,6 +54,26 @@ QLabel* MakeText(QWidget* parent, const QString& text, int x, int y, int width, 
     return label;
 }
 
+// Shows an amount in its right-aligned box. An amount wider than the box is
+// shown in a smaller font, as small as it must be, rather than losing its
+// first digits to the box's left edge.
+void SetAmount(QLabel* label, const QString& text) {
+    label->setText(text);
+    QFont font = label->parentWidget() ? label->parentWidget()->font() : label->font();
+    const int room = label->contentsRect().width();
+    const bool points = font.pointSizeF() > 0;
+    for (int step = 0; step < 64 && QFontMetrics(font).horizontalAdvance(text) > room; ++step) {
+        if (points && font.pointSizeF() > 2.5) {
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        } else if (!points && font.pixelSize() > 3) {
+            font.setPixelSize(font.pixelSize() - 1);
+        } else {
+            break;
+        }
+    }
+    label->setFont(font);
+}
+
 // The widest the canvas needs to be: the item texts reach x 670.
 constexpr int kCanvasWidth = 670;
 
@@ -80,8 +100,8 @@ BudgetTitleWindow::BudgetTitleWindow(int lineHeight, QWidget* parent)
 }
 
 void BudgetTitleWindow::SetTotals(const QString& budgeted, const QString& actual) {
-    m_budgeted->setText(budgeted);
-    m_actual->setText(actual);
+    SetAmount(m_budgeted, budgeted);
+    SetAmount(m_actual, actual);
 }
 
 QLabel* BudgetTitleWindow::Total(int id) const {
@@ -184,10 +204,10 @@ void BudgetSubWindow::Refresh() {
     for (int r = 1; r <= m_sheet.Rows(); ++r) {
         const BudgetRow& row = m_sheet.Row(r);
         if (QLabel* budgeted = m_budgeted.value(r - 1)) {
-            budgeted->setText(row.budgetedText);
+            SetAmount(budgeted, row.budgetedText);
         }
         if (QLabel* actual = m_actual.value(r - 1)) {
-            actual->setText(row.actualText);
+            SetAmount(actual, row.actualText);
         }
     }
     m_title.SetTotals(m_sheet.TotalBudgetedText(), m_sheet.TotalActualText());

@@ -503,7 +503,8 @@ void PrintLabelsCommand(QWidget* parent) {
     if (!layout.confirmed) {
         return;
     }
-    std::optional<PrinterChoice> choice = ChoosePrinter(parent);
+    std::optional<PrinterChoice> choice =
+        ChoosePrinter(parent, QStringLiteral("Invitation Addresses"));
     if (!choice) {
         return;
     }

@@ -306,6 +306,36 @@ bool ChooseLabelSheet(QWidget* parent, LabelSheetChoice& choice) {
     return true;
 }
 
+namespace {
+
+// Whether the sheet fits the paper of the device, or the user wants it
+// printed anyway. Each figure keeps its unit on its line ("8.5 x 11 in").
+bool SheetFitsPaper(const PrintDevice& device, const LabelSheet& sheet) {
+    const std::optional<QSizeF> paper = PaperInchesOf(device);
+    if (!paper) {
+        return true;
+    }
+    const double perInch = sheet.unitsPerInch();
+    constexpr double slack = 0.02;
+    if (sheet.pageWidth / perInch <= paper->width() + slack &&
+        sheet.pageHeight / perInch <= paper->height() + slack) {
+        return true;
+    }
+    const auto size = [](double width, double height) {
+        return QStringLiteral("%1\u00A0\u00D7\u00A0%2\u00A0in")
+            .arg(Figure(std::round(width * 100) / 100), Figure(std::round(height * 100) / 100));
+    };
+    const QString question =
+        QStringLiteral("The label sheet is %1, larger than the paper chosen (%2): labels at its "
+                       "edges would be cut off.\nPrint anyway?")
+            .arg(size(sheet.pageWidth / perInch, sheet.pageHeight / perInch),
+                 size(paper->width(), paper->height()));
+    return notify::Show(question, kCaption, notify::Icon::Question, notify::Buttons::YesNo) ==
+           notify::AnswerYes;
+}
+
+} // namespace
+
 void PrintAddressLabelsCommand(QWidget* parent) {
     LabelSheetChoice choice;
     if (!ChooseLabelSheet(parent, choice)) {
@@ -330,36 +360,23 @@ void PrintAddressLabelsCommand(QWidget* parent) {
             return;
         }
     }
-    std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
-    if (!device) {
-        return;
+    // Labels past the paper's edge would not print: a sheet larger than the
+    // paper chosen is printed only when the user says so; otherwise the
+    // print dialog comes back for another paper.
+    std::unique_ptr<PrintDevice> device;
+    for (;;) {
+        device = GetPrinterDC(parent, QStringLiteral("Address Labels"));
+        if (!device) {
+            return;
+        }
+        if (SheetFitsPaper(*device, job.sheet)) {
+            break;
+        }
     }
     // A label sheet is costly to waste: the pages are always shown in the
     // print preview, which prints them only when the user says so.
     if (!dynamic_cast<PreviewDevice*>(device.get())) {
         device = std::make_unique<PreviewDevice>(std::move(device), parent);
-    }
-    // Labels past the paper's edge would not print: a sheet larger than the
-    // paper chosen is printed only when the user says so.
-    if (const std::optional<QSizeF> paper = PaperInchesOf(*device)) {
-        const LabelSheet& sheet = job.sheet;
-        const double perInch = sheet.unitsPerInch();
-        constexpr double slack = 0.02;
-        if (sheet.pageWidth / perInch > paper->width() + slack ||
-            sheet.pageHeight / perInch > paper->height() + slack) {
-            const QString question =
-                QStringLiteral("The label sheet is %1 \u00D7 %2 in, larger than the paper "
-                               "chosen (%3 \u00D7 %4 in): labels at its edges would be cut off.\n"
-                               "Print anyway?")
-                    .arg(Figure(std::round(sheet.pageWidth / perInch * 100) / 100),
-                         Figure(std::round(sheet.pageHeight / perInch * 100) / 100),
-                         Figure(std::round(paper->width() * 100) / 100),
-                         Figure(std::round(paper->height() * 100) / 100));
-            if (notify::Show(question, kCaption, notify::Icon::Question, notify::Buttons::YesNo) !=
-                notify::AnswerYes) {
-                return;
-            }
-        }
     }
     job.placement.printableOrigin = PrintableOriginOf(*device);
     if (choice.testPage) {

@@ -350,7 +350,7 @@ void PrintPlaceCardsCommand(QWidget* parent) {
     if (!ChooseReportFont(parent, font)) {
         return;
     }
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent, QStringLiteral("Place Cards"));
     if (!device) {
         return;
     }

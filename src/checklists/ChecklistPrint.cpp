@@ -1,6 +1,7 @@
 #include "checklists/ChecklistPrint.h"
 
 #include "device/PrintDevice.h"
+#include "print/FitLine.h"
 #include "print/PrintSettings.h"
 #include "toolkit/Busy.h"
 
@@ -39,8 +40,7 @@ bool StartListPage(PrintDevice& device, const Measures& m, const QString& title)
     if (!StartPageOrWarn(device)) {
         return false;
     }
-    device.TextOut(m.unit, kTitleLine * m.line, title,
-                   PrintDevice::AlignLeft | PrintDevice::AlignTop);
+    TextOutFitted(device, m.unit, kTitleLine * m.line, title, device.PrintableWidth() - m.unit);
     return true;
 }
 
@@ -76,7 +76,8 @@ void PrintCheckList(PrintDevice& device, const QString& title,
         }
         const int y = n * m.line;
         DrawBox(device, m, y, item.checked);
-        device.TextOut(4 * m.unit, y, item.text, PrintDevice::AlignLeft | PrintDevice::AlignTop);
+        // A long item on narrower paper is made smaller to stay on the page.
+        TextOutFitted(device, 4 * m.unit, y, item.text, device.PrintableWidth() - 4 * m.unit);
         ++n;
     }
     if (!EndPageOrWarn(device)) {

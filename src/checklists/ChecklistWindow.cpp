@@ -212,7 +212,8 @@ void SubCheckWindow::Add() {
 }
 
 void SubCheckWindow::Print() {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(this, m_title.isEmpty() ? QStringLiteral("Checklist") : m_title);
     if (!device) {
         return;
     }

@@ -204,7 +204,8 @@ void GuestInfoDialog::NameListResult(NameListAction action, const QString& line)
 }
 
 void GuestInfoDialog::printSheet() {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(this, QStringLiteral("Guest Info Sheet"));
     if (device) {
         PrintGuestSheet(m_store, *device);
     }

@@ -2,6 +2,7 @@
 
 #include "device/PrintDevice.h"
 #include "guests/GuestRecords.h"
+#include "print/FitLine.h"
 #include "print/PrintSettings.h"
 #include "print/ReportPage.h"
 #include "print/SheetPage.h"
@@ -32,6 +33,14 @@ class GuestSheet {
     int Width(const QString& text) const { return m_page.textWidth(text); }
     QString Field(guest::Field field) const { return FieldText(m_table, m_record, field); }
     void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    // A field's text from x to the right edge of its column, made smaller
+    // (or at last cut) when it is wider.
+    void Fitted(int x, int line, const QString& text, int right) {
+        TextOutFitted(m_device, x, Y(line), text, right - x);
+    }
+    // The right edge of the left column: one space short of the middle.
+    int LeftColumnEnd() const { return m_middle - Width(QStringLiteral(" ")); }
+    void Address(int indent);
     void Centred(int line, const QString& text) { m_page.centred(line, text); }
     // Draws the members from line 7 on; the last line used (6 without members).
     int Members();
@@ -53,10 +62,30 @@ int GuestSheet::Members() {
         if (EngineFailed(engine::ReadRecord(members.record()))) {
             return false;
         }
-        Text(indent, line, FieldText(members.table(), members.record(), names::Name));
+        Fitted(indent, line, FieldText(members.table(), members.record(), names::Name),
+               m_page.width());
         return true;
     });
     return line;
+}
+
+// The address in its box of four lines beside "Address:", up to the middle.
+// Lines that fit are laid out in the box as they stand; a line wider than
+// the box is made smaller, or at last cut, rather than clipped mid-letter.
+void GuestSheet::Address(int indent) {
+    const QString address = Field(guest::Address);
+    const PrintRect box{indent, Y(5), m_middle, Y(9)};
+    const unsigned flags = PrintDevice::DrawLeft | PrintDevice::DrawExternalLeading;
+    const QStringList lines = SplitLines(address).mid(0, 4);
+    const bool fits = std::all_of(lines.cbegin(), lines.cend(),
+                                  [&](const QString& text) { return Width(text) <= box.width(); });
+    if (fits) {
+        m_device.DrawText(box, address, flags);
+        return;
+    }
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        Fitted(indent, 5 + static_cast<int>(k), lines.at(k), m_middle);
+    }
 }
 
 bool GuestSheet::Draw() {
@@ -68,8 +97,7 @@ bool GuestSheet::Draw() {
     Centred(3, Field(guest::FamilyName));
 
     Text(0, 5, QStringLiteral("Address:"));
-    m_device.DrawText(PrintRect{addressIndent, Y(5), m_middle, Y(9)}, Field(guest::Address),
-                      PrintDevice::DrawLeft | PrintDevice::DrawExternalLeading);
+    Address(addressIndent);
     Text(0, 9, QStringLiteral("Phone:"));
     Text(addressIndent, 9, Field(guest::Phone));
 
@@ -102,9 +130,9 @@ bool GuestSheet::Draw() {
     for (const auto& row : rows) {
         const QString label = QString::fromLatin1(row.label);
         Text(0, line, label);
-        Text(storeIndent, line, Field(row.wedding));
+        Fitted(storeIndent, line, Field(row.wedding), LeftColumnEnd());
         Text(m_middle, line, label);
-        Text(m_middle + storeIndent, line, Field(row.shower));
+        Fitted(m_middle + storeIndent, line, Field(row.shower), m_page.width());
         ++line;
     }
     const QString thanks = QStringLiteral("Thank-you note sent?");
@@ -164,6 +192,11 @@ class GuestList {
         return m_page.left() + kColumns[column].offset * m_page.charWidth();
     }
     void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    // A text already cut to its column's characters, also kept inside the
+    // column's width (wide characters take more than one).
+    void ColumnText(int x, int line, const QString& text, int width) {
+        TextOutFitted(m_page.device(), x, m_page.y(line), text, width * m_page.charWidth());
+    }
     void ColumnHeadings();
     void Family();
     bool Member(int line);
@@ -220,7 +253,7 @@ bool GuestList::Member(int line) {
         !GetShortOrZero(record, names::Flags, flags)) {
         return false;
     }
-    Text(m_memberIndent, line, name.left(12));
+    ColumnText(m_memberIndent, line, name.left(12), 12);
     Text(ColumnX(TableColumn), line, TableOf(family, member).left(3));
     const bool rsvp = (flags & names::MemberHasRSVP) != 0;
     const bool child = (flags & names::MemberIsChild) != 0;
@@ -245,10 +278,10 @@ void GuestList::Family() {
         EngineFailed(engine::GetShort(record, guest::ID, id))) {
         return;
     }
-    Text(m_page.left(), top, name.left(15));
+    ColumnText(m_page.left(), top, name.left(15), 15);
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        Text(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30));
+        ColumnText(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30), 30);
     }
     const auto addressLines = static_cast<int>(lines.size());
 

@@ -10,7 +10,7 @@ void RunGuestDialog(QWidget* parent) {
 }
 
 void PrintGuestListCommand(QWidget* parent) {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
+    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent, QStringLiteral("Guest List"));
     if (device) {
         PrintGuestList(*device);
     }

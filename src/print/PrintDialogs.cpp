@@ -1,8 +1,12 @@
 #include "print/PrintDialogs.h"
 
+#include "store/Notify.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -82,6 +86,17 @@ class PlannerPrintDialog : public QPrintDialog {
     bool m_setupOnly;
 };
 
+// Whether printing may go into the file: yes when there is none yet, or
+// when the user agrees to replace it.
+bool MayReplaceFile(const QString& file) {
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        return true;
+    }
+    return notify::Show(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file),
+                        QStringLiteral("Print"), notify::Icon::Question,
+                        notify::Buttons::YesNo) == notify::AnswerYes;
+}
+
 PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(printer, request.setup);
@@ -89,11 +104,20 @@ PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
         // The printer chosen earlier is gone: open on the system's default.
         ApplyPrinterSetup(printer, DefaultPrinterSetup());
     }
+    if (!request.document.isEmpty()) {
+        printer.setDocName(request.document);
+    }
     PlannerPrintDialog dialog(&printer, request);
     if (request.setup.IsPdf()) {
         // Making the dialog moves the printer onto the system's default
         // queue; a PDF file chosen earlier is chosen again, with its name.
         ApplyPrinterSetup(printer, request.setup);
+    }
+    // "Print to File (PDF)" proposes the printout's own file, also when the
+    // dialog opens on a printer queue and the user switches to the file.
+    auto* fileName = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (fileName && !request.pdfFile.isEmpty()) {
+        fileName->setText(request.pdfFile);
     }
     QAbstractPrintDialog::PrintDialogOptions options =
         QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize;
@@ -115,7 +139,12 @@ PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
             QPushButton* button =
                 buttons->addButton(QStringLiteral("Pre&view"), QDialogButtonBox::ActionRole);
             button->setObjectName(QStringLiteral("preview"));
-            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &preview] {
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &preview, fileName] {
+                // Print asks before it replaces a file; the preview's Print
+                // writes the file without coming back here, so ask now.
+                if (fileName && fileName->isEnabled() && !MayReplaceFile(fileName->text())) {
+                    return;
+                }
                 preview = true;
                 dialog.accept();
             });

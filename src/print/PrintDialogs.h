@@ -48,6 +48,11 @@ struct PrintDialogRequest {
     bool allowPreview = false;
     // The printer and settings the dialog opens on.
     PrinterSetup setup;
+    // The printout's name ("Guest List"): the print job's name, and the file
+    // that "Print to File (PDF)" proposes. Empty for the printer set-up.
+    QString document;
+    // The PDF file proposed for the printout.
+    QString pdfFile;
 };
 
 struct PrintDialogAnswer {

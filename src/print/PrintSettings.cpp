@@ -6,7 +6,13 @@
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPageLayout>
 #include <QPrinterInfo>
+#include <QStandardPaths>
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,8 +36,13 @@ std::unique_ptr<PrintDevice> MakeDevice(const PrinterSetup& setup) {
     return device;
 }
 
+// The paper chosen in the printer set-up (invalid: the printer's own), and
+// the paper chosen in the dialog of each printout, by the printout's name.
+QPageLayout g_setupPaper;
+QHash<QString, QPageLayout> g_papers;
+
 // Runs the print dialog on the record; on OK the record keeps the choice.
-PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags) {
+PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags, const QString& document = QString()) {
     PreparePrintSettings(owner);
     g_settings.flags = flags;
     PrintDialogRequest request;
@@ -41,9 +52,23 @@ PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags) {
     request.allowSelection = (flags & PrintFlagNoSelection) == 0;
     request.allowPreview = (flags & PrintFlagReturnDC) != 0;
     request.setup = g_settings.device ? *g_settings.device : DefaultPrinterSetup();
+    if (!document.isEmpty()) {
+        request.document = document;
+        request.setup.pageLayout = g_papers.value(document, g_setupPaper);
+        request.pdfFile = ProposedPdfFile(document, request.setup.outputFile);
+        if (request.setup.IsPdf()) {
+            request.setup.outputFile = request.pdfFile;
+        }
+    }
     const PrintDialogAnswer answer = RunPrintDialog(request);
     if (answer.outcome == PrintDialogAnswer::Ok) {
         g_settings.device = answer.setup;
+        if (request.setupOnly) {
+            g_setupPaper = answer.setup.pageLayout;
+            g_papers.clear();
+        } else if (!document.isEmpty()) {
+            g_papers.insert(document, answer.setup.pageLayout);
+        }
         SetCommonDialogError(dialogerror::None);
     } else {
         SetCommonDialogError(answer.outcome == PrintDialogAnswer::Fail ? answer.errorCode
@@ -66,6 +91,8 @@ void PreparePrintSettings(QWidget* owner) {
     if (g_firstUse) {
         g_settings.structSize = PrintSettingsStructSize;
         g_settings.device.reset();
+        g_setupPaper = QPageLayout();
+        g_papers.clear();
         g_firstUse = false;
     }
     g_settings.owner = owner;
@@ -84,9 +111,37 @@ void RunPrinterSetup(QWidget* owner) {
     }
 }
 
-std::optional<PrinterChoice> ChoosePrinter(QWidget* owner) {
-    const PrintDialogAnswer answer =
-        RunDialog(owner, PrintFlagReturnDC | PrintFlagNoPageNumbers | PrintFlagNoSelection);
+QString ProposedPdfFile(const QString& document, const QString& previous) {
+    QString folder = previous.isEmpty() ? QString() : QFileInfo(previous).absolutePath();
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::homePath();
+    }
+    // The name becomes one file name: no path separator (it would name
+    // another folder), none of the characters other systems refuse, no
+    // control characters, and no leading dot (a hidden file).
+    QString name;
+    for (const QChar c : document) {
+        if (c == QLatin1Char(':')) {
+            continue;
+        }
+        name += c.isPrint() && !QStringLiteral("/\\*?\"<>|").contains(c) ? c : QLatin1Char('-');
+    }
+    name = name.simplified();
+    while (name.startsWith(QLatin1Char('.'))) {
+        name.remove(0, 1);
+    }
+    if (name.isEmpty()) {
+        name = QStringLiteral("Wedding Planner");
+    }
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+std::optional<PrinterChoice> ChoosePrinter(QWidget* owner, const QString& document) {
+    const PrintDialogAnswer answer = RunDialog(
+        owner, PrintFlagReturnDC | PrintFlagNoPageNumbers | PrintFlagNoSelection, document);
     if (answer.outcome != PrintDialogAnswer::Ok) {
         ShowCommonDialogError();
         return std::nullopt;
@@ -107,8 +162,8 @@ std::unique_ptr<PrintDevice> OpenPrinter(const PrinterChoice& choice, QWidget* o
     return device;
 }
 
-std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner) {
-    const std::optional<PrinterChoice> choice = ChoosePrinter(owner);
+std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner, const QString& document) {
+    const std::optional<PrinterChoice> choice = ChoosePrinter(owner, document);
     return choice ? OpenPrinter(*choice, owner) : nullptr;
 }
 

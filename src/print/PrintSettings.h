@@ -56,18 +56,29 @@ void RunPrinterSetup(QWidget* owner);
 // Preview: a PreviewDevice in front of that printer (print/PrintPreview.h).
 // Cancel: no device and nothing shown. A failure (also a printer that cannot
 // be opened): the common-dialog error is shown, no device.
-std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner);
+//
+// `document` names the printout ("Guest List", "Place Cards"): "Print to
+// File (PDF)" proposes "<document>.pdf" in the folder of the PDF file chosen
+// last, or in the user's documents folder. The paper chosen in its dialog is
+// remembered for that printout only; another printout opens on the paper of
+// the printer set-up, or on the printer's own default paper.
+std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner, const QString& document = QString());
+
+// The PDF file proposed for a printout: "<document>.pdf" in the folder of
+// `previous` (a PDF file chosen before) when that folder exists, otherwise
+// in the user's documents folder (the home folder when there is none).
+QString ProposedPdfFile(const QString& document, const QString& previous = QString());
 
 // GetPrinterDC in its two steps, for a printout that sets the printer's page
 // itself (an envelope's own size) between them. ChoosePrinter: the print
-// dialog; the printer chosen, or nothing on Cancel or a failure (shown).
-// OpenPrinter: the device on it, in front of it the preview when Preview was
-// pressed; null after the error box when the printer cannot be opened.
+// dialog (`document` as for GetPrinterDC); the printer chosen, or nothing on Cancel or a failure
+// (shown). OpenPrinter: the device on it, in front of it the preview when Preview was pressed; null
+// after the error box when the printer cannot be opened.
 struct PrinterChoice {
     PrinterSetup setup;
     bool preview = false;
 };
-std::optional<PrinterChoice> ChoosePrinter(QWidget* owner);
+std::optional<PrinterChoice> ChoosePrinter(QWidget* owner, const QString& document = QString());
 std::unique_ptr<PrintDevice> OpenPrinter(const PrinterChoice& choice, QWidget* owner);
 
 // Whether the printer of the set-up takes paper of that size: a PDF file

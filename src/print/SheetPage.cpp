@@ -5,6 +5,8 @@
 #include "store/Records.h"
 #include "toolkit/Busy.h"
 
+#include <algorithm>
+
 SheetPage::SheetPage(PrintDevice& device) : m_device(device) {
     const TextMetrics metrics = device.GetTextMetrics();
     m_lineHeight = metrics.height + metrics.externalLeading;
@@ -32,7 +34,11 @@ bool SheetPage::notes(int line, engine::RecordHandle record, engine::FieldNumber
     if (!read) {
         return false;
     }
-    m_device.DrawText(PrintRect{0, y(line + 1), m_width, m_device.PrintableHeight()}, notes,
+    // Only whole lines: one that would reach past the page's end is left out
+    // rather than cut through its letters.
+    const int top = y(line + 1);
+    const int lines = std::max(0, m_device.PrintableHeight() - top) / std::max(m_lineHeight, 1);
+    m_device.DrawText(PrintRect{0, top, m_width, top + lines * m_lineHeight}, notes,
                       PrintDevice::DrawLeft | PrintDevice::DrawWordBreak |
                           PrintDevice::DrawExternalLeading);
     return true;

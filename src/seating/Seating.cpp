@@ -10,7 +10,8 @@ void RunSeatingLayout(QWidget* parent) {
 }
 
 void PrintSeatingListCommand(QWidget* parent) {
-    if (const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent)) {
+    if (const std::unique_ptr<PrintDevice> device =
+            GetPrinterDC(parent, QStringLiteral("Seating List"))) {
         PrintSeatingList(*device);
     }
 }

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kNameLimit = 25;
 constexpr int kNoTable = -40000;
+// Stands for the name of a family or member who is no longer on the list.
+constexpr char kGoneMark[] = "?";
 
 struct Seat {
     std::int16_t table = 0;
@@ -82,6 +84,19 @@ bool ReadNames(const TableRecord& guests, const TableRecord& members, const Tabl
            });
 }
 
+// The seat's line: "FamilyName, Name" cut to the widest name. A family or
+// member no longer on the guest list shows as kGoneMark beside what is still
+// known, and the mark is never cut off.
+QString SeatName(const QString* family, const QString* member) {
+    const QString separator = QStringLiteral(", ");
+    const QString gone = QString::fromLatin1(kGoneMark);
+    if (!member) {
+        const QString tail = separator + gone;
+        return (family ? *family : gone).left(kNameLimit - tail.size()) + tail;
+    }
+    return ((family ? *family : gone) + separator + *member).left(kNameLimit);
+}
+
 class SeatingList {
   public:
     SeatingList(PrintDevice& device, const Names& names)
@@ -118,16 +133,13 @@ void SeatingList::row(const Seat& row) {
     }
     const auto family = m_names.families.constFind(row.family);
     const auto member = m_names.members.constFind(MemberKey(row.family, row.member));
-    const QString familyName =
-        family != m_names.families.cend() ? *family : QStringLiteral("*** Last name not found ***");
-    const QString name =
-        member != m_names.members.cend() ? *member : QStringLiteral("*** First name not found ***");
     m_page.breakIfNeeded();
     if (row.table != m_lastTable) {
         heading(row.table, *seats);
     }
     m_page.text(m_indent, m_page.line(),
-                (familyName + QStringLiteral(", ") + name).left(kNameLimit));
+                SeatName(family != m_names.families.cend() ? &*family : nullptr,
+                         member != m_names.members.cend() ? &*member : nullptr));
     m_page.advance();
 }
 

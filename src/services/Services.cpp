@@ -12,7 +12,8 @@ void RunServicesDialog(QWidget* parent) {
 }
 
 void PrintServicesListCommand(QWidget* parent) {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(parent);
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(parent, QStringLiteral("Services List"));
     if (device) {
         PrintServicesList(*device);
     }

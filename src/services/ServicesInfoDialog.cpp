@@ -205,7 +205,8 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
 }
 
 void ServicesInfoDialog::printSheet() {
-    const std::unique_ptr<PrintDevice> device = GetPrinterDC(this);
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(this, QStringLiteral("Supplier Info Sheet"));
     if (device) {
         PrintSupplierSheet(m_store.table(), m_store.record(), *device);
     }

@@ -1,6 +1,7 @@
 #include "services/ServicesReports.h"
 
 #include "device/PrintDevice.h"
+#include "print/FitLine.h"
 #include "print/PrintSettings.h"
 #include "print/ReportPage.h"
 #include "print/SheetPage.h"
@@ -30,23 +31,46 @@ bool DrawSupplierSheet(SheetPage& page, engine::TableHandle table, engine::Recor
     page.centred(3, field(vendor::Service));
 
     page.text(0, 5, QStringLiteral("Name:"));
-    page.text(addressIndent, 5, field(vendor::Name));
+    // The left column's texts end one space short of the middle.
+    const int leftEnd = middle - page.textWidth(QStringLiteral(" "));
+    const int right = page.width();
+    const auto fitted = [&](int x, int line, const QString& text, int end,
+                            FitCut cut = FitCut::Allowed) {
+        TextOutFitted(page.device(), x, page.y(line), text, end - x, PrintDevice::AlignLeft, cut);
+    };
+    fitted(addressIndent, 5, field(vendor::Name), leftEnd);
     page.text(middle, 5, QStringLiteral("Phone:"));
-    page.text(middle + phoneIndent, 5, field(vendor::Phone));
+    fitted(middle + phoneIndent, 5, field(vendor::Phone), right);
 
     page.text(0, 6, QStringLiteral("Contact:"));
-    page.text(addressIndent, 6, field(vendor::Contact));
+    fitted(addressIndent, 6, field(vendor::Contact), leftEnd);
     page.text(middle, 6, QStringLiteral("Quote:"));
-    page.text(middle + phoneIndent, 6, field(vendor::Quote));
+    // An amount is never cut: it is made as small as it must be.
+    fitted(middle + phoneIndent, 6, field(vendor::Quote), right, FitCut::Never);
 
     page.text(middle, 7, QStringLiteral("Date:"));
     page.text(middle + phoneIndent, 7, field(vendor::Date));
     page.text(0, 7, QStringLiteral("Address:"));
 
-    // An empty address still takes its first line.
+    // An empty address still takes its first line. Its first line shares the
+    // line with the date in the right column; the others may take the width.
+    // A first line too long for the left column even made smaller goes on
+    // at a space onto the next line rather than being cut.
+    QStringList lines = AddressLines(field(vendor::Address));
+    if (!lines.isEmpty() && FitLine(page.device(), lines.first(), leftEnd - addressIndent).cut) {
+        const QString first = lines.first();
+        for (qsizetype space = first.lastIndexOf(QLatin1Char(' ')); space > 0;
+             space = first.lastIndexOf(QLatin1Char(' '), space - 1)) {
+            if (!FitLine(page.device(), first.left(space), leftEnd - addressIndent).cut) {
+                lines[0] = first.left(space);
+                lines.insert(1, first.mid(space + 1));
+                break;
+            }
+        }
+    }
     int line = 7;
-    for (const QString& text : AddressLines(field(vendor::Address))) {
-        page.text(addressIndent, line, text);
+    for (const QString& text : lines) {
+        fitted(addressIndent, line, text, line == 7 ? leftEnd : right);
         ++line;
     }
     const int notesLine = std::max(line, 8);
@@ -110,6 +134,12 @@ class ServicesList {
 
     int columnX(int offset) const { return m_page.left() + offset * m_page.charWidth(); }
     void text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    // A text already cut to its column's characters, also kept inside the
+    // column's width (wide characters take more than one).
+    void columnText(int offset, int line, const QString& text, int width) {
+        TextOutFitted(m_page.device(), columnX(offset), m_page.y(line), text,
+                      width * m_page.charWidth());
+    }
     void rightText(int x, int line, const QString& text) {
         m_page.device().TextOut(x, m_page.y(line), text,
                                 PrintDevice::AlignRight | PrintDevice::AlignTop);
@@ -152,14 +182,21 @@ void ServicesList::printVendor() {
         EngineFailed(engine::GetText(record, vendor::Address, 129, address))) {
         return;
     }
-    text(m_page.left(), top, name.left(kNameWidth));
-    text(m_page.left(), top + 1, (QStringLiteral("   ") + contact).left(kNameWidth));
+    columnText(0, top, name.left(kNameWidth), kNameWidth);
+    columnText(0, top + 1, (QStringLiteral("   ") + contact).left(kNameWidth), kNameWidth);
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        text(columnX(kAddressOffset), top + static_cast<int>(k), lines.at(k).left(kAddressWidth));
+        columnText(kAddressOffset, top + static_cast<int>(k), lines.at(k).left(kAddressWidth),
+                   kAddressWidth);
     }
-    text(columnX(kDateOffset), top, FieldText(table, record, vendor::Date).left(kDateWidth));
-    rightText(columnX(kQuoteEdge), top, FieldText(table, record, vendor::Quote).left(kQuoteWidth));
+    columnText(kDateOffset, top, FieldText(table, record, vendor::Date).left(kDateWidth),
+               kDateWidth);
+    // The quote prints whole: a longer one is made smaller to fit between
+    // the date column and the quote's edge, never cut.
+    const int quoteRoom = (kQuoteEdge - kDateOffset - kDateWidth - 1) * m_page.charWidth();
+    TextOutFitted(m_page.device(), columnX(kQuoteEdge), m_page.y(top),
+                  FieldText(table, record, vendor::Quote), quoteRoom, PrintDevice::AlignRight,
+                  FitCut::Never);
     const auto addressLines = static_cast<int>(lines.size());
     m_page.setLine(addressLines > 2 ? top + addressLines + 1 : top + 3);
 }

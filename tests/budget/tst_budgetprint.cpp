@@ -73,6 +73,8 @@ class TestBudgetPrint : public QObject {
     void printerRefuses();
     void intoPdf();
     void printCommand();
+    void printAsksToSaveChanges_data();
+    void printAsksToSaveChanges();
 
   private:
     // Writes the rows and loads them into m_sheet.
@@ -219,23 +221,17 @@ void TestBudgetPrint::pageBreaks() {
 void TestBudgetPrint::longAmountsStayInTheLine_data() {
     QTest::addColumn<double>("budgeted");
     QTest::addColumn<double>("actual");
-    QTest::addColumn<QString>("line");
-    // 1e60 shows as 63 characters: from 49 - 63 = -14 it starts at 0 instead,
-    // over the label, and the actual amount ends at 63 as always.
-    const QString big = NumberText(1e60, 2);
-    QCOMPARE(big.size(), 63);
-    QTest::newRow("budgeted longer than its column") << 1e60 << 1.0 << big.left(60) + "1.00";
-    // 1e80 shows as 84 characters: from 64 - 84 = -20 it starts at 0 and is
-    // cut at the end of the 81-character line.
-    const QString huge = NumberText(1e80, 2);
-    QCOMPARE(huge.size(), 84);
-    QTest::newRow("actual longer than the line") << 2.0 << 1e80 << huge.left(81);
+    // 123456789012.00 is 15 characters, two more than the 13 of its column's
+    // rule; laid into the line it would start at 34 and the actual amount's
+    // text would write over its end.
+    QTest::newRow("12-digit budgeted") << 123456789012.0 << 1.0;
+    QTest::newRow("18-digit actual") << 2.0 << 123456789012345678.0;
+    QTest::newRow("both 18 digits") << 999999999999999999.0 << 123456789012345678.0;
 }
 
 void TestBudgetPrint::longAmountsStayInTheLine() {
     QFETCH(double, budgeted);
     QFETCH(double, actual);
-    QFETCH(QString, line);
     QVERIFY(Open({{"2", "A"},
                   {"3", "A long label for an item", budgeted, actual},
                   {"4"},
@@ -244,15 +240,35 @@ void TestBudgetPrint::longAmountsStayInTheLine() {
                   {"7"}}));
     RecordingDevice device;
     PrintBudget(*m_sheet, device);
-    const QStringList texts = device.recording().Texts();
-    QCOMPARE(texts.value(4), line);
-    // The sub-total and the grand total carry the same long sums, kept in
-    // the line the same way.
-    for (int line : {6, 8}) {
-        QVERIFY2(texts.value(line).size() <= 81, qPrintable(texts.value(line)));
-        QVERIFY2(texts.value(line).contains(QRegularExpression(QStringLiteral("^\\d{40}"))),
-                 qPrintable(texts.value(line)));
+    const int width = device.setup().defaultMetrics.aveCharWidth;
+    const int left = 5 * width;
+    // The item, its sub-total and the grand total: every amount whole, in
+    // its column between the end of the column before and its own end.
+    const QVector<DeviceCall> calls = device.recording().CallsOf(DeviceCall::TextOut);
+    for (const auto& [amount, end] : {std::pair{budgeted, 49}, std::pair{actual, 64}}) {
+        const QString text = NumberText(amount, 2);
+        if (text.size() <= 13) {
+            continue; // it fits its column and stays in the line
+        }
+        int found = 0;
+        for (const DeviceCall& call : calls) {
+            if (call.text.contains(text.left(6))) {
+                QCOMPARE(call.text, text); // never part of a line, never cut
+                if (call.point.x() == left + end * width) {
+                    ++found;
+                    QCOMPARE(call.align & PrintDevice::HorizontalAlignMask,
+                             unsigned(PrintDevice::AlignRight));
+                    QVERIFY2(device.TextWidthOf(call.font, call.text) <= 13 * width,
+                             qPrintable(call.Describe()));
+                }
+            }
+        }
+        QVERIFY2(found == 3, qPrintable(device.recording().Describe().join('\n')));
     }
+    QVERIFY(
+        device.recording().Texts().contains(QStringLiteral("  A long label for an item")) ||
+        device.recording().Texts().filter(QStringLiteral("  A long label for an item ")).size() ==
+            1);
 }
 
 void TestBudgetPrint::printerRefuses() {
@@ -326,6 +342,57 @@ void TestBudgetPrint::printCommand() {
     }
     SetPrintDeviceFactoryForTests({});
     QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestBudgetPrint::printAsksToSaveChanges_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("printed");
+    QTest::addColumn<QString>("siteFee"); // as printed and then stored
+    QTest::newRow("yes: saved, then printed") << int(notify::AnswerYes) << true << "555.00";
+    QTest::newRow("no: the stored amounts") << int(notify::AnswerNo) << true << "100.00";
+    QTest::newRow("cancel: nothing") << int(notify::AnswerCancel) << false << "100.00";
+}
+
+void TestBudgetPrint::printAsksToSaveChanges() {
+    QFETCH(int, answer);
+    QFETCH(bool, printed);
+    QFETCH(QString, siteFee);
+    QVERIFY(Open(SmallSheet()));
+    MarkPrintSettingsFirstUse();
+    auto recording = std::make_shared<DeviceRecording>();
+    SetPrintDeviceFactoryForTests(
+        [recording](const PrinterSetup&) { return std::make_unique<RecordingDevice>(recording); });
+    // Unchanged: no question.
+    {
+        DialogScript dialogs;
+        dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+        PrintBudgetWorksheet(nullptr, *m_sheet);
+        QVERIFY(m_boxes->boxes.isEmpty());
+    }
+    recording->Clear();
+    m_sheet->Row(2).budgeted = 555;
+    m_sheet->RecomputeCategory(1);
+    QVERIFY(m_sheet->Modified());
+    m_boxes->answers = {answer};
+    DialogScript dialogs;
+    dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+    PrintBudgetWorksheet(nullptr, *m_sheet);
+    QCOMPARE(m_boxes->boxes.size(), 1);
+    QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("Save changes before printing?"));
+    QCOMPARE(m_boxes->boxes[0].caption, QStringLiteral("Wedding Planner"));
+    QCOMPARE(m_boxes->boxes[0].buttons, notify::Buttons::YesNoCancel);
+    // Cancel does not even open the print dialog.
+    QCOMPARE(dialogs.printRequests().size(), printed ? 1 : 0);
+    QCOMPARE(recording->Count(DeviceCall::EndDoc), printed ? 1 : 0);
+    if (printed) {
+        QCOMPARE(PageLines(*recording, 1).value(4),
+                 "9: " + AmountLine(2, "Site fee", siteFee, "20.00"));
+    }
+    QCOMPARE(m_sheet->Modified(), answer != notify::AnswerYes);
+    // What the table holds now.
+    m_sheet.reset();
+    QCOMPARE(StoredAmounts().value(1), siteFee.chopped(3) + QStringLiteral("/20"));
+    SetPrintDeviceFactoryForTests({});
 }
 
 QTEST_MAIN(TestBudgetPrint)

@@ -7,6 +7,7 @@
 
 #include "budget/BudgetEntryDialog.h"
 #include "budget/BudgetWindow.h"
+#include "text/FieldText.h"
 #include "toolkit/Commands.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -141,6 +142,7 @@ class TestBudgetWindow : public QObject {
     void openAgainComesForward();
     void missingTableOpensNothing();
     void scrollsToTheLastRow();
+    void longAmountsShowWhole();
 
     void entryOkUpdatesTheTotals();
     void entryFields();
@@ -285,6 +287,46 @@ void TestBudgetWindow::scrollsToTheLastRow() {
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(sheet, &wheel);
     QVERIFY(bar->value() > 0);
+}
+
+// An amount wider than its 90-pixel box is shown smaller, never with its
+// first digits cut off at the box's left edge: in an item row, its
+// sub-total, the grand total and the title strip.
+void TestBudgetWindow::longAmountsShowWhole() {
+    Desk desk({{"2", "Reception"},
+               {"3", "Hall", 123456789012345678.0, 123456789012.0},
+               {"3", "Band", 50, 25},
+               {"4"},
+               {"5"},
+               {"6"},
+               {"7"}});
+    QVERIFY(desk.ok());
+    BudgetWindow* window = desk.Open();
+    QVERIFY(window);
+    QApplication::processEvents();
+    QList<QLabel*> boxes;
+    for (int r : {2, 3, 5, 7}) {
+        boxes << window->Sub()->BudgetedText(r) << window->Sub()->ActualText(r);
+    }
+    boxes << window->Title()->Total(budgetwin::TotalBudgeted)
+          << window->Title()->Total(budgetwin::TotalActual);
+    int smaller = 0;
+    for (QLabel* box : boxes) {
+        QVERIFY(box);
+        const int shown = QFontMetrics(box->font()).horizontalAdvance(box->text());
+        QVERIFY2(shown <= box->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 is %2 wide in a box of %3")
+                                .arg(box->text())
+                                .arg(shown)
+                                .arg(box->contentsRect().width())));
+        smaller += box->font() != window->Sub()->font() ? 1 : 0;
+    }
+    QCOMPARE(window->Sub()->BudgetedText(2)->text(), NumberText(123456789012345678.0, 2));
+    QCOMPARE(window->Title()->Total(budgetwin::TotalActual)->text(),
+             NumberText(123456789012.0 + 25, 2));
+    // The Band's amounts fit as they are.
+    QCOMPARE(window->Sub()->BudgetedText(3)->font(), window->Sub()->font());
+    QVERIFY(smaller >= 6);
 }
 
 void TestBudgetWindow::entryOkUpdatesTheTotals() {

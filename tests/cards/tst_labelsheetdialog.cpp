@@ -374,22 +374,34 @@ void TestLabelSheetDialog::cancelPrintsNothing() {
 
 void TestLabelSheetDialog::sheetLargerThanThePaperAsks_data() {
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("printed");
-    QTest::newRow("yes") << int(notify::AnswerYes) << true;
-    QTest::newRow("no") << int(notify::AnswerNo) << false;
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("printedInto");
+    QTest::newRow("yes") << int(notify::AnswerYes) << ""
+                         << "a4.pdf";
+    // No: the print dialog comes back, for paper the sheet fits.
+    QTest::newRow("no, then Letter") << int(notify::AnswerNo) << "letter.pdf"
+                                     << "letter.pdf";
+    QTest::newRow("no, then cancel") << int(notify::AnswerNo) << "cancel"
+                                     << "";
 }
 
 // An Avery 5160 sheet (US Letter) on A4 paper: its right column would run
 // past the paper's edge.
 void TestLabelSheetDialog::sheetLargerThanThePaperAsks() {
     QFETCH(int, answer);
-    QFETCH(bool, printed);
+    QFETCH(QString, then);
+    QFETCH(QString, printedInto);
     const QString file = m_session.dir().file("a4.pdf");
     PrinterSetup a4 = PdfSetup(file);
     a4.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                 QMarginsF(0.125, 0.125, 0.125, 0.125), QPageLayout::Inch);
     DialogScript dialogs;
     dialogs.answerPrint(PrintDialogAnswer::Choose(a4));
+    if (then == "cancel") {
+        dialogs.answerPrint(PrintDialogAnswer::Cancelled());
+    } else if (!then.isEmpty()) {
+        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file(then))));
+    }
     Script script;
     script.On("AddressLabels", [answer](TemplateDialog* dialog) {
         dialog->setChecked(TestPage, true);
@@ -399,12 +411,17 @@ void TestLabelSheetDialog::sheetLargerThanThePaperAsks() {
     PreviewAnswer preview("print");
     PrintAddressLabelsCommand(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
-    QCOMPARE(preview.pages().isEmpty(), !printed);
+    QCOMPARE(dialogs.printRequests().size(), then.isEmpty() ? 1 : 2);
+    QCOMPARE(dialogs.pendingAnswers(), 0);
+    QCOMPARE(preview.pages().isEmpty(), printedInto.isEmpty());
+    // Each figure is held to its unit: the box never breaks "8.5 x 11 in".
     QCOMPARE(Boxes(), QStringList{QStringLiteral(
-                          "Address labels: The label sheet is 8.5 \u00D7 11 in, larger than the "
-                          "paper chosen (8.27 \u00D7 11.69 in): labels at its edges would be cut "
-                          "off.\nPrint anyway?")});
-    QCOMPARE(QFile::exists(file), printed);
+                          "Address labels: The label sheet is 8.5\u00A0\u00D7\u00A011\u00A0in, "
+                          "larger than the paper chosen (8.27\u00A0\u00D7\u00A011.69\u00A0in): "
+                          "labels at its edges would be cut off.\nPrint anyway?")});
+    for (const QString& name : {QStringLiteral("a4.pdf"), QStringLiteral("letter.pdf")}) {
+        QCOMPARE(QFile::exists(m_session.dir().file(name)), name == printedInto);
+    }
     MessageBox::reset();
 }
 

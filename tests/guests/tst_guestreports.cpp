@@ -324,10 +324,12 @@ void TestGuestReports::sheetCutsLongAddressAndNotes() {
     QCOMPARE(address, (QStringList{"Line 1", "Line 2", "Line 3", "Line 4"}));
     QCOMPARE(boxes[0].rect, (PrintRect{540, 300, 1200, 540}));
 
-    QCOMPARE(boxes[1].rect, (PrintRect{0, 19 * 60, 2400, 3150}));
+    // Whole lines only: 33 of 60 fit between line 19 and the page's end at
+    // 3150; the next would be cut through its letters.
+    QCOMPARE(boxes[1].rect, (PrintRect{0, 19 * 60, 2400, 19 * 60 + 33 * 60}));
     QStringList shown;
     for (const PrintTextLine& line : boxes[1].lines) {
-        QVERIFY(line.y < 3150);
+        QVERIFY(line.y + 50 <= 3150);
         shown << line.text;
     }
     QVERIFY(shown.size() > 10);

@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -64,6 +66,11 @@ class TestPrintSettings : public QObject {
     void realPrintDialogOffersNoPageRange();
     void pdfChosenInTheRealDialogIsKept_data();
     void pdfChosenInTheRealDialogIsKept();
+    void pdfFileFollowsThePrintout();
+    void paperStaysWithItsPrintout();
+    void realDialogProposesThePrintoutsFile();
+    void previewAsksBeforeReplacingAFile_data();
+    void previewAsksBeforeReplacingAFile();
 
   private:
     QTemporaryDir m_dir;
@@ -444,6 +451,155 @@ void TestPrintSettings::pdfChosenInTheRealDialogIsKept() {
     QCOMPARE(openedOn, PdfEntry());
     QCOMPARE(openedFile, file);
     QVERIFY(m_log->boxes.isEmpty());
+    QFile::remove(file);
+}
+
+namespace {
+
+QString DocumentsFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath();
+}
+
+PrinterSetup WithPaper(PrinterSetup setup, QPageSize::PageSizeId paper) {
+    setup.pageLayout = QPageLayout(QPageSize(paper), QPageLayout::Portrait,
+                                   QMarginsF(0.125, 0.125, 0.125, 0.125), QPageLayout::Inch);
+    return setup;
+}
+
+// OK on whatever the dialog opened with.
+PrintDialogAnswer AsOpened(const PrintDialogRequest& request) {
+    return PrintDialogAnswer::Choose(request.setup);
+}
+
+} // namespace
+
+void TestPrintSettings::pdfFileFollowsThePrintout() {
+    DialogScript script;
+    const QString chosen = m_dir.filePath(QStringLiteral("Guest List.pdf"));
+    script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(chosen)));
+    script.answerPrint(AsOpened);
+    script.answerPrint(AsOpened);
+    // A new user's first printout: its own name in the documents folder.
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Guest List")));
+    QCOMPARE(script.printRequests()[0].document, QStringLiteral("Guest List"));
+    QCOMPARE(script.printRequests()[0].pdfFile,
+             QDir(DocumentsFolder()).filePath(QStringLiteral("Guest List.pdf")));
+    // The next printouts propose their own files, in the folder chosen.
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Checklist")));
+    QCOMPARE(script.printRequests()[1].setup.outputFile,
+             m_dir.filePath(QStringLiteral("Checklist.pdf")));
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Place Cards")));
+    QCOMPARE(script.printRequests()[2].setup.outputFile,
+             m_dir.filePath(QStringLiteral("Place Cards.pdf")));
+    QCOMPARE(g_madeFor.last().outputFile, m_dir.filePath(QStringLiteral("Place Cards.pdf")));
+    // A folder that is gone falls back to the documents folder.
+    QCOMPARE(ProposedPdfFile(QStringLiteral("Seating List"),
+                             m_dir.filePath(QStringLiteral("gone/Old.pdf"))),
+             QDir(DocumentsFolder()).filePath(QStringLiteral("Seating List.pdf")));
+    // A checklist's title names its file: one file name, in that folder.
+    QCOMPARE(ProposedPdfFile(QStringLiteral("Bride's checklist: 10 to 24 months before"), chosen),
+             m_dir.filePath(QStringLiteral("Bride's checklist 10 to 24 months before.pdf")));
+    QCOMPARE(ProposedPdfFile(QStringLiteral("../Up/and \"away\"\n"), chosen),
+             m_dir.filePath(QStringLiteral("-Up-and -away--.pdf")));
+    QVERIFY(m_log->boxes.isEmpty());
+}
+
+void TestPrintSettings::paperStaysWithItsPrintout() {
+    DialogScript script;
+    const PrinterSetup letter = PdfSetup(m_dir.filePath(QStringLiteral("any.pdf")));
+    script.answerPrint(PrintDialogAnswer::Choose(WithPaper(letter, QPageSize::A4)));
+    script.answerPrint(AsOpened);
+    script.answerPrint(AsOpened);
+    const auto paperOf = [&](qsizetype request) {
+        const QPageLayout& layout = script.printRequests()[request].setup.pageLayout;
+        return layout.isValid() ? layout.pageSize().id() : QPageSize::Custom;
+    };
+    // A4 for a label sheet; place cards open on the printer's own paper.
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Address Labels")));
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Place Cards")));
+    QCOMPARE(paperOf(1), QPageSize::Custom);
+    QVERIFY(!g_madeFor.last().pageLayout.isValid());
+    // The label sheet keeps its A4.
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Address Labels")));
+    QCOMPARE(paperOf(2), QPageSize::A4);
+    // The paper of the printer set-up is every printout's from then on.
+    script.answerPrint(PrintDialogAnswer::Choose(WithPaper(letter, QPageSize::Legal)));
+    script.answerPrint(AsOpened);
+    script.answerPrint(AsOpened);
+    RunPrinterSetup(&m_owner);
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Address Labels")));
+    QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Place Cards")));
+    const qsizetype n = script.printRequests().size();
+    QCOMPARE(paperOf(n - 2), QPageSize::Legal);
+    QCOMPARE(paperOf(n - 1), QPageSize::Legal);
+}
+
+void TestPrintSettings::realDialogProposesThePrintoutsFile() {
+    // The printer remembered from an earlier (scripted) dialog is a PDF file.
+    {
+        DialogScript script;
+        script.answerPrint(
+            PrintDialogAnswer::Choose(PdfSetup(m_dir.filePath(QStringLiteral("Guest List.pdf")))));
+        QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Guest List")));
+    }
+    m_owner.show();
+    QString openedFile;
+    OnPrintDialog([&](QPrintDialog* dialog) {
+        openedFile = ChosenFile(dialog);
+        dialog->reject();
+    });
+    QVERIFY(!GetPrinterDC(&m_owner, QStringLiteral("Seating List")));
+    QCOMPARE(openedFile, m_dir.filePath(QStringLiteral("Seating List.pdf")));
+    QVERIFY(m_log->boxes.isEmpty());
+}
+
+void TestPrintSettings::previewAsksBeforeReplacingAFile_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no: the dialog stays") << int(notify::AnswerNo);
+    QTest::newRow("yes: on to the preview") << int(notify::AnswerYes);
+}
+
+void TestPrintSettings::previewAsksBeforeReplacingAFile() {
+    QFETCH(int, answer);
+    const QString file = m_dir.filePath(QStringLiteral("Budget Worksheet.pdf"));
+    {
+        QFile existing(file);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+    }
+    {
+        DialogScript script;
+        script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+        QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Budget Worksheet")));
+    }
+    m_owner.show();
+    m_log->answers = {answer};
+    bool stayed = false;
+    OnPrintDialog([&](QPrintDialog* dialog) {
+        auto* preview = dialog->findChild<QPushButton*>(QStringLiteral("preview"));
+        if (!preview) {
+            dialog->reject();
+            return;
+        }
+        preview->click();
+        stayed = dialog->isVisible();
+        if (stayed) {
+            dialog->reject();
+        }
+    });
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(&m_owner, QStringLiteral("Budget Worksheet"));
+    QCOMPARE(m_log->boxes.size(), 1);
+    QCOMPARE(m_log->boxes[0].text,
+             file + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    QCOMPARE(m_log->boxes[0].buttons, notify::Buttons::YesNo);
+    QCOMPARE(stayed, answer == notify::AnswerNo);
+    QCOMPARE(device != nullptr, answer == notify::AnswerYes);
+    QFile existing(file);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("kept"));
+    existing.close();
     QFile::remove(file);
 }
 

@@ -223,11 +223,10 @@ void TestSeatingReport::lostRowsPrintPlaceholders() {
     Seat(1, 1, 9); // a table that is gone
     RecordingDevice device(Setup());
     PrintSeatingList(device);
-    QCOMPARE(
-        device.recording().Texts(),
-        (QStringList{"Seating list as of Monday, January 4, 1993", "Page: 1",
-                     "Table 1 (maximum of 8 people)", Underline("Table 1 (maximum of 8 people)"),
-                     "Baker, Ann", "Baker, *** First name not", "*** Last name not found *"}));
+    QCOMPARE(device.recording().Texts(), (QStringList{"Seating list as of Monday, January 4, 1993",
+                                                      "Page: 1", "Table 1 (maximum of 8 people)",
+                                                      Underline("Table 1 (maximum of 8 people)"),
+                                                      "Baker, Ann", "Baker, ?", "?, Al"}));
     QVERIFY(m_boxes->boxes.isEmpty());
     // Nothing failed, so later saves of the run still go through.
     QVERIFY(!EngineErrorFlag);

@@ -380,10 +380,12 @@ void TestServicesReports::listQuoteColumn_data() {
                                  << "0.00";
     QTest::newRow("eight characters print whole") << "12345.67"
                                                   << "12345.67";
-    QTest::newRow("six integer digits lose the last decimal") << "123456.78"
-                                                              << "123456.7";
-    QTest::newRow("seven integer digits lose both") << "1234567"
-                                                    << "1234567.";
+    QTest::newRow("six integer digits print whole") << "123456.78"
+                                                    << "123456.78";
+    QTest::newRow("nine integer digits print whole") << "123456789"
+                                                     << "123456789.00";
+    QTest::newRow("fifteen integer digits print whole") << "123456789012345"
+                                                        << "123456789012345.00";
 }
 
 void TestServicesReports::listQuoteColumn() {
@@ -396,8 +398,22 @@ void TestServicesReports::listQuoteColumn() {
     const DeviceRecording& rec = device.recording();
     const DeviceCall* shown = rec.FindText(printed);
     QVERIFY2(shown, qPrintable(rec.Describe().join('\n')));
-    QCOMPARE(shown->point, QPoint(2220, 9 * 62));
+    QCOMPARE(shown->point.x(), 2220);
     QCOMPARE(shown->align & PrintDevice::HorizontalAlignMask, unsigned(PrintDevice::AlignRight));
+    // Between the date column's end (and a space) and the quote's edge: a
+    // longer quote is made smaller, its baseline on the line's baseline.
+    const int room = 8 * 30;
+    const int drawn = device.TextWidthOf(shown->font, printed);
+    QVERIFY2(drawn <= room, qPrintable(shown->Describe()));
+    if (printed.size() <= 8) {
+        QCOMPARE(shown->point.y(), 9 * 62);
+        QVERIFY(!shown->font);
+    } else {
+        QVERIFY(shown->font);
+        QCOMPARE(shown->align & PrintDevice::VerticalAlignMask,
+                 unsigned(PrintDevice::AlignBaseline));
+        QCOMPARE(shown->point.y(), 9 * 62 + device.setup().defaultMetrics.ascent);
+    }
     // The contact line is cut to the column's 22 characters, its indent
     // included.
     QVERIFY(rec.FindText("   A contact whose nam"));
