@@ -228,7 +228,8 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
         if (damage == QLatin1String("field of another type")) {
             // A type whose stored values still fit: only the layout tells.
             const QString type = layout.typeCode(static_cast<engine::FieldNumber>(last));
-            const QString changed = type.startsWith('A') ? type + QLatin1Char('0')
+            const QString changed = type.startsWith('A')
+                                        ? QStringLiteral("A%1").arg(type.mid(1).toInt() + 1)
                                     : type == QLatin1String("S") ? QStringLiteral("N")
                                                                  : QStringLiteral("A9");
             sql = "UPDATE fields SET type = '" + changed.toLatin1() +
@@ -490,7 +491,7 @@ void TestDamagedFiles::killedCreationLeavesNoTableWithoutIndexes() {
         char started = 0;
         QCOMPARE(read(fds[0], &started, 1), 1);
         ::close(fds[0]);
-        usleep(static_cast<useconds_t>(random.bounded(20000)));
+        usleep(static_cast<useconds_t>(random.bounded(60000)));
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(waitpid(child, &status, 0), child);
@@ -499,9 +500,10 @@ void TestDamagedFiles::killedCreationLeavesNoTableWithoutIndexes() {
             continue;
         }
         ++found;
-        // Read as it stands, without the engine (which would heal it).
+        // Read as it stands once a journal of the killed change is rolled
+        // back, without the engine (which would heal it).
         sqlite3* db = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE,
                                  nullptr),
                  SQLITE_OK);
         sqlite3_stmt* st = nullptr;
