@@ -162,6 +162,7 @@ class TestDamagedFiles : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void cleanup();
 
     void fileThatIsNotItsTable_data();
@@ -173,7 +174,29 @@ class TestDamagedFiles : public QObject {
     void tableWithoutItsIndexIsHealed();
     void killedCreationLeavesNoTableWithoutIndexes();
     void endingWithTablesOpen();
+
+  private:
+    // A data set with a few records in every table, copied into each test's
+    // data directory.
+    QTemporaryDir m_dataSet;
+    void copyDataSet(const DataDir& dir);
 };
+
+void TestDamagedFiles::initTestCase() {
+    QVERIFY(m_dataSet.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dataSet.path()));
+    QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
+    QVERIFY(MakeDataSet(1, 3));
+    QCOMPARE(engine::EndSession(), engine::Ok);
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+void TestDamagedFiles::copyDataSet(const DataDir& dir) {
+    for (const QString& name : QDir(m_dataSet.path()).entryList(QDir::Files)) {
+        QVERIFY(QFile::copy(QDir(m_dataSet.path()).filePath(name), dir.file(name)));
+    }
+}
 
 void TestDamagedFiles::cleanup() {
     CloseLongLivedTables();
@@ -186,9 +209,10 @@ void TestDamagedFiles::fileThatIsNotItsTable_data() {
     const auto tables = schema::AllTables();
     for (const schema::Table* table : tables) {
         const QString name = table->name();
-        for (const char* damage : {"sound", "another table", "link to another table",
-                                   "field of another type", "field removed", "oversized value",
-                                   "directory", "dangling link"}) {
+        for (const char* damage :
+             {"sound", "another table", "link to another table", "field of another type",
+              "field removed", "oversized value", "directory", "dangling link",
+              "journal of another file", "pending list naming other files"}) {
             QTest::addRow("%s: %s", qPrintable(name), damage) << name << QString(damage);
         }
     }
@@ -199,7 +223,7 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
     QFETCH(QString, damage);
     DataDir dir;
     QVERIFY(dir.ok());
-    QVERIFY(MakeDataSet(1, 3));
+    copyDataSet(dir);
     const schema::Table& layout = *SchemaNamed(table);
     const QString file = dir.file(table + QStringLiteral(".DB"));
     // A table of another layout: the next one in the list.
@@ -221,6 +245,23 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
         QVERIFY(QDir(dir.path()).mkdir(table + QStringLiteral(".DB")));
     } else if (damage == QLatin1String("dangling link")) {
         QVERIFY(QFile::link(dir.file(QStringLiteral("unmounted/") + table + ".DB"), file));
+    } else if (damage == QLatin1String("journal of another file")) {
+        // Another program's unfinished change of the other table, its
+        // journal found beside this one.
+        OtherWriterKilledMidChange(otherFile);
+        QVERIFY(QFile::rename(otherFile + QStringLiteral("-journal"),
+                              file + QStringLiteral("-journal")));
+    } else if (damage == QLatin1String("pending list naming other files")) {
+        // The list of a commit over several files, naming a file outside
+        // the data directory with a held journal beside it.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("outside")));
+        const QString victim = dir.file(QStringLiteral("outside/Notes.DB"));
+        QVERIFY(QFile::copy(otherFile, victim));
+        QVERIFY(QFile::copy(otherFile, victim + QStringLiteral("-held")));
+        QFile list(dir.file(QStringLiteral("Commit.pending")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QFile::encodeName(victim) + '\n' + QFile::encodeName(table) + ".DB\n");
+        list.close();
     } else if (damage != QLatin1String("sound")) {
         // The table's own file, changed by another program.
         QByteArray sql;
@@ -251,13 +292,32 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
         }
         QVERIFY(Sql(file, sql));
     }
-    const QMap<QString, QByteArray> before = Entries(dir.path());
+    QMap<QString, QByteArray> before = Entries(dir.path());
+    const QMap<QString, QByteArray> outside = Entries(dir.file(QStringLiteral("outside")));
     EngineErrorFlag = false;
 
     BoxLog log;
     const bool opened = OpenAsTheProgramDoes(layout);
     QStringList expected;
-    if (damage == QLatin1String("directory")) {
+    // A file set aside is kept whole under its new name.
+    auto setAside = [&before](const QString& name, const QString& aside) {
+        QVERIFY(before.contains(name));
+        before.insert(aside, before.take(name));
+    };
+    if (damage == QLatin1String("journal of another file")) {
+        const QString journal = table + QStringLiteral(".DB-journal");
+        setAside(journal, journal + QStringLiteral(".aside"));
+        expected << QStringLiteral("Error...: ") + table +
+                        QStringLiteral(".DB had a journal that does not belong to it.\nIt was "
+                                       "set aside as ") +
+                        journal + QStringLiteral(".aside and left out of the table.");
+    } else if (damage == QLatin1String("pending list naming other files")) {
+        setAside(QStringLiteral("Commit.pending"), QStringLiteral("Commit.pending.aside"));
+        expected << QStringLiteral(
+            "Error...: Commit.pending in the data directory named files that are not table "
+            "files of the data directory; they were left alone.\nIt was set aside as "
+            "Commit.pending.aside.");
+    } else if (damage == QLatin1String("directory")) {
         expected << QStringLiteral("Paradox Error: Invalid file name");
     } else if (damage == QLatin1String("dangling link")) {
         expected << QStringLiteral("Paradox Error: Could not find file");
@@ -265,10 +325,13 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
         expected << CorruptedBox(table);
     }
     QCOMPARE(Shown(log), expected);
-    QCOMPARE(opened, damage == QLatin1String("sound"));
+    // The table opens when only what lay beside it was wrong.
+    QCOMPARE(opened, damage == QLatin1String("sound") || damage.contains(QLatin1String("journal")) ||
+                         damage.contains(QLatin1String("pending")));
     // Nothing was written, replaced or made: not the file, not the file a
-    // link points to.
+    // link points to, nothing outside the data directory.
     QCOMPARE(Entries(dir.path()), before);
+    QCOMPARE(Entries(dir.file(QStringLiteral("outside"))), outside);
 }
 
 void TestDamagedFiles::journalsLeftByAnotherProgram_data() {

@@ -279,7 +279,8 @@ bool RollBackIntoCopy(const QString& path, const QString& tableName) {
             bool lacksIndexes = false;
             kept = Exec(file.db, "SELECT count(*) FROM sqlite_master") == Ok &&
                    !QFileInfo::exists(copy + QStringLiteral("-journal")) &&
-                   VerifyFile(file, TableNameOf(path, tableName), lacksIndexes) == Ok;
+                   VerifyFile(file, TableNameOf(path, tableName), lacksIndexes) == Ok &&
+                   IntegrityCheck(file.db) == Ok;
         }
         DropStatements(file);
         if (file.db) {
@@ -379,11 +380,9 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db,
 
 namespace {
 
-// SQLite's quick check of every page of the file; any complaint means the
-// file is damaged.
-Result QuickCheck(sqlite3* db) {
+Result RunCheck(sqlite3* db, const char* pragma) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
     Result r = Ok;
     if (rc != SQLITE_OK) {
         r = MapSqlite(rc);
@@ -399,6 +398,22 @@ Result QuickCheck(sqlite3* db) {
     sqlite3_finalize(st);
     return (r == GeneralSystemError) ? TableCorrupted : r;
 }
+
+// SQLite's quick check of every page of the file; any complaint means the
+// file is damaged.
+Result QuickCheck(sqlite3* db) {
+    return RunCheck(db, "PRAGMA quick_check(1)");
+}
+
+} // namespace
+
+// The full check: besides every page, every index against the records it
+// indexes.
+Result IntegrityCheck(sqlite3* db) {
+    return RunCheck(db, "PRAGMA integrity_check(1)");
+}
+
+namespace {
 
 bool Identity(const QString& path, dev_t& device, ino_t& inode) {
     struct stat info;

@@ -123,6 +123,8 @@ Result VerifyFile(File& file, const QString& tableName, bool& lacksIndexes);
 // stopped between making a table and indexing it) that index, when nothing
 // else stands on the file; TableCorrupted when its keys stand twice.
 Result HealIndexes(File& file, const QString& tableName);
+// SQLite's integrity check: every page and every index against its records.
+Result IntegrityCheck(sqlite3* db);
 // Whether the fields of a kept file are those of the named table.
 bool FieldsFit(const File& file, const QString& tableName);
 // The statements that make the primary index over the first keyCount fields
