@@ -45,15 +45,9 @@ engine::Result TableRecord::openRaw(const QString& name, engine::FieldNumber ind
 
 bool TableRecord::open(const schema::Table& table, engine::FieldNumber index) {
     bool tableOpened = false;
-    const engine::Result opened = openRaw(table.name(), index, tableOpened);
-    if (opened == engine::TableCorrupted && !tableOpened) {
-        // A damaged file, or one that is not this table: the table's own box.
-        ShowTableCorrupted(table.name());
-        return false;
-    }
     // A call that went through still reports failure after an earlier one;
     // what it opened is then closed again rather than handed out.
-    if (EngineFailed(opened)) {
+    if (EngineFailed(openRaw(table.name(), index, tableOpened))) {
         close();
         return false;
     }

@@ -45,9 +45,7 @@ class TableRecord {
     TableRecord& operator=(const TableRecord&) = delete;
 
     // Opens the table on its primary order (or on the secondary index of the
-    // field `index`) and a record buffer on it. A file that is damaged or is
-    // not this table shows "<Name> database is corrupted." (ShowTableCorrupted)
-    // instead of the engine's box.
+    // field `index`) and a record buffer on it.
     bool open(const schema::Table& table, engine::FieldNumber index = 0);
     // Opens the table when it exists; `exists` tells whether it did. True
     // also when it does not exist (nothing is then open).

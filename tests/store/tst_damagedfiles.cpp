@@ -322,7 +322,11 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
     } else if (damage == QLatin1String("dangling link")) {
         expected << QStringLiteral("Paradox Error: Could not find file");
     } else if (damage != QLatin1String("sound")) {
-        expected << CorruptedBox(table);
+        // A table the program makes when it is missing has the box of a
+        // table that cannot be opened; the delivered ones the engine's own.
+        const bool delivered = &layout == &checks::Schema || &layout == &budget::Schema;
+        expected << (delivered ? QStringLiteral("Paradox Error: Table is corrupted")
+                               : CorruptedBox(table));
     }
     QCOMPARE(Shown(log), expected);
     // The table opens when only what lay beside it was wrong.
