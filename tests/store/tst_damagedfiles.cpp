@@ -171,6 +171,7 @@ class TestDamagedFiles : public QObject {
     void journalsLeftByAnotherProgram();
     void pendingListNamingOtherFiles_data();
     void pendingListNamingOtherFiles();
+    void linkToAnotherTableIsNeverWritten();
     void tableWithoutItsIndexIsHealed();
     void killedCreationLeavesNoTableWithoutIndexes();
     void endingWithTablesOpen();
@@ -475,6 +476,38 @@ void TestDamagedFiles::pendingListNamingOtherFiles() {
         QCOMPARE(engine::EndSession(), engine::Ok);
     }
     QCOMPARE(Entries(elsewhere.path()), outside); // never touched
+}
+
+// Tables.DB a link to the services' file: nothing done to "the seating
+// layout" reaches the services, also once their file is open.
+void TestDamagedFiles::linkToAnotherTableIsNeverWritten() {
+    DataDir dir;
+    QVERIFY(dir.ok());
+    copyDataSet(dir);
+    const QString plan = dir.file(QStringLiteral("Tables.DB"));
+    QVERIFY(QFile::remove(plan));
+    QVERIFY(QFile::link(dir.file(QStringLiteral("Vendor.DB")), plan));
+    const QMap<QString, QByteArray> before = Entries(dir.path());
+    TableRecord vendors;
+    QVERIFY(vendors.open(vendor::Schema));
+    for (const bool vendorsOpen : {true, false}) {
+        engine::TableHandle t = 0;
+        QCOMPARE(engine::OpenTable(QStringLiteral("Tables"), t), engine::TableCorrupted);
+        QCOMPARE(engine::AddIndex(QStringLiteral("Tables"), 1, {tables::NumOfPeople},
+                                  engine::MaintainedSecondaryIndex),
+                 engine::TableCorrupted);
+        if (!vendorsOpen) {
+            QCOMPARE(engine::EmptyTable(QStringLiteral("Tables")), engine::TableCorrupted);
+            QCOMPARE(engine::CopyTable(QStringLiteral("Guest"), QStringLiteral("Tables")),
+                     engine::TableCorrupted);
+            QCOMPARE(engine::CreateIndexedTable(tables::Schema.name(), tables::Schema.fieldNames(),
+                                                tables::Schema.typeCodes(), 1, 0),
+                     engine::TableCorrupted);
+            QCOMPARE(engine::DeleteTable(QStringLiteral("Tables")), engine::TableCorrupted);
+        }
+        vendors.close();
+    }
+    QCOMPARE(Entries(dir.path()), before);
 }
 
 // A run stopped between making a table and indexing it (as older versions

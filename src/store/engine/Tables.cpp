@@ -44,6 +44,16 @@ bool Busy(const QString& path) {
     return kept && (FileIsOpen(path) || kept->inTransaction);
 }
 
+// A table name that is a link to the file of another table in the data
+// directory: replacing or deleting "the table" would replace or delete that
+// other table, so it is refused as a file that is not this table.
+bool AnotherTablesFile(const QString& name, const QString& path) {
+    const QString dataDir = QDir::current().canonicalPath();
+    const QFileInfo target(path);
+    return target.absolutePath() == dataDir &&
+           target.fileName() != name + QStringLiteral(".DB");
+}
+
 // After the indexes of a file changed: the tables open on it walk in the
 // new order.
 void IndexesChanged(File& file) {
@@ -182,6 +192,9 @@ Result MakeTable(const char* operation, const QString& name, const QStringList& 
     QString path;
     if (Result r = TablePath(name, path); r != Ok) {
         return r;
+    }
+    if (AnotherTablesFile(name, path)) {
+        return TableCorrupted;
     }
     if (Busy(path)) {
         return OperationOnOpenTable;
@@ -355,6 +368,9 @@ Result CopyTable(const QString& source, const QString& destination) {
     if (Result r = TablePath(destination, path); r != Ok) {
         return r;
     }
+    if (AnotherTablesFile(destination, path)) {
+        return TableCorrupted;
+    }
     if (Busy(path)) {
         return OperationOnOpenTable;
     }
@@ -483,6 +499,9 @@ Result DeleteTable(const QString& name) {
     }
     if (!QFileInfo::exists(path)) {
         return TableNotFound;
+    }
+    if (AnotherTablesFile(name, path)) {
+        return TableCorrupted;
     }
     if (Busy(path)) {
         return OperationOnOpenTable; // open, or part of the open transaction
