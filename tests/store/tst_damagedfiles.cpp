@@ -341,19 +341,24 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
 
 void TestDamagedFiles::journalsLeftByAnotherProgram_data() {
     QTest::addColumn<bool>("own");
+    QTest::addColumn<bool>("kept"); // the session kept its connection to Guest.DB
     // The journal of the change to Guest.DB itself: it is played.
-    QTest::newRow("its own unfinished change") << true;
+    QTest::newRow("its own unfinished change") << true << false;
+    QTest::newRow("its own unfinished change, the file known to the session") << true << true;
     // The journal of a change to Vendor.DB, found beside Guest.DB.
-    QTest::newRow("another file's journal") << false;
+    QTest::newRow("another file's journal") << false << false;
 }
 
 void TestDamagedFiles::journalsLeftByAnotherProgram() {
     QFETCH(bool, own);
+    QFETCH(bool, kept);
     DataDir dir;
     QVERIFY(dir.ok());
     QVERIFY(FillTable(guest::Schema, 1, 30));
     QVERIFY(FillTable(vendor::Schema, 1, 30));
-    QCOMPARE(engine::EndSession(), engine::Ok);
+    if (!kept) {
+        QCOMPARE(engine::EndSession(), engine::Ok);
+    }
     const QStringList families = [] {
         QStringList names;
         for (int row = 1; row <= 30; ++row) {
@@ -375,16 +380,20 @@ void TestDamagedFiles::journalsLeftByAnotherProgram() {
     QVERIFY(journal.open(QIODevice::ReadOnly));
     const QByteArray journalBytes = journal.readAll();
     journal.close();
-    QFile table(guests);
-    QVERIFY(table.open(QIODevice::ReadOnly));
-    const QByteArray halfWritten = table.readAll();
-    table.close();
-    QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
+    if (!kept) {
+        QCOMPARE(engine::InitSession(QStringLiteral("NUPTOVA"), 2), engine::Ok);
+    }
 
     BoxLog log;
     TableRecord record;
     QVERIFY(record.openOrCreate(guest::Schema));
+    // A save afterwards lands in the table file that stands.
+    QVERIFY(SetKey(record.record(), {31}));
+    QCOMPARE(engine::PutText(record.record(), guest::FamilyName, QStringLiteral("Later")),
+             engine::Ok);
+    QCOMPARE(engine::InsertRecord(record.record()), engine::Ok);
     record.close();
+    QCOMPARE(engine::ReleaseTableFiles(), engine::Ok);
     // The journal is kept aside, whole, either way, and the user is told.
     QVERIFY(!QFile::exists(guests + QStringLiteral("-journal")));
     QFile aside(guests + QStringLiteral("-journal.aside"));
@@ -394,6 +403,7 @@ void TestDamagedFiles::journalsLeftByAnotherProgram() {
     QVERIFY2(log.boxes[0].text.contains(QLatin1String("Guest.DB-journal.aside")),
              qPrintable(log.boxes[0].text));
     QStringList names = FamilyNames();
+    QVERIFY(names.removeOne(QStringLiteral("Later")));
     names.sort();
     if (own) {
         QVERIFY2(log.boxes[0].text.contains(QLatin1String("undone")),
@@ -402,10 +412,7 @@ void TestDamagedFiles::journalsLeftByAnotherProgram() {
     } else {
         QVERIFY2(log.boxes[0].text.contains(QLatin1String("does not belong")),
                  qPrintable(log.boxes[0].text));
-        QFile now(guests);
-        QVERIFY(now.open(QIODevice::ReadOnly));
-        QCOMPARE(now.readAll(), halfWritten); // nothing of Vendor played into it
-        QCOMPARE(names, families);
+        QCOMPARE(names, families); // nothing of Vendor played into it
     }
     QVERIFY(!QFile::exists(guests + QStringLiteral(".rollback")));
 }

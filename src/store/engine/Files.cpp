@@ -836,9 +836,14 @@ Result AcquireFile(const QString& name, File*& out) {
             if (r = SetAsideForeignJournal(path, name); r != Ok) {
                 return r;
             }
-            kept->refs++;
-            out = kept;
-            return Ok;
+            // Rolling such a journal back puts a new file in place, which
+            // gets a connection of its own.
+            if (Identity(path, device, inode) && device == kept->device &&
+                inode == kept->inode) {
+                kept->refs++;
+                out = kept;
+                return Ok;
+            }
         }
         g.files.erase(path);
     }
