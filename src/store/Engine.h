@@ -159,7 +159,12 @@ Result CloseMemo(MemoHandle memo, int keep = 1);
 // open of one of its files) puts back the state before an unfinished commit.
 // It leaves "Commit.pending" and "<Table>.DB-held" files for that while it
 // commits. The held journals are hard links; on a file system without them
-// (FAT) the files commit one after the other, each on its own.
+// (FAT) the files commit one after the other, each on its own. The list
+// names the table files by their names in the data directory; a recovery
+// touches nothing else: a list with lines naming anything else (a path, a
+// file outside), or a "Commit.pending" that is not a file, is set aside
+// ("Commit.pending.aside") and reported in a box. A commit that changes one
+// file is on disk, its directory entry too, when it is reported.
 Result BeginTransaction();
 Result CommitTransaction();
 Result RollbackTransaction();
