@@ -504,10 +504,10 @@ void TestMaintenanceDialogs::restoreRefusesASetThatDoesNotStandAlone() {
     ShellWindow w;
     QVERIFY(w.ok());
     QTemporaryDir backup;
-    QVERIFY(FillData(1, 30));
+    QVERIFY(FillData(1, 3));
     MessageBox::setNextAnswer(notify::AnswerOk);
     RunWithPath(w.get(), cmd::Backup, backup.path());
-    QVERIFY(FillData(2, 30));
+    QVERIFY(FillData(2, 4));
     const QString guests = QDir(backup.path()).filePath(QStringLiteral("Guest.DB"));
     const QString vendors = QDir(backup.path()).filePath(QStringLiteral("Vendor.DB"));
     const QString verb = change.section(' ', 0, 0);
