@@ -16,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -629,44 +630,56 @@ void TestDamagedFiles::killedCreationLeavesNoTableWithoutIndexes() {
 }
 
 // A program that returns from main with tables and record buffers still
-// open, the long-lived ones among them, ends.
+// open, the long-lived ones among them and one in a transaction, ends: this
+// test program run with --end-with-tables-open does just that.
 void TestDamagedFiles::endingWithTablesOpen() {
     DataDir dir(false);
     QVERIFY(dir.ok());
-    const pid_t child = fork();
-    if (child == 0) {
-        if (engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok ||
-            !MakeDataSet(1, 3)) {
-            _exit(2);
-        }
-        OpenWeddingRecord();
-        OpenChecks(nullptr);
-        static TableRecord guests;
-        static TableRecord members;
-        bool found = false;
-        if (!WeddingRecord.isOpen() || !guests.openOrCreate(guest::Schema) ||
-            !members.openOrCreate(names::Schema) || !FindKey(guests, {2}, found)) {
-            _exit(3);
-        }
-        engine::BeginTransaction();
-        engine::InsertRecord(members.record());
-        std::exit(0); // the static destructors run
-    }
-    QElapsedTimer clock;
-    clock.start();
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && clock.elapsed() < 30000) {
-        usleep(10000);
-    }
-    if (ended == 0) {
-        ::kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--end-with-tables-open")});
+    QVERIFY(program.waitForStarted());
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
         QFAIL("the program did not end");
     }
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestDamagedFiles)
+namespace {
+
+int EndWithTablesOpen() {
+    if (engine::InitSession(QStringLiteral("NUPTOVA"), 2) != engine::Ok || !MakeDataSet(1, 3)) {
+        return 2;
+    }
+    OpenWeddingRecord();
+    OpenChecks(nullptr);
+    static TableRecord guests;
+    static TableRecord members;
+    bool found = false;
+    if (!WeddingRecord.isOpen() || !guests.openOrCreate(guest::Schema) ||
+        !members.openOrCreate(names::Schema) || !FindKey(guests, {2}, found) || !found ||
+        engine::BeginTransaction() != engine::Ok ||
+        engine::InsertRecord(members.record()) != engine::Ok) {
+        return 3;
+    }
+    return 0; // the static destructors run now
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && qstrcmp(argv[1], "--end-with-tables-open") == 0) {
+        return EndWithTablesOpen();
+    }
+    QCoreApplication app(argc, argv);
+    TestDamagedFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_damagedfiles.moc"
