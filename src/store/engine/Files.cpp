@@ -772,11 +772,14 @@ Result HealIndexes(File& file, const QString& tableName) {
         file.reading || !sqlite3_get_autocommit(file.db)) {
         return Ok;
     }
-    Result r = Exec(file.db, "BEGIN IMMEDIATE");
-    if (r != Ok) {
-        return r;
+    // A table that cannot be given its indexes now (a write-protected
+    // directory, another program holding the file) is still read; its
+    // changes then fail as any would.
+    if (Exec(file.db, "BEGIN IMMEDIATE") != Ok) {
+        return Ok;
     }
-    r = Exec(file.db, ("PRAGMA user_version = " + QByteArray::number(file.number)).constData());
+    Result r =
+        Exec(file.db, ("PRAGMA user_version = " + QByteArray::number(file.number)).constData());
     if (r == Ok && lacksKey) {
         r = Exec(file.db, PrimaryIndexSql(file, layout->keyFieldCount()).constData());
         if (r == Ok) {
@@ -801,8 +804,6 @@ Result HealIndexes(File& file, const QString& tableName) {
     if (r == KeyViolation) {
         return TableCorrupted; // keys that stand twice: not a table of its kind
     }
-    // A table that cannot be given its indexes (a write-protected directory)
-    // is still read; its changes then fail as any would.
     return loaded;
 }
 
