@@ -15,8 +15,8 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,8 +52,8 @@ QStringList Shown(const BoxLog& log) {
 QMap<QString, QByteArray> Entries(const QString& dir) {
     QMap<QString, QByteArray> entries;
     const QDir d(dir);
-    for (const QString& name : d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                           QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+         d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QString path = d.filePath(name);
         const QFileInfo info(path);
         if (info.isSymLink()) {
@@ -62,11 +62,10 @@ QMap<QString, QByteArray> Entries(const QString& dir) {
             entries[name] = "directory";
         } else {
             QFile file(path);
-            entries[name] = file.open(QIODevice::ReadOnly)
-                                ? QCryptographicHash::hash(file.readAll(),
-                                                           QCryptographicHash::Sha256)
-                                      .toHex()
-                                : QByteArray("unreadable");
+            entries[name] =
+                file.open(QIODevice::ReadOnly)
+                    ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+                    : QByteArray("unreadable");
         }
     }
     return entries;
@@ -332,7 +331,8 @@ void TestDamagedFiles::fileThatIsNotItsTable() {
     }
     QCOMPARE(Shown(log), expected);
     // The table opens when only what lay beside it was wrong.
-    QCOMPARE(opened, damage == QLatin1String("sound") || damage.contains(QLatin1String("journal")) ||
+    QCOMPARE(opened, damage == QLatin1String("sound") ||
+                         damage.contains(QLatin1String("journal")) ||
                          damage.contains(QLatin1String("pending")));
     // Nothing was written, replaced or made: not the file, not the file a
     // link points to, nothing outside the data directory.

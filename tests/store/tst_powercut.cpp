@@ -31,8 +31,8 @@ bool Run(const QString& program, const QStringList& arguments, QString* error = 
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-                    process.exitCode() == 0;
+    const bool ok = process.waitForFinished(60000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ok && error) {
         *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) +
                  QStringLiteral(": ") + QString::fromLocal8Bit(process.readAll()).trimmed();
@@ -225,10 +225,10 @@ void TestPowerCut::reportedSavesSurviveAPowerCut() {
         }
         QVERIFY2(readable, "the table could not be read after the cut");
         for (int id : std::as_const(reported)) {
-            QVERIFY2(stored.contains(id),
-                     qPrintable(QStringLiteral("save %1 was reported but lost (cut %2)")
-                                    .arg(id)
-                                    .arg(cut)));
+            QVERIFY2(
+                stored.contains(id),
+                qPrintable(
+                    QStringLiteral("save %1 was reported but lost (cut %2)").arg(id).arg(cut)));
         }
         // Only the save under way at the cut may be there unreported.
         QVERIFY(stored.size() - reported.size() <= 1);
