@@ -144,10 +144,9 @@ bool PrepareDataDir(const QString& dir, const QString& programDir) {
     }
     bool ok = true;
     if (!QFile::exists(QStringLiteral("Checks.DB"))) {
-        ok = engine::CreateTable(QStringLiteral("Checks"), {"ListNo", "ItemNo", "Item", "Done"},
-                                 {"S", "S", "A79", "A1"}) == engine::Ok &&
-             engine::AddIndex(QStringLiteral("Checks"), 2, {1, 2}, engine::PrimaryIndex) ==
-                 engine::Ok;
+        ok = engine::CreateIndexedTable(checks::Schema.name(), checks::Schema.fieldNames(),
+                                        checks::Schema.typeCodes(),
+                                        checks::Schema.keyFieldCount(), 0) == engine::Ok;
     }
     OpenWeddingRecord();
     ok = ok && WeddingRecord.isOpen();

@@ -364,8 +364,30 @@ qint64 CopyFile(const QString& source, const QString& destination) {
     return error != 0 ? -error : total;
 }
 
-bool IsTableFile(const QString& path) {
-    return IsDataFile(path) && engine::CheckTableFile(path) == engine::Ok;
+bool IsTableFile(const QString& path, const QString& name) {
+    return IsDataFile(path) && engine::CheckTableFile(path, TableOfFile(name)) == engine::Ok;
+}
+
+QString TableOfFile(const QString& name) {
+    return name.endsWith(QLatin1String(".DB")) ? name.chopped(3) : QString();
+}
+
+QString MissingRequirement(const QStringList& names) {
+    // Families, members, seats and wishes refer to one another by number:
+    // members, seats and wishes without the families they belong to, or
+    // seats without the tables they are at, are no data set.
+    static const QList<QPair<QString, QString>> needs{
+        {QStringLiteral("Names.DB"), QStringLiteral("Guest.DB")},
+        {QStringLiteral("Seating.DB"), QStringLiteral("Guest.DB")},
+        {QStringLiteral("Seating.DB"), QStringLiteral("Tables.DB")},
+        {QStringLiteral("Wishes.DB"), QStringLiteral("Guest.DB")},
+    };
+    for (const auto& [dependent, required] : needs) {
+        if (names.contains(dependent) && !names.contains(required)) {
+            return dependent + QLatin1Char(' ') + required;
+        }
+    }
+    return QString();
 }
 
 bool Install(const QString& dir, const QString& marker, const QStringList& incoming,
@@ -474,10 +496,10 @@ void StageCopies(const QString& from, const QString& to, const QStringList& name
 }
 
 // Checks the staged copies; false (with the report filled in) when one is
-// not a table of ours.
+// not the table of its name.
 bool CheckStaged(const QString& dir, SetReport& report) {
     for (const QString& name : report.copied) {
-        if (!IsTableFile(StagedPath(dir, name))) {
+        if (!IsTableFile(StagedPath(dir, name), name)) {
             report.result = SetResult::Damaged;
             report.failedName = name;
             return false;
@@ -530,9 +552,16 @@ SetReport ExamineBackup(const QString& backupDir) {
         report.failedName = MarkerPath(backupDir, QString::fromLatin1(BackupMarker));
         return report;
     }
+    // Every name of the set that stands in the backup must be the table of
+    // that name: a directory, a dangling link or another table under it
+    // spoils the whole backup, never only that file.
     QString damaged;
-    for (const QString& name : PresentNames(backupDir)) {
-        if (IsTableFile(PathIn(backupDir, name))) {
+    for (const QString& name : DataFileNames()) {
+        const QString path = PathIn(backupDir, name);
+        if (!Exists(path)) {
+            continue;
+        }
+        if (IsTableFile(path, name)) {
             report.copied << name;
         } else if (damaged.isEmpty()) {
             damaged = name;
@@ -544,8 +573,26 @@ SetReport ExamineBackup(const QString& backupDir) {
         report.result = SetResult::Damaged;
         report.failedName = damaged;
         report.copied.clear();
+    } else if (const QString missing = MissingRequirement(report.copied); !missing.isEmpty()) {
+        report.result = SetResult::Incomplete;
+        report.failedName = missing.section(QLatin1Char(' '), 0, 0);
+        report.requiredName = missing.section(QLatin1Char(' '), 1);
+        report.copied.clear();
     }
     return report;
+}
+
+QStringList RemovedByRestore(const QStringList& current, const QStringList& incoming) {
+    // The tables the backup lacks go, except the two delivered with the
+    // program.
+    const QStringList kept{QStringLiteral("Checks.DB"), QStringLiteral("Budget.DB")};
+    QStringList outgoing;
+    for (const QString& name : current) {
+        if (!incoming.contains(name) && !kept.contains(name)) {
+            outgoing << name;
+        }
+    }
+    return outgoing;
 }
 
 SetReport RestoreFiles(const QString& backupDir, const Observer& observer) {
@@ -584,15 +631,7 @@ SetReport RestoreFiles(const QString& backupDir, const Observer& observer) {
         report.copied.clear();
         return report;
     }
-    // The tables the backup lacks go, except the two delivered with the
-    // program.
-    const QStringList kept{QStringLiteral("Checks.DB"), QStringLiteral("Budget.DB")};
-    QStringList outgoing;
-    for (const QString& name : current) {
-        if (!report.copied.contains(name) && !kept.contains(name)) {
-            outgoing << name;
-        }
-    }
+    const QStringList outgoing = RemovedByRestore(current, report.copied);
     if (!Install(data, QString::fromLatin1(RestoreMarker), report.copied, outgoing,
                  &report.failedName)) {
         report.result = SetResult::InstallFailed;

@@ -52,10 +52,17 @@ qint64 CopyFile(const QString& source, const QString& destination);
 // EIO, ...). One planned failure at a time; fired once.
 void FailCopyForTests(int nthCopy, qint64 bytes, int error);
 
-// True when the file opens as one of the planner's table files: it passes
-// the engine's check of a table file (every page, and the table's own
-// schema). Needs the engine session.
-bool IsTableFile(const QString& path);
+// True when the file opens as the planner's table file of that name
+// ("Guest.DB"): it passes the engine's check of a table file (every page,
+// the table's own schema, the layout of the table of that name and every
+// stored value). Needs the engine session.
+bool IsTableFile(const QString& path, const QString& name);
+// The table a file name of the set stands for ("Guest.DB": "Guest").
+QString TableOfFile(const QString& name);
+// The first file of `names` that cannot stand without another one that
+// `names` lacks, as "Names.DB Guest.DB" (dependent, then required); empty
+// when the names make a set that stands on its own.
+QString MissingRequirement(const QStringList& names);
 
 QString StagedPath(const QString& dir, const QString& name);
 QString SetAsidePath(const QString& dir, const QString& name);
@@ -91,7 +98,8 @@ struct Observer {
 enum class SetResult {
     Done,
     NoBackup,      // the source directory holds no table file of ours
-    Damaged,       // a file there does not open as a table of ours
+    Damaged,       // a file there does not open as the table of its name
+    Incomplete,    // a file there needs one that the backup lacks (requiredName)
     NotCopied,     // files skipped or the copying ended early
     InstallFailed, // a file could not be put in place; nothing changed
     RecoverFailed, // a current table file could not be brought to its committed state
@@ -102,6 +110,7 @@ struct SetReport {
     QStringList copied;    // the names that were copied
     QStringList notCopied; // existing names that were not (in list order)
     QString failedName;    // the file a check, an install or a recovery failed on
+    QString requiredName;  // Incomplete: the file that failedName needs
 };
 
 // The names of DataFileNames present in dir.
@@ -115,9 +124,15 @@ QStringList PresentNames(const QString& dir);
 SetReport BackupFiles(const QString& backupDir, const Observer& observer);
 
 // Which table files a backup directory holds, checked: NoBackup when none
-// of ours, Damaged (failedName) when one of them is not a table of ours,
-// else Done with the names in `copied`.
+// of ours, Damaged (failedName) when anything under one of the set's names
+// is not the table of that name (a directory, a dangling link, a damaged
+// file, another table), Incomplete when a table stands there without one
+// it depends on (members, seats or wishes without the families, seats
+// without the reception tables), else Done with the names in `copied`.
 SetReport ExamineBackup(const QString& backupDir);
+
+// The current files that a restore bringing in `incoming` takes away.
+QStringList RemovedByRestore(const QStringList& current, const QStringList& incoming);
 
 // Copies the backup in backupDir into the current directory: afterwards
 // the data set is exactly the backup's, except Checks and Budget, which

@@ -149,9 +149,14 @@ void PathDialog::okPressed() {
     }
     const QString path = asDirectory(typed);
     post::SendMessage(MainFrame(), msg::SetBackupPath, 0, reinterpret_cast<std::intptr_t>(&path));
+    // The path is stored when it changed: a restore into a data directory
+    // that cannot be written to then starts without a failed save.
     const engine::RecordHandle record = WeddingRecord.record();
-    if (!EngineFailed(engine::PutText(record, wedd::Path, path))) {
-        EngineFailed(engine::UpdateRecord(record));
+    QString stored;
+    if (engine::GetText(record, wedd::Path, 81, stored) != engine::Ok || stored != path) {
+        if (!EngineFailed(engine::PutText(record, wedd::Path, path))) {
+            EngineFailed(engine::UpdateRecord(record));
+        }
     }
     done(Accepted);
 }
@@ -182,17 +187,31 @@ bool CheckPath(const QString& path) {
     return true;
 }
 
+bool CheckSourcePath(const QString& path) {
+    const QFileInfo dir(QDir(path).absolutePath());
+    if (!dir.isDir() || !dir.isReadable() || !dir.isExecutable()) {
+        ShowError(QStringLiteral("The path ") + path + QStringLiteral(" does not exist."));
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
-// A backup in the data directory itself would copy each file onto itself.
-bool RefuseDataDirectory(const QString& path) {
+enum class Direction { Backup, Restore };
+
+// A backup in the data directory itself would copy each file onto itself,
+// and a restore from it would restore the data files onto themselves.
+bool RefuseDataDirectory(const QString& path, Direction direction) {
     const QString target = QFileInfo(QDir(path).absolutePath()).canonicalFilePath();
     if (target.isEmpty() || target != QDir::current().canonicalPath()) {
         return false;
     }
     ShowError(QStringLiteral("The directory ") + path +
               QStringLiteral(" is where the planner keeps its own data files.\r\n"
-                             "Please choose another drive or directory for the backup."));
+                             "Please choose another drive or directory for the %1.")
+                  .arg(direction == Direction::Backup ? QStringLiteral("backup")
+                                                      : QStringLiteral("restore")));
     return true;
 }
 
@@ -207,17 +226,77 @@ bool CopierStarts(const QString& memoryText) {
 }
 
 // The path dialog, the copier and the checks of the path: the directory to
-// use, or an empty text when the command stops here.
-QString AskForDirectory(QWidget* owner, const QString& memoryText) {
+// use, or an empty text when the command stops here. Only a backup writes
+// into the directory; a restore reads it (a write-protected stick, a disc).
+QString AskForDirectory(QWidget* owner, const QString& memoryText, Direction direction) {
     PathDialog dialog(owner, BackupPath);
     if (dialog.exec() != QDialog::Accepted || BackupPath.isEmpty()) {
         return QString();
     }
     const QString path = BackupPath;
-    if (!CopierStarts(memoryText) || !CheckPath(path) || RefuseDataDirectory(path)) {
+    if (!CopierStarts(memoryText)) {
+        return QString();
+    }
+    const bool usable =
+        direction == Direction::Backup ? CheckPath(path) : CheckSourcePath(path);
+    if (!usable || RefuseDataDirectory(path, direction)) {
         return QString();
     }
     return path;
+}
+
+// What a current table holds, for the question before a restore takes it
+// away: "your 30 families"; empty when it holds nothing.
+QString RemovalNote(const QString& name) {
+    struct Kind {
+        const char* file;
+        const char* what;
+        const char* one;
+        const char* many;
+    };
+    static const Kind kinds[] = {
+        {"Guest.DB", "guest list", "family", "families"},
+        {"Names.DB", "family members", "family member", "family members"},
+        {"Vendor.DB", "services", "service", "services"},
+        {"Tables.DB", "seating layout", "reception table", "reception tables"},
+        {"Seating.DB", "seat assignments", "seat assignment", "seat assignments"},
+        {"Wishes.DB", "seating wishes", "seating wish", "seating wishes"},
+        {"WeddInit.DB", "wedding record", "wedding record", "wedding records"},
+    };
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds) {
+        if (name == QLatin1String(k.file)) {
+            kind = &k;
+        }
+    }
+    if (!kind) {
+        return QString();
+    }
+    std::int32_t count = -1;
+    engine::TableHandle table = 0;
+    if (engine::OpenTable(fileset::TableOfFile(name), table) == engine::Ok) {
+        if (engine::CountRecords(table, count) != engine::Ok) {
+            count = -1;
+        }
+        engine::CloseTable(table);
+    }
+    const QString what = QString::fromLatin1(kind->what);
+    if (count == 0) {
+        return QString();
+    }
+    if (count < 0) {
+        // A file that cannot be read goes all the same.
+        return QStringLiteral("This backup holds no %1: the current %2 (%3) would be removed.")
+            .arg(what, what, name);
+    }
+    if (name == QLatin1String("WeddInit.DB")) {
+        return QStringLiteral("This backup holds no wedding record: the couple's details and "
+                              "the backup path would be removed.");
+    }
+    return QStringLiteral("This backup holds no %1: your %2 %3 would be removed.")
+        .arg(what)
+        .arg(count)
+        .arg(QString::fromLatin1(count == 1 ? kind->one : kind->many));
 }
 
 void ReopenLongLivedTables(QWidget* owner) {
@@ -270,6 +349,7 @@ void ReportBackup(const fileset::SetReport& report, const QString& path) {
                   QStringLiteral(" could not be brought to its last saved state.") + unchanged);
         return;
     case fileset::SetResult::NoBackup:
+    case fileset::SetResult::Incomplete:
         return;
     }
 }
@@ -289,6 +369,11 @@ void ReportRestore(const fileset::SetReport& report, const QString& path) {
     case fileset::SetResult::Damaged:
         ShowError(QStringLiteral("The backup file ") + QDir(path).filePath(report.failedName) +
                   QStringLiteral(" is damaged or is not a data file of this program.") + unchanged);
+        return;
+    case fileset::SetResult::Incomplete:
+        ShowError(QStringLiteral("The backup file ") + QDir(path).filePath(report.failedName) +
+                  QStringLiteral(" cannot be restored without ") + report.requiredName +
+                  QStringLiteral(", which the backup does not hold.") + unchanged);
         return;
     case fileset::SetResult::NotCopied:
         ShowError(QStringLiteral("Not copied: ") + NameList(report.notCopied) + unchanged);
@@ -311,7 +396,8 @@ void RunBackup(QWidget* owner) {
     const QString path = AskForDirectory(
         owner, QStringLiteral(
                    "Not enough memory to do the backup.\r\nPlease terminate some application and "
-                   "try again"));
+                   "try again"),
+        Direction::Backup);
     if (path.isEmpty()) {
         return;
     }
@@ -333,7 +419,8 @@ void RunRestore(QWidget* owner) {
     const QString path = AskForDirectory(
         owner, QStringLiteral(
                    "Not enough memory to do the restore.\r\nPlease terminate some application and "
-                   "try again"));
+                   "try again"),
+        Direction::Restore);
     if (path.isEmpty()) {
         return;
     }
@@ -343,9 +430,19 @@ void RunRestore(QWidget* owner) {
         ReportRestore(found, path);
         return;
     }
+    // What the restore takes away is said before it is asked.
+    QString removals;
+    for (const QString& name :
+         fileset::RemovedByRestore(fileset::PresentNames(QDir::currentPath()), found.copied)) {
+        if (const QString note = RemovalNote(name); !note.isEmpty()) {
+            removals += QStringLiteral("\r\n") + note;
+        }
+    }
+    engine::ReleaseTableFiles();
     if (notify::Show(QStringLiteral("Restore the data files from ") + path +
                          QStringLiteral("?\r\nEverything entered since that backup was made "
-                                        "will be replaced by the backup."),
+                                        "will be replaced by the backup.") +
+                         removals,
                      QStringLiteral("Restore..."), notify::Icon::Question,
                      notify::Buttons::YesNo) != notify::AnswerYes) {
         return;

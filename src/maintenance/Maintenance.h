@@ -64,6 +64,10 @@ class DiskProgress : public TemplateDialog {
 // not exist." and answers false.
 bool CheckPath(const QString& path);
 
+// True when the directory can be read from (a restore's source, which may
+// be write-protected); otherwise shows "The path <path> does not exist."
+bool CheckSourcePath(const QString& path);
+
 // Commands 1043, 1044 and 1045 of the main window (which has made sure that
 // no child window is open).
 void RunBackup(QWidget* owner);

@@ -80,6 +80,13 @@ bool SessionOpen();
 Result TableExists(const QString& name, bool& exists);
 Result CreateTable(const QString& name, const QStringList& fieldNames,
                    const QStringList& typeCodes);
+// Creates the table whole: with its primary index over the first
+// keyFieldCount fields (0: none) and a maintained secondary index on
+// maintainedField (0: none). The file is built under a temporary name and
+// put in place in one step, so that no table ever stands without them.
+Result CreateIndexedTable(const QString& name, const QStringList& fieldNames,
+                          const QStringList& typeCodes, int keyFieldCount,
+                          FieldNumber maintainedField);
 // Mode 0: the primary (unique) index on the first fieldCount fields, added
 // right after the table is created; `fields` is not looked at. Modes 1 and 2:
 // a secondary index on the one field fields[0] (fieldCount 1).
@@ -152,7 +159,12 @@ Result CloseMemo(MemoHandle memo, int keep = 1);
 // open of one of its files) puts back the state before an unfinished commit.
 // It leaves "Commit.pending" and "<Table>.DB-held" files for that while it
 // commits. The held journals are hard links; on a file system without them
-// (FAT) the files commit one after the other, each on its own.
+// (FAT) the files commit one after the other, each on its own. The list
+// names the table files by their names in the data directory; a recovery
+// touches nothing else: a list with lines naming anything else (a path, a
+// file outside), or a "Commit.pending" that is not a file, is set aside
+// ("Commit.pending.aside") and reported in a box. A commit that changes one
+// file is on disk, its directory entry too, when it is reported.
 Result BeginTransaction();
 Result CommitTransaction();
 Result RollbackTransaction();
@@ -172,11 +184,18 @@ Result RecoverTableFile(const QString& fileName);
 // table is open on it. A file that is replaced while nothing is open on it
 // is also noticed at the next open.
 //
-// The first open of a table file in a session runs SQLite's quick check; a
-// damaged file answers TableCorrupted and is not used. A journal beside a
-// table file that was not made for it is set aside (renamed to
+// The first open of a table file in a session runs SQLite's quick check and
+// checks the file against the layout the planner gives a table of its name
+// (Schema.h: its fields' names and types and its key fields) and every
+// stored value against its field's type and width; any mismatch answers
+// TableCorrupted, and the file is not used or written. A table of the
+// planner's found without an index it keeps gets it then. A journal beside
+// a table file that was not made for it is set aside (renamed to
 // "<Table>.DB-journal.aside") and reported in a box, never rolled into the
-// table.
+// table; a journal that nothing ties to any file (one without the file's
+// first page, as another program's writer leaves it) is rolled back into a
+// copy of the file first, which replaces the file only when it is sound and
+// is the table it should be.
 //
 // A table name that is a symbolic link to a regular file works as that file
 // (replacing the table replaces the file). A dangling link answers
@@ -185,10 +204,11 @@ Result RecoverTableFile(const QString& fileName);
 Result ReleaseTableFiles();
 
 // Checks a table file anywhere (for example a backup copy) without changing
-// it: SQLite's quick check and the engine's own schema tables. Ok for a
-// sound table file, TableCorrupted for a damaged file or one that is not a
-// table, CouldNotFindFile when there is no regular file at the path.
-Result CheckTableFile(const QString& path);
+// it: the checks of a first open, with the layout of the table `tableName`
+// (none given: the engine's own schema tables only). Ok for a sound table
+// file, TableCorrupted for a damaged file, one that is not a table or not
+// that table, CouldNotFindFile when there is no regular file at the path.
+Result CheckTableFile(const QString& path, const QString& tableName = QString());
 
 // ---- Test-only fault injection ----------------------------------------------
 // Makes the n-th call (counting from 1, from now) of the named operation

@@ -104,16 +104,9 @@ bool CreateTableIfMissing(const schema::Table& table) {
     if (exists) {
         return true;
     }
-    if (EngineFailed(engine::CreateTable(name, table.fieldNames(), table.typeCodes()))) {
-        return false;
-    }
-    if (table.hasPrimaryIndex() &&
-        EngineFailed(engine::AddIndex(name, table.keyFieldCount(), {}, engine::PrimaryIndex))) {
-        return false;
-    }
-    const engine::FieldNumber maintained = table.maintainedIndexField();
-    return maintained == 0 ||
-           !EngineFailed(engine::AddIndex(name, 1, {maintained}, engine::MaintainedSecondaryIndex));
+    return !EngineFailed(engine::CreateIndexedTable(name, table.fieldNames(), table.typeCodes(),
+                                                    table.keyFieldCount(),
+                                                    table.maintainedIndexField()));
 }
 
 void ShowTableCorrupted(const QString& tableName) {

@@ -89,9 +89,9 @@ class ShellData {
         }
         bool ok = true;
         if (withChecks) {
-            ok = engine::CreateTable(QStringLiteral("Checks"),
-                                     {QStringLiteral("List"), QStringLiteral("Item")},
-                                     {QStringLiteral("S"), QStringLiteral("A79")}) == engine::Ok;
+            ok = engine::CreateIndexedTable(checks::Schema.name(), checks::Schema.fieldNames(),
+                                            checks::Schema.typeCodes(),
+                                            checks::Schema.keyFieldCount(), 0) == engine::Ok;
         }
         if (withWedding) {
             // Made here with no owner, so no command 1000 is posted.

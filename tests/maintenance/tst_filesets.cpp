@@ -376,6 +376,17 @@ void TestFileSets::noBackupFound_data() {
     QTest::newRow("a backup with one damaged file")
         << QStringList{"WeddInit.DB=backup", "Guest.DB=backup", "Names.DB=garbage"}
         << int(SetResult::Damaged);
+    QTest::newRow("a directory under a table's name")
+        << QStringList{"WeddInit.DB=backup", "Guest.DB=directory", "Names.DB=backup"}
+        << int(SetResult::Damaged);
+    QTest::newRow("a dangling link under a table's name")
+        << QStringList{"WeddInit.DB=backup", "Names.DB=dangling", "Guest.DB=backup"}
+        << int(SetResult::Damaged);
+    QTest::newRow("another table under a table's name")
+        << QStringList{"WeddInit.DB=backup", "Guest.DB=backup", "Names.DB=Seating.DB"}
+        << int(SetResult::Damaged);
+    QTest::newRow("members without their families")
+        << QStringList{"WeddInit.DB=backup", "Names.DB=backup"} << int(SetResult::Incomplete);
 }
 
 void TestFileSets::noBackupFound() {
@@ -390,6 +401,12 @@ void TestFileSets::noBackupFound() {
         const QString content = file.section('=', 1);
         if (content == QLatin1String("backup")) {
             QVERIFY(QFile::copy(data.file(name), FileIn(backup.path(), name)));
+        } else if (content == QLatin1String("directory")) {
+            QVERIFY(QDir(backup.path()).mkdir(name));
+        } else if (content == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(FileIn(backup.path(), "gone/" + name), FileIn(backup.path(), name)));
+        } else if (content.endsWith(QLatin1String(".DB"))) {
+            QVERIFY(QFile::copy(data.file(content), FileIn(backup.path(), name)));
         } else {
             QVERIFY(WriteFile(FileIn(backup.path(), name), content.toUtf8()));
         }
@@ -400,7 +417,13 @@ void TestFileSets::noBackupFound() {
     const SetReport report = RestoreFiles(backup.path(), counting.observer());
     QCOMPARE(int(report.result), result);
     if (result == int(SetResult::Damaged)) {
+        const auto damaged = std::find_if(files.cbegin(), files.cend(), [](const QString& f) {
+            return !f.endsWith(QLatin1String("=backup"));
+        });
+        QCOMPARE(report.failedName, damaged->section('=', 0, 0));
+    } else if (result == int(SetResult::Incomplete)) {
         QCOMPARE(report.failedName, QStringLiteral("Names.DB"));
+        QCOMPARE(report.requiredName, QStringLiteral("Guest.DB"));
     }
     QVERIFY(counting.shown.isEmpty());
     QCOMPARE(DirectoryFiles(data.path()), before);

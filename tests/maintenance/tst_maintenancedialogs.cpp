@@ -16,6 +16,8 @@
 
 #include <cerrno>
 
+#include <sqlite3.h>
+
 namespace {
 
 using tmpl::pathdialog::Path;
@@ -111,6 +113,13 @@ class TestMaintenanceDialogs : public QObject {
     void copyFailuresShowTheirBoxes_data();
     void copyFailuresShowTheirBoxes();
     void restoreAnsweredNoChangesNothing();
+    void restoreFromAReadOnlyDirectory();
+    void restoreRefusesASetThatDoesNotStandAlone_data();
+    void restoreRefusesASetThatDoesNotStandAlone();
+    void restoreSaysWhatItWouldRemove_data();
+    void restoreSaysWhatItWouldRemove();
+    void failedRestoreGoesOnWithTheOldData_data();
+    void failedRestoreGoesOnWithTheOldData();
     void restoreWithoutAWeddingRecordAsksForTheDetails();
     void reindexCommand_data();
     void reindexCommand();
@@ -203,7 +212,6 @@ void TestMaintenanceDialogs::pathIsRefused_data() {
     QTest::newRow("backup to a missing directory") << int(cmd::Backup) << "missing";
     QTest::newRow("restore from a missing directory") << int(cmd::Restore) << "missing";
     QTest::newRow("backup to a read-only directory") << int(cmd::Backup) << "read-only";
-    QTest::newRow("restore from a read-only directory") << int(cmd::Restore) << "read-only";
     QTest::newRow("backup to the data directory") << int(cmd::Backup) << "data";
     QTest::newRow("backup to .") << int(cmd::Backup) << ".";
     QTest::newRow("backup through a link to the data directory") << int(cmd::Backup) << "link";
@@ -249,7 +257,9 @@ void TestMaintenanceDialogs::pathIsRefused() {
         QCOMPARE(box.text, QStringLiteral("The directory ") + path +
                                QStringLiteral(" is where the planner keeps its own data "
                                               "files.\r\nPlease choose another drive or "
-                                              "directory for the backup."));
+                                              "directory for the ") +
+                               (command == cmd::Restore ? QStringLiteral("restore.")
+                                                        : QStringLiteral("backup.")));
     }
     // Nothing was touched, and the kept tables stayed open.
     QVERIFY(WeddingRecord.isOpen() && ChecksRecord.isOpen());
@@ -439,6 +449,223 @@ void TestMaintenanceDialogs::restoreAnsweredNoChangesNothing() {
                          QStringLiteral("/.\r\nNothing was restored; your data files "
                                         "are as they were before.")});
     QCOMPARE(FilesBesideWeddInit(), before);
+}
+
+// A write-protected stick or a disc: a restore only reads there.
+void TestMaintenanceDialogs::restoreFromAReadOnlyDirectory() {
+    ShellWindow w;
+    QVERIFY(w.ok());
+    QTemporaryDir backup;
+    QVERIFY(FillData(1, 3));
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Backup, backup.path());
+    const QStringList atBackup = DumpDataSet();
+    QVERIFY(FillData(2, 4));
+    const QMap<QString, QByteArray> backupFiles = DirectoryFiles(backup.path());
+    // Run as root, permissions do not bite: the directory is made immutable.
+    Immutable locked(backup.path());
+    QVERIFY(locked.ok());
+
+    MessageBox::reset();
+    MessageBox::setNextAnswer(notify::AnswerYes);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Restore, backup.path());
+    QCOMPARE(MessageBox::shown().size(), 2);
+    QCOMPARE(Texts().last(), QStringLiteral("Restore...: Restore successful."));
+    QCOMPARE(DumpDataSet().mid(2), atBackup.mid(2)); // WeddInit holds the path now
+    QCOMPARE(DirectoryFiles(backup.path()), backupFiles);
+}
+
+void TestMaintenanceDialogs::restoreRefusesASetThatDoesNotStandAlone_data() {
+    QTest::addColumn<QString>("change"); // what is done to the backup
+    QTest::addColumn<QString>("box");
+    const QString damaged = QStringLiteral(
+        "Error...: The backup file {dir}Guest.DB is damaged or is not a data file of this "
+        "program.");
+    QTest::newRow("no guest list beside the members")
+        << "remove Guest.DB"
+        << "Error...: The backup file {dir}Names.DB cannot be restored without Guest.DB, "
+           "which the backup does not hold.";
+    QTest::newRow("seats without the reception tables")
+        << "remove Tables.DB"
+        << "Error...: The backup file {dir}Seating.DB cannot be restored without Tables.DB, "
+           "which the backup does not hold.";
+    QTest::newRow("Guest.DB a directory") << "directory Guest.DB" << damaged;
+    QTest::newRow("Guest.DB a dangling link") << "dangling Guest.DB" << damaged;
+    QTest::newRow("Guest.DB a copy of the services") << "vendor as Guest.DB" << damaged;
+    QTest::newRow("Guest.DB a link to the services") << "link Guest.DB" << damaged;
+    QTest::newRow("a field of Guest.DB of another type") << "retype Guest.DB" << damaged;
+    QTest::newRow("a value in Guest.DB wider than its field") << "widen Guest.DB" << damaged;
+}
+
+void TestMaintenanceDialogs::restoreRefusesASetThatDoesNotStandAlone() {
+    QFETCH(QString, change);
+    QFETCH(QString, box);
+    ShellWindow w;
+    QVERIFY(w.ok());
+    QTemporaryDir backup;
+    QVERIFY(FillData(1, 3));
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Backup, backup.path());
+    QVERIFY(FillData(2, 4));
+    const QString guests = QDir(backup.path()).filePath(QStringLiteral("Guest.DB"));
+    const QString vendors = QDir(backup.path()).filePath(QStringLiteral("Vendor.DB"));
+    const QString verb = change.section(' ', 0, 0);
+    if (verb == QLatin1String("remove")) {
+        QVERIFY(QFile::remove(QDir(backup.path()).filePath(change.section(' ', 1))));
+    } else {
+        QVERIFY(QFile::remove(guests));
+    }
+    if (verb == QLatin1String("directory")) {
+        QVERIFY(QDir(backup.path()).mkdir(QStringLiteral("Guest.DB")));
+    } else if (verb == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(QDir(backup.path()).filePath(QStringLiteral("gone/Guest.DB")), guests));
+    } else if (verb == QLatin1String("vendor")) {
+        QVERIFY(QFile::copy(vendors, guests));
+    } else if (verb == QLatin1String("link")) {
+        QVERIFY(QFile::link(vendors, guests));
+    } else if (verb == QLatin1String("retype") || verb == QLatin1String("widen")) {
+        // The backup's guest file, changed by another program.
+        QVERIFY(QFile::copy(QStringLiteral("Guest.DB"), guests));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(guests).constData(), &db), SQLITE_OK);
+        const char* sql = verb == QLatin1String("retype")
+                              ? "UPDATE fields SET type = 'S' WHERE name = 'FamilyName'"
+                              : "UPDATE records SET f2 = printf('%.*c', 200000, 'x')";
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    box.replace(QStringLiteral("{dir}"), backup.path() + QLatin1Char('/'));
+    box += QStringLiteral("\r\nNothing was restored; your data files are as they were before.");
+    const QMap<QString, QByteArray> before = FilesBesideWeddInit();
+    const QStringList dump = DumpDataSet();
+
+    MessageBox::reset();
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Restore, backup.path());
+    QCOMPARE(Texts(), QStringList{box});
+    QCOMPARE(FilesBesideWeddInit(), before);
+    QCOMPARE(DumpDataSet().mid(2), dump.mid(2));
+    QVERIFY(WeddingRecord.isOpen() && ChecksRecord.isOpen());
+}
+
+void TestMaintenanceDialogs::restoreSaysWhatItWouldRemove_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps everything") << int(notify::AnswerNo);
+    QTest::newRow("Yes restores the backup") << int(notify::AnswerYes);
+}
+
+void TestMaintenanceDialogs::restoreSaysWhatItWouldRemove() {
+    QFETCH(int, answer);
+    ShellWindow w;
+    QVERIFY(w.ok());
+    QTemporaryDir backup;
+    // A backup made before any guest was entered.
+    QVERIFY(FillData(1, 4));
+    for (const char* name : {"Guest", "Names", "Seating", "Wishes"}) {
+        QCOMPARE(engine::DeleteTable(QString::fromLatin1(name)), engine::Ok);
+    }
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Backup, backup.path());
+    const QStringList atBackup = DumpDataSet();
+    QVERIFY(FillData(2, 30));
+    QCOMPARE(engine::DeleteTable(QStringLiteral("Wishes")), engine::Ok);
+    QVERIFY(FillTable(wish::Schema, 2, 1));
+    engine::ReleaseTableFiles();
+    const QMap<QString, QByteArray> before = FilesBesideWeddInit();
+    const QStringList dump = DumpDataSet();
+
+    MessageBox::reset();
+    MessageBox::setNextAnswer(answer);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Restore, backup.path());
+    const QString path = backup.path() + QLatin1Char('/');
+    QStringList boxes{
+        QStringLiteral("Restore...: Restore the data files from ") + path +
+        QStringLiteral("?\r\nEverything entered since that backup was made will be replaced by "
+                       "the backup.\r\n"
+                       "This backup holds no guest list: your 30 families would be removed.\r\n"
+                       "This backup holds no family members: your 30 family members would be "
+                       "removed.\r\n"
+                       "This backup holds no seat assignments: your 30 seat assignments would be "
+                       "removed.\r\n"
+                       "This backup holds no seating wishes: your 1 seating wish would be "
+                       "removed.")};
+    if (answer == notify::AnswerYes) {
+        boxes << QStringLiteral("Restore...: Restore successful.");
+    }
+    QCOMPARE(Texts(), boxes);
+    QCOMPARE(MessageBox::shown().first().buttons, notify::Buttons::YesNo);
+    if (answer == notify::AnswerNo) {
+        QCOMPARE(FilesBesideWeddInit(), before);
+        QCOMPARE(DumpDataSet(), dump);
+    } else {
+        QCOMPARE(DumpDataSet().mid(2), atBackup.mid(2));
+    }
+}
+
+void TestMaintenanceDialogs::failedRestoreGoesOnWithTheOldData_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("boxes"); // after the question
+    const QString unchanged =
+        QStringLiteral("\r\nNothing was restored; your data files are as they were before.");
+    QTest::newRow("disk full")
+        << "full"
+        << QStringList{"Error...: Error copying files.\r\nPlease check destination disk.",
+                       "Error...: Not copied: Guest.DB, Names.DB, Tables.DB, Vendor.DB, "
+                       "WeddInit.DB, Seating.DB, Wishes.DB" +
+                           unchanged};
+    QTest::newRow("read-only data directory")
+        << "read-only"
+        << QStringList{"Error writing...: Budget.DB",
+                       "Error...: Not copied: Budget.DB, Checks.DB, Guest.DB, Names.DB, "
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB" +
+                           unchanged};
+}
+
+void TestMaintenanceDialogs::failedRestoreGoesOnWithTheOldData() {
+    QFETCH(QString, fault);
+    QFETCH(QStringList, boxes);
+    ShellWindow w;
+    QVERIFY(w.ok());
+    QTemporaryDir backup;
+    QVERIFY(FillData(1, 3));
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Backup, backup.path());
+    QVERIFY(FillData(2, 4));
+    SetBride(QStringLiteral("Clara"));
+    const QMap<QString, QByteArray> before = FilesBesideWeddInit();
+    const QStringList dump = DumpDataSet();
+
+    std::unique_ptr<Immutable> locked;
+    if (fault == QLatin1String("full")) {
+        fileset::FailCopyForTests(3, 100, ENOSPC); // Guest.DB, the third file
+    } else {
+        // The path is stored already (the backup), so the path dialog has
+        // nothing to write; the directory is locked (as root: immutable).
+        locked = std::make_unique<Immutable>(QDir::currentPath());
+        QVERIFY(locked->ok());
+    }
+    MessageBox::reset();
+    MessageBox::setNextAnswer(notify::AnswerYes);
+    if (locked) {
+        MessageBox::setNextAnswer(notify::AnswerCancel); // "Error writing...": end the copying
+    }
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RunWithPath(w.get(), cmd::Restore, backup.path());
+    QStringList shown = Texts();
+    QVERIFY(!shown.isEmpty());
+    shown.removeFirst(); // the question
+    QCOMPARE(shown, boxes);
+    locked.reset();
+    // The program works on as before, on the data it had.
+    QVERIFY(WeddingRecord.isOpen() && ChecksRecord.isOpen());
+    QCOMPARE(Bride(), QStringLiteral("Clara"));
+    QCOMPARE(FilesBesideWeddInit(), before);
+    QCOMPARE(DumpDataSet().mid(2), dump.mid(2));
+    SetBride(QStringLiteral("Dora"));
+    QCOMPARE(Bride(), QStringLiteral("Dora"));
 }
 
 void TestMaintenanceDialogs::restoreWithoutAWeddingRecordAsksForTheDetails() {

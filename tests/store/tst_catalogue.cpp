@@ -148,8 +148,9 @@ void TestCatalogue::checksMissingOrPresent() {
     QCOMPARE(log.boxes[0].caption, QString("Error..."));
     QCOMPARE(log.boxes[0].icon, notify::Icon::Stop);
 
-    QCOMPARE(CreateTable("Checks", {"List", "Item", "Text", "Done"}, {"S", "S", "A79", "A1"}), Ok);
-    QCOMPARE(AddIndex("Checks", 2, {1, 2}, PrimaryIndex), Ok);
+    QCOMPARE(CreateIndexedTable("Checks", checks::Schema.fieldNames(), checks::Schema.typeCodes(),
+                                checks::Schema.keyFieldCount(), 0),
+             Ok);
     OpenChecks(nullptr);
     QVERIFY(ChecksRecord.isOpen());
     QCOMPARE(log.boxes.size(), 1);

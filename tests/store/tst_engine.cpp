@@ -591,10 +591,10 @@ void TestEngine::textOrderIsAReadersOrder() {
 
 void TestEngine::primaryIndexTakesTheFieldCount() {
     DataDir dir;
-    QCOMPARE(CreateTable("Tables", {"ID", "X", "Y", "TableNum"}, {"S", "S", "S", "S"}), Ok);
+    QCOMPARE(CreateTable("Plan", {"ID", "X", "Y", "TableNum"}, {"S", "S", "S", "S"}), Ok);
     // The field numbers do not matter for the primary index: the count does.
-    QCOMPARE(AddIndex("Tables", 1, {4}, PrimaryIndex), Ok);
-    Open t("Tables");
+    QCOMPARE(AddIndex("Plan", 1, {4}, PrimaryIndex), Ok);
+    Open t("Plan");
     ClearRecord(t.r);
     PutShort(t.r, 1, 1);
     PutShort(t.r, 4, 5);

@@ -97,10 +97,10 @@ class TableWriter {
 
 bool WriteChecks(const QVector<Checklist>& lists) {
     const QString name = checks::Schema.name();
-    if (!Done(engine::CreateTable(name, checks::Schema.fieldNames(), checks::Schema.typeCodes()),
-              name, "CreateTable") ||
-        !Done(engine::AddIndex(name, checks::Schema.keyFieldCount(), {}, engine::PrimaryIndex),
-              name, "AddIndex")) {
+    if (!Done(engine::CreateIndexedTable(name, checks::Schema.fieldNames(),
+                                         checks::Schema.typeCodes(),
+                                         checks::Schema.keyFieldCount(), 0),
+              name, "CreateIndexedTable")) {
         return false;
     }
     TableWriter table(name);

@@ -503,6 +503,10 @@ Result OpenTable(const QString& name, TableHandle& table, FieldNumber index, int
     if (r != Ok) {
         return r;
     }
+    if (r = HealIndexes(*file, name); r != Ok) {
+        ReleaseFile(file);
+        return r;
+    }
     if (index != 0 && !file->secondary.contains(index)) {
         const bool noSuchField = index < 0 || index > file->fields.size();
         ReleaseFile(file);

@@ -14,8 +14,10 @@ struct Fault {
 };
 
 QHash<QByteArray, Fault>& Faults() {
-    static QHash<QByteArray, Fault> faults;
-    return faults;
+    // Never destroyed, like the session: static objects that close tables at
+    // exit pass through here.
+    static auto* faults = new QHash<QByteArray, Fault>;
+    return *faults;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the journals found beside them.
 
 #include "store/Notify.h"
+#include "store/Schema.h"
 #include "store/engine/State.h"
 
 #include <QDir>
@@ -160,7 +161,10 @@ bool PowerOfTwo(quint32 n, quint32 low, quint32 high) {
     return n >= low && n <= high && (n & (n - 1)) == 0;
 }
 
-enum class JournalKind { NotPlayable, Belongs, Foreign };
+// Unknown: a journal SQLite would play that holds no copy of the first page
+// (another program's writer that spilled pages of a large change before it
+// reached its commit), so nothing in it ties it to a file.
+enum class JournalKind { NotPlayable, Belongs, Foreign, Unknown };
 
 JournalKind ExamineJournal(const QString& path) {
     QFile journal(path + QStringLiteral("-journal"));
@@ -212,8 +216,11 @@ JournalKind ExamineJournal(const QString& path) {
             break;
         }
     }
-    if (first.size() < 100 || own.size() < 100) {
+    if (own.size() < 100) {
         return JournalKind::Foreign;
+    }
+    if (first.size() < 100) {
+        return JournalKind::Unknown;
     }
     const quint32 journalNumber = BigEndian(first.constData() + 60);
     const quint32 ownNumber = BigEndian(own.constData() + 60);
@@ -228,34 +235,104 @@ JournalKind ExamineJournal(const QString& path) {
 
 } // namespace
 
-Result SetAsideForeignJournal(const QString& path) {
-    if (ExamineJournal(path) != JournalKind::Foreign) {
-        return Ok;
-    }
-    const QString journal = path + QStringLiteral("-journal");
+namespace {
+
+QString FreeAsideName(const QString& journal) {
     QString aside = journal + QStringLiteral(".aside");
     for (int n = 2; QFileInfo::exists(aside) && n < 1000; ++n) {
         aside = journal + QStringLiteral(".aside%1").arg(n);
     }
+    return aside;
+}
+
+QString TableNameOf(const QString& path, const QString& tableName) {
+    if (!tableName.isEmpty()) {
+        return tableName;
+    }
+    const QString file = QFileInfo(path).fileName();
+    return file.endsWith(QLatin1String(".DB")) ? file.chopped(3) : QString();
+}
+
+// Plays a journal that nothing ties to its file into a copy of the file,
+// and keeps the result only when the copy is sound and is the table it
+// should be: then it replaces the file. The journal itself stays where it
+// is; true when the file now holds the rolled-back state.
+bool RollBackIntoCopy(const QString& path, const QString& tableName) {
+    const QString copy = path + QStringLiteral(".rollback");
+    RemoveWithJournal(copy);
+    auto copyFile = [](const QString& from, const QString& to) {
+        QFile::remove(to);
+        return QFile::copy(from, to);
+    };
+    bool kept = false;
+    if (copyFile(path, copy) &&
+        copyFile(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal"))) {
+        File file;
+        file.path = copy;
+        if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &file.db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_extended_result_codes(file.db, 1);
+            sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr,
+                                        &PlannerCollation, nullptr);
+            Exec(file.db, "PRAGMA synchronous=EXTRA");
+            // Reading the copy rolls its journal back into it.
+            bool lacksIndexes = false;
+            kept = Exec(file.db, "SELECT count(*) FROM sqlite_master") == Ok &&
+                   !QFileInfo::exists(copy + QStringLiteral("-journal")) &&
+                   VerifyFile(file, TableNameOf(path, tableName), lacksIndexes) == Ok &&
+                   IntegrityCheck(file.db) == Ok;
+        }
+        DropStatements(file);
+        if (file.db) {
+            sqlite3_close_v2(file.db);
+            file.db = nullptr;
+        }
+    }
+    kept = kept && ::rename(QFile::encodeName(copy).constData(),
+                            QFile::encodeName(path).constData()) == 0;
+    if (kept) {
+        SyncDirectory(QFileInfo(path).absolutePath());
+    }
+    RemoveWithJournal(copy);
+    return kept;
+}
+
+} // namespace
+
+Result SetAsideForeignJournal(const QString& path, const QString& tableName) {
+    const JournalKind kind = ExamineJournal(path);
+    if (kind != JournalKind::Foreign && kind != JournalKind::Unknown) {
+        return Ok;
+    }
+    const bool rolledBack = kind == JournalKind::Unknown && RollBackIntoCopy(path, tableName);
+    const QString journal = path + QStringLiteral("-journal");
+    const QString aside = FreeAsideName(journal);
     if (::rename(QFile::encodeName(journal).constData(), QFile::encodeName(aside).constData()) !=
         0) {
         return NoAccessToDirectory; // the file is not opened while the journal stands
     }
     SyncDirectory(QFileInfo(path).absolutePath());
-    notify::Show(QStringLiteral("%1 had a journal that does not belong to it.\n"
-                                "It was set aside as %2 and left out of the table.")
-                     .arg(QFileInfo(path).fileName(), QFileInfo(aside).fileName()),
+    const QString file = QFileInfo(path).fileName();
+    const QString asideName = QFileInfo(aside).fileName();
+    notify::Show(rolledBack ? QStringLiteral("%1 had a journal of a change another program left "
+                                             "unfinished.\nThe change was undone; the journal "
+                                             "was kept as %2.")
+                                  .arg(file, asideName)
+                            : QStringLiteral("%1 had a journal that does not belong to it.\n"
+                                             "It was set aside as %2 and left out of the table.")
+                                  .arg(file, asideName),
                  QStringLiteral("Error..."), notify::Icon::Exclamation, notify::Buttons::Ok);
     return Ok;
 }
 
 // ---- Connections ------------------------------------------------------------------------
 
-Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
+Result OpenConnection(const QString& path, bool create, sqlite3*& db,
+                      const QString& tableName) {
     db = nullptr;
     if (!create) {
         RecoverPendingCommit(path);
-        if (Result r = SetAsideForeignJournal(path); r != Ok) {
+        if (Result r = SetAsideForeignJournal(path, tableName); r != Ok) {
             return r;
         }
     }
@@ -298,7 +375,10 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
     sqlite3_create_collation_v2(db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation, nullptr);
     Result r = Exec(db, "PRAGMA journal_mode=DELETE");
     if (r == Ok) {
-        r = Exec(db, "PRAGMA synchronous=FULL");
+        // EXTRA: the directory is synced once the journal is deleted, so that
+        // a commit of one file stands once it is reported, also across a
+        // power cut.
+        r = Exec(db, "PRAGMA synchronous=EXTRA");
     }
     if (r != Ok) {
         sqlite3_close_v2(db);
@@ -309,11 +389,9 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
 
 namespace {
 
-// SQLite's quick check of every page of the file; any complaint means the
-// file is damaged.
-Result QuickCheck(sqlite3* db) {
+Result RunCheck(sqlite3* db, const char* pragma) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, pragma, -1, &st, nullptr);
     Result r = Ok;
     if (rc != SQLITE_OK) {
         r = MapSqlite(rc);
@@ -329,6 +407,22 @@ Result QuickCheck(sqlite3* db) {
     sqlite3_finalize(st);
     return (r == GeneralSystemError) ? TableCorrupted : r;
 }
+
+// SQLite's quick check of every page of the file; any complaint means the
+// file is damaged.
+Result QuickCheck(sqlite3* db) {
+    return RunCheck(db, "PRAGMA quick_check(1)");
+}
+
+} // namespace
+
+// The full check: besides every page, every index against the records it
+// indexes.
+Result IntegrityCheck(sqlite3* db) {
+    return RunCheck(db, "PRAGMA integrity_check(1)");
+}
+
+namespace {
 
 bool Identity(const QString& path, dev_t& device, ino_t& inode) {
     struct stat info;
@@ -450,6 +544,151 @@ Result LoadSchema(File& file) {
     return Ok;
 }
 
+QByteArray PrimaryIndexSql(const File& file, int keyCount) {
+    // Texts in the planner's order, so that the index serves the walk. The
+    // collation tells two texts apart unless they are the same text, so the
+    // key stays unique exactly as written.
+    QByteArray sql = "CREATE UNIQUE INDEX pk ON records (";
+    for (int i = 1; i <= keyCount; ++i) {
+        sql += (i > 1 ? ", " : "") + OrderColumn(file, i);
+    }
+    return sql + ')';
+}
+
+QByteArray SecondaryIndexSql(const File& file, int field) {
+    return "CREATE INDEX sec_" + QByteArray::number(field) + " ON records (" +
+           OrderColumn(file, field) + ')';
+}
+
+namespace {
+
+const schema::Table* KnownLayout(const QString& tableName) {
+    for (const schema::Table* table : schema::AllTables()) {
+        if (table->name() == tableName) {
+            return table;
+        }
+    }
+    return nullptr; // a table of the engine's own use (a temporary copy)
+}
+
+bool SameFields(const File& file, const schema::Table& layout) {
+    if (file.fields.size() != layout.fieldCount()) {
+        return false;
+    }
+    for (int i = 1; i <= layout.fieldCount(); ++i) {
+        const FieldDef& def = file.fields[i - 1];
+        if (def.name != layout.fieldName(static_cast<FieldNumber>(i)) ||
+            def.type != layout.typeCode(static_cast<FieldNumber>(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether any statement answers a row: a stored value that does not fit its
+// field, or a key that stands twice.
+Result AnyRow(File& file, const QByteArray& sql, bool& found) {
+    found = false;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(file.db, sql.constData(), static_cast<int>(sql.size()), &st,
+                                nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return TableCorrupted;
+    }
+    rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_ROW) {
+        found = true;
+        return Ok;
+    }
+    return rc == SQLITE_DONE ? Ok : MapSqlite(rc);
+}
+
+// Every stored value is of its field's type and within its width: a value
+// the engine could not have stored (a text longer than its field, a number
+// in a text field) means the file was made or changed by something else.
+Result CheckValues(File& file) {
+    QByteArray where;
+    for (int i = 1; i <= file.fields.size(); ++i) {
+        const FieldDef& def = file.fields[i - 1];
+        const QByteArray c = Column(i);
+        QByteArray bad;
+        switch (def.kind) {
+        case Kind::Text:
+            bad = "typeof(" + c + ") <> 'text' OR length(" + c + ") > " +
+                  QByteArray::number(def.width);
+            break;
+        case Kind::Short:
+            bad = "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN -32768 AND 32767";
+            break;
+        case Kind::Date:
+            bad = "typeof(" + c + ") <> 'integer' OR " + c +
+                  " NOT BETWEEN -2147483648 AND 2147483647";
+            break;
+        case Kind::Amount:
+        case Kind::Number:
+            bad = "typeof(" + c + ") NOT IN ('real', 'integer')";
+            break;
+        case Kind::Memo:
+            bad = "typeof(" + c + ") NOT IN ('blob', 'text')";
+            break;
+        }
+        where += (i > 1 ? " OR (" : "(") + c + " IS NOT NULL AND (" + bad + "))";
+    }
+    bool found = false;
+    Result r = AnyRow(file, "SELECT 1 FROM records WHERE " + where + " LIMIT 1", found);
+    return r == Ok && found ? TableCorrupted : r;
+}
+
+} // namespace
+
+bool FieldsFit(const File& file, const QString& tableName) {
+    const schema::Table* layout = KnownLayout(tableName);
+    return !layout || SameFields(file, *layout);
+}
+
+Result VerifyFile(File& file, const QString& tableName, bool& lacksIndexes) {
+    lacksIndexes = false;
+    Result r = QuickCheck(file.db);
+    if (r == Ok) {
+        r = LoadSchema(file);
+    }
+    if (r == GeneralSystemError) {
+        r = TableCorrupted;
+    }
+    if (r != Ok) {
+        return r;
+    }
+    if (const schema::Table* layout = KnownLayout(tableName)) {
+        if (!SameFields(file, *layout)) {
+            return TableCorrupted;
+        }
+        const int keys = layout->keyFieldCount();
+        const FieldNumber maintained = layout->maintainedIndexField();
+        if (file.keyCount != keys && file.keyCount != 0) {
+            return TableCorrupted;
+        }
+        lacksIndexes =
+            file.keyCount != keys || (maintained != 0 && !file.secondary.contains(maintained));
+        if (file.keyCount == 0 && keys > 0) {
+            // The key the table must have stands once in every record.
+            QByteArray columns;
+            for (int i = 1; i <= keys; ++i) {
+                columns += (i > 1 ? ", " : "") + OrderColumn(file, i);
+            }
+            bool twice = false;
+            r = AnyRow(file,
+                       "SELECT 1 FROM records GROUP BY " + columns + " HAVING count(*) > 1 LIMIT 1",
+                       twice);
+            if (r != Ok || twice) {
+                return TableCorrupted;
+            }
+        }
+    }
+    return CheckValues(file);
+}
+
 Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields) {
     Result r = Exec(db, "CREATE TABLE fields (no INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                         "type TEXT NOT NULL)");
@@ -529,6 +768,54 @@ bool FileIsOpen(const QString& path) {
     return false;
 }
 
+Result HealIndexes(File& file, const QString& tableName) {
+    const schema::Table* layout = KnownLayout(tableName);
+    if (!layout) {
+        return Ok;
+    }
+    const FieldNumber maintained = layout->maintainedIndexField();
+    const bool lacksKey = file.keyCount == 0 && layout->keyFieldCount() > 0;
+    const bool lacksMaintained = maintained != 0 && !file.secondary.contains(maintained);
+    // Only a file that nothing else stands on now, outside any transaction.
+    if ((!lacksKey && !lacksMaintained) || file.refs != 1 || file.inTransaction ||
+        file.reading || !sqlite3_get_autocommit(file.db)) {
+        return Ok;
+    }
+    // A table that cannot be given its indexes now (a write-protected
+    // directory, another program holding the file) is still read; its
+    // changes then fail as any would.
+    if (Exec(file.db, "BEGIN IMMEDIATE") != Ok) {
+        return Ok;
+    }
+    Result r =
+        Exec(file.db, ("PRAGMA user_version = " + QByteArray::number(file.number)).constData());
+    if (r == Ok && lacksKey) {
+        r = Exec(file.db, PrimaryIndexSql(file, layout->keyFieldCount()).constData());
+        if (r == Ok) {
+            r = Exec(file.db, ("INSERT OR REPLACE INTO meta (key, value) VALUES ('keyCount', " +
+                               QByteArray::number(layout->keyFieldCount()) + ')')
+                                  .constData());
+        }
+    }
+    if (r == Ok && lacksMaintained) {
+        r = Exec(file.db, SecondaryIndexSql(file, maintained).constData());
+    }
+    if (r == Ok) {
+        r = MapWriteFailure(file.db,
+                            sqlite3_exec(file.db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+    if (r != Ok) {
+        Exec(file.db, "ROLLBACK");
+    }
+    DropStatements(file);
+    // The schema as it now stands on disk, whether the indexes came or not.
+    const Result loaded = LoadSchema(file);
+    if (r == KeyViolation) {
+        return TableCorrupted; // keys that stand twice: not a table of its kind
+    }
+    return loaded;
+}
+
 Result AcquireFile(const QString& name, File*& out) {
     out = nullptr;
     QString path;
@@ -543,6 +830,11 @@ Result AcquireFile(const QString& name, File*& out) {
         ino_t inode = 0;
         const bool same =
             Identity(path, device, inode) && device == kept->device && inode == kept->inode;
+        // One file reached under the name of another table (a link to it)
+        // is not that table.
+        if ((same || kept->refs > 0 || kept->inTransaction) && !FieldsFit(*kept, name)) {
+            return TableCorrupted;
+        }
         if (kept->refs > 0 || kept->inTransaction) {
             kept->refs++;
             out = kept;
@@ -551,12 +843,17 @@ Result AcquireFile(const QString& name, File*& out) {
         if (same) {
             // Nothing of this session has a change open in the file, so a
             // journal beside it now was put there from outside.
-            if (r = SetAsideForeignJournal(path); r != Ok) {
+            if (r = SetAsideForeignJournal(path, name); r != Ok) {
                 return r;
             }
-            kept->refs++;
-            out = kept;
-            return Ok;
+            // Rolling such a journal back puts a new file in place, which
+            // gets a connection of its own.
+            if (Identity(path, device, inode) && device == kept->device &&
+                inode == kept->inode) {
+                kept->refs++;
+                out = kept;
+                return Ok;
+            }
         }
         g.files.erase(path);
     }
@@ -566,12 +863,10 @@ Result AcquireFile(const QString& name, File*& out) {
     auto file = std::make_unique<File>();
     file->path = path;
     file->tableName = name;
-    r = OpenConnection(path, false, file->db);
+    r = OpenConnection(path, false, file->db, name);
+    bool lacksIndexes = false;
     if (r == Ok) {
-        r = QuickCheck(file->db);
-    }
-    if (r == Ok) {
-        r = LoadSchema(*file);
+        r = VerifyFile(*file, name, lacksIndexes);
     }
     if (r != Ok) {
         return r;
@@ -596,7 +891,7 @@ namespace engine {
 
 using namespace detail;
 
-Result CheckTableFile(const QString& path) {
+Result CheckTableFile(const QString& path, const QString& tableName) {
     if (Result r = Enter("CheckTableFile"); r != Ok) {
         return r;
     }
@@ -614,10 +909,9 @@ Result CheckTableFile(const QString& path) {
     sqlite3_extended_result_codes(file.db, 1);
     sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation,
                                 nullptr);
-    Result r = QuickCheck(file.db);
-    if (r == Ok) {
-        r = LoadSchema(file);
-    }
+    // A table found without an index it keeps gets it at its first open.
+    bool lacksIndexes = false;
+    const Result r = VerifyFile(file, tableName, lacksIndexes);
     return (r == GeneralSystemError) ? TableCorrupted : r;
 }
 

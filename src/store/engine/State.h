@@ -105,11 +105,32 @@ Result TablePath(const QString& name, QString& path);
 // Whether anything at all stands under the table's name (a dangling link
 // too).
 bool NameTaken(const QString& name);
-Result OpenConnection(const QString& path, bool create, sqlite3*& db);
+// tableName: the table the file stands for, when it is not the file's own
+// name without ".DB" (a table name that is a link).
+Result OpenConnection(const QString& path, bool create, sqlite3*& db,
+                      const QString& tableName = QString());
 // Sets a journal beside the table file aside (and reports it) unless it was
 // made for this file; see Files.cpp. NoAccessToDirectory when it cannot.
-Result SetAsideForeignJournal(const QString& path);
+Result SetAsideForeignJournal(const QString& path, const QString& tableName = QString());
 Result LoadSchema(File& file);
+// The checks of a table file before anything of it is used: every page,
+// the engine's schema tables, the layout the planner gives a table of that
+// name (its fields, their types, its key fields) and every stored value
+// against its field's type. A mismatch is TableCorrupted. lacksIndexes: the
+// file is sound but lacks an index its table keeps (healed at its open).
+Result VerifyFile(File& file, const QString& tableName, bool& lacksIndexes);
+// Gives a table of the planner's found without an index it keeps (a run
+// stopped between making a table and indexing it) that index, when nothing
+// else stands on the file; TableCorrupted when its keys stand twice.
+Result HealIndexes(File& file, const QString& tableName);
+// SQLite's integrity check: every page and every index against its records.
+Result IntegrityCheck(sqlite3* db);
+// Whether the fields of a kept file are those of the named table.
+bool FieldsFit(const File& file, const QString& tableName);
+// The statements that make the primary index over the first keyCount fields
+// and a secondary index on one field.
+QByteArray PrimaryIndexSql(const File& file, int keyCount);
+QByteArray SecondaryIndexSql(const File& file, int field);
 Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields);
 // Gives a new file a number of its own.
 Result GiveNumber(sqlite3* db);
@@ -185,7 +206,10 @@ struct Session {
     std::map<MemoHandle, std::unique_ptr<Memo>> memos;
 };
 
-extern Session g;
+// Never destroyed: a program that returns from main with tables still open
+// (or whose own static objects close tables as they go) finds the session
+// whole to the end, and its files are closed by the system.
+extern Session& g;
 
 Table* FindTable(TableHandle h);
 Record* FindRecord(RecordHandle h);

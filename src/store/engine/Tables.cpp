@@ -10,7 +10,7 @@
 
 namespace engine::detail {
 
-Session g;
+Session& g = *new Session;
 
 namespace {
 
@@ -42,6 +42,16 @@ Result AcquireClosed(const char* operation, const QString& name, File*& file) {
 bool Busy(const QString& path) {
     const File* kept = KeptFile(path);
     return kept && (FileIsOpen(path) || kept->inTransaction);
+}
+
+// A table name that is a link to the file of another table in the data
+// directory: replacing or deleting "the table" would replace or delete that
+// other table, so it is refused as a file that is not this table.
+bool AnotherTablesFile(const QString& name, const QString& path) {
+    const QString dataDir = QDir::current().canonicalPath();
+    const QFileInfo target(path);
+    return target.absolutePath() == dataDir &&
+           target.fileName() != name + QStringLiteral(".DB");
 }
 
 // After the indexes of a file changed: the tables open on it walk in the
@@ -138,15 +148,18 @@ Result TableExists(const QString& name, bool& exists) {
     return Ok;
 }
 
-Result CreateTable(const QString& name, const QStringList& fieldNames,
-                   const QStringList& typeCodes) {
-    if (Result r = NamedFor("CreateTable", name); r != Ok) {
+namespace {
+
+Result MakeTable(const char* operation, const QString& name, const QStringList& fieldNames,
+                 const QStringList& typeCodes, int keyFieldCount, FieldNumber maintainedField) {
+    if (Result r = NamedFor(operation, name); r != Ok) {
         return r;
     }
     if (fieldNames.isEmpty() || fieldNames.size() != typeCodes.size() || fieldNames.size() > 255) {
         return InvalidArgument;
     }
-    QVector<FieldDef> fields;
+    File shape; // the new file's fields, for the statements of its indexes
+    QVector<FieldDef>& fields = shape.fields;
     for (int i = 0; i < fieldNames.size(); ++i) {
         FieldDef def;
         def.name = fieldNames[i];
@@ -163,20 +176,56 @@ Result CreateTable(const QString& name, const QStringList& fieldNames,
         }
         fields.push_back(def);
     }
+    constexpr Result CannotIndexOnBlob = 57;
+    if (keyFieldCount < 0 || keyFieldCount > fields.size() || maintainedField < 0 ||
+        maintainedField > fields.size()) {
+        return ArgumentOutOfRange;
+    }
+    for (int i = 0; i < keyFieldCount; ++i) {
+        if (fields[i].kind == Kind::Memo) {
+            return CannotIndexOnBlob;
+        }
+    }
+    if (maintainedField > 0 && fields[maintainedField - 1].kind == Kind::Memo) {
+        return CannotIndexOnBlob;
+    }
     QString path;
     if (Result r = TablePath(name, path); r != Ok) {
         return r;
+    }
+    if (AnotherTablesFile(name, path)) {
+        return TableCorrupted;
     }
     if (Busy(path)) {
         return OperationOnOpenTable;
     }
     CloseIdleFile(path);
+    // The whole table, its indexes with it, is made under a temporary name
+    // and put in place in one step: a run stopped on the way leaves either
+    // no table or the whole one.
     const QString temp = TempPath(path);
     RemoveWithJournal(temp);
     sqlite3* db = nullptr;
     Result r = OpenConnection(temp, true, db);
     if (r == Ok) {
-        r = BuildSchema(db, fields);
+        r = Exec(db, "BEGIN");
+        if (r == Ok) {
+            r = BuildSchema(db, fields);
+        }
+        if (r == Ok && keyFieldCount > 0) {
+            r = Exec(db, PrimaryIndexSql(shape, keyFieldCount).constData());
+            if (r == Ok) {
+                r = Exec(db, ("INSERT INTO meta (key, value) VALUES ('keyCount', " +
+                              QByteArray::number(keyFieldCount) + ')')
+                                 .constData());
+            }
+        }
+        if (r == Ok && maintainedField > 0) {
+            r = Exec(db, SecondaryIndexSql(shape, maintainedField).constData());
+        }
+        if (r == Ok) {
+            r = Exec(db, "COMMIT");
+        }
         sqlite3_close_v2(db);
     }
     if (r != Ok) {
@@ -184,6 +233,20 @@ Result CreateTable(const QString& name, const QStringList& fieldNames,
         return r;
     }
     return ReplaceFile(temp, path);
+}
+
+} // namespace
+
+Result CreateTable(const QString& name, const QStringList& fieldNames,
+                   const QStringList& typeCodes) {
+    return MakeTable("CreateTable", name, fieldNames, typeCodes, 0, 0);
+}
+
+Result CreateIndexedTable(const QString& name, const QStringList& fieldNames,
+                          const QStringList& typeCodes, int keyFieldCount,
+                          FieldNumber maintainedField) {
+    return MakeTable("CreateIndexedTable", name, fieldNames, typeCodes, keyFieldCount,
+                     maintainedField);
 }
 
 Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>& fields, int mode) {
@@ -214,14 +277,7 @@ Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>&
         if (r == Ok && file->keyCount != 0) {
             r = TableIndexed;
         }
-        // Texts in the planner's order, so that the index serves the walk.
-        // The collation tells two texts apart unless they are the same text,
-        // so the key stays unique exactly as written.
-        sql = "CREATE UNIQUE INDEX pk ON records (";
-        for (int i = 1; i <= keyCount; ++i) {
-            sql += (i > 1 ? ", " : "") + OrderColumn(*file, i);
-        }
-        sql += ')';
+        sql = PrimaryIndexSql(*file, keyCount);
     } else {
         const int field = fields[0];
         if (field < 1 || field > file->fields.size()) {
@@ -233,8 +289,7 @@ Result AddIndex(const QString& name, int fieldCount, const QVector<FieldNumber>&
             return Ok;
         }
         if (r == Ok) {
-            sql = "CREATE INDEX sec_" + QByteArray::number(field) + " ON records (" +
-                  OrderColumn(*file, field) + ')';
+            sql = SecondaryIndexSql(*file, field);
         }
     }
     if (r == Ok) {
@@ -312,6 +367,9 @@ Result CopyTable(const QString& source, const QString& destination) {
     QString path;
     if (Result r = TablePath(destination, path); r != Ok) {
         return r;
+    }
+    if (AnotherTablesFile(destination, path)) {
+        return TableCorrupted;
     }
     if (Busy(path)) {
         return OperationOnOpenTable;
@@ -442,6 +500,9 @@ Result DeleteTable(const QString& name) {
     if (!QFileInfo::exists(path)) {
         return TableNotFound;
     }
+    if (AnotherTablesFile(name, path)) {
+        return TableCorrupted;
+    }
     if (Busy(path)) {
         return OperationOnOpenTable; // open, or part of the open transaction
     }
@@ -474,7 +535,7 @@ Result RecoverTableFile(const QString& fileName) {
         return Ok; // its connection has read it (and so recovered it)
     }
     sqlite3* db = nullptr;
-    Result r = OpenConnection(path, false, db);
+    Result r = OpenConnection(path, false, db, QFileInfo(fileName).completeBaseName());
     if (r != Ok) {
         return r;
     }

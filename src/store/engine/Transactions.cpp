@@ -2,6 +2,7 @@
 // on that file's connection; a transaction of the session (BeginTransaction)
 // holds each file it changes until it commits them all together.
 
+#include "store/Notify.h"
 #include "store/engine/State.h"
 
 #include <QDir>
@@ -162,14 +163,14 @@ Result ErrnoResult(int error) {
     }
 }
 
-Result WritePendingList(const QString& pending, const QStringList& paths) {
-    // Files in the data directory by name, so that the list still holds
-    // when the directory is reached under another path after a crash.
-    const QString dataDir = QFileInfo(pending).absolutePath();
+// The list names each table file by its name in the data directory
+// ("Guest.DB"), never by a path, so that the list still holds when the
+// directory is reached under another path after a crash; a name that is a
+// link stands for the file it points to, as it does for the tables.
+Result WritePendingList(const QString& pending, const QStringList& names) {
     QByteArray text;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        text += QFile::encodeName(info.absolutePath() == dataDir ? info.fileName() : path) + '\n';
+    for (const QString& name : names) {
+        text += QFile::encodeName(name) + '\n';
     }
     const int fd = ::open(QFile::encodeName(pending).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -196,21 +197,78 @@ Result WritePendingList(const QString& pending, const QStringList& paths) {
     return synced ? Ok : ErrnoResult(error);
 }
 
-QStringList ReadPendingList(const QString& pending) {
+// The table file a line of the list names: "<Table>.DB" in the data
+// directory, followed when it is a link. Anything else (a path, a name
+// that is no table's) names nothing the recovery may touch.
+bool TableFileOfLine(const QDir& dataDir, const QByteArray& line, QString& path) {
+    const QString name = QFile::decodeName(line);
+    if (!name.endsWith(QLatin1String(".DB")) || !ValidTableName(name.chopped(3))) {
+        return false;
+    }
+    path = dataDir.absoluteFilePath(name);
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty()) {
+            path = target;
+        }
+    }
+    return true;
+}
+
+// Reads the list; `foreign` tells whether a line named anything but a
+// table file of the data directory (such lines are passed over).
+QStringList ReadPendingList(const QString& pending, bool& foreign) {
+    foreign = false;
     QFile file(pending);
     QStringList paths;
     if (!file.open(QIODevice::ReadOnly)) {
         return paths;
     }
+    const QDir dataDir = QFileInfo(pending).dir();
     const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        // A line cut short by a crash names no file of the transaction (the
-        // list is complete before any file commits), so it matches nothing.
-        if (!line.isEmpty()) {
-            paths << QFileInfo(pending).dir().absoluteFilePath(QFile::decodeName(line));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty()) {
+            continue;
+        }
+        QString path;
+        if (TableFileOfLine(dataDir, line, path)) {
+            paths << path;
+        } else if (i + 1 < lines.size()) {
+            // A last line cut short by a crash (the list is complete before
+            // any file commits) names no file of the transaction; any other
+            // line that names no table file was not written by a commit.
+            foreign = true;
         }
     }
     return paths;
+}
+
+// Moves the pending list (or whatever stands under its name) out of the
+// way under a name of its own, and says so. Reported once a session when
+// it cannot be moved.
+bool g_pendingReported = false;
+
+void SetPendingAside(const QString& pending, const QString& why) {
+    QString aside = pending + QStringLiteral(".aside");
+    for (int n = 2; Exists(aside) && n < 1000; ++n) {
+        aside = pending + QStringLiteral(".aside%1").arg(n);
+    }
+    const bool moved = ::rename(QFile::encodeName(pending).constData(),
+                                QFile::encodeName(aside).constData()) == 0;
+    if (moved) {
+        SyncDirectory(QFileInfo(pending).absolutePath());
+    } else if (g_pendingReported) {
+        return;
+    }
+    g_pendingReported = !moved;
+    notify::Show(moved ? QStringLiteral("%1\nIt was set aside as %2.")
+                             .arg(why, QFileInfo(aside).fileName())
+                       : QStringLiteral("%1\nIt could not be set aside; please move it out of "
+                                        "the data directory.")
+                             .arg(why),
+                 QStringLiteral("Error..."), notify::Icon::Exclamation, notify::Buttons::Ok);
 }
 
 // Rolls back a hot journal now, through a connection of its own.
@@ -235,7 +293,14 @@ void RecoverPendingCommit(const QString& tablePath) {
         }
         return;
     }
-    const QStringList paths = ReadPendingList(pending);
+    struct stat info;
+    if (::lstat(QFile::encodeName(pending).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        SetPendingAside(pending, QStringLiteral("Commit.pending in the data directory is not the "
+                                                "list of a save: it is not a file."));
+        return;
+    }
+    bool foreign = false;
+    const QStringList paths = ReadPendingList(pending, foreign);
     for (const QString& path : paths) {
         const QString held = HeldPath(path);
         if (!Exists(held)) {
@@ -258,6 +323,13 @@ void RecoverPendingCommit(const QString& tablePath) {
         if (HotJournal(path) && g.files.find(path) == g.files.end()) {
             return; // not rolled back yet: keep the list
         }
+    }
+    if (foreign) {
+        SetPendingAside(pending,
+                        QStringLiteral("Commit.pending in the data directory named files that "
+                                       "are not table files of the data directory; they were "
+                                       "left alone."));
+        return;
     }
     RemovePath(pending);
     SyncDirectory(QFileInfo(pending).absolutePath());
@@ -327,16 +399,16 @@ Result CommitTogether(const std::vector<File*>& joined) {
     }
     // 2. The pending list, on disk with every held name before any commit.
     const QString pending = PendingPath();
-    QStringList paths;
+    QStringList names;
     QStringList dirs{QFileInfo(pending).absolutePath()};
     for (File* file : held) {
-        paths << file->path;
+        names << file->tableName + QStringLiteral(".DB");
         const QString dir = QFileInfo(file->path).absolutePath();
         if (!dirs.contains(dir)) {
             dirs << dir;
         }
     }
-    Result result = WritePendingList(pending, paths);
+    Result result = WritePendingList(pending, names);
     for (const QString& dir : dirs) {
         if (result == Ok && !SyncDirectory(dir)) {
             result = ErrnoResult(errno);
