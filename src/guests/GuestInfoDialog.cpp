@@ -85,8 +85,11 @@ void GuestInfoDialog::focusLastName() {
     }
 }
 
-void GuestInfoDialog::newFamily() {
-    m_store.NewFamily();
+bool GuestInfoDialog::newFamily() {
+    if (!m_store.NewFamily()) {
+        // No number could be drawn (its box has been shown): no new family.
+        return false;
+    }
     setControlText(LastName, {});
     setControlText(Address, {});
     setControlText(Phone, {});
@@ -99,6 +102,7 @@ void GuestInfoDialog::newFamily() {
     m_changed.clear();
     // Typing goes into the family that was just started.
     focusLastName();
+    return true;
 }
 
 bool GuestInfoDialog::load() {
@@ -179,7 +183,9 @@ void GuestInfoDialog::NameListResult(NameListAction action, const QString& line)
         }
         break;
     case NameListAction::Add:
-        newFamily();
+        if (!newFamily()) {
+            openNameList();
+        }
         break;
     case NameListAction::Delete:
         if (!m_store.FindFamily(FamilyIdOfLine(line)) || !load()) {
@@ -328,7 +334,8 @@ void GuestInfoDialog::okPressed() {
 
 void GuestInfoDialog::cancelPressed() {
     m_changed.clear();
-    if (m_store.familyCount() == 0 || EngineErrorFlag) {
+    // After an engine failure while the dialog was open, Cancel closes it.
+    if (m_store.familyCount() == 0 || EngineFailureCount() != m_failuresAtOpen) {
         QDialog::done(QDialog::Rejected);
         return;
     }

@@ -5,6 +5,7 @@
 // name list's Print prints the family's info sheet.
 #pragma once
 
+#include "store/Errors.h"
 #include "guests/GuestMessages.h"
 #include "guests/GuestRecords.h"
 #include "toolkit/Busy.h"
@@ -44,7 +45,8 @@ class GuestInfoDialog : public TemplateDialog {
   private:
     // Screen operations. newFamily and load put the focus on the Last Name
     // edit.
-    void newFamily();
+    // False when no family number could be drawn (nothing was prepared).
+    bool newFamily();
     bool load();
     bool save();
     void focusLastName();
@@ -62,6 +64,8 @@ class GuestInfoDialog : public TemplateDialog {
     std::optional<Busy> m_busy;
     ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return save(); }};
     bool m_new = false;
+    // EngineFailureCount() when the dialog was made.
+    int m_failuresAtOpen = EngineFailureCount();
     // Waiting for the window manager before the first name list.
     int m_placeWaits = 0;
     int m_placeSteady = 0;

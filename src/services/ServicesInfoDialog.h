@@ -5,6 +5,7 @@
 // supplier info sheet.
 #pragma once
 
+#include "store/Errors.h"
 #include "services/VendorRecords.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/NameListDialog.h"
@@ -41,7 +42,8 @@ class ServicesInfoDialog : public TemplateDialog {
 
   private:
     // Screen operations.
-    void newVendor();
+    // False when no vendor number could be drawn (nothing was prepared).
+    bool newVendor();
     bool load();
     bool save();
     // Refuses a vendor without a name (the name list could never reach it)
@@ -63,4 +65,6 @@ class ServicesInfoDialog : public TemplateDialog {
     ChangedMark m_changed{QStringLiteral("Save changes to vendor?"),
                           [this] { return saveChecked(); }};
     bool m_new = false;
+    // EngineFailureCount() when the dialog was made.
+    int m_failuresAtOpen = EngineFailureCount();
 };
