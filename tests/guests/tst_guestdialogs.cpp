@@ -86,6 +86,7 @@ class TestGuestDialogs : public QObject {
     void subDialogsMarkTheFamilyChanged_data();
     void subDialogsMarkTheFamilyChanged();
     void failedSaveKeepsTheFamily();
+    void nextCommandAfterAFailureStores();
     void sessionEndQuestion_data();
     void sessionEndQuestion();
     void printFromTheNameList();
@@ -629,6 +630,30 @@ void TestGuestDialogs::failedSaveKeepsTheFamily() {
                                    "Error...: Error saving guest info."}));
     EngineErrorFlag = false;
     QCOMPARE(Stored(id, guest::FamilyName), QString("Baker"));
+}
+
+// A failure counts for its own command only: OK clicked again after a
+// failed save is a new command, and stores the family.
+void TestGuestDialogs::nextCommandAfterAFailureStores() {
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    bool changedAfterFailure = false;
+    script.EditLine("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
+        Type(d, mainguest::LastName, "X");
+        engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        Click(d, IdOk);
+        changedAfterFailure = static_cast<GuestInfoDialog*>(d)->isChanged();
+        Click(d, IdOk);
+    });
+    script.Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QVERIFY(changedAfterFailure);
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
+                                   "Error...: Error saving guest info."}));
+    QVERIFY(!EngineErrorFlag);
+    QCOMPARE(Stored(id, guest::FamilyName), QString("BakerX"));
 }
 
 void TestGuestDialogs::sessionEndQuestion_data() {
