@@ -33,13 +33,20 @@ GuestInfoDialog::GuestInfoDialog(QWidget* parent) : TemplateDialog(tmpl::MainGue
     if (auto* phone = control<QLineEdit>(Phone)) {
         FormatPhoneOnFocusOut(phone);
     }
-    m_store.OpenGuestTables();
+    m_open = m_store.OpenGuestTables();
     OnSessionEnd(this, [this] { return queryEndSession(); });
 }
 
 GuestInfoDialog::~GuestInfoDialog() = default;
 
 void GuestInfoDialog::setupWindow() {
+    if (!m_open) {
+        // The tables could not be opened (the box has been shown): a count
+        // of 0 would offer a new family as if the list were empty.
+        m_busy.reset();
+        QMetaObject::invokeMethod(this, &GuestInfoDialog::finish, Qt::QueuedConnection);
+        return;
+    }
     if (m_store.familyCount() == 0) {
         newFamily();
         m_busy.reset();

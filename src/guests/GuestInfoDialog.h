@@ -64,6 +64,7 @@ class GuestInfoDialog : public TemplateDialog {
     std::optional<Busy> m_busy;
     ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return save(); }};
     bool m_new = false;
+    bool m_open = false; // the guest tables opened
     // EngineFailureCount() when the dialog was made.
     int m_failuresAtOpen = EngineFailureCount();
     // Waiting for the window manager before the first name list.

@@ -2,7 +2,9 @@
 // dialog, family members, gifts and notes, with scripted message boxes.
 #include "guests/FamilyMembersDialog.h"
 #include "guests/GiftsNotesDialogs.h"
+#include "guests/GuestCsvCommands.h"
 #include "guests/GuestInfoDialog.h"
+#include "guests/Guests.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
 #include "toolkit/NameListDialog.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -87,6 +90,7 @@ class TestGuestDialogs : public QObject {
     void subDialogsMarkTheFamilyChanged();
     void failedSaveKeepsTheFamily();
     void nextCommandAfterAFailureStores();
+    void failedImportLeavesTheListUsable();
     void sessionEndQuestion_data();
     void sessionEndQuestion();
     void printFromTheNameList();
@@ -654,6 +658,51 @@ void TestGuestDialogs::nextCommandAfterAFailureStores() {
                                    "Error...: Error saving guest info."}));
     QVERIFY(!EngineErrorFlag);
     QCOMPARE(Stored(id, guest::FamilyName), QString("BakerX"));
+}
+
+// A failed import (its transaction rolled back) leaves the guest list
+// usable: the next command, started by a click, lists every family.
+void TestGuestDialogs::failedImportLeavesTheListUsable() {
+    AddFamily("Baker");
+    AddFamily("Cole");
+    QTemporaryDir in;
+    QVERIFY(in.isValid());
+    const QString path = in.filePath(QStringLiteral("list.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Last name,Member\r\nDunn,Di\r\nEads,Ed\r\n");
+    file.close();
+    SetGuestFileChooserForTests([&](GuestFileDialog) { return path; });
+    Script import;
+    import.On("ImportGuests", [](TemplateDialog* d) {
+        engine::InjectFault("CommitTransaction", 1, engine::DiskFull);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        Click(d, IdOk);
+    });
+    ImportGuestsCommand(nullptr);
+    QVERIFY2(import.done(), qPrintable(import.report()));
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
+                                   "Import guests: No guests were added."}));
+    MessageBox::reset();
+
+    QStringList listed;
+    Script script;
+    script.On("NameList", [&](TemplateDialog* d) {
+        listed = Lines(d, namelist::List);
+        Click(d, namelist::Close);
+    });
+    QPushButton guests(QStringLiteral("Guests"));
+    connect(&guests, &QPushButton::clicked, this, [] {
+        GuestInfoDialog dialog(nullptr);
+        dialog.exec();
+    });
+    guests.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&guests));
+    QTest::mouseClick(&guests, Qt::LeftButton);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(listed, (QStringList{"Baker (#1)", "Cole (#2)"}));
+    QVERIFY(Boxes().isEmpty());
 }
 
 void TestGuestDialogs::sessionEndQuestion_data() {
