@@ -91,6 +91,7 @@ class TestGuestDialogs : public QObject {
     void failedSaveKeepsTheFamily();
     void nextCommandAfterAFailureStores();
     void failedImportLeavesTheListUsable();
+    void unopenedTablesCloseTheDialog();
     void sessionEndQuestion_data();
     void sessionEndQuestion();
     void printFromTheNameList();
@@ -703,6 +704,30 @@ void TestGuestDialogs::failedImportLeavesTheListUsable() {
     QVERIFY2(script.done(), qPrintable(script.report()));
     QCOMPARE(listed, (QStringList{"Baker (#1)", "Cole (#2)"}));
     QVERIFY(Boxes().isEmpty());
+}
+
+// Guest tables that cannot be opened: after the engine's box the dialog
+// closes, rather than offering a new family as if the list were empty.
+void TestGuestDialogs::unopenedTablesCloseTheDialog() {
+    AddFamily("Baker");
+    engine::InjectFault("OpenTable", 1, engine::TableCorrupted);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    GuestInfoDialog dialog(nullptr);
+    // A watchdog, so that a dialog that stays open fails the test instead of
+    // hanging it.
+    bool stayedOpen = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &dialog, [&] {
+        stayedOpen = true;
+        dialog.QDialog::done(QDialog::Rejected);
+    });
+    watchdog.start(10000);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(!stayedOpen);
+    QVERIFY(!dialog.isNew());
+    QCOMPARE(Boxes(), QStringList{"Error...: Guest database is corrupted.\n\r"
+                                  "Please re-install the software."});
 }
 
 void TestGuestDialogs::sessionEndQuestion_data() {

@@ -684,24 +684,20 @@ void TestSeatingDialogs::memberAtTwoTables() {
     Seat(1, 1, 5);
     for (const std::int16_t table : {5, 2}) {
         QStringList seated;
+        QStringList unassigned;
         WhenUp("SeatingList", [&](TemplateDialog* d) {
             seated = ColumnLines(d, seatinglist::Seated);
-            // A change elsewhere in the dialog, so that OK stores the table.
-            auto* unassigned = d->control<QListWidget>(seatinglist::Unassigned);
-            unassigned->item(0)->setSelected(true);
-            Click(d, seatinglist::Add);
+            unassigned = ColumnLines(d, seatinglist::Unassigned);
+            // A change of the seat count, so that OK stores the table.
+            Retype(d, seatinglist::Seats, "9");
             Click(d, IdOk);
         });
         std::int16_t seats = 8;
         EditTableAssignments(nullptr, table, seats);
+        QCOMPARE(seats, 9);
         QCOMPARE(seated, QStringList{"Baker, Ann|||1,1"});
-        QVERIFY(SeatRows().contains(QStringLiteral("1 1 2")));
-        QVERIFY(SeatRows().contains(QStringLiteral("1 1 5")));
-        // Bob now sits at this table; for the second table he is no longer
-        // unassigned, so Ann's rows are all that is checked there.
-        if (table == 5) {
-            QVERIFY(SeatRows().contains(QStringLiteral("1 2 5")));
-        }
+        QCOMPARE(unassigned, QStringList{"Baker, Bob|||1,2"});
+        QCOMPARE(SeatRows(), (QStringList{"1 1 2", "1 1 5"}));
     }
 }
 
