@@ -98,9 +98,9 @@ bool BudgetSheet::Load() {
         m_modified = false;
     }
     if (!m_readWhole) {
-        notify::Show(budget::NotReadWholeText(m_rowCount > budget::MaxRows, m_grandTotalRow == 0,
-                                              m_unread),
-                     QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        notify::Show(
+            budget::NotReadWholeText(m_rowCount > budget::MaxRows, m_grandTotalRow == 0, m_unread),
+            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
     }
     return true;
 }

@@ -140,12 +140,11 @@ class ImportPreviewDialog : public TemplateDialog {
     void showSummary() {
         const int families = m_import.chosenFamilies();
         const int members = m_import.chosenMembers();
-        setControlText(preview::Summary,
-                       m_import.families.isEmpty()
-                           ? QStringLiteral("The file holds no guests to add.")
-                           : QStringLiteral("%1 with %2 will be added.")
-                                 .arg(Counted(families, "family", "families"),
-                                      Counted(members, "member", "members")));
+        setControlText(preview::Summary, m_import.families.isEmpty()
+                                             ? QStringLiteral("The file holds no guests to add.")
+                                             : QStringLiteral("%1 with %2 will be added.")
+                                                   .arg(Counted(families, "family", "families"),
+                                                        Counted(members, "member", "members")));
         control(dlg::IdOk)->setEnabled(families > 0);
     }
 

@@ -5,9 +5,9 @@
 // name list's Print prints the family's info sheet.
 #pragma once
 
-#include "store/Errors.h"
 #include "guests/GuestMessages.h"
 #include "guests/GuestRecords.h"
+#include "store/Errors.h"
 #include "toolkit/Busy.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/NameListDialog.h"

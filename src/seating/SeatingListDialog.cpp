@@ -9,8 +9,8 @@
 #include "toolkit/Shell.h"
 
 #include <QHash>
-#include <QSet>
 #include <QListWidget>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <functional>

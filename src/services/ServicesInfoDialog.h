@@ -5,8 +5,8 @@
 // supplier info sheet.
 #pragma once
 
-#include "store/Errors.h"
 #include "services/VendorRecords.h"
+#include "store/Errors.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"

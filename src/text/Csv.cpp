@@ -81,8 +81,7 @@ Rows ParseRows(const QString& text, QChar separator) {
                 }
                 if (!closed) {
                     row.error = QStringLiteral("a quote is not closed");
-                } else if (pos < size && text.at(pos) != separator &&
-                           !IsLineEnd(text.at(pos))) {
+                } else if (pos < size && text.at(pos) != separator && !IsLineEnd(text.at(pos))) {
                     row.error = QStringLiteral("text follows a closing quote");
                 }
                 continue;

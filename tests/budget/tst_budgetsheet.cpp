@@ -281,7 +281,7 @@ void TestBudgetSheet::recompute() {
 
 void TestBudgetSheet::saveWritesItemAmountsOnly() {
     SheetRows rows = SmallSheet();
-    rows[1].budgeted = -5; // a negative amount, edited in by hand
+    rows[1].budgeted = -5;     // a negative amount, edited in by hand
     rows[2].budgeted = 12.346; // stored with more decimals than shown
     rows[2].actual = 0.004;
     QVERIFY(WriteBudgetTable(rows));
@@ -321,15 +321,15 @@ void TestBudgetSheet::unreadableRowLoadsTheRest() {
     QCOMPARE(sheet.UnreadRows(), QList<int>{3});
     QCOMPARE(sheet.Row(3).kind, budget::Kind::None);
     QCOMPARE(sheet.Row(8).label, QStringLiteral("Hall"));
-    QCOMPARE(Shown(sheet), (QStringList{"2 100.00/20.00", "5 100.00/20.00", "8 1000.00/900.50",
-                                        "10 1000.00/900.50", "12 1100.00/920.50",
-                                        "total 1100.00/920.50"}));
+    QCOMPARE(Shown(sheet),
+             (QStringList{"2 100.00/20.00", "5 100.00/20.00", "8 1000.00/900.50",
+                          "10 1000.00/900.50", "12 1100.00/920.50", "total 1100.00/920.50"}));
     QVERIFY(!sheet.ReadWhole());
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes[0].text, EngineErrorText(engine::TableCorrupted));
-    QVERIFY2(boxes.boxes[1].text.contains(
-                 QStringLiteral("Row 3 could not be read; it is shown empty.")),
-             qPrintable(boxes.boxes[1].text));
+    QVERIFY2(
+        boxes.boxes[1].text.contains(QStringLiteral("Row 3 could not be read; it is shown empty.")),
+        qPrintable(boxes.boxes[1].text));
     // The failure stays with the load: the next command saves.
     QVERIFY(!EngineErrorFlag);
     sheet.Row(8).budgeted = 5;

@@ -395,14 +395,16 @@ void TestBudgetWindow::entryTakesAmountsAsTyped_data() {
            "most 15, the cents included)."
         << unchanged << "10/1";
     QTest::newRow("a minus counts")
-        << "-5" << "" << QStringList{"2 -5.00/0.01", "3 20.00/2.00", "5 15.00/2.01"} << "-5/0.01";
+        << "-5"
+        << "" << QStringList{"2 -5.00/0.01", "3 20.00/2.00", "5 15.00/2.01"} << "-5/0.01";
     // Both items of half a cent: each is taken as 0.01, so the sub-total
     // shown is their sum, and so is what a reload counts.
     QTest::newRow("half a cent rounds up")
-        << "0.005" << "" << QStringList{"2 0.01/0.01", "3 0.01/2.00", "5 0.02/2.01"} << "0.01/0.01";
-    QTest::newRow("three decimals") << "12.344" << ""
-                                    << QStringList{"2 12.34/0.01", "3 20.00/2.00", "5 32.34/2.01"}
-                                    << "12.34/0.01";
+        << "0.005"
+        << "" << QStringList{"2 0.01/0.01", "3 0.01/2.00", "5 0.02/2.01"} << "0.01/0.01";
+    QTest::newRow("three decimals")
+        << "12.344"
+        << "" << QStringList{"2 12.34/0.01", "3 20.00/2.00", "5 32.34/2.01"} << "12.34/0.01";
 }
 
 void TestBudgetWindow::entryTakesAmountsAsTyped() {
@@ -580,8 +582,8 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
     });
     const QStringList before = StoredAmounts();
     engine::InjectFault("UpdateRecord", 1, engine::DiskFull); // the one changed item
-    MessageBox::setNextAnswer(notify::AnswerOk);  // the engine error
-    MessageBox::setNextAnswer(notify::AnswerYes); // save again
+    MessageBox::setNextAnswer(notify::AnswerOk);              // the engine error
+    MessageBox::setNextAnswer(notify::AnswerYes);             // save again
     QPointer<BudgetWindow> closing = window;
     ClickButton(window->Buttons()->Button(budgetwin::Ok));
     QTest::qWait(20);

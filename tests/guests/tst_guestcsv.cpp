@@ -320,8 +320,7 @@ class TestGuestCsv : public QObject {
             << "semicolons" << QStringList{"Baker|1 Elm St; Apt 4||0||||Ana Ben"} << QStringList{};
         QTest::newRow("tabs") << QByteArray("Last name\tPhone\tMember\r\nBaker, Jr.\t555\tAna\r\n")
                               << "UTF-8"
-                              << "tabs" << QStringList{"Baker, Jr.||555|0||||Ana"}
-                              << QStringList{};
+                              << "tabs" << QStringList{"Baker, Jr.||555|0||||Ana"} << QStringList{};
     }
     void readEncodingsAndSeparators() {
         QFETCH(QByteArray, bytes);
@@ -340,17 +339,28 @@ class TestGuestCsv : public QObject {
     void formulaCellsAreGuarded_data() {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("written");
-        QTest::newRow("=") << "=HYPERLINK(\"x\")" << "'=HYPERLINK(\"x\")";
-        QTest::newRow("+") << "+1 555 0100" << "'+1 555 0100";
-        QTest::newRow("-") << "-5" << "'-5";
-        QTest::newRow("@") << "@SUM(A1)" << "'@SUM(A1)";
-        QTest::newRow("tab") << "\tx" << "'\tx";
-        QTest::newRow("CR") << "\rx" << "'\rx";
-        QTest::newRow("a guard of its own") << "'=x" << "''=x";
-        QTest::newRow("two quotes") << "''" << "'''";
-        QTest::newRow("a quote before a letter") << "'Neil" << "'Neil";
-        QTest::newRow("plain") << "Baker" << "Baker";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("=") << "=HYPERLINK(\"x\")"
+                           << "'=HYPERLINK(\"x\")";
+        QTest::newRow("+") << "+1 555 0100"
+                           << "'+1 555 0100";
+        QTest::newRow("-") << "-5"
+                           << "'-5";
+        QTest::newRow("@") << "@SUM(A1)"
+                           << "'@SUM(A1)";
+        QTest::newRow("tab") << "\tx"
+                             << "'\tx";
+        QTest::newRow("CR") << "\rx"
+                            << "'\rx";
+        QTest::newRow("a guard of its own") << "'=x"
+                                            << "''=x";
+        QTest::newRow("two quotes") << "''"
+                                    << "'''";
+        QTest::newRow("a quote before a letter") << "'Neil"
+                                                 << "'Neil";
+        QTest::newRow("plain") << "Baker"
+                               << "Baker";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void formulaCellsAreGuarded() {
         QFETCH(QString, cell);
@@ -376,8 +386,9 @@ class TestGuestCsv : public QObject {
                         {QString::fromUtf8("Zoë!"), "Ben", "Cy*!"}});
             QVERIFY(baker > 0);
             QVERIFY(AddFamily(store, {"Cole", "", "", 0, "", "", "Towels", {}}) > 0);
-            QVERIFY(AddFamily(store, {"=SUM(A1)", "", "+1 555 0100", 0, "", "@home", "-5",
-                                      {"'=x", "Eve"}}) > 0);
+            QVERIFY(AddFamily(
+                        store,
+                        {"=SUM(A1)", "", "+1 555 0100", 0, "", "@home", "-5", {"'=x", "Eve"}}) > 0);
             QVERIFY(AddFamily(store,
                               {"Dunn",
                                "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7",
@@ -416,7 +427,8 @@ class TestGuestCsv : public QObject {
         QVERIFY(text.contains(QString::fromUtf8("Ben,No,No,4,")));
         QVERIFY(text.contains(QString::fromUtf8("Cy,Yes,Yes,,")));
         // No cell a spreadsheet would run as a formula.
-        QVERIFY(text.contains(QStringLiteral("\r\n3,'=SUM(A1),\"\",\"\",\"\",\"\",\"\",\"'+1 555 0100\"")));
+        QVERIFY(text.contains(
+            QStringLiteral("\r\n3,'=SUM(A1),\"\",\"\",\"\",\"\",\"\",\"'+1 555 0100\"")));
         QVERIFY(text.contains(QStringLiteral(",''=x,No,No,,'@home,'-5,")));
         QCOMPARE(guestcsv::ReadGuests(bytes).families.size(), 4);
         // Header, one row per member, one for the family without members.
@@ -707,9 +719,8 @@ class TestGuestCsv : public QObject {
         ::setrlimit(RLIMIT_FSIZE, &before);
         ::signal(SIGXFSZ, oldHandler);
         QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes.first().text,
-                 QStringLiteral("The file %1 could not be written.")
-                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(boxes.boxes.first().text, QStringLiteral("The file %1 could not be written.")
+                                               .arg(QDir::toNativeSeparators(path)));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),

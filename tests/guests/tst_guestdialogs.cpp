@@ -4,9 +4,9 @@
 #include "guests/GiftsNotesDialogs.h"
 #include "guests/GuestCsvCommands.h"
 #include "guests/GuestInfoDialog.h"
-#include "guests/Guests.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
+#include "guests/Guests.h"
 #include "toolkit/NameListDialog.h"
 
 #include "device/RecordingDevice.h"
@@ -677,33 +677,33 @@ void TestGuestDialogs::failedImportLeavesTheListUsable() {
     Script import;
     import.On("ImportGuests", [](TemplateDialog* d) {
         engine::InjectFault("CommitTransaction", 1, engine::DiskFull);
-        MessageBox::setNextAnswer(notify::AnswerOk);
-        MessageBox::setNextAnswer(notify::AnswerOk);
-        Click(d, IdOk);
-    });
-    ImportGuestsCommand(nullptr);
-    QVERIFY2(import.done(), qPrintable(import.report()));
-    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
-                                   "Import guests: No guests were added."}));
-    MessageBox::reset();
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    Click(d, IdOk);
+});
+ImportGuestsCommand(nullptr);
+QVERIFY2(import.done(), qPrintable(import.report()));
+QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
+                               "Import guests: No guests were added."}));
+MessageBox::reset();
 
-    QStringList listed;
-    Script script;
-    script.On("NameList", [&](TemplateDialog* d) {
-        listed = Lines(d, namelist::List);
-        Click(d, namelist::Close);
-    });
-    QPushButton guests(QStringLiteral("Guests"));
-    connect(&guests, &QPushButton::clicked, this, [] {
-        GuestInfoDialog dialog(nullptr);
-        dialog.exec();
-    });
-    guests.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&guests));
-    QTest::mouseClick(&guests, Qt::LeftButton);
-    QVERIFY2(script.done(), qPrintable(script.report()));
-    QCOMPARE(listed, (QStringList{"Baker (#1)", "Cole (#2)"}));
-    QVERIFY(Boxes().isEmpty());
+QStringList listed;
+Script script;
+script.On("NameList", [&](TemplateDialog* d) {
+    listed = Lines(d, namelist::List);
+    Click(d, namelist::Close);
+});
+QPushButton guests(QStringLiteral("Guests"));
+connect(&guests, &QPushButton::clicked, this, [] {
+    GuestInfoDialog dialog(nullptr);
+    dialog.exec();
+});
+guests.show();
+QVERIFY(QTest::qWaitForWindowExposed(&guests));
+QTest::mouseClick(&guests, Qt::LeftButton);
+QVERIFY2(script.done(), qPrintable(script.report()));
+QCOMPARE(listed, (QStringList{"Baker (#1)", "Cole (#2)"}));
+QVERIFY(Boxes().isEmpty());
 }
 
 // Guest tables that cannot be opened: after the engine's box the dialog

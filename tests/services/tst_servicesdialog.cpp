@@ -854,13 +854,27 @@ void TestServicesDialog::quoteThatIsNoAmountIsRefused_data() {
         << "\"12345678901234.5\" has more digits than an amount keeps to the cent (at most 15, "
            "the cents included)."
         << "";
-    QTest::newRow("fifteen digits") << "1234567890123.45" << "" << "1234567890123.45";
-    QTest::newRow("whole amount") << "1250" << "" << "1250.00";
-    QTest::newRow("point first") << ".5" << "" << "0.50";
-    QTest::newRow("a minus counts") << "-5" << "" << "-5.00";
-    QTest::newRow("three decimals: half up") << "12.345" << "" << "12.35";
-    QTest::newRow("half a cent: up") << "0.005" << "" << "0.01";
-    QTest::newRow("no quote") << "" << "" << "0.00";
+    QTest::newRow("fifteen digits") << "1234567890123.45"
+                                    << ""
+                                    << "1234567890123.45";
+    QTest::newRow("whole amount") << "1250"
+                                  << ""
+                                  << "1250.00";
+    QTest::newRow("point first") << ".5"
+                                 << ""
+                                 << "0.50";
+    QTest::newRow("a minus counts") << "-5"
+                                    << ""
+                                    << "-5.00";
+    QTest::newRow("three decimals: half up") << "12.345"
+                                             << ""
+                                             << "12.35";
+    QTest::newRow("half a cent: up") << "0.005"
+                                     << ""
+                                     << "0.01";
+    QTest::newRow("no quote") << ""
+                              << ""
+                              << "0.00";
 }
 
 void TestServicesDialog::quoteThatIsNoAmountIsRefused() {
