@@ -122,6 +122,7 @@ class TestServicesDialog : public QObject {
     void emptyNameIsRefused();
     void quoteThatIsNoAmountIsRefused_data();
     void quoteThatIsNoAmountIsRefused();
+    void usedUpNumbersAddNoVendor();
     void failedDeleteKeepsTheCount();
 
   private:
@@ -910,6 +911,26 @@ void TestServicesDialog::quoteThatIsNoAmountIsRefused() {
         QCOMPARE(kept, typed); // nothing typed is dropped
     }
     QCOMPARE(Stored(vendor::Quote), refused ? QStringList{} : QStringList{"1:" + stored});
+}
+
+// With every vendor number used, Add says so, prepares nothing and brings
+// the name list back.
+void TestServicesDialog::usedUpNumbersAddNoVendor() {
+    Add(Texts("Caterer"));
+    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::VendorID, 32767), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    Script script;
+    script
+        .On("NameList",
+            [](TemplateDialog* d) {
+                MessageBox::setNextAnswer(notify::AnswerOk);
+                Click(d, ListAdd);
+            })
+        .Press("NameList", ListClose);
+    RunServices(script);
+    QCOMPARE(Boxes(), QStringList{"Error...: Every service number up to 32767 has been used: no "
+                                  "more can be added."});
+    QCOMPARE(Stored(vendor::Name), QStringList{"1:Caterer"});
 }
 
 void TestServicesDialog::failedDeleteKeepsTheCount() {
