@@ -15,10 +15,10 @@ extern bool EngineErrorFlag;
 // box.
 bool EngineFailed(engine::Result code);
 
-// A user command begins (a click or a key press reaches the program): a
-// failure of an earlier command no longer counts. While EngineFailed's own
-// box is up (the click that closes it ends the failing command, it starts no
-// new one) nothing changes.
+// A user command begins (a click, a key press or a window's close box
+// reaches the program): a failure of an earlier command no longer counts.
+// While EngineFailed's own box is up (the click that closes it ends the
+// failing command, it starts no new one) nothing changes.
 void StartEngineCommand();
 
 // How many engine failures EngineFailed has shown in this run: a window that

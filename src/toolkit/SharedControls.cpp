@@ -105,8 +105,10 @@ QWidget* SharedControls::ownerOf(const QWidget* widget) {
 
 bool SharedControls::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
-        // A click or a key starts the user's next command.
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
+        (type == QEvent::Close && event->spontaneous())) {
+        // A click, a key or the window's close box starts the user's next
+        // command.
         StartEngineCommand();
     }
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||

@@ -92,6 +92,7 @@ class TestGuestDialogs : public QObject {
     void nextCommandAfterAFailureStores();
     void failedImportLeavesTheListUsable();
     void unopenedTablesCloseTheDialog();
+    void usedUpNumbersAddNoFamily();
     void sessionEndQuestion_data();
     void sessionEndQuestion();
     void printFromTheNameList();
@@ -728,6 +729,28 @@ void TestGuestDialogs::unopenedTablesCloseTheDialog() {
     QVERIFY(!dialog.isNew());
     QCOMPARE(Boxes(), QStringList{"Error...: Guest database is corrupted.\n\r"
                                   "Please re-install the software."});
+}
+
+// With every family number used, Add says so, prepares nothing and brings
+// the name list back.
+void TestGuestDialogs::usedUpNumbersAddNoFamily() {
+    AddFamily("Baker");
+    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::GuestID, 32767), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    Script script;
+    script
+        .On("NameList",
+            [](TemplateDialog* d) {
+                MessageBox::setNextAnswer(notify::AnswerOk);
+                Click(d, namelist::Add);
+            })
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QCOMPARE(Boxes(), QStringList{"Error...: Every family number up to 32767 has been used: no "
+                                  "more can be added."});
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QCOMPARE(store.ListFamilies(), QStringList{"Baker (#1)"});
 }
 
 void TestGuestDialogs::sessionEndQuestion_data() {
