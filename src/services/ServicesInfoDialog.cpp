@@ -125,7 +125,7 @@ bool ServicesInfoDialog::saveChecked() {
     // The quote is stored as typed or refused: a text that is no amount, or
     // one with more digits than the field keeps to the cent, would be stored
     // as something else. More than two decimals are rounded half up to the
-    // cent, shown as stored.
+    // cent.
     const QString quote = controlText(Quote);
     double value = 0;
     const TypedAmount reading = ReadTypedAmount(quote, value);
@@ -137,7 +137,9 @@ bool ServicesInfoDialog::saveChecked() {
     if (reading == TypedAmount::TooManyDigits) {
         return refuse(TypedAmountProblem(reading, quote), Quote);
     }
-    if (ShownAmount(quote) != value) {
+    // What is stored is the amount as read, in the form the field shows it
+    // ("5." or " 12.50 " would not be read back the same way).
+    if (!quote.trimmed().isEmpty() && quote != NumberText(value, 2)) {
         setControlText(Quote, NumberText(value, 2));
     }
     return save();

@@ -873,6 +873,9 @@ void TestServicesDialog::quoteThatIsNoAmountIsRefused_data() {
     QTest::newRow("half a cent: up") << "0.005"
                                      << ""
                                      << "0.01";
+    QTest::newRow("spaces around, a point at the end") << " 12. "
+                                                       << ""
+                                                       << "12.00";
     QTest::newRow("no quote") << ""
                               << ""
                               << "0.00";
