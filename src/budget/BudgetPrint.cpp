@@ -5,6 +5,7 @@
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "text/TypedAmount.h"
 
 #include <algorithm>
 
@@ -119,10 +120,11 @@ void BudgetPrintout::Row(std::int32_t r) {
         const QString actual = FieldText(table, record, budget::Actual);
         line.Put(LabelAt, FieldText(table, record, budget::Label));
         Amounts(line, budgeted, actual);
-        m_categoryBudgeted += ParseNumber(budgeted);
-        m_grandBudgeted += ParseNumber(budgeted);
-        m_categoryActual += ParseNumber(actual);
-        m_grandActual += ParseNumber(actual);
+        // Each amount counts as it is printed, its sign included.
+        m_categoryBudgeted += ShownAmount(budgeted);
+        m_grandBudgeted += ShownAmount(budgeted);
+        m_categoryActual += ShownAmount(actual);
+        m_grandActual += ShownAmount(actual);
         break;
     }
     case Kind::Underline:
