@@ -2,7 +2,9 @@
 
 #include "budget/BudgetSheet.h"
 #include "help/ShowHelp.h"
+#include "store/Notify.h"
 #include "text/FieldText.h"
+#include "text/TypedAmount.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
 
@@ -14,9 +16,6 @@ namespace {
 
 using namespace dlg;
 
-// At most this much of an amount's text is read.
-constexpr int kReadLimit = 80;
-
 std::vector<Control> EntryControls() {
     std::vector<Control> controls;
     controls.push_back({NoId, Kind::Static, "Budgeted", 94, 9, 34, 8, AlignRight | NoWrap});
@@ -26,15 +25,15 @@ std::vector<Control> EntryControls() {
         const int actual = budgetentry::Actual + k;
         controls.push_back(
             {budgetentry::Label + k, Kind::Static, "", 4, 9 + 13 * k, 78, 8, NoWrap});
-        // Amounts take digits and the decimal point only: the amount reader
-        // reads no sign, no currency mark and no thousands separator, and would
-        // turn "1,250.00" into 1.25.
+        // Every typed character stays as typed: OK reads the amounts and
+        // refuses, with a message, a text that is no amount (a currency mark,
+        // a thousands separator, a second decimal point).
         controls.push_back({budgeted, Kind::Edit, "", 85, 7 + 13 * k, 43, 12,
                             k == 1 ? Styles(AlignRight) : Styles(NoStyle),
-                            budgetentry::BudgetedLimit, filter::Decimal,
+                            budgetentry::BudgetedLimit, nullptr,
                             helpctx::ForBudgetField(budgeted)});
-        controls.push_back({actual, Kind::Edit, "", 132, 7 + 13 * k, 44, 12, Plain, 0,
-                            filter::Decimal, helpctx::ForBudgetField(actual)});
+        controls.push_back({actual, Kind::Edit, "", 132, 7 + 13 * k, 44, 12, Plain, 0, nullptr,
+                            helpctx::ForBudgetField(actual)});
     }
     controls.push_back({IdOk, Kind::DefPushButton, "&OK", 29, 155, 35, 14});
     controls.push_back({IdCancel, Kind::PushButton, "&Cancel", 74, 155, 35, 14});
@@ -98,17 +97,40 @@ void BudgetEntryDialog::controlNotify(int id, Notify what) {
 }
 
 bool BudgetEntryDialog::WriteBack() {
+    // Every amount is read before any is written back: one that cannot be
+    // stored as typed keeps the dialog open on it, and the rows unchanged.
+    std::vector<std::pair<double, double>> amounts;
     for (int j = m_first; j >= 1 && j <= m_last; ++j) {
         const int k = j - m_category;
+        std::pair<double, double> read;
+        for (const int id : {budgetentry::Budgeted + k, budgetentry::Actual + k}) {
+            const QString typed = controlText(id);
+            double& value = id == budgetentry::Budgeted + k ? read.first : read.second;
+            const TypedAmount reading = ReadTypedAmount(typed, value);
+            if (reading != TypedAmount::Ok) {
+                notify::Show(TypedAmountProblem(reading, typed), QStringLiteral("Error..."),
+                             notify::Icon::Stop, notify::Buttons::Ok);
+                if (auto* edit = control<QLineEdit>(id)) {
+                    edit->setFocus(Qt::OtherFocusReason);
+                    edit->selectAll();
+                }
+                return false;
+            }
+        }
+        amounts.push_back(read);
+    }
+    for (int j = m_first; j >= 1 && j <= m_last; ++j) {
         BudgetRow& row = m_sheet.Row(j);
-        row.budgeted = ParseNumber(controlText(budgetentry::Budgeted + k).left(kReadLimit));
-        row.actual = ParseNumber(controlText(budgetentry::Actual + k).left(kReadLimit));
+        row.budgeted = amounts.at(static_cast<std::size_t>(j - m_first)).first;
+        row.actual = amounts.at(static_cast<std::size_t>(j - m_first)).second;
     }
     return true;
 }
 
 void BudgetEntryDialog::okPressed() {
-    m_changed.saveIfChanged();
+    if (!m_changed.saveIfChanged()) {
+        return; // an amount was refused: the dialog stays on it
+    }
     closeWindow(QDialog::Accepted);
 }
 

@@ -40,7 +40,9 @@ class BudgetEntryDialog : public TemplateDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // Writes the amounts into the sheet's rows (always succeeds).
+    // Writes the amounts into the sheet's rows, each rounded half up to the
+    // cent; false (after a message, nothing written) when one of them is no
+    // amount the worksheet can store.
     bool WriteBack();
 
     QString m_caption;

@@ -6,6 +6,7 @@
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
 #include "text/FieldText.h"
+#include "text/TypedAmount.h"
 #include "toolkit/ChangedMark.h"
 
 #include <algorithm>
@@ -166,10 +167,11 @@ void BudgetPrintout::Row(std::int32_t r) {
         const QString actual = FieldText(table, record, budget::Actual);
         Label(line, LabelAt, FieldText(table, record, budget::Label), budgeted);
         Amounts(line, budgeted, actual);
-        m_categoryBudgeted += ParseNumber(budgeted);
-        m_grandBudgeted += ParseNumber(budgeted);
-        m_categoryActual += ParseNumber(actual);
-        m_grandActual += ParseNumber(actual);
+        // Each amount counts as it is printed, its sign included.
+        m_categoryBudgeted += ShownAmount(budgeted);
+        m_grandBudgeted += ShownAmount(budgeted);
+        m_categoryActual += ShownAmount(actual);
+        m_grandActual += ShownAmount(actual);
         break;
     }
     case Kind::Underline:

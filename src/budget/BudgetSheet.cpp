@@ -3,6 +3,9 @@
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
+#include "text/TypedAmount.h"
+
+#include <QStringList>
 
 namespace budget {
 
@@ -17,8 +20,19 @@ Kind KindOf(const QString& kindText) {
     return static_cast<Kind>(c - u'0');
 }
 
-QString NotReadWholeText(bool tooManyRows, bool noGrandTotal) {
+QString NotReadWholeText(bool tooManyRows, bool noGrandTotal, const QList<int>& unreadRows) {
     QString text = QStringLiteral("The budget worksheet could not be read whole.");
+    if (!unreadRows.isEmpty()) {
+        QStringList rows;
+        for (const int r : unreadRows) {
+            rows << QString::number(r);
+        }
+        text += unreadRows.size() == 1
+                    ? QStringLiteral("\r\nRow %1 could not be read; it is shown empty.")
+                          .arg(rows.first())
+                    : QStringLiteral("\r\nRows %1 could not be read; they are shown empty.")
+                          .arg(rows.join(QStringLiteral(", ")));
+    }
     if (tooManyRows) {
         text += QStringLiteral("\r\nOnly its first %1 rows are shown.").arg(MaxRows);
     }
@@ -84,8 +98,9 @@ bool BudgetSheet::Load() {
         m_modified = false;
     }
     if (!m_readWhole) {
-        notify::Show(budget::NotReadWholeText(m_rowCount > budget::MaxRows, m_grandTotalRow == 0),
-                     QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+        notify::Show(
+            budget::NotReadWholeText(m_rowCount > budget::MaxRows, m_grandTotalRow == 0, m_unread),
+            QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
     }
     return true;
 }
@@ -103,23 +118,60 @@ void BudgetSheet::ReadRows() {
     double grandBudgeted = 0;
     double grandActual = 0;
     int firstItem = 0;
+    m_unread.clear();
+    // Each row is read on its own: a row that cannot be read is reported
+    // once (the first failure's box, then the row's number in Load's box)
+    // and stays empty, and the failure mark it leaves does not empty every
+    // row after it.
+    const bool failedBefore = EngineErrorFlag;
+    bool shown = false;
     for (int r = 1; r <= m_rows; ++r) {
-        if (EngineFailed(engine::GotoRecord(table, r)) ||
-            EngineFailed(engine::ReadRecord(record))) {
-            continue;
+        EngineErrorFlag = false;
+        engine::Result reached = engine::GotoRecord(table, r);
+        if (reached == engine::Ok) {
+            reached = engine::ReadRecord(record);
         }
         BudgetRow& row = Row(r);
-        row.kind = budget::KindOf(FieldText(table, record, budget::RowKind));
+        if (reached != engine::Ok) {
+            if (!shown) {
+                EngineFailed(reached);
+                shown = true;
+            }
+            m_unread << r;
+            continue;
+        }
+        const QString kind = FieldText(table, record, budget::RowKind);
+        QString label;
+        QString budgetedText;
+        QString actualText;
+        if (budget::KindOf(kind) == Kind::Category || budget::KindOf(kind) == Kind::Item) {
+            label = FieldText(table, record, budget::Label);
+        }
+        if (budget::KindOf(kind) == Kind::Item) {
+            budgetedText = FieldText(table, record, budget::Budgeted);
+            actualText = FieldText(table, record, budget::Actual);
+        }
+        if (EngineErrorFlag) {
+            // A field could not be read (its box has been shown).
+            shown = true;
+            m_unread << r;
+            continue;
+        }
+        row.kind = budget::KindOf(kind);
         switch (row.kind) {
         case Kind::Category:
-            row.label = FieldText(table, record, budget::Label);
+            row.label = label;
             break;
         case Kind::Item:
-            row.label = FieldText(table, record, budget::Label);
-            row.budgetedText = FieldText(table, record, budget::Budgeted);
-            row.actualText = FieldText(table, record, budget::Actual);
-            row.budgeted = ParseNumber(row.budgetedText);
-            row.actual = ParseNumber(row.actualText);
+            // An amount counts as the two-decimal text it shows, its sign
+            // included.
+            row.label = label;
+            row.budgetedText = budgetedText;
+            row.actualText = actualText;
+            row.budgeted = ShownAmount(row.budgetedText);
+            row.actual = ShownAmount(row.actualText);
+            row.storedBudgeted = row.budgeted;
+            row.storedActual = row.actual;
             categoryBudgeted += row.budgeted;
             grandBudgeted += row.budgeted;
             categoryActual += row.actual;
@@ -157,6 +209,7 @@ void BudgetSheet::ReadRows() {
             break;
         }
     }
+    EngineErrorFlag = failedBefore;
     if (m_grandTotalRow == 0) {
         m_totalBudgeted = Amount(grandBudgeted);
         m_totalActual = Amount(grandActual);
@@ -164,7 +217,7 @@ void BudgetSheet::ReadRows() {
 }
 
 bool BudgetSheet::CheckShape() {
-    bool whole = m_rowCount <= budget::MaxRows;
+    bool whole = m_rowCount <= budget::MaxRows && m_unread.isEmpty();
     int seenGrandTotals = 0;
     int r = 1;
     while (r <= m_rows) {
@@ -232,8 +285,8 @@ void BudgetSheet::RecomputeCategory(int c) {
         newBudgeted += item.budgeted;
         newActual += item.actual;
     }
-    const double oldBudgeted = ParseNumber(subTotal.budgetedText);
-    const double oldActual = ParseNumber(subTotal.actualText);
+    const double oldBudgeted = ShownAmount(subTotal.budgetedText);
+    const double oldActual = ShownAmount(subTotal.actualText);
     subTotal.budgetedText = Amount(newBudgeted);
     subTotal.actualText = Amount(newActual);
 
@@ -242,8 +295,8 @@ void BudgetSheet::RecomputeCategory(int c) {
     const QString& shownBudgeted =
         m_grandTotalRow ? Row(m_grandTotalRow).budgetedText : m_totalBudgeted;
     const QString& shownActual = m_grandTotalRow ? Row(m_grandTotalRow).actualText : m_totalActual;
-    m_totalBudgeted = Amount(newBudgeted + ParseNumber(shownBudgeted) - oldBudgeted);
-    m_totalActual = Amount(newActual + ParseNumber(shownActual) - oldActual);
+    m_totalBudgeted = Amount(newBudgeted + ShownAmount(shownBudgeted) - oldBudgeted);
+    m_totalActual = Amount(newActual + ShownAmount(shownActual) - oldActual);
     if (m_grandTotalRow) {
         Row(m_grandTotalRow).budgetedText = m_totalBudgeted;
         Row(m_grandTotalRow).actualText = m_totalActual;
@@ -266,12 +319,17 @@ bool BudgetSheet::Save() {
             if (EngineFailed(engine::GotoRecord(table, r))) {
                 return false;
             }
-            if (row.kind != Kind::Item) {
+            // An amount the user did not change is left as the table holds it.
+            const bool budgetedChanged = row.budgeted != row.storedBudgeted;
+            const bool actualChanged = row.actual != row.storedActual;
+            if (row.kind != Kind::Item || (!budgetedChanged && !actualChanged)) {
                 continue;
             }
             if (EngineFailed(engine::ReadRecord(record)) ||
-                EngineFailed(engine::PutDouble(record, budget::Budgeted, row.budgeted)) ||
-                EngineFailed(engine::PutDouble(record, budget::Actual, row.actual)) ||
+                (budgetedChanged &&
+                 EngineFailed(engine::PutDouble(record, budget::Budgeted, row.budgeted))) ||
+                (actualChanged &&
+                 EngineFailed(engine::PutDouble(record, budget::Actual, row.actual))) ||
                 EngineFailed(engine::UpdateRecord(record))) {
                 return false;
             }
@@ -280,6 +338,10 @@ bool BudgetSheet::Save() {
     });
     if (saved) {
         m_modified = false;
+        for (int r = 1; r <= m_rows; ++r) {
+            Row(r).storedBudgeted = Row(r).budgeted;
+            Row(r).storedActual = Row(r).actual;
+        }
     }
     return saved;
 }

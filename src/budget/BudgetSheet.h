@@ -21,6 +21,7 @@
 #include "store/Schema.h"
 #include "toolkit/Busy.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -44,8 +45,9 @@ Kind KindOf(const QString& kindText);
 inline constexpr int MaxRows = 200;
 inline constexpr int MaxItems = 10;
 
-// The box shown when the worksheet's shape is broken (see ReadWhole).
-QString NotReadWholeText(bool tooManyRows, bool noGrandTotal);
+// The box shown when the worksheet's shape is broken (see ReadWhole), with a
+// line naming the rows that could not be read (when there are any).
+QString NotReadWholeText(bool tooManyRows, bool noGrandTotal, const QList<int>& unreadRows = {});
 
 } // namespace budget
 
@@ -54,6 +56,10 @@ struct BudgetRow {
     QString label; // category and item rows
     double budgeted = 0;
     double actual = 0;
+    // Item rows: the amounts as the table holds them since the load or the
+    // last save (as shown); a save writes only an amount that differs.
+    double storedBudgeted = 0;
+    double storedActual = 0;
     // Item and underline rows: the sub-total row of their category; 0
     // elsewhere.
     int subTotalRow = 0;
@@ -117,9 +123,11 @@ class BudgetSheet {
     bool IsBusy() const { return m_busy; }
     void SetBusy(bool busy) { m_busy = busy; }
 
-    // False when the table broke the worksheet's shape (the user has been
-    // told by Load).
+    // False when the table broke the worksheet's shape or a row could not be
+    // read (the user has been told by Load).
     bool ReadWhole() const { return m_readWhole; }
+    // The rows that could not be read (they stay empty; the others load).
+    const QList<int>& UnreadRows() const { return m_unread; }
 
     // Marks the sheet busy and shows the wait cursor for one scope.
     class BusyScope;
@@ -140,6 +148,7 @@ class BudgetSheet {
     bool m_modified = false;
     bool m_busy = false;
     bool m_readWhole = true;
+    QList<int> m_unread;
 };
 
 class BudgetSheet::BusyScope {

@@ -55,6 +55,7 @@ void GiftsInfoDialog::setupWindow() {
     engine::FieldNumber field = 0;
     std::int16_t flags = 0;
     if (!flagsField(field) || !GetShortOrZero(m_record, field, flags)) {
+        m_unread = true;
         return;
     }
     setChecked(gifts::WeddingThanks, (flags & guest::WeddingThanksSent) != 0);
@@ -63,6 +64,11 @@ void GiftsInfoDialog::setupWindow() {
 }
 
 bool GiftsInfoDialog::save() {
+    if (m_unread) {
+        // What the screen holds was never read whole: storing it could
+        // overwrite the family's gifts with blanks.
+        return false;
+    }
     for (const auto& edit : kGiftEdits) {
         if (PutFieldText(m_table, m_record, edit.field,
                          LeftWhole(controlText(edit.id), kSaveTextLimit))) {
@@ -122,6 +128,7 @@ void GuestNotesDialog::setupWindow() {
     bool read = false;
     const QString text = ReadNotes(m_record, guest::Notes, &read);
     if (!read) {
+        m_unread = true;
         return;
     }
     setControlText(notes::Text, text);
@@ -129,6 +136,10 @@ void GuestNotesDialog::setupWindow() {
 }
 
 bool GuestNotesDialog::save() {
+    if (m_unread) {
+        // The notes were never read: an empty screen must not replace them.
+        return false;
+    }
     if (!WriteNotes(m_record, guest::Notes, controlText(notes::Text))) {
         return false;
     }

@@ -29,6 +29,8 @@ class GiftsInfoDialog : public TemplateDialog {
     engine::RecordHandle m_record;
     // Set until Setup has filled every control: a Setup stopped by an engine
     // failure leaves it set, so that closing the ordinary way asks.
+    // The setup could not read what the dialog shows: it never stores.
+    bool m_unread = false;
     ChangedMark m_changed{QStringLiteral("Save changes to gifts?"), [this] { return save(); }};
 };
 
@@ -50,5 +52,7 @@ class GuestNotesDialog : public TemplateDialog {
 
     engine::RecordHandle m_record;
     // Set until Setup has read the notes (see GiftsInfoDialog).
+    // The setup could not read what the dialog shows: it never stores.
+    bool m_unread = false;
     ChangedMark m_changed{QStringLiteral("Save changes to notes?"), [this] { return save(); }};
 };

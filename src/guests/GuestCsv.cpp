@@ -9,6 +9,7 @@
 #include "text/LineBreaks.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace guestcsv {
@@ -105,19 +106,61 @@ const Widths& FieldWidths() {
     return widths;
 }
 
-QString Decode(const QByteArray& bytes, bool& binary) {
+// The file's text. A file that is UTF-8 (it has a byte-order mark, or any
+// well-formed UTF-8 character beyond ASCII) is read as UTF-8 even when some
+// of its bytes are not: damaged tells, and the rows holding them are refused
+// rather than every accent of the file read wrong. A file without any UTF-8
+// is an 8-bit file of an older spreadsheet program, read as Latin-1.
+QString Decode(const QByteArray& bytes, bool& binary, QString& encoding, bool& damaged) {
     binary = bytes.contains('\0');
+    damaged = false;
     QByteArrayView body(bytes);
-    if (body.startsWith("\xEF\xBB\xBF")) {
+    const bool bom = body.startsWith("\xEF\xBB\xBF");
+    if (bom) {
         body = body.sliced(3);
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(body);
-    if (utf8.hasError()) {
-        // Not UTF-8: older spreadsheet programs write their own 8-bit code.
-        text = QString::fromLatin1(body.data(), body.size());
+    encoding = QStringLiteral("UTF-8");
+    if (!utf8.hasError()) {
+        return text;
     }
-    return text;
+    bool anyUtf8 = bom;
+    for (qsizetype i = 0; !anyUtf8 && i < text.size(); ++i) {
+        anyUtf8 = text.at(i).unicode() >= 0x80 && text.at(i) != QChar::ReplacementCharacter;
+    }
+    if (anyUtf8) {
+        damaged = true;
+        return text;
+    }
+    encoding = QStringLiteral("Latin-1");
+    return QString::fromLatin1(body.data(), body.size());
+}
+
+bool HoldsReplacement(const QStringList& fields) {
+    for (const QString& field : fields) {
+        if (field.contains(QChar::ReplacementCharacter)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A cell a spreadsheet would run as a formula.
+bool LooksLikeFormula(QStringView cell) {
+    if (cell.isEmpty()) {
+        return false;
+    }
+    const QChar c = cell.at(0);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// A guard was put before this cell: a ' followed by a formula start or by a
+// second '.
+bool IsGuarded(QStringView cell) {
+    return cell.size() >= 2 && cell.at(0) == QLatin1Char('\'') &&
+           (cell.at(1) == QLatin1Char('\'') || LooksLikeFormula(cell.mid(1)));
 }
 
 // One row of the file turned into its family's values and its member.
@@ -165,6 +208,7 @@ class RowReader {
         f.weddingGift = cell(WeddingGiftColumn);
         f.showerGift = cell(ShowerGiftColumn);
         values.member.name = cell(MemberColumn).trimmed();
+        values.member.table = cell(TableColumn).trimmed();
         values.hasMember = !values.member.name.isEmpty();
 
         const Widths& fieldWidths = FieldWidths();
@@ -230,7 +274,8 @@ class RowReader {
   private:
     QString cell(Column column) const {
         const int index = m_index[column];
-        return index >= 0 && index < m_fields->size() ? m_fields->at(index) : QString();
+        return index >= 0 && index < m_fields->size() ? UnguardCell(m_fields->at(index))
+                                                      : QString();
     }
 
     int m_index[ColumnCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -300,29 +345,79 @@ int Import::memberCount() const {
     return count;
 }
 
+int Import::chosenFamilies() const {
+    int count = 0;
+    for (const ImportedFamily& family : families) {
+        count += family.chosen ? 1 : 0;
+    }
+    return count;
+}
+
+int Import::chosenMembers() const {
+    int count = 0;
+    for (const ImportedFamily& family : families) {
+        count += family.chosen ? static_cast<int>(family.members.size()) : 0;
+    }
+    return count;
+}
+
+QString SeparatorName(QChar separator) {
+    if (separator == QLatin1Char(';')) {
+        return QStringLiteral("semicolons");
+    }
+    if (separator == QLatin1Char('\t')) {
+        return QStringLiteral("tabs");
+    }
+    return QStringLiteral("commas");
+}
+
+QString GuardCell(const QString& cell) {
+    if (LooksLikeFormula(cell) || IsGuarded(cell)) {
+        return QLatin1Char('\'') + cell;
+    }
+    return cell;
+}
+
+QString UnguardCell(const QString& cell) {
+    return IsGuarded(cell) ? cell.mid(1) : cell;
+}
+
 Import ReadGuests(const QByteArray& bytes) {
     Import result;
     bool binary = false;
-    const QString text = Decode(bytes, binary);
+    bool damaged = false;
+    const QString text = Decode(bytes, binary, result.encoding, damaged);
     if (binary) {
         result.fileError = QStringLiteral("The file is not a text file.");
         return result;
     }
-    const csv::Rows rows = csv::ParseRows(text);
+    // The separator is the one that gives the header a "Last name" column:
+    // commas, or the semicolons and tabs of spreadsheets in many locales.
+    csv::Rows rows;
     qsizetype first = 0;
-    while (first < rows.size() && IsBlankRow(rows.at(first))) {
-        ++first;
+    bool found = false;
+    for (const QChar separator : {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')}) {
+        rows = csv::ParseRows(text, separator);
+        first = 0;
+        while (first < rows.size() && IsBlankRow(rows.at(first))) {
+            ++first;
+        }
+        if (first >= rows.size()) {
+            result.fileError = QStringLiteral("The file is empty.");
+            return result;
+        }
+        const csv::Row& header = rows.at(first);
+        if (header.error.isEmpty() && RowReader(header.fields).has(LastNameColumn)) {
+            result.separator = separator;
+            found = true;
+            break;
+        }
     }
-    if (first >= rows.size()) {
-        result.fileError = QStringLiteral("The file is empty.");
-        return result;
-    }
-    const csv::Row& headerRow = rows.at(first);
-    const RowReader reader(headerRow.fields);
-    if (!headerRow.error.isEmpty() || !reader.has(LastNameColumn)) {
+    if (!found) {
         result.fileError = QStringLiteral("The file has no \"Last name\" column.");
         return result;
     }
+    const RowReader reader(rows.at(first).fields);
     QHash<QString, qsizetype> byNumber;
     for (qsizetype i = first + 1; i < rows.size(); ++i) {
         const csv::Row& row = rows.at(i);
@@ -333,15 +428,35 @@ Import ReadGuests(const QByteArray& bytes) {
             result.refused.append({row.line, row.error});
             continue;
         }
+        if (damaged && HoldsReplacement(row.fields)) {
+            result.refused.append({row.line, QStringLiteral("the row holds bytes that are not "
+                                                            "UTF-8 text")});
+            continue;
+        }
         RowValues values;
         const QString reason = reader.read(row.fields, values);
         if (!reason.isEmpty()) {
             result.refused.append({row.line, reason});
             continue;
         }
+        values.member.line = row.line;
         qsizetype index = -1;
         if (!values.family.number.isEmpty()) {
             index = byNumber.value(values.family.number, -1);
+        }
+        if (index >= 0) {
+            // The rows of one family repeat its columns: a row whose number
+            // belongs to another last name or address is no member of it.
+            const ImportedFamily& family = result.families.at(index);
+            if (family.lastName != values.family.lastName ||
+                family.address != values.family.address) {
+                result.refused.append(
+                    {row.line, QStringLiteral("family %1 is \"%2\" on line %3; this row has "
+                                              "another last name or address")
+                                   .arg(values.family.number, family.lastName)
+                                   .arg(family.line)});
+                continue;
+            }
         }
         if (index < 0) {
             values.family.line = row.line;
@@ -358,15 +473,79 @@ Import ReadGuests(const QByteArray& bytes) {
     return result;
 }
 
-QByteArray ExportGuests(bool& ok) {
-    ok = false;
+bool CheckAgainstStore(Import& import) {
     TableRecord guests;
+    bool guestsExist = false;
+    if (!guests.openExisting(guest::Schema, guestsExist)) {
+        return false;
+    }
+    const auto key = [](const QString& lastName, const QString& address) {
+        return lastName.trimmed().toCaseFolded() + QLatin1Char('\n') + address;
+    };
+    QSet<QString> stored;
+    if (guestsExist && !ForEachRecord(guests, [&] {
+            QString name;
+            QString address;
+            if (!GetTextField(guests.record(), guest::FamilyName, name) ||
+                !GetTextField(guests.record(), guest::Address, address)) {
+                return false;
+            }
+            stored.insert(key(name, address));
+            return true;
+        })) {
+        return false;
+    }
+    guests.close();
+    TableRecord tables;
+    bool tablesExist = false;
+    if (!tables.openExisting(tables::Schema, tablesExist)) {
+        return false;
+    }
+    QSet<int> tableIds;
+    if (tablesExist && !ForEachRecord(tables, [&] {
+            std::int16_t id = 0;
+            if (EngineFailed(engine::GetShort(tables.record(), tables::ID, id))) {
+                return false;
+            }
+            tableIds.insert(id);
+            return true;
+        })) {
+        return false;
+    }
+    import.unseated.clear();
+    for (ImportedFamily& family : import.families) {
+        family.exists = stored.contains(key(family.lastName, family.address));
+        family.chosen = !family.exists;
+        for (ImportedMember& member : family.members) {
+            member.tableId = 0;
+            if (member.table.isEmpty()) {
+                continue;
+            }
+            bool number = false;
+            const int id = member.table.toInt(&number);
+            if (number && id > 0 && tableIds.contains(id)) {
+                member.tableId = static_cast<std::int16_t>(id);
+            } else {
+                import.unseated.append(
+                    {member.line, QStringLiteral("there is no table %1: %2 is added without a seat")
+                                      .arg(member.table, member.name)});
+            }
+        }
+    }
+    return true;
+}
+
+QByteArray ExportGuests(bool& ok, int* families, int* guests) {
+    ok = false;
+    int familiesWritten = 0;
+    int guestsWritten = 0;
+    TableRecord guestTable;
     TableRecord members;
     TableRecord seats;
     bool exists = false;
     bool membersExist = false;
     bool seated = false;
-    if (!guests.openExisting(guest::Schema, exists) ||
+    if (!guestTable.openExisting(guest::Schema, exists) ||
         !members.openExisting(names::Schema, membersExist) ||
         !seats.openExisting(seat::Schema, seated)) {
         return {};
@@ -417,11 +596,20 @@ QByteArray ExportGuests(bool& ok) {
         quoted[c] = true;
     }
     QString out = csv::Line(Headers());
-    const engine::RecordHandle record = guests.record();
+    const engine::RecordHandle record = guestTable.record();
     QStringList row(ColumnCount);
     QString address;
     QString text;
-    const bool walked = !exists || ForEachRecord(guests, [&] {
+    // Every cell is guarded, so that no spreadsheet runs a name or a gift
+    // as a formula.
+    const auto line = [&] {
+        QStringList guarded;
+        for (const QString& cell : row) {
+            guarded << GuardCell(cell);
+        }
+        return csv::Line(guarded, quoted);
+    };
+    const bool walked = !exists || ForEachRecord(guestTable, [&] {
         std::int16_t id = 0;
         std::int16_t flags = 0;
         if (EngineFailed(engine::GetShort(record, guest::ID, id)) ||
@@ -456,7 +644,8 @@ QByteArray ExportGuests(bool& ok) {
             row[ChildColumn].clear();
             row[RsvpColumn].clear();
             row[TableColumn].clear();
-            out += csv::Line(row, quoted);
+            out += line();
+            ++familiesWritten;
             return true;
         }
         for (const ExportedMember& m : *found) {
@@ -464,14 +653,22 @@ QByteArray ExportGuests(bool& ok) {
             row[ChildColumn] = Yes(m.flags & names::MemberIsChild);
             row[RsvpColumn] = Yes(m.flags & names::MemberHasRSVP);
             row[TableColumn] = tableOf.value(SeatKey(id, m.id));
-            out += csv::Line(row, quoted);
+            out += line();
+            ++guestsWritten;
         }
+        ++familiesWritten;
         return true;
     });
     if (!walked) {
         return {};
     }
     ok = true;
+    if (families) {
+        *families = familiesWritten;
+    }
+    if (guests) {
+        *guests = guestsWritten;
+    }
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
@@ -480,9 +677,22 @@ bool AddFamilies(const QVector<ImportedFamily>& families) {
     if (!store.OpenGuestTables()) {
         return false;
     }
+    bool seated = false;
+    for (const ImportedFamily& family : families) {
+        for (const ImportedMember& m : family.members) {
+            seated = seated || (family.chosen && m.tableId != 0);
+        }
+    }
+    TableRecord seats;
+    if (seated && (!CreateTableIfMissing(seat::Schema) || !seats.open(seat::Schema))) {
+        return false;
+    }
     const std::uint16_t choiceBits = guest::ChoiceBits;
     const bool added = RunInTransaction([&] {
         for (const ImportedFamily& family : families) {
+            if (!family.chosen) {
+                continue;
+            }
             MemberList members;
             for (const ImportedMember& m : family.members) {
                 MemberEntry entry;
@@ -504,6 +714,19 @@ bool AddFamilies(const QVector<ImportedFamily>& families) {
             if (!store.AddFamily(family.lastName, family.address, family.phone,
                                  family.flags & choiceBits, members, fill)) {
                 return false;
+            }
+            const std::int16_t familyId = store.CurrentFamilyId();
+            for (qsizetype k = 0; k < family.members.size(); ++k) {
+                const std::int16_t table = family.members.at(k).tableId;
+                if (table == 0) {
+                    continue;
+                }
+                const std::int16_t memberId = members.at(static_cast<std::size_t>(k)).memberId;
+                if (!SetKey(seats.record(), {familyId, memberId}) ||
+                    EngineFailed(engine::PutShort(seats.record(), seat::TableID, table)) ||
+                    EngineFailed(engine::InsertRecord(seats.record()))) {
+                    return false;
+                }
             }
         }
         return true;

@@ -51,11 +51,12 @@ void ShowError(const QString& text, const QString& caption) {
 }
 
 namespace preview {
-enum Id { Summary = 101, Families = 102, RefusedLabel = 103, Refused = 104 };
+enum Id { Summary = 101, Families = 102, RefusedLabel = 103, Refused = 104, Format = 105 };
 using namespace dlg;
 const Control kControls[] = {
-    {Summary, Kind::Static, "", 7, 6, 266, 10, NoWrap},
-    {Families, Kind::ListBox, "", 7, 18, 266, 100, NoStyle},
+    {Format, Kind::Static, "", 7, 6, 266, 10, NoWrap},
+    {Summary, Kind::Static, "", 7, 18, 266, 10, NoWrap},
+    {Families, Kind::ListBox, "", 7, 30, 266, 88, NoStyle},
     {RefusedLabel, Kind::Static, "", 7, 123, 266, 10, NoWrap},
     {Refused, Kind::ListBox, "", 7, 135, 266, 50, NoStyle},
     {IdOk, Kind::DefPushButton, "OK", 83, 192, 50, 14},
@@ -65,25 +66,32 @@ const Template kTemplate{"ImportGuests", "Import guests", 280, 212, kControls,
                          LayoutFace,     LayoutPointSize};
 } // namespace preview
 
-// What the file would add, and the rows it refuses; OK adds them.
+QString Counted(int count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+// What the file would add, and the rows it refuses; OK adds the families
+// whose box is ticked. Families already in the guest list start unticked.
 class ImportPreviewDialog : public TemplateDialog {
   public:
     ImportPreviewDialog(const guestcsv::Import& import, QWidget* parent)
-        : TemplateDialog(preview::kTemplate, parent) {
-        const int families = static_cast<int>(import.families.size());
-        setControlText(
-            preview::Summary,
-            families == 0
-                ? QStringLiteral("The file holds no guests to add.")
-                : QStringLiteral("%1 %2 with %3 %4 will be added.")
-                      .arg(families)
-                      .arg(families == 1 ? QStringLiteral("family") : QStringLiteral("families"))
-                      .arg(import.memberCount())
-                      .arg(import.memberCount() == 1 ? QStringLiteral("member")
-                                                     : QStringLiteral("members")));
+        : TemplateDialog(preview::kTemplate, parent), m_import(import) {
+        setControlText(preview::Format,
+                       QStringLiteral("Read as %1, with the fields separated by %2.")
+                           .arg(import.encoding == QLatin1String("UTF-8")
+                                    ? import.encoding
+                                    : import.encoding + QStringLiteral(" (the file is not UTF-8)"),
+                                guestcsv::SeparatorName(import.separator)));
         auto* list = control<QListWidget>(preview::Families);
-        for (const guestcsv::ImportedFamily& family : import.families) {
-            list->addItem(family.lastName);
+        for (qsizetype f = 0; f < import.families.size(); ++f) {
+            const guestcsv::ImportedFamily& family = import.families.at(f);
+            auto* item = new QListWidgetItem(
+                family.exists ? family.lastName + QStringLiteral(" (already in the guest list)")
+                              : family.lastName,
+                list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(family.chosen ? Qt::Checked : Qt::Unchecked);
+            m_familyItems.insert(item, f);
             for (const guestcsv::ImportedMember& member : family.members) {
                 QString line = QStringLiteral("    ") + member.name;
                 if (member.isChild) {
@@ -92,19 +100,56 @@ class ImportPreviewDialog : public TemplateDialog {
                 if (member.hasRsvp) {
                     line += QStringLiteral(" (RSVP)");
                 }
+                if (member.tableId != 0) {
+                    line += QStringLiteral(" (table %1)").arg(member.tableId);
+                }
                 list->addItem(line);
             }
         }
-        setControlText(preview::RefusedLabel,
-                       import.refused.isEmpty()
-                           ? QStringLiteral("Every row can be imported.")
-                           : QStringLiteral("Rows not imported: %1").arg(import.refused.size()));
+        connect(list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+            const auto found = m_familyItems.constFind(item);
+            if (found != m_familyItems.constEnd()) {
+                m_import.families[*found].chosen = item->checkState() == Qt::Checked;
+                showSummary();
+            }
+        });
+        QStringList label;
+        if (!import.refused.isEmpty()) {
+            label << QStringLiteral("Rows not imported: %1").arg(import.refused.size());
+        }
+        if (!import.unseated.isEmpty()) {
+            label << QStringLiteral("Seats not taken: %1").arg(import.unseated.size());
+        }
+        setControlText(preview::RefusedLabel, label.isEmpty()
+                                                  ? QStringLiteral("Every row can be imported.")
+                                                  : label.join(QStringLiteral("; ")));
         auto* refused = control<QListWidget>(preview::Refused);
         for (const guestcsv::RefusedRow& row : import.refused) {
             refused->addItem(QStringLiteral("Line %1: %2").arg(row.line).arg(row.reason));
         }
+        for (const guestcsv::RefusedRow& row : import.unseated) {
+            refused->addItem(QStringLiteral("Line %1: %2").arg(row.line).arg(row.reason));
+        }
+        showSummary();
+    }
+
+    // The families as the user left them chosen.
+    const guestcsv::Import& import() const { return m_import; }
+
+  private:
+    void showSummary() {
+        const int families = m_import.chosenFamilies();
+        const int members = m_import.chosenMembers();
+        setControlText(preview::Summary, m_import.families.isEmpty()
+                                             ? QStringLiteral("The file holds no guests to add.")
+                                             : QStringLiteral("%1 with %2 will be added.")
+                                                   .arg(Counted(families, "family", "families"),
+                                                        Counted(members, "member", "members")));
         control(dlg::IdOk)->setEnabled(families > 0);
     }
+
+    guestcsv::Import m_import;
+    QHash<QListWidgetItem*, qsizetype> m_familyItems;
 };
 
 } // namespace
@@ -121,23 +166,40 @@ void ExportGuestsCommand(QWidget* parent) {
     }
     Busy busy;
     bool ok = false;
-    const QByteArray bytes = guestcsv::ExportGuests(ok);
+    int families = 0;
+    int guests = 0;
+    const QByteArray bytes = guestcsv::ExportGuests(ok, &families, &guests);
     if (!ok) {
         return;
     }
+    // The new file replaces the old one only once every byte of it is
+    // written and flushed: a full disk or a failing write leaves the old
+    // file as it was.
     QSaveFile file(path);
     // A guest list is its owner's alone, even where it replaces a file that
     // others could read: only the owner's access is kept.
     constexpr QFileDevice::Permissions kOwnerOnly =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
         QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(file.permissions() & kOwnerOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        busy.done();
+    bool written =
+        file.open(QIODevice::WriteOnly) && file.setPermissions(file.permissions() & kOwnerOnly) &&
+        file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
+    if (written) {
+        written = file.commit();
+    } else {
+        file.cancelWriting();
+    }
+    busy.done();
+    if (!written) {
         ShowError(
             QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)),
             kExportCaption);
+        return;
     }
+    notify::Show(QStringLiteral("%1 and %2 were written to %3.")
+                     .arg(Counted(families, "family", "families"),
+                          Counted(guests, "guest", "guests"), QDir::toNativeSeparators(path)),
+                 kExportCaption, notify::Icon::Information, notify::Buttons::Ok);
 }
 
 void ImportGuestsCommand(QWidget* parent) {
@@ -158,18 +220,32 @@ void ImportGuestsCommand(QWidget* parent) {
     }
     const QByteArray bytes = file.read(kGuestFileLimit + 1);
     file.close();
-    const guestcsv::Import import = guestcsv::ReadGuests(bytes);
+    guestcsv::Import import = guestcsv::ReadGuests(bytes);
     if (!import.fileError.isEmpty()) {
         ShowError(import.fileError, kImportCaption);
         return;
     }
+    if (!guestcsv::CheckAgainstStore(import)) {
+        ShowError(QStringLiteral("No guests were added."), kImportCaption);
+        return;
+    }
     ImportPreviewDialog dialog(import, parent);
-    if (dialog.exec() != QDialog::Accepted || import.families.isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const guestcsv::Import& chosen = dialog.import();
+    if (chosen.chosenFamilies() == 0) {
         return;
     }
     Busy busy;
-    if (!guestcsv::AddFamilies(import.families)) {
-        busy.done();
+    const bool added = guestcsv::AddFamilies(chosen.families);
+    busy.done();
+    if (!added) {
         ShowError(QStringLiteral("No guests were added."), kImportCaption);
+        return;
     }
+    notify::Show(QStringLiteral("%1 with %2 were added.")
+                     .arg(Counted(chosen.chosenFamilies(), "family", "families"),
+                          Counted(chosen.chosenMembers(), "guest", "guests")),
+                 kImportCaption, notify::Icon::Information, notify::Buttons::Ok);
 }

@@ -4,8 +4,11 @@
 //
 // Export asks for the file in the desktop's save dialog and writes it in one
 // piece: a temporary file beside it is renamed over it, so a failure leaves
-// any older file as it was. Import asks for the file, shows what it would add
-// (families and members) and every row it refuses, and adds them on OK.
+// any older file as it was. Import asks for the file, shows how it was read,
+// what it would add (families and members, those already stored unticked)
+// and every row it refuses or seat it cannot take, and adds the ticked
+// families on OK. Both end with a line saying how many families and guests
+// were written or added.
 #pragma once
 
 #include <QString>

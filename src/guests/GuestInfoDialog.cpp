@@ -33,13 +33,20 @@ GuestInfoDialog::GuestInfoDialog(QWidget* parent) : TemplateDialog(tmpl::MainGue
     if (auto* phone = control<QLineEdit>(Phone)) {
         FormatPhoneOnFocusOut(phone);
     }
-    m_store.OpenGuestTables();
+    m_open = m_store.OpenGuestTables();
     OnSessionEnd(this, [this] { return queryEndSession(); });
 }
 
 GuestInfoDialog::~GuestInfoDialog() = default;
 
 void GuestInfoDialog::setupWindow() {
+    if (!m_open) {
+        // The tables could not be opened (the box has been shown): a count
+        // of 0 would offer a new family as if the list were empty.
+        m_busy.reset();
+        QMetaObject::invokeMethod(this, &GuestInfoDialog::finish, Qt::QueuedConnection);
+        return;
+    }
     if (m_store.familyCount() == 0) {
         newFamily();
         m_busy.reset();
@@ -85,8 +92,11 @@ void GuestInfoDialog::focusLastName() {
     }
 }
 
-void GuestInfoDialog::newFamily() {
-    m_store.NewFamily();
+bool GuestInfoDialog::newFamily() {
+    if (!m_store.NewFamily()) {
+        // No number could be drawn (its box has been shown): no new family.
+        return false;
+    }
     setControlText(LastName, {});
     setControlText(Address, {});
     setControlText(Phone, {});
@@ -99,6 +109,7 @@ void GuestInfoDialog::newFamily() {
     m_changed.clear();
     // Typing goes into the family that was just started.
     focusLastName();
+    return true;
 }
 
 bool GuestInfoDialog::load() {
@@ -179,7 +190,9 @@ void GuestInfoDialog::NameListResult(NameListAction action, const QString& line)
         }
         break;
     case NameListAction::Add:
-        newFamily();
+        if (!newFamily()) {
+            openNameList();
+        }
         break;
     case NameListAction::Delete:
         if (!m_store.FindFamily(FamilyIdOfLine(line)) || !load()) {
@@ -329,7 +342,8 @@ void GuestInfoDialog::okPressed() {
 
 void GuestInfoDialog::cancelPressed() {
     m_changed.clear();
-    if (m_store.familyCount() == 0 || EngineErrorFlag) {
+    // After an engine failure while the dialog was open, Cancel closes it.
+    if (m_store.familyCount() == 0 || EngineFailureCount() != m_failuresAtOpen) {
         QDialog::done(QDialog::Rejected);
         return;
     }

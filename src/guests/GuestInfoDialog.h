@@ -7,6 +7,7 @@
 
 #include "guests/GuestMessages.h"
 #include "guests/GuestRecords.h"
+#include "store/Errors.h"
 #include "toolkit/Busy.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/NameListDialog.h"
@@ -44,7 +45,8 @@ class GuestInfoDialog : public TemplateDialog {
   private:
     // Screen operations. newFamily and load put the focus on the Last Name
     // edit.
-    void newFamily();
+    // False when no family number could be drawn (nothing was prepared).
+    bool newFamily();
     bool load();
     bool save();
     void focusLastName();
@@ -62,6 +64,9 @@ class GuestInfoDialog : public TemplateDialog {
     std::optional<Busy> m_busy;
     ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return save(); }};
     bool m_new = false;
+    bool m_open = false; // the guest tables opened
+    // EngineFailureCount() when the dialog was made.
+    int m_failuresAtOpen = EngineFailureCount();
     // Waiting for the window manager before the first name list.
     int m_placeWaits = 0;
     int m_placeSteady = 0;

@@ -97,7 +97,8 @@ bool GuestStore::NewFamily() {
     if (EngineFailed(engine::ClearRecord(record))) {
         return false;
     }
-    return !EngineFailed(engine::PutShort(record, guest::ID, NextID(wedd::GuestID)));
+    const std::int16_t id = NextID(wedd::GuestID);
+    return id != 0 && !EngineFailed(engine::PutShort(record, guest::ID, id));
 }
 
 bool GuestStore::SaveFamily(const QString& lastName, const QString& address, const QString& phone,

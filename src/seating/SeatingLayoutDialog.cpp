@@ -59,7 +59,10 @@ void SeatingLayoutDialog::chooseType() {
 }
 
 void SeatingLayoutDialog::addTable() {
-    m_area->addTable(NextID(wedd::TableID), m_type, m_seats);
+    // A number that could not be drawn (its box has been shown) adds no table.
+    if (const std::int16_t id = NextID(wedd::TableID); id != 0) {
+        m_area->addTable(id, m_type, m_seats);
+    }
 }
 
 void SeatingLayoutDialog::deleteTable() {

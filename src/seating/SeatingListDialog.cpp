@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QListWidget>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -97,8 +98,11 @@ bool SeatingListDialog::fill() {
         NoGuests(QStringLiteral("There are no guests to assign yet.\r\n"));
         return false;
     }
-    // A member's table is that of the first of its rows in key order.
-    QHash<quint32, std::int16_t> seatedAt;
+    // A member with rows at two tables (damaged or restored data) is shown
+    // at each of them, so that OK here keeps the row here unless the user
+    // removes it, and no table's OK touches another table's rows.
+    QSet<quint32> seatedAnywhere;
+    QSet<quint32> seatedHere;
     std::int32_t rows = 0;
     if (!ForEachRow(m_seatRows, rows, [&] {
             std::int16_t family = 0;
@@ -111,8 +115,9 @@ bool SeatingListDialog::fill() {
                 return false;
             }
             const quint32 key = MemberKey(family, member);
-            if (!seatedAt.contains(key)) {
-                seatedAt.insert(key, table);
+            seatedAnywhere.insert(key);
+            if (table == m_tableId) {
+                seatedHere.insert(key);
             }
             return true;
         })) {
@@ -135,11 +140,11 @@ bool SeatingListDialog::fill() {
             }
             const QString entry = AssignmentEntry(
                 *family, FieldText(m_names.table(), member, names::Name), familyId, memberId);
-            const auto place = seatedAt.constFind(MemberKey(familyId, memberId));
-            if (place == seatedAt.cend()) {
-                unassigned << entry;
-            } else if (*place == m_tableId) {
+            const quint32 key = MemberKey(familyId, memberId);
+            if (seatedHere.contains(key)) {
                 seated << entry;
+            } else if (!seatedAnywhere.contains(key)) {
+                unassigned << entry;
             }
             return true;
         })) {

@@ -6,6 +6,8 @@
 #include "services/ServicesTemplates.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "text/FieldText.h"
+#include "text/TypedAmount.h"
 #include "toolkit/Busy.h"
 #include "toolkit/PhoneEdit.h"
 #include "toolkit/Shell.h"
@@ -77,11 +79,15 @@ void ServicesInfoDialog::showTexts(const VendorTexts& texts) {
     setControlText(Notes, texts.notes);
 }
 
-void ServicesInfoDialog::newVendor() {
-    m_store.prepareNew();
+bool ServicesInfoDialog::newVendor() {
+    if (!m_store.prepareNew()) {
+        // No number could be drawn (its box has been shown): no new vendor.
+        return false;
+    }
     showTexts({});
     m_new = true;
     m_changed.clear();
+    return true;
 }
 
 bool ServicesInfoDialog::load() {
@@ -116,15 +122,25 @@ bool ServicesInfoDialog::saveChecked() {
     if (controlText(Name).trimmed().isEmpty()) {
         return refuse(QStringLiteral("Please enter the vendor's name."), Name);
     }
-    // The edit takes only digits and points; a text with more than one point
-    // or without a digit would be stored as 0.00.
+    // The quote is stored as typed or refused: a text that is no amount, or
+    // one with more digits than the field keeps to the cent, would be stored
+    // as something else. More than two decimals are rounded half up to the
+    // cent.
     const QString quote = controlText(Quote);
-    const bool hasDigit =
-        std::any_of(quote.begin(), quote.end(), [](QChar c) { return c.isDigit(); });
-    if (!quote.isEmpty() && (quote.count(QLatin1Char('.')) > 1 || !hasDigit)) {
+    double value = 0;
+    const TypedAmount reading = ReadTypedAmount(quote, value);
+    if (reading == TypedAmount::NotAnAmount) {
         return refuse(QStringLiteral("The quote is not an amount.\r\n"
                                      "Type it with at most one decimal point, as 1250.50."),
                       Quote);
+    }
+    if (reading == TypedAmount::TooManyDigits) {
+        return refuse(TypedAmountProblem(reading, quote), Quote);
+    }
+    // What is stored is the amount as read, in the form the field shows it
+    // ("5." or " 12.50 " would not be read back the same way).
+    if (!quote.trimmed().isEmpty() && quote != NumberText(value, 2)) {
+        setControlText(Quote, NumberText(value, 2));
     }
     return save();
 }
@@ -171,7 +187,9 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         }
         break;
     case NameListAction::Add:
-        newVendor();
+        if (!newVendor()) {
+            openNameList();
+        }
         break;
     case NameListAction::Delete:
         if (!m_store.find(line)) {
@@ -262,7 +280,8 @@ void ServicesInfoDialog::okPressed() {
 
 void ServicesInfoDialog::cancelPressed() {
     m_changed.clear();
-    if (m_store.vendorCount() == 0 || EngineErrorFlag) {
+    // After an engine failure while the dialog was open, Cancel closes it.
+    if (m_store.vendorCount() == 0 || EngineFailureCount() != m_failuresAtOpen) {
         finish(QDialog::Rejected);
         return;
     }

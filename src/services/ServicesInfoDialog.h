@@ -6,6 +6,7 @@
 #pragma once
 
 #include "services/VendorRecords.h"
+#include "store/Errors.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
@@ -41,7 +42,8 @@ class ServicesInfoDialog : public TemplateDialog {
 
   private:
     // Screen operations.
-    void newVendor();
+    // False when no vendor number could be drawn (nothing was prepared).
+    bool newVendor();
     bool load();
     bool save();
     // Refuses a vendor without a name (the name list could never reach it)
@@ -63,4 +65,6 @@ class ServicesInfoDialog : public TemplateDialog {
     ChangedMark m_changed{QStringLiteral("Save changes to vendor?"),
                           [this] { return saveChecked(); }};
     bool m_new = false;
+    // EngineFailureCount() when the dialog was made.
+    int m_failuresAtOpen = EngineFailureCount();
 };

@@ -27,7 +27,7 @@ const Control kMainVendorControls[] = {
     {mainvendor::Contact, Kind::Edit, "", 61, 73, 63, 12, NoStyle, ContactLimit, nullptr,
      helpctx::VendorContact},
     {NoId, Kind::Static, "Quote:", 140, 62, 24, 8, AlignRight | NoWrap},
-    {mainvendor::Quote, Kind::Edit, "", 168, 60, 58, 12, NoStyle, QuoteLimit, filter::Decimal,
+    {mainvendor::Quote, Kind::Edit, "", 168, 60, 58, 12, NoStyle, QuoteLimit, nullptr,
      helpctx::VendorQuote},
     {NoId, Kind::Static, "Date:", 144, 75, 20, 8, AlignRight | NoWrap},
     {mainvendor::Date, Kind::DateEdit, "", 168, 73, 58, 12, NoStyle, DateLimit, nullptr,

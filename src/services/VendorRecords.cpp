@@ -43,7 +43,8 @@ bool VendorStore::prepareNew() {
     if (EngineFailed(engine::ClearRecord(record()))) {
         return false;
     }
-    return !EngineFailed(engine::PutShort(record(), vendor::ID, NextID(wedd::VendorID)));
+    const std::int16_t id = NextID(wedd::VendorID);
+    return id != 0 && !EngineFailed(engine::PutShort(record(), vendor::ID, id));
 }
 
 bool VendorStore::load(VendorTexts& texts) {

@@ -89,6 +89,27 @@ void CloseLongLivedTables() {
     WeddingRecord.close();
 }
 
+void ShowCounterUsedUp(FieldNumber counterField) {
+    QString what;
+    switch (counterField) {
+    case wedd::GuestID:
+        what = QStringLiteral("family");
+        break;
+    case wedd::VendorID:
+        what = QStringLiteral("service");
+        break;
+    case wedd::TableID:
+        what = QStringLiteral("table");
+        break;
+    default:
+        what = QStringLiteral("record");
+        break;
+    }
+    notify::Show(QStringLiteral("Every %1 number up to 32767 has been used: no more can be added.")
+                     .arg(what),
+                 QStringLiteral("Error..."), notify::Icon::Stop, notify::Buttons::Ok);
+}
+
 std::int16_t NextID(FieldNumber counterField) {
     const RecordHandle record = WeddingRecord.record();
     bool blank = false;
@@ -101,8 +122,10 @@ std::int16_t NextID(FieldNumber counterField) {
     }
     if (value >= 32767) {
         // A 16-bit counter that has given out its last identifier refuses
-        // rather than wrapping round to negative identifiers.
-        EngineFailed(ArgumentOutOfRange);
+        // rather than wrapping round to negative identifiers. That is no
+        // engine failure: it says so in words and leaves the failure mark
+        // alone, so the rest of the command goes on working.
+        ShowCounterUsedUp(counterField);
         return 0;
     }
     const auto next = static_cast<std::int16_t>(value + 1);

@@ -39,5 +39,9 @@ void ShowChecksMissing();
 void CloseLongLivedTables();
 
 // Draws the next identifier from a WeddInit counter and stores it at once.
-// 0 when any engine call failed, or when the counter has reached 32767.
+// 0 when any engine call failed (its box was shown), or when the counter has
+// reached 32767 (ShowCounterUsedUp was shown); a caller adds nothing then.
 std::int16_t NextID(engine::FieldNumber counterField);
+// "Every table number up to 32767 has been used: no more can be added." (for
+// the family, service or table counter), caption "Error...", stop icon.
+void ShowCounterUsedUp(engine::FieldNumber counterField);

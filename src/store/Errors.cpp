@@ -5,13 +5,31 @@
 
 bool EngineErrorFlag = false;
 
+namespace {
+int g_reporting = 0; // EngineFailed boxes up at the moment
+int g_failures = 0;
+} // namespace
+
 bool EngineFailed(engine::Result code) {
     if (code != engine::Ok) {
+        ++g_reporting;
         notify::Show(EngineErrorText(code), QStringLiteral("Paradox Error"), notify::Icon::None,
                      notify::Buttons::Ok);
+        --g_reporting;
         EngineErrorFlag = true;
+        ++g_failures;
     }
     return EngineErrorFlag;
+}
+
+int EngineFailureCount() {
+    return g_failures;
+}
+
+void StartEngineCommand() {
+    if (g_reporting == 0) {
+        EngineErrorFlag = false;
+    }
 }
 
 QString EngineErrorText(int code) {

@@ -39,7 +39,7 @@ int LineEndsBetween(const QString& text, qsizetype from, qsizetype to) {
 
 } // namespace
 
-Rows ParseRows(const QString& text) {
+Rows ParseRows(const QString& text, QChar separator) {
     Rows rows;
     qsizetype pos = 0;
     int line = 1;
@@ -81,13 +81,12 @@ Rows ParseRows(const QString& text) {
                 }
                 if (!closed) {
                     row.error = QStringLiteral("a quote is not closed");
-                } else if (pos < size && text.at(pos) != QLatin1Char(',') &&
-                           !IsLineEnd(text.at(pos))) {
+                } else if (pos < size && text.at(pos) != separator && !IsLineEnd(text.at(pos))) {
                     row.error = QStringLiteral("text follows a closing quote");
                 }
                 continue;
             }
-            if (c == QLatin1Char(',')) {
+            if (c == separator) {
                 row.fields.append(field);
                 field.clear();
                 quotedField = false;
@@ -104,11 +103,11 @@ Rows ParseRows(const QString& text) {
                 row.error = QStringLiteral("a quote stands inside a field");
                 continue;
             }
-            // An unquoted field runs to the next comma or line end.
+            // An unquoted field runs to the next separator or line end.
             qsizetype end = pos;
             while (end < size) {
                 const QChar e = text.at(end);
-                if (e == QLatin1Char(',') || IsLineEnd(e) || e == QLatin1Char('"')) {
+                if (e == separator || IsLineEnd(e) || e == QLatin1Char('"')) {
                     break;
                 }
                 ++end;

@@ -28,8 +28,10 @@ struct Row {
 };
 using Rows = QVector<Row>;
 
-// Every row of the text, blank lines included (as one empty field).
-Rows ParseRows(const QString& text);
+// Every row of the text, blank lines included (as one empty field). Fields
+// are separated by `separator`: a comma, or the semicolon or tab that
+// spreadsheets write in many locales.
+Rows ParseRows(const QString& text, QChar separator = QLatin1Char(','));
 
 // One field as it is written: quoted when it holds a comma, a quote, a CR
 // or an LF (or always, with `quote`).

@@ -1,5 +1,6 @@
 #include "toolkit/SharedControls.h"
 
+#include "store/Errors.h"
 #include "store/Post.h"
 #include "toolkit/TemplateDialog.h"
 
@@ -104,6 +105,12 @@ QWidget* SharedControls::ownerOf(const QWidget* widget) {
 
 bool SharedControls::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
+        (type == QEvent::Close && event->spontaneous())) {
+        // A click, a key or the window's close box starts the user's next
+        // command.
+        StartEngineCommand();
+    }
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) ||
         !watched->isWidgetType()) {
         return false;

@@ -66,6 +66,7 @@ class TestBudgetPrint : public QObject {
 
     void linesAndColumns();
     void sumsAsThePrintoutMakesThem();
+    void negativeAmountsCountAsPrinted();
     void pageBreaks_data();
     void pageBreaks();
     void longAmountsStayInTheLine_data();
@@ -182,6 +183,19 @@ void TestBudgetPrint::sumsAsThePrintoutMakesThem() {
                      "14: " + AmountLine(2, "b", "20.00", "2.00"), "15: " + lines.value(5).mid(4),
                      "16: " + AmountLine(4, "Sub-total", "20.00", "2.00"),
                      "17: " + AmountLine(2, "*** Grand-total ==>", "35.00", "8.00")}));
+}
+
+// A stored negative amount counts in the printed sums as it is printed, as
+// it does in the worksheet.
+void TestBudgetPrint::negativeAmountsCountAsPrinted() {
+    QVERIFY(Open({{"2", "A"}, {"3", "a", 10, -5}, {"3", "b", 20, 2}, {"4"}, {"5"}, {"6"}, {"7"}}));
+    QCOMPARE(m_sheet->Row(5).actualText, QStringLiteral("-3.00")); // the window's sum
+    RecordingDevice device;
+    PrintBudget(*m_sheet, device);
+    const QStringList lines = PageLines(device.recording(), 1);
+    QVERIFY(lines.contains("9: " + AmountLine(2, "a", "10.00", "-5.00")));
+    QVERIFY(lines.contains("12: " + AmountLine(4, "Sub-total", "30.00", "-3.00")));
+    QVERIFY(lines.contains("14: " + AmountLine(2, "*** Grand-total ==>", "30.00", "-3.00")));
 }
 
 void TestBudgetPrint::pageBreaks_data() {

@@ -71,6 +71,7 @@ class TestBudgetSheet : public QObject {
     void recompute();
 
     void saveWritesItemAmountsOnly();
+    void unreadableRowLoadsTheRest();
     void saveFailureLeavesTableAsItWas_data();
     void saveFailureLeavesTableAsItWas();
 
@@ -119,12 +120,12 @@ void TestBudgetSheet::load_data() {
                        "total 24.68/0.02"}
         << QList<int>{1} << true;
 
-    // A blank amount shows 0.00 and adds nothing; the amount reader reads no
-    // sign, so a stored -5.00 counts as what follows its first character.
+    // A blank amount shows 0.00 and adds nothing; a stored -5.00 counts as
+    // what it shows.
     QTest::newRow("blank and negative amounts")
         << SheetRows{{"2", "A"}, {"3", "x", std::nullopt, -5}, {"3", "y", 3}, {"4"}, {"5"}, {"7"}}
-        << QStringList{"2 0.00/-5.00", "3 3.00/0.00", "5 3.00/0.50", "6 3.00/0.50",
-                       "total 3.00/0.50"}
+        << QStringList{"2 0.00/-5.00", "3 3.00/0.00", "5 3.00/-5.00", "6 3.00/-5.00",
+                       "total 3.00/-5.00"}
         << QList<int>{1} << true;
 
     // The category sums run from one sub-total to the next: an item after a
@@ -280,6 +281,7 @@ void TestBudgetSheet::recompute() {
 
 void TestBudgetSheet::saveWritesItemAmountsOnly() {
     SheetRows rows = SmallSheet();
+    rows[1].budgeted = -5;     // a negative amount, edited in by hand
     rows[2].budgeted = 12.346; // stored with more decimals than shown
     rows[2].actual = 0.004;
     QVERIFY(WriteBudgetTable(rows));
@@ -287,21 +289,53 @@ void TestBudgetSheet::saveWritesItemAmountsOnly() {
     QVERIFY(sheet.Load());
     sheet.Row(8).budgeted = 999.5;
     sheet.Row(8).actual = 0;
+    // A recompute of a category whose amounts nobody changed.
+    sheet.RecomputeCategory(1);
     sheet.RecomputeCategory(7);
     QVERIFY(sheet.Modified());
     QVERIFY(sheet.Save());
     QVERIFY(!sheet.Modified());
     QVERIFY(!engine::InTransaction());
-    // Loaded amounts go back rounded; rows other than items keep their blank
-    // amounts.
-    QCOMPARE(StoredAmounts(), (QStringList{"-/-", "100/20", "12.35/0", "-/-", "-/-", "-/-", "-/-",
-                                           "999.5/0", "-/-", "-/-", "-/-", "-/-"}));
+    // Only the changed amounts are written; the others stay as stored, the
+    // negative one and those with more decimals included; rows other than
+    // items keep their blank amounts.
+    QCOMPARE(StoredAmounts(), (QStringList{"-/-", "-5/20", "12.346/0.004", "-/-", "-/-", "-/-",
+                                           "-/-", "999.5/0", "-/-", "-/-", "-/-", "-/-"}));
     // Kinds and labels are never written.
     BudgetSheet again;
     QVERIFY(again.Load());
     QCOMPARE(again.Row(8).label, QStringLiteral("Hall"));
     QCOMPARE(again.Row(10).kind, budget::Kind::SubTotal);
-    QCOMPARE(Shown(again).last(), QStringLiteral("total 1111.85/20.00"));
+    QCOMPARE(Shown(again).last(), QStringLiteral("total 1006.85/20.00"));
+}
+
+// A record that cannot be read is reported once and stays an empty row; the
+// rows after it load, with the grand total, and Load's box names the row.
+void TestBudgetSheet::unreadableRowLoadsTheRest() {
+    QVERIFY(WriteBudgetTable(SmallSheet()));
+    BoxLog boxes;
+    BudgetSheet sheet;
+    engine::InjectFault("ReadRecord", 3, engine::TableCorrupted); // row 3, "Officiant"
+    QVERIFY(sheet.Load());
+    engine::ClearFaults();
+    QCOMPARE(sheet.UnreadRows(), QList<int>{3});
+    QCOMPARE(sheet.Row(3).kind, budget::Kind::None);
+    QCOMPARE(sheet.Row(8).label, QStringLiteral("Hall"));
+    QCOMPARE(Shown(sheet),
+             (QStringList{"2 100.00/20.00", "5 100.00/20.00", "8 1000.00/900.50",
+                          "10 1000.00/900.50", "12 1100.00/920.50", "total 1100.00/920.50"}));
+    QVERIFY(!sheet.ReadWhole());
+    QCOMPARE(boxes.boxes.size(), 2);
+    QCOMPARE(boxes.boxes[0].text, EngineErrorText(engine::TableCorrupted));
+    QVERIFY2(
+        boxes.boxes[1].text.contains(QStringLiteral("Row 3 could not be read; it is shown empty.")),
+        qPrintable(boxes.boxes[1].text));
+    // The failure stays with the load: the next command saves.
+    QVERIFY(!EngineErrorFlag);
+    sheet.Row(8).budgeted = 5;
+    sheet.RecomputeCategory(7);
+    QVERIFY(sheet.Save());
+    QCOMPARE(StoredAmounts().value(7), QStringLiteral("5/900.5"));
 }
 
 void TestBudgetSheet::saveFailureLeavesTableAsItWas_data() {

@@ -146,6 +146,8 @@ class TestBudgetWindow : public QObject {
 
     void entryOkUpdatesTheTotals();
     void entryFields();
+    void entryTakesAmountsAsTyped_data();
+    void entryTakesAmountsAsTyped();
     void entryCloseBox_data();
     void entryCloseBox();
 
@@ -390,15 +392,15 @@ void TestBudgetWindow::entryFields() {
         QCOMPARE(dialog->controlText(budgetentry::Actual + 3), QStringLiteral("3.00"));
 
         // The budgeted field takes 14 characters, the actual field more;
-        // both only digits and the decimal point.
+        // every typed character stays as typed.
         Retype(dialog, budgetentry::Budgeted + 1, "123456789012345678");
         QCOMPARE(dialog->controlText(budgetentry::Budgeted + 1), QStringLiteral("12345678901234"));
+        Retype(dialog, budgetentry::Budgeted + 1, "1234567890123");
         Retype(dialog, budgetentry::Actual + 1, "1234567890.123456");
         QCOMPARE(dialog->controlText(budgetentry::Actual + 1), QStringLiteral("1234567890.123456"));
-        Retype(dialog, budgetentry::Budgeted + 2, "$1,250.75");
-        QCOMPARE(dialog->controlText(budgetentry::Budgeted + 2), QStringLiteral("1250.75"));
+        Retype(dialog, budgetentry::Budgeted + 2, "1250.75");
         Retype(dialog, budgetentry::Actual + 2, "-7");
-        QCOMPARE(dialog->controlText(budgetentry::Actual + 2), QStringLiteral("7"));
+        QCOMPARE(dialog->controlText(budgetentry::Actual + 2), QStringLiteral("-7"));
 
         // F1 in budgeted field 3 asks for its topic.
         Field(dialog, budgetentry::Budgeted + 3)->setFocus();
@@ -411,10 +413,82 @@ void TestBudgetWindow::entryFields() {
         Click(dialog, dlg::IdOk);
     });
     QCOMPARE(RowTexts(window, {2, 3, 4, 6, 8}),
-             (QStringList{"2 12345678901234.00/1234567890.12", "3 1250.75/7.00", "4 30.00/3.00",
-                          "6 12345678902514.75/1234567900.12", "8 12345678902514.75/1234567900.12",
-                          "strip 12345678902514.75/1234567900.12"}));
+             (QStringList{"2 1234567890123.00/1234567890.12", "3 1250.75/-7.00", "4 30.00/3.00",
+                          "6 1234567891403.75/1234567886.12", "8 1234567891403.75/1234567886.12",
+                          "strip 1234567891403.75/1234567886.12"}));
     QVERIFY(Boxes().isEmpty());
+}
+
+void TestBudgetWindow::entryTakesAmountsAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box"); // empty: taken
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("stored");
+    const QString noAmount = "Error...: \"%1\" is not an amount.\r\nType it with digits and "
+                             "at most one decimal point, as 1250.50.";
+    const QStringList unchanged{"2 10.00/1.00", "3 20.00/2.00", "5 30.00/3.00"};
+    QTest::newRow("two points") << "12.345.6" << noAmount.arg("12.345.6") << unchanged << "10/1";
+    QTest::newRow("an exponent") << "1e308" << noAmount.arg("1e308") << unchanged << "10/1";
+    QTest::newRow("a currency mark") << "$1,250" << noAmount.arg("$1,250") << unchanged << "10/1";
+    QTest::newRow("a sign alone") << "-" << noAmount.arg("-") << unchanged << "10/1";
+    QTest::newRow("fourteen whole digits")
+        << "12345678901234"
+        << "Error...: \"12345678901234\" has more digits than an amount keeps to the cent (at "
+           "most 15, the cents included)."
+        << unchanged << "10/1";
+    QTest::newRow("a minus counts")
+        << "-5"
+        << "" << QStringList{"2 -5.00/0.01", "3 20.00/2.00", "5 15.00/2.01"} << "-5/0.01";
+    // Both items of half a cent: each is taken as 0.01, so the sub-total
+    // shown is their sum, and so is what a reload counts.
+    QTest::newRow("half a cent rounds up")
+        << "0.005"
+        << "" << QStringList{"2 0.01/0.01", "3 0.01/2.00", "5 0.02/2.01"} << "0.01/0.01";
+    QTest::newRow("three decimals")
+        << "12.344"
+        << "" << QStringList{"2 12.34/0.01", "3 20.00/2.00", "5 32.34/2.01"} << "12.34/0.01";
+}
+
+void TestBudgetWindow::entryTakesAmountsAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, stored);
+    Desk desk({{"2", "Flowers"},
+               {"3", "Bouquets", 10, 1},
+               {"3", "Boutonnieres", 20, 2},
+               {"4"},
+               {"5"},
+               {"6"},
+               {"7"}});
+    QVERIFY(desk.ok());
+    BudgetWindow* window = desk.Open();
+    QVERIFY(window);
+    const bool refused = !box.isEmpty();
+    OnEntry(window, 1, [&](BudgetEntryDialog* dialog) {
+        Retype(dialog, budgetentry::Budgeted + 1, typed);
+        Retype(dialog, budgetentry::Actual + 1, "0.005");
+        if (typed == "0.005") {
+            Retype(dialog, budgetentry::Budgeted + 2, "0.005");
+        }
+        if (refused) {
+            MessageBox::setNextAnswer(notify::AnswerOk);
+        }
+        Click(dialog, dlg::IdOk);
+        QCOMPARE(dialog->isVisible(), refused);
+        if (refused) {
+            // The dialog stays on the amount, as typed.
+            QCOMPARE(QApplication::focusWidget(), Field(dialog, budgetentry::Budgeted + 1));
+            QCOMPARE(dialog->controlText(budgetentry::Budgeted + 1), typed);
+            Click(dialog, dlg::IdCancel);
+        }
+    });
+    QCOMPARE(Boxes(), refused ? QStringList{box} : QStringList{});
+    QCOMPARE(RowTexts(window, {2, 3, 5}), shown << "strip " + shown.last().mid(2));
+    QPointer<BudgetWindow> closing = window;
+    ClickButton(window->Buttons()->Button(budgetwin::Ok));
+    QVERIFY(Gone(closing));
+    QCOMPARE(StoredAmounts().value(1), stored);
 }
 
 void TestBudgetWindow::entryCloseBox_data() {
@@ -503,8 +577,8 @@ void TestBudgetWindow::closeQuery_data() {
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("stored");
     // Yes saves the sheet as it is: the dialog's amounts were dropped, and
-    // the blank ones are written as 0.
-    QTest::newRow("Yes saves") << int(notify::AnswerYes) << true << "0/0";
+    // the blank ones, which nobody changed, stay blank.
+    QTest::newRow("Yes saves") << int(notify::AnswerYes) << true << "-/-";
     QTest::newRow("No closes without saving") << int(notify::AnswerNo) << true << "-/-";
     QTest::newRow("Cancel keeps the window") << int(notify::AnswerCancel) << false << "-/-";
 }
@@ -549,9 +623,9 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
         Click(dialog, dlg::IdOk);
     });
     const QStringList before = StoredAmounts();
-    engine::InjectFault("UpdateRecord", 2, engine::DiskFull);
-    MessageBox::setNextAnswer(notify::AnswerOk);  // the engine error
-    MessageBox::setNextAnswer(notify::AnswerYes); // save again
+    engine::InjectFault("UpdateRecord", 1, engine::DiskFull); // the one changed item
+    MessageBox::setNextAnswer(notify::AnswerOk);              // the engine error
+    MessageBox::setNextAnswer(notify::AnswerYes);             // save again
     QPointer<BudgetWindow> closing = window;
     ClickButton(window->Buttons()->Button(budgetwin::Ok));
     QTest::qWait(20);
@@ -560,8 +634,9 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
              QStringLiteral("Paradox Error: ") + EngineErrorText(engine::DiskFull));
     QCOMPARE(Boxes().value(1),
              QStringLiteral("Wedding Planner: Save changes to budget worksheet?"));
-    // The second save fails too: after a failure of the run every engine
-    // call counts as failed (no second engine box, the code was 0).
+    // The second save fails too: the failure counts for the rest of its
+    // command, and the answer came without a click (no second engine box,
+    // the code was 0).
     QCOMPARE(Boxes().size(), 2);
     QVERIFY(window->Sheet().Modified());
     QCOMPARE(StoredAmounts(), before);

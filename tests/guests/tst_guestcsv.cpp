@@ -26,10 +26,11 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <sys/stat.h>
-
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -230,6 +231,20 @@ class TestGuestCsv : public QObject {
             << QStringList{"Baker|||0||||Ana! Ben", "Cole|||0||||Cy", "Dunn|||0||||Di!",
                            "Dunn|||0||||Dee"}
             << none << QString();
+        QTest::newRow("one family number, two last names: the second row is refused")
+            << QByteArray("Family,Last name,Address 1,Member\r\n1,Smith,1 Elm St,Ann\r\n"
+                          "1,Jones,9 Oak Ave,Jo\r\n1,Smith,2 Elm St,Al\r\n1,Smith,1 Elm St,Sue\r\n")
+            << QStringList{"Smith|1 Elm St||0||||Ann Sue"}
+            << QStringList{"3: family 1 is \"Smith\" on line 2; this row has another last name "
+                           "or address",
+                           "4: family 1 is \"Smith\" on line 2; this row has another last name "
+                           "or address"}
+            << QString();
+        QTest::newRow("formula guards taken off")
+            << QByteArray("Last name,Phone,Wedding gift,Member\r\n'=Baker,'+1 555,''=x,'@Ana\r\n"
+                          "'Neil,'5,'',Bo\r\n")
+            << QStringList{"=Baker||+1 555|0||'=x||@Ana", "'Neil||'5|0||'||Bo"} << none
+            << QString();
         QTest::newRow("rows refused with their line and reason, the others taken")
             << QByteArray("Last name,Phone,Child,Guests of,Member\r\n"
                           ",555,,,Ana\r\n"
@@ -276,6 +291,85 @@ class TestGuestCsv : public QObject {
         QCOMPARE(Refused(import), refused);
     }
 
+    // The file's encoding and separator are found and said; a UTF-8 file
+    // with a damaged byte keeps its accents and refuses only that row.
+    void readEncodingsAndSeparators_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<QStringList>("refused");
+        QTest::newRow("UTF-8") << QByteArray("Last name,Member\r\nJos\xc3\xa9,Zo\xc3\xab\r\n")
+                               << "UTF-8"
+                               << "commas"
+                               << QStringList{QString::fromUtf8("Jos\xc3\xa9|||0||||Zo\xc3\xab")}
+                               << QStringList{};
+        QTest::newRow("UTF-8 with one bad byte")
+            << QByteArray("Last name,Member\r\nJos\xc3\xa9,Ana\r\nM\xfcller,Bo\r\nRen\xc3\xa9\r\n")
+            << "UTF-8"
+            << "commas"
+            << QStringList{QString::fromUtf8("Jos\xc3\xa9|||0||||Ana"),
+                           QString::fromUtf8("Ren\xc3\xa9|||0||||")}
+            << QStringList{"3: the row holds bytes that are not UTF-8 text"};
+        QTest::newRow("an 8-bit file is Latin-1, and says so")
+            << QByteArray("Last name,Member\r\nM\xfcller,J\r\n") << "Latin-1"
+            << "commas" << QStringList{QString::fromLatin1("M\xfcller|||0||||J")} << QStringList{};
+        QTest::newRow("semicolons")
+            << QByteArray("Family;Last name;Address 1;Member\r\n1;Baker;\"1 Elm St; Apt 4\";Ana\r\n"
+                          "1;Baker;\"1 Elm St; Apt 4\";Ben\r\n")
+            << "UTF-8"
+            << "semicolons" << QStringList{"Baker|1 Elm St; Apt 4||0||||Ana Ben"} << QStringList{};
+        QTest::newRow("tabs") << QByteArray("Last name\tPhone\tMember\r\nBaker, Jr.\t555\tAna\r\n")
+                              << "UTF-8"
+                              << "tabs" << QStringList{"Baker, Jr.||555|0||||Ana"} << QStringList{};
+    }
+    void readEncodingsAndSeparators() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, families);
+        QFETCH(QStringList, refused);
+        const guestcsv::Import import = guestcsv::ReadGuests(bytes);
+        QCOMPARE(import.fileError, QString());
+        QCOMPARE(import.encoding, encoding);
+        QCOMPARE(guestcsv::SeparatorName(import.separator), separator);
+        QCOMPARE(Describe(import), families);
+        QCOMPARE(Refused(import), refused);
+    }
+
+    void formulaCellsAreGuarded_data() {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("=") << "=HYPERLINK(\"x\")"
+                           << "'=HYPERLINK(\"x\")";
+        QTest::newRow("+") << "+1 555 0100"
+                           << "'+1 555 0100";
+        QTest::newRow("-") << "-5"
+                           << "'-5";
+        QTest::newRow("@") << "@SUM(A1)"
+                           << "'@SUM(A1)";
+        QTest::newRow("tab") << "\tx"
+                             << "'\tx";
+        QTest::newRow("CR") << "\rx"
+                            << "'\rx";
+        QTest::newRow("a guard of its own") << "'=x"
+                                            << "''=x";
+        QTest::newRow("two quotes") << "''"
+                                    << "'''";
+        QTest::newRow("a quote before a letter") << "'Neil"
+                                                 << "'Neil";
+        QTest::newRow("plain") << "Baker"
+                               << "Baker";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void formulaCellsAreGuarded() {
+        QFETCH(QString, cell);
+        QFETCH(QString, written);
+        QCOMPARE(guestcsv::GuardCell(cell), written);
+        QCOMPARE(guestcsv::UnguardCell(written), cell);
+    }
+
     // Export, then import into an empty data set: the same families,
     // members, marks and texts, in the same order.
     void exportThenImportGivesBackTheSame() {
@@ -293,6 +387,9 @@ class TestGuestCsv : public QObject {
                         {QString::fromUtf8("Zoë!"), "Ben", "Cy*!"}});
             QVERIFY(baker > 0);
             QVERIFY(AddFamily(store, {"Cole", "", "", 0, "", "", "Towels", {}}) > 0);
+            QVERIFY(AddFamily(
+                        store,
+                        {"=SUM(A1)", "", "+1 555 0100", 0, "", "@home", "-5", {"'=x", "Eve"}}) > 0);
             QVERIFY(AddFamily(store,
                               {"Dunn",
                                "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7",
@@ -312,11 +409,15 @@ class TestGuestCsv : public QObject {
             QCOMPARE(engine::InsertRecord(seats.record()), engine::Ok);
         }
         const QStringList before = StoredFamilies();
-        QCOMPARE(before.size(), 3);
+        QCOMPARE(before.size(), 4);
 
         bool ok = false;
-        const QByteArray bytes = guestcsv::ExportGuests(ok);
+        int families = 0;
+        int guests = 0;
+        const QByteArray bytes = guestcsv::ExportGuests(ok, &families, &guests);
         QVERIFY(ok);
+        QCOMPARE(families, 4);
+        QCOMPARE(guests, 6);
         QVERIFY(bytes.startsWith(kBom));
         const QString text = QString::fromUtf8(bytes.mid(3));
         const QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -326,9 +427,13 @@ class TestGuestCsv : public QObject {
         QVERIFY(text.contains(QStringLiteral("\"Boston, MA 02134\",\"\",\"\",\"(555) 010-0199\"")));
         QVERIFY(text.contains(QString::fromUtf8("Ben,No,No,4,")));
         QVERIFY(text.contains(QString::fromUtf8("Cy,Yes,Yes,,")));
-        QCOMPARE(guestcsv::ReadGuests(bytes).families.size(), 3);
+        // No cell a spreadsheet would run as a formula.
+        QVERIFY(text.contains(
+            QStringLiteral("\r\n3,'=SUM(A1),\"\",\"\",\"\",\"\",\"\",\"'+1 555 0100\"")));
+        QVERIFY(text.contains(QStringLiteral(",''=x,No,No,,'@home,'-5,")));
+        QCOMPARE(guestcsv::ReadGuests(bytes).families.size(), 4);
         // Header, one row per member, one for the family without members.
-        QCOMPARE(csv::ParseRows(text).size(), 1 + 3 + 1 + 1);
+        QCOMPARE(csv::ParseRows(text).size(), 1 + 3 + 1 + 1 + 2);
 
         freshDataSet();
         QVERIFY(StoredFamilies().isEmpty());
@@ -409,7 +514,13 @@ class TestGuestCsv : public QObject {
         BoxLog boxes;
         ExportGuestsCommand(nullptr);
         QCOMPARE(asked, QList<GuestFileDialog>{GuestFileDialog::Save});
-        QVERIFY(boxes.boxes.isEmpty());
+        // The export ends with what it wrote.
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().caption, QStringLiteral("Export guests"));
+        QCOMPARE(boxes.boxes.first().text,
+                 QStringLiteral("1 family and 1 guest were written to %1.")
+                     .arg(QDir::toNativeSeparators(path)));
+        boxes.boxes.clear();
         bool ok = false;
         const QByteArray expected = guestcsv::ExportGuests(ok);
         QFile written(path);
@@ -429,6 +540,7 @@ class TestGuestCsv : public QObject {
         ::umask(mask);
         QCOMPARE(QFile::permissions(fresh), ownerOnly);
         QVERIFY(QFile::remove(fresh));
+        boxes.boxes.clear();
 
         // A folder that does not exist: the box, and nothing written.
         const QString missing = out.filePath(QStringLiteral("no such folder/Guests.csv"));
@@ -463,10 +575,12 @@ class TestGuestCsv : public QObject {
         SetGuestFileChooserForTests(
             [&](GuestFileDialog kind) { return kind == GuestFileDialog::Open ? path : QString(); });
         QString summary;
+        QString format;
         QStringList families;
         QStringList refused;
         ModalDriver driver([&](TemplateDialog& dialog) {
             summary = dialog.controlText(101);
+            format = dialog.controlText(105);
             families = ListLines(dialog, 102);
             refused = ListLines(dialog, 104);
             const auto buttons = dialog.findChildren<QPushButton*>();
@@ -481,8 +595,15 @@ class TestGuestCsv : public QObject {
         QVERIFY(driver.acted());
         QCOMPARE(summary, QStringLiteral("2 families with 2 members will be added."));
         QCOMPARE(families, (QStringList{"Baker", "    Ana", "    Cy (child)", "Cole"}));
+        QCOMPARE(format, QStringLiteral("Read as UTF-8, with the fields separated by commas."));
         QCOMPARE(refused, QStringList{"Line 4: the last name is missing"});
-        QVERIFY(boxes.boxes.isEmpty());
+        // The import ends with what it added.
+        QCOMPARE(boxes.boxes.size(), ok ? 1 : 0);
+        if (ok) {
+            QCOMPARE(boxes.boxes.first().caption, QStringLiteral("Import guests"));
+            QCOMPARE(boxes.boxes.first().text,
+                     QStringLiteral("2 families with 2 guests were added."));
+        }
         const QStringList stored = StoredFamilies();
         if (ok) {
             QCOMPARE(stored.size(), 2);
@@ -491,6 +612,136 @@ class TestGuestCsv : public QObject {
         } else {
             QVERIFY(stored.isEmpty());
         }
+    }
+
+    // A family already stored (same last name and address) is marked and
+    // left out unless ticked; a "Table" cell seats the member at a table
+    // that exists, and is listed as not taken otherwise.
+    void importChecksWhatIsStored_data() {
+        QTest::addColumn<bool>("tickBaker");
+        QTest::newRow("the stored family left out") << false;
+        QTest::newRow("the stored family ticked") << true;
+    }
+    void importChecksWhatIsStored() {
+        QFETCH(bool, tickBaker);
+        {
+            GuestStore store;
+            QVERIFY(store.OpenGuestTables());
+            QVERIFY(AddFamily(store, {"Baker", "1 Elm St", "", 0, "", "", "", {"Ann"}}) > 0);
+        }
+        // Table 4 exists, table 9 does not.
+        QVERIFY(CreateTableIfMissing(tables::Schema));
+        {
+            TableRecord tablesRecord;
+            QVERIFY(tablesRecord.open(tables::Schema));
+            QVERIFY(SetKey(tablesRecord.record(), {4}));
+            QCOMPARE(engine::PutShort(tablesRecord.record(), tables::NumOfPeople, 8), engine::Ok);
+            QCOMPARE(engine::InsertRecord(tablesRecord.record()), engine::Ok);
+        }
+        QTemporaryDir in;
+        QVERIFY(in.isValid());
+        const QString path = in.filePath(QStringLiteral("list.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Family;Last name;Address 1;Member;Table\r\n1;baker;1 Elm St;Ana;\r\n"
+                   "2;Cole;;Cy;4\r\n2;Cole;;Di;9\r\n");
+        file.close();
+        SetGuestFileChooserForTests([&](GuestFileDialog) { return path; });
+        QString format;
+        QStringList summaries;
+        QStringList families;
+        QStringList notes;
+        ModalDriver driver([&](TemplateDialog& dialog) {
+            format = dialog.controlText(105);
+            summaries << dialog.controlText(101);
+            families = ListLines(dialog, 102);
+            notes = ListLines(dialog, 104);
+            auto* list = dialog.control<QListWidget>(102);
+            QCOMPARE(list->item(0)->checkState(), Qt::Unchecked);
+            QCOMPARE(list->item(2)->checkState(), Qt::Checked);
+            if (tickBaker) {
+                list->item(0)->setCheckState(Qt::Checked);
+                summaries << dialog.controlText(101);
+            }
+            dialog.control<QPushButton>(dlg::IdOk)->click();
+        });
+        BoxLog boxes;
+        ImportGuestsCommand(nullptr);
+        QVERIFY(driver.acted());
+        QCOMPARE(format, QStringLiteral("Read as UTF-8, with the fields separated by semicolons."));
+        QCOMPARE(families, (QStringList{"baker (already in the guest list)", "    Ana", "Cole",
+                                        "    Cy (table 4)", "    Di"}));
+        QCOMPARE(notes, QStringList{"Line 4: there is no table 9: Di is added without a seat"});
+        QStringList expectedSummaries{"1 family with 2 members will be added."};
+        if (tickBaker) {
+            expectedSummaries << "2 families with 3 members will be added.";
+        }
+        QCOMPARE(summaries, expectedSummaries);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().text,
+                 tickBaker ? QStringLiteral("2 families with 3 guests were added.")
+                           : QStringLiteral("1 family with 2 guests were added."));
+        const QStringList stored = StoredFamilies();
+        QCOMPARE(stored.size(), tickBaker ? 3 : 2);
+        QVERIFY(stored.last().startsWith(QStringLiteral("Cole|")));
+        // Cy sits at table 4; Di has no seat.
+        const std::int16_t cole = tickBaker ? 3 : 2;
+        TableRecord seats;
+        QVERIFY(seats.open(seat::Schema));
+        std::int32_t count = 0;
+        QCOMPARE(engine::CountRecords(seats.table(), count), engine::Ok);
+        QCOMPARE(count, 1);
+        QCOMPARE(engine::GotoFirst(seats.table()), engine::Ok);
+        QCOMPARE(engine::ReadRecord(seats.record()), engine::Ok);
+        std::int16_t family = 0;
+        std::int16_t member = 0;
+        std::int16_t table = 0;
+        engine::GetShort(seats.record(), seat::FamilyID, family);
+        engine::GetShort(seats.record(), seat::MemberID, member);
+        engine::GetShort(seats.record(), seat::TableID, table);
+        QCOMPARE(family, cole);
+        QCOMPARE(member, std::int16_t(1));
+        QCOMPARE(table, std::int16_t(4));
+    }
+
+    // A write that fails part-way (the file size limit stands in for a full
+    // disk) keeps the old file whole and leaves nothing beside it.
+    void exportOnAFullDiskKeepsTheOldFile() {
+        {
+            GuestStore store;
+            QVERIFY(store.OpenGuestTables());
+            QStringList members;
+            for (int k = 0; k < 60; ++k) {
+                members << QStringLiteral("Member number %1").arg(k);
+            }
+            QVERIFY(AddFamily(store, {"Baker", "", "", 0, "", "", "", members}) > 0);
+        }
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString path = out.filePath(QStringLiteral("Guests.csv"));
+        const QByteArray old("the export of last week\r\n");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        SetGuestFileChooserForTests([&](GuestFileDialog) { return path; });
+        BoxLog boxes;
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        auto* const oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = before;
+        limited.rlim_cur = 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        ExportGuestsCommand(nullptr);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.first().text, QStringLiteral("The file %1 could not be written.")
+                                               .arg(QDir::toNativeSeparators(path)));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Guests.csv")});
     }
 
     void importCommandRefusesUnreadableFiles_data() {

@@ -2,9 +2,11 @@
 // dialog, family members, gifts and notes, with scripted message boxes.
 #include "guests/FamilyMembersDialog.h"
 #include "guests/GiftsNotesDialogs.h"
+#include "guests/GuestCsvCommands.h"
 #include "guests/GuestInfoDialog.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestTemplates.h"
+#include "guests/Guests.h"
 #include "toolkit/NameListDialog.h"
 
 #include "device/RecordingDevice.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -86,6 +89,10 @@ class TestGuestDialogs : public QObject {
     void subDialogsMarkTheFamilyChanged_data();
     void subDialogsMarkTheFamilyChanged();
     void failedSaveKeepsTheFamily();
+    void nextCommandAfterAFailureStores();
+    void failedImportLeavesTheListUsable();
+    void unopenedTablesCloseTheDialog();
+    void usedUpNumbersAddNoFamily();
     void sessionEndQuestion_data();
     void sessionEndQuestion();
     void printFromTheNameList();
@@ -630,6 +637,121 @@ void TestGuestDialogs::failedSaveKeepsTheFamily() {
                                    "Error...: Error saving guest info."}));
     EngineErrorFlag = false;
     QCOMPARE(Stored(id, guest::FamilyName), QString("Baker"));
+}
+
+// A failure counts for its own command only: OK clicked again after a
+// failed save is a new command, and stores the family.
+void TestGuestDialogs::nextCommandAfterAFailureStores() {
+    const std::int16_t id = AddFamily("Baker");
+    Script script;
+    bool changedAfterFailure = false;
+    script.EditLine("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
+        Type(d, mainguest::LastName, "X");
+        engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        Click(d, IdOk);
+        changedAfterFailure = static_cast<GuestInfoDialog*>(d)->isChanged();
+        Click(d, IdOk);
+    });
+    script.Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QVERIFY(changedAfterFailure);
+    QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
+                                   "Error...: Error saving guest info."}));
+    QVERIFY(!EngineErrorFlag);
+    QCOMPARE(Stored(id, guest::FamilyName), QString("BakerX"));
+}
+
+// A failed import (its transaction rolled back) leaves the guest list
+// usable: the next command, started by a click, lists every family.
+void TestGuestDialogs::failedImportLeavesTheListUsable() {
+    AddFamily("Baker");
+    AddFamily("Cole");
+    QTemporaryDir in;
+    QVERIFY(in.isValid());
+    const QString path = in.filePath(QStringLiteral("list.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Last name,Member\r\nDunn,Di\r\nEads,Ed\r\n");
+    file.close();
+    SetGuestFileChooserForTests([&](GuestFileDialog) { return path; });
+    Script import;
+    import.On("ImportGuests", [](TemplateDialog* d) {
+        engine::InjectFault("CommitTransaction", 1, engine::DiskFull);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    Click(d, IdOk);
+});
+ImportGuestsCommand(nullptr);
+QVERIFY2(import.done(), qPrintable(import.report()));
+QCOMPARE(Boxes(), (QStringList{"Paradox Error: Not enough disk space to complete operation",
+                               "Import guests: No guests were added."}));
+MessageBox::reset();
+
+QStringList listed;
+Script script;
+script.On("NameList", [&](TemplateDialog* d) {
+    listed = Lines(d, namelist::List);
+    Click(d, namelist::Close);
+});
+QPushButton guests(QStringLiteral("Guests"));
+connect(&guests, &QPushButton::clicked, this, [] {
+    GuestInfoDialog dialog(nullptr);
+    dialog.exec();
+});
+guests.show();
+QVERIFY(QTest::qWaitForWindowExposed(&guests));
+QTest::mouseClick(&guests, Qt::LeftButton);
+QVERIFY2(script.done(), qPrintable(script.report()));
+QCOMPARE(listed, (QStringList{"Baker (#1)", "Cole (#2)"}));
+QVERIFY(Boxes().isEmpty());
+}
+
+// Guest tables that cannot be opened: after the engine's box the dialog
+// closes, rather than offering a new family as if the list were empty.
+void TestGuestDialogs::unopenedTablesCloseTheDialog() {
+    AddFamily("Baker");
+    engine::InjectFault("OpenTable", 1, engine::TableCorrupted);
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    GuestInfoDialog dialog(nullptr);
+    // A watchdog, so that a dialog that stays open fails the test instead of
+    // hanging it.
+    bool stayedOpen = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &dialog, [&] {
+        stayedOpen = true;
+        dialog.QDialog::done(QDialog::Rejected);
+    });
+    watchdog.start(10000);
+    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QVERIFY(!stayedOpen);
+    QVERIFY(!dialog.isNew());
+    QCOMPARE(Boxes(), QStringList{"Error...: Guest database is corrupted.\n\r"
+                                  "Please re-install the software."});
+}
+
+// With every family number used, Add says so, prepares nothing and brings
+// the name list back.
+void TestGuestDialogs::usedUpNumbersAddNoFamily() {
+    AddFamily("Baker");
+    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::GuestID, 32767), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    Script script;
+    script
+        .On("NameList",
+            [](TemplateDialog* d) {
+                MessageBox::setNextAnswer(notify::AnswerOk);
+                Click(d, namelist::Add);
+            })
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QCOMPARE(Boxes(), QStringList{"Error...: Every family number up to 32767 has been used: no "
+                                  "more can be added."});
+    GuestStore store;
+    QVERIFY(store.OpenGuestTables());
+    QCOMPARE(store.ListFamilies(), QStringList{"Baker (#1)"});
 }
 
 void TestGuestDialogs::sessionEndQuestion_data() {

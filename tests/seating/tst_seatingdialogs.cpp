@@ -107,6 +107,7 @@ class TestSeatingDialogs : public QObject {
     void deleteKeyAndSelection();
     void cancelAfterMovesKeepsStoredPlan();
     void numbersAreNeverReused();
+    void usedUpTableNumbersAddNothing();
     void placingEndsBeforeAddOrClosing_data();
     void placingEndsBeforeAddOrClosing();
     void assignmentsOfAddedTables_data();
@@ -126,6 +127,7 @@ class TestSeatingDialogs : public QObject {
 
     // Seat assignments
     void assignmentLists();
+    void memberAtTwoTables();
     void noGuestsToAssign_data();
     void noGuestsToAssign();
     void damagedSeatingShowsItsBox();
@@ -368,6 +370,27 @@ void TestSeatingDialogs::numbersAreNeverReused() {
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows().size(), 4);
     QVERIFY(TableRows().at(3).startsWith("5 "));
+}
+
+// With every table number used, Add says so and adds nothing, and the
+// dialog goes on working without another box.
+void TestSeatingDialogs::usedUpTableNumbersAddNothing() {
+    StoreTables({{10, 10}});
+    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::TableID, 32767), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    auto layout = ShowLayout();
+    QVERIFY(layout);
+    SeatEditWindow* area = layout->area();
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    Click(layout.get(), seatinglayout::Add);
+    QCOMPARE(Boxes(), QStringList{"Error...: Every table number up to 32767 has been used: no "
+                                  "more can be added."});
+    QTest::mouseClick(area, Qt::LeftButton, {}, At(150, 150));
+    QCOMPARE(area->tables().size(), 1);
+    Click(layout.get(), IdOk);
+    QCOMPARE(Boxes().size(), 1);
+    QCOMPARE(TableRows().size(), 1);
+    QVERIFY(TableRows().at(0).startsWith("1 "));
 }
 
 void TestSeatingDialogs::placingEndsBeforeAddOrClosing_data() {
@@ -651,6 +674,31 @@ void TestSeatingDialogs::assignmentLists() {
     QCOMPARE(m_help, QList<quint32>{3801});
     QCOMPARE(seats, 8);
     QVERIFY(!EngineErrorFlag);
+}
+
+// A member with rows at two tables is shown at both, and OK at either keeps
+// the other's row and its own.
+void TestSeatingDialogs::memberAtTwoTables() {
+    AddFamily(1, "Baker", {"Ann", "Bob"});
+    Seat(1, 1, 2);
+    Seat(1, 1, 5);
+    for (const std::int16_t table : {5, 2}) {
+        QStringList seated;
+        QStringList unassigned;
+        WhenUp("SeatingList", [&](TemplateDialog* d) {
+            seated = ColumnLines(d, seatinglist::Seated);
+            unassigned = ColumnLines(d, seatinglist::Unassigned);
+            // A change of the seat count, so that OK stores the table.
+            Retype(d, seatinglist::Seats, "9");
+            Click(d, IdOk);
+        });
+        std::int16_t seats = 8;
+        EditTableAssignments(nullptr, table, seats);
+        QCOMPARE(seats, 9);
+        QCOMPARE(seated, QStringList{"Baker, Ann|||1,1"});
+        QCOMPARE(unassigned, QStringList{"Baker, Bob|||1,2"});
+        QCOMPARE(SeatRows(), (QStringList{"1 1 2", "1 1 5"}));
+    }
 }
 
 void TestSeatingDialogs::noGuestsToAssign_data() {

@@ -122,6 +122,7 @@ class TestServicesDialog : public QObject {
     void emptyNameIsRefused();
     void quoteThatIsNoAmountIsRefused_data();
     void quoteThatIsNoAmountIsRefused();
+    void usedUpNumbersAddNoVendor();
     void failedDeleteKeepsTheCount();
 
   private:
@@ -589,7 +590,9 @@ void TestServicesDialog::cancelPaths() {
     script.On("MainVendor", [&](TemplateDialog* d) {
         Type(d, Service, " and drinks");
         if (engineFailed) {
-            EngineErrorFlag = true;
+            // A failure of an earlier command of this dialog.
+            MessageBox::setNextAnswer(notify::AnswerOk);
+            EngineFailed(engine::DiskFull);
         }
         // Nothing is asked and nothing stored.
         Click(d, IdCancel);
@@ -598,7 +601,9 @@ void TestServicesDialog::cancelPaths() {
         script.Press("NameList", ListClose);
     }
     RunServices(script);
-    QVERIFY(Boxes().isEmpty());
+    QCOMPARE(Boxes(), engineFailed ? QStringList{"Paradox Error: Not enough disk space to "
+                                                 "complete operation"}
+                                   : QStringList{});
     EngineErrorFlag = false;
     QCOMPARE(Stored(vendor::Service), vendorStored ? QStringList{"1:Food"} : QStringList{});
 }
@@ -712,8 +717,8 @@ void TestServicesDialog::controlsAndHelp_data() {
                                                      << "(555) 123-45";
     QTest::newRow("contact") << int(Contact) << 2505 << "Jo"
                              << "Jo";
-    QTest::newRow("quote takes digits and a point") << int(Quote) << 2506 << "$1,250.50"
-                                                    << "1250.50";
+    QTest::newRow("quote keeps every typed character") << int(Quote) << 2506 << "$1,250.50"
+                                                       << "$1,250.50";
     QTest::newRow("date") << int(Date) << 2507 << "6/12/93"
                           << "6/12/93";
     QTest::newRow("notes") << int(Notes) << 2508 << "Call"
@@ -837,21 +842,53 @@ void TestServicesDialog::emptyNameIsRefused() {
 
 void TestServicesDialog::quoteThatIsNoAmountIsRefused_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("box"); // empty: taken
     QTest::addColumn<QString>("stored");
-    QTest::newRow("two points") << "1.250.50" << true << "0.00";
-    QTest::newRow("a point alone") << "." << true << "0.00";
-    QTest::newRow("whole amount") << "1250" << false << "1250.00";
-    QTest::newRow("point first") << ".5" << false << "0.50";
-    QTest::newRow("no quote") << "" << false << "0.00";
+    const QString noAmount = "The quote is not an amount.\r\n"
+                             "Type it with at most one decimal point, as 1250.50.";
+    QTest::newRow("two points") << "1.250.50" << noAmount << "";
+    QTest::newRow("a point alone") << "." << noAmount << "";
+    QTest::newRow("an exponent") << "1e308" << noAmount << "";
+    QTest::newRow("a currency mark and a thousands separator") << "$1,250.50" << noAmount << "";
+    QTest::newRow("sixteen digits")
+        << "12345678901234.5"
+        << "\"12345678901234.5\" has more digits than an amount keeps to the cent (at most 15, "
+           "the cents included)."
+        << "";
+    QTest::newRow("fifteen digits") << "1234567890123.45"
+                                    << ""
+                                    << "1234567890123.45";
+    QTest::newRow("whole amount") << "1250"
+                                  << ""
+                                  << "1250.00";
+    QTest::newRow("point first") << ".5"
+                                 << ""
+                                 << "0.50";
+    QTest::newRow("a minus counts") << "-5"
+                                    << ""
+                                    << "-5.00";
+    QTest::newRow("three decimals: half up") << "12.345"
+                                             << ""
+                                             << "12.35";
+    QTest::newRow("half a cent: up") << "0.005"
+                                     << ""
+                                     << "0.01";
+    QTest::newRow("spaces around, a point at the end") << " 12. "
+                                                       << ""
+                                                       << "12.00";
+    QTest::newRow("no quote") << ""
+                              << ""
+                              << "0.00";
 }
 
 void TestServicesDialog::quoteThatIsNoAmountIsRefused() {
     QFETCH(QString, typed);
-    QFETCH(bool, refused);
+    QFETCH(QString, box);
     QFETCH(QString, stored);
+    const bool refused = !box.isEmpty();
     Script script;
     bool stayed = false;
+    QString kept;
     script.On("MainVendor", [&](TemplateDialog* d) {
         Type(d, Name, "Band");
         Type(d, Quote, typed);
@@ -863,6 +900,7 @@ void TestServicesDialog::quoteThatIsNoAmountIsRefused() {
         if (refused) {
             stayed = QApplication::activeModalWidget() == d &&
                      QApplication::focusWidget() == d->control(Quote);
+            kept = d->controlText(Quote);
             Click(d, IdCancel);
         }
     });
@@ -871,10 +909,31 @@ void TestServicesDialog::quoteThatIsNoAmountIsRefused() {
     }
     RunServices(script);
     QCOMPARE(stayed, refused);
-    QCOMPARE(Boxes(), refused ? QStringList{"Error...: The quote is not an amount.\r\n"
-                                            "Type it with at most one decimal point, as 1250.50."}
-                              : QStringList{});
+    QCOMPARE(Boxes(), refused ? QStringList{"Error...: " + box} : QStringList{});
+    if (refused) {
+        QCOMPARE(kept, typed); // nothing typed is dropped
+    }
     QCOMPARE(Stored(vendor::Quote), refused ? QStringList{} : QStringList{"1:" + stored});
+}
+
+// With every vendor number used, Add says so, prepares nothing and brings
+// the name list back.
+void TestServicesDialog::usedUpNumbersAddNoVendor() {
+    Add(Texts("Caterer"));
+    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::VendorID, 32767), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    Script script;
+    script
+        .On("NameList",
+            [](TemplateDialog* d) {
+                MessageBox::setNextAnswer(notify::AnswerOk);
+                Click(d, ListAdd);
+            })
+        .Press("NameList", ListClose);
+    RunServices(script);
+    QCOMPARE(Boxes(), QStringList{"Error...: Every service number up to 32767 has been used: no "
+                                  "more can be added."});
+    QCOMPARE(Stored(vendor::Name), QStringList{"1:Caterer"});
 }
 
 void TestServicesDialog::failedDeleteKeepsTheCount() {

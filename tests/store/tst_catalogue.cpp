@@ -112,8 +112,15 @@ void TestCatalogue::counterStopsAtItsLargestValue() {
     QVERIFY(log.boxes.isEmpty());
     QCOMPARE(NextID(wedd::GuestID), std::int16_t(0));
     QCOMPARE(log.boxes.size(), 1);
-    QCOMPARE(log.boxes[0].caption, QString("Paradox Error"));
+    QCOMPARE(log.boxes[0].text, QString("Every family number up to 32767 has been used: no more "
+                                        "can be added."));
+    QCOMPARE(log.boxes[0].caption, QString("Error..."));
+    QCOMPARE(log.boxes[0].icon, notify::Icon::Stop);
     QCOMPARE(Counter(wedd::GuestID), std::int16_t(32767)); // not wrapped
+    // A used-up counter is no engine failure: the other counters and the
+    // rest of the command go on working.
+    QVERIFY(!EngineErrorFlag);
+    QCOMPARE(NextID(wedd::VendorID), std::int16_t(1));
     CloseLongLivedTables();
     EngineErrorFlag = false;
 }
