@@ -189,6 +189,8 @@ class TestChecklistWindow : public QObject {
     void deleteStoresTicksFirst();
     void deleteStopsWhenTheSaveFails();
     void deleteModeEnds();
+    void clickPastTheItems_data();
+    void clickPastTheItems();
     void deleteByPointer_data();
     void deleteByPointer();
     void keyboardFocusScrolls();
@@ -650,6 +652,42 @@ void TestChecklistWindow::deleteModeEnds() {
     QVERIFY(!sheet->InDeleteMode());
     QVERIFY(window->isVisible());
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
+}
+
+// A click on the sheet where no item is ends delete mode and deletes
+// nothing.
+void TestChecklistWindow::clickPastTheItems_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("line"); // of the page
+    QTest::newRow("below the last item") << 20 << 6;
+    QTest::newRow("at the foot of the sheet") << 20 << -1;
+    QTest::newRow("right of an item") << 670 << 1;
+}
+
+void TestChecklistWindow::clickPastTheItems() {
+    QFETCH(int, x);
+    QFETCH(int, line);
+    ChecklistShell w;
+    QVERIFY(w.ok());
+    CheckList* window = Open(*w, 7);
+    QVERIFY(window);
+    SubCheckWindow* sheet = window->Sheet();
+    const int L = sheet->LineHeight();
+    const int y = line < 0 ? sheet->viewport()->height() - 3 : line * L + L / 2;
+    QWidget* page = sheet->ItemBox(0)->parentWidget();
+    QVERIFY(!page->childAt(x, y));
+
+    Press(window, SubCheckWindow::CmdDelete);
+    QVERIFY(sheet->InDeleteMode());
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->viewport()->testAttribute(Qt::WA_SetCursor));
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
+    QCOMPARE(StoredItems(7).size(), 5);
+    // Outside delete mode such a click does nothing either.
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->IsModified());
 }
 
 // An item click that comes without its box (command 105) takes the item
