@@ -414,6 +414,7 @@ QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
         }
         edit->setReadOnly(c.styles & dlg::ReadOnly);
         edit->setText(text);
+        edit->setCursorPosition(0);
     };
 
     switch (c.kind) {
@@ -781,11 +782,16 @@ void TemplateDialog::setControlText(int id, const QString& text) {
         edit->setCrlfText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
+        // A text longer than the edit shows its beginning, as a user reads it.
+        edit->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (combo->isEditable()) {
             combo->setEditText(text);
+            if (QLineEdit* edit = combo->lineEdit()) {
+                edit->setCursorPosition(0);
+            }
         } else {
             combo->setCurrentIndex(combo->findText(text));
         }

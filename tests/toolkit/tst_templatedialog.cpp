@@ -161,6 +161,8 @@ class TestTemplateDialog : public QObject {
     void notifications();
     void focusInComesAfterTheControlsOwnHandling();
     void programTextIsNoChange();
+    void programTextShowsItsBeginning_data();
+    void programTextShowsItsBeginning();
     void helpContextsGoToTheSink();
     void radioButtonsAreExclusiveWithinTheirGroup();
     void dialogIsAsWideAsItsCaption_data();
@@ -582,6 +584,30 @@ void TestTemplateDialog::programTextIsNoChange() {
                  qPrintable(QString::number(note.id)));
     }
     QVERIFY(m_dialog->isChecked(108));
+}
+
+// A record's text longer than its edit opens at its first character, with
+// the cursor there, whatever the edit showed before.
+void TestTemplateDialog::programTextShowsItsBeginning_data() {
+    QTest::addColumn<int>("id");
+    QTest::newRow("edit") << 101;
+    QTest::newRow("custom edit") << 121;
+}
+
+void TestTemplateDialog::programTextShowsItsBeginning() {
+    QFETCH(int, id);
+    auto* edit = m_dialog->control<QLineEdit>(id);
+    QVERIFY(edit);
+    showAndFocus(m_dialog->control(120));
+    const QString text = QString("Abernathy-") + QString(edit->maxLength() - 10, QChar('x'));
+    QVERIFY(edit->fontMetrics().horizontalAdvance(text) > edit->width());
+    m_dialog->setControlText(id, "short");
+    QCOMPARE(edit->cursorPosition(), 0);
+    m_dialog->setControlText(id, text);
+    QCOMPARE(m_dialog->controlText(id), text);
+    QCOMPARE(edit->cursorPosition(), 0);
+    // Drawn from its beginning: the left of the edit shows the first letters.
+    QVERIFY(edit->cursorPositionAt(QPoint(4, edit->height() / 2)) <= 1);
 }
 
 void TestTemplateDialog::helpContextsGoToTheSink() {
