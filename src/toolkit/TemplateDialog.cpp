@@ -367,6 +367,20 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
     for (const int radios : std::as_const(m_radioGroup)) {
         updateRadioTabStop(radios);
     }
+    // A dialog without a default button keeps it that way: otherwise the
+    // first button would be made the default when the dialog is shown, and
+    // Enter in an edit (or on a drawing area) would press it instead of OK.
+    const bool hasDefault = std::any_of(m_controls.cbegin(), m_controls.cend(), [](QWidget* w) {
+        auto* button = qobject_cast<QPushButton*>(w);
+        return button && button->isDefault();
+    });
+    if (!hasDefault) {
+        for (QWidget* widget : std::as_const(m_controls)) {
+            if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                button->setAutoDefault(false);
+            }
+        }
+    }
     // A label's mnemonic moves the focus to the next control that takes it.
     for (qsizetype i = 0; i < mnemonicLabels.size(); ++i) {
         QLabel* label = mnemonicLabels.at(i);

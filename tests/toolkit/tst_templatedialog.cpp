@@ -56,9 +56,11 @@ const Control kControls[] = {
 };
 const Template kTemplate{"TestDialog", "Guest Info", 340, 180, kControls};
 
-// Without a default button Enter presses OK.
+// Without a default button Enter presses OK, even with another button
+// before it.
 const Control kPlainControls[] = {
     {101, Kind::Edit, "", 4, 4, 60, 12},
+    {102, Kind::PushButton, "&Find", 84, 20, 35, 14},
     {IdOk, Kind::PushButton, "OK", 4, 20, 35, 14},
     {IdCancel, Kind::PushButton, "Cancel", 44, 20, 35, 14},
 };
@@ -495,9 +497,26 @@ void TestTemplateDialog::enterWithoutDefaultButtonPressesOk() {
     QWidget* edit = dialog.control(101);
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(!dialog.control<QPushButton>(102)->isDefault());
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(dialog.okCount, 1);
     QVERIFY(!dialog.isVisible());
+    for (const TestDialog::Note& note : std::as_const(dialog.notes)) {
+        QVERIFY2(!(note.id == 102 && note.what == TemplateDialog::Notify::Clicked),
+                 "Enter pressed the first button");
+    }
+
+    // Enter on a button still presses that button.
+    TestDialog again(kPlainTemplate);
+    again.show();
+    again.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&again));
+    QWidget* find = again.control(102);
+    find->setFocus();
+    QTRY_VERIFY(find->hasFocus());
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(again.okCount, 0);
+    QVERIFY(again.notes.contains(TestDialog::Note{102, TemplateDialog::Notify::Clicked}));
 }
 
 void TestTemplateDialog::notifications() {
