@@ -404,7 +404,7 @@ void TestGuestDialogs::editedFamilyIsStoredByOk() {
                 QCOMPARE(d->controlText(mainguest::Address), QString("1 Elm St\r\nSpringfield"));
                 QVERIFY(d->isChecked(mainguest::Bride));
                 QVERIFY(!static_cast<GuestInfoDialog*>(d)->isChanged());
-                Type(d, mainguest::LastName, "-Smith");
+                Append(d, mainguest::LastName, "-Smith");
                 Click(d, mainguest::Groom);
                 QVERIFY(!d->isChecked(mainguest::Bride));
                 Click(d, mainguest::Reception);
@@ -654,7 +654,7 @@ void TestGuestDialogs::sessionEndQuestion() {
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 if (edit) {
-                    Type(d, mainguest::LastName, "Z");
+                    Append(d, mainguest::LastName, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
                 agreed = static_cast<GuestInfoDialog*>(d)->queryEndSession();
@@ -838,7 +838,7 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
         .On("FamilyEntry",
             [&](TemplateDialog* d) {
                 editedName = d->controlText(familyentry::Name);
-                Type(d, familyentry::Name, "rus");
+                Append(d, familyentry::Name, "rus");
                 Click(d, IdOk);
             })
         .On("GuestFamily",
