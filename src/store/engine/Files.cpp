@@ -5,6 +5,8 @@
 #include "store/Notify.h"
 #include "store/engine/State.h"
 
+#include "store/NameOrder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -287,6 +289,7 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 1000);
     sqlite3_create_collation_v2(db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation, nullptr);
+    sqlite3_collation_needed(db, nullptr, &CollationNeeded);
     Result r = Exec(db, "PRAGMA journal_mode=DELETE");
     if (r == Ok) {
         r = Exec(db, "PRAGMA synchronous=FULL");
@@ -450,6 +453,12 @@ Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields) {
     if (r == Ok) {
         r = GiveNumber(db);
     }
+    if (r == Ok) {
+        // Its indexes are built in the order of this build's collation data.
+        r = Exec(db, ("INSERT INTO meta (key, value) VALUES ('nameOrder', " +
+                      QByteArray::number(NameOrderMark()) + ')')
+                         .constData());
+    }
     if (r != Ok) {
         return r;
     }
@@ -567,6 +576,7 @@ Result AcquireFile(const QString& name, File*& out) {
     if (r != Ok) {
         return r;
     }
+    RenewIndexes(*file);
     Identity(path, file->device, file->inode);
     file->refs = 1;
     out = file.get();
@@ -605,6 +615,7 @@ Result CheckTableFile(const QString& path) {
     sqlite3_extended_result_codes(file.db, 1);
     sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation,
                                 nullptr);
+    sqlite3_collation_needed(file.db, nullptr, &CollationNeeded);
     Result r = QuickCheck(file.db);
     if (r == Ok) {
         r = LoadSchema(file);
