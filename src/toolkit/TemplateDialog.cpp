@@ -1,5 +1,6 @@
 #include "toolkit/TemplateDialog.h"
 
+#include "store/NameOrder.h"
 #include "text/FieldText.h"
 #include "text/LineBreaks.h"
 #include "toolkit/CaptionWidth.h"
@@ -962,7 +963,7 @@ int AddString(QWidget* listOrCombo, const QString& text) {
         int high = count;
         while (low < high) {
             const int mid = (low + high) / 2;
-            if (QString::compare(textAt(mid), text, Qt::CaseInsensitive) <= 0) {
+            if (CompareNames(textAt(mid), text) <= 0) {
                 low = mid + 1;
             } else {
                 high = mid;

@@ -220,6 +220,11 @@ void TestGuestDialogs::nameListSortsWithoutCase() {
     list.AddName("");
     list.AddName("Carter (#3)");
     list.AddName("Baker (#4)");
+    // Accents stand beside their letters.
+    list.AddName(QString::fromUtf8("Zoë (#5)"));
+    list.AddName(QString::fromUtf8("Ábrego (#6)"));
+    list.AddName(QString::fromUtf8("Núñez-Gómez (#7)"));
+    list.AddName("Nyberg (#8)");
     QCOMPARE(HelpContext, quint32(3901));
     Script script;
     QStringList shown;
@@ -228,7 +233,8 @@ void TestGuestDialogs::nameListSortsWithoutCase() {
         Click(d, namelist::Close);
     });
     RunDialog(list, script);
-    QCOMPARE(shown, (QStringList{"Adams (#1)", "baker (#2)", "Baker (#4)", "Carter (#3)"}));
+    QCOMPARE(shown, (QStringList{"Ábrego (#6)", "Adams (#1)", "baker (#2)", "Baker (#4)",
+                                 "Carter (#3)", "Núñez-Gómez (#7)", "Nyberg (#8)", "Zoë (#5)"}));
 }
 
 void TestGuestDialogs::nameListNeedsASelection_data() {

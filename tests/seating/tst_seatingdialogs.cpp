@@ -827,6 +827,7 @@ void TestSeatingDialogs::assignmentLists() {
     AddFamily(1, "Baker", {"Ann", "Bob", "Cid"});
     AddFamily(2, "adams", {"Zed"});
     AddFamily(3, "Ames, Jr", {"Al"});
+    AddFamily(4, "Ábel", {"Ola"});
     Seat(1, 1, 5); // here
     Seat(1, 2, 2); // elsewhere: in neither list
     QStringList unassigned;
@@ -840,8 +841,8 @@ void TestSeatingDialogs::assignmentLists() {
     });
     std::int16_t seats = 8;
     EditTableAssignments(nullptr, 5, seats);
-    QCOMPARE(unassigned,
-             (QStringList{"adams, Zed|||2,1", "Ames, Jr, Al|||3,1", "Baker, Cid|||1,3"}));
+    QCOMPARE(unassigned, (QStringList{"Ábel, Ola|||4,1", "adams, Zed|||2,1", "Ames, Jr, Al|||3,1",
+                                      "Baker, Cid|||1,3"}));
     QCOMPARE(seated, QStringList{"Baker, Ann|||1,1"});
     QCOMPARE(m_help, QList<quint32>{3801});
     QCOMPARE(seats, 8);

@@ -776,6 +776,18 @@ void TestTemplateDialog::addStringSortsWithoutRegardToCase() {
     }
     QCOMPARE(lines,
              QStringList({"adams (#2)", "Adams (#7)", "baker (#3)", "Baker (#3)", "Carter (#1)"}));
+    // Accented letters stand beside their plain letters.
+    sorted->clear();
+    for (const char* line : {"Zoë (#4)", "Núñez-Gómez, Ángela (#5)", "Zimmer (#9)", "Ångström (#6)",
+                             "Nyberg (#8)", "Oakes (#2)", "Ólafsson (#3)"}) {
+        AddString(sorted, QString::fromUtf8(line));
+    }
+    lines.clear();
+    for (int i = 0; i < sorted->count(); ++i) {
+        lines << sorted->item(i)->text();
+    }
+    QCOMPARE(lines, QStringList({"Ångström (#6)", "Núñez-Gómez, Ángela (#5)", "Nyberg (#8)",
+                                 "Oakes (#2)", "Ólafsson (#3)", "Zimmer (#9)", "Zoë (#4)"}));
 
     auto* combo = m_dialog->control<QComboBox>(112);
     AddString(combo, "3");
