@@ -542,11 +542,21 @@ void MainWindow::Setup() {
 
 void MainWindow::BringForward() {
     if (isMinimized()) {
+        m_minimisedOnPurpose = false;
         showMaximized();
     }
     show();
     raise();
     activateWindow();
+    // A dialog that is open comes with it, on top.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (modal->isMinimized()) {
+            modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+        }
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 bool MainWindow::Command(int command) {
