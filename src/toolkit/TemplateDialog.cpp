@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QToolTip>
 #include <QValidator>
 #include <QtDebug>
 #include <algorithm>
@@ -86,6 +88,47 @@ class TabStopDelegate : public QStyledItemDelegate {
 
   private:
     qreal m_tabStop;
+};
+
+// A list box line too long for the box shows its whole text as a tooltip
+// (the part before its first tab on a list with tab stops, whose further
+// columns are the program's own).
+class CutLineTips : public QObject {
+  public:
+    CutLineTips(QListWidget* list, bool tabbed) : QObject(list), m_list(list), m_tabbed(tabbed) {
+        list->viewport()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || watched != m_list->viewport()) {
+            return false;
+        }
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QListWidgetItem* item = m_list->itemAt(help->pos());
+        if (!item || !item->toolTip().isEmpty()) {
+            return false; // nothing there, or a tip of its own
+        }
+        const QString text =
+            m_tabbed ? item->text().section(QLatin1Char('\t'), 0, 0) : item->text();
+        // The line's text area: its place in sight, less the style's margins.
+        const int margin =
+            m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+        const int room =
+            m_list->visualItemRect(item).intersected(m_list->viewport()->rect()).width() -
+            2 * margin;
+        if (m_list->fontMetrics().horizontalAdvance(text) <= room) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(), text, m_list->viewport(),
+                           m_list->visualItemRect(item));
+        return true;
+    }
+
+  private:
+    QListWidget* m_list;
+    bool m_tabbed;
 };
 
 // Check boxes and radio buttons answer a click anywhere in their rectangle,
@@ -517,6 +560,7 @@ QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
         if (c.styles & dlg::UseTabStops) {
             list->setItemDelegate(new TabStopDelegate(m_units.toPixelsX(32), list));
         }
+        new CutLineTips(list, c.styles & dlg::UseTabStops);
         widget = list;
         break;
     }

@@ -95,6 +95,7 @@ class TestGuestDialogs : public QObject {
     void fillInside();
     void membersAreStoredByOk();
     void memberEditsFollowTheRows();
+    void markColumnsScrollWithTheNames();
     void addCancelledStillMarksChanged();
     void membersCloseQuestion_data();
     void membersCloseQuestion();
@@ -810,6 +811,45 @@ void TestGuestDialogs::membersAreStoredByOk() {
     QCOMPARE(StoredMembers(id), (QStringList{"1:John", "2:Tim*", "3:Mary!"}));
     QCOMPARE(Stored(id, guest::Inside), QString("John and Mary Smith\r\nTim"));
     QVERIFY(Boxes().isEmpty());
+}
+
+// A family longer than its lists: the Child? and RSVP? columns show no
+// scroll bar of their own and stand on the rows of the names beside them.
+void TestGuestDialogs::markColumnsScrollWithTheNames() {
+    QStringList members;
+    for (int i = 1; i <= 14; ++i) {
+        members << QStringLiteral("Member %1").arg(i);
+    }
+    AddFamily("Smith", members);
+    Script script;
+    bool marksWithoutBars = false;
+    bool namesScrolled = false;
+    QList<int> topRows;
+    script.EditLine("Smith (#1)")
+        .Press("MainGuest", mainguest::Family)
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                auto* names = d->control<QListWidget>(guestfamily::Names);
+                auto* child = d->control<QListWidget>(guestfamily::Child);
+                auto* rsvp = d->control<QListWidget>(guestfamily::Rsvp);
+                marksWithoutBars = !child->verticalScrollBar()->isVisible() &&
+                                   !rsvp->verticalScrollBar()->isVisible();
+                names->verticalScrollBar()->setValue(names->verticalScrollBar()->maximum());
+                namesScrolled = names->verticalScrollBar()->value() > 0;
+                const QPoint top(4, 4);
+                topRows = {names->row(names->itemAt(top)), child->row(child->itemAt(top)),
+                           rsvp->row(rsvp->itemAt(top))};
+                Click(d, IdCancel);
+            })
+        .Press("MainGuest", IdCancel)
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QVERIFY(marksWithoutBars);
+    QVERIFY(namesScrolled);
+    QCOMPARE(topRows.size(), 3);
+    QVERIFY(topRows[0] > 0);
+    QCOMPARE(topRows[1], topRows[0]);
+    QCOMPARE(topRows[2], topRows[0]);
 }
 
 void TestGuestDialogs::memberEditsFollowTheRows() {

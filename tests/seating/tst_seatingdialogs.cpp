@@ -828,11 +828,23 @@ void TestSeatingDialogs::assignmentLists() {
     AddFamily(2, "adams", {"Zed"});
     AddFamily(3, "Ames, Jr", {"Al"});
     AddFamily(4, "Ábel", {"Ola"});
+    AddFamily(6, "Vandersloot-Aberdeen", {"Maximiliana Josephine"});
     Seat(1, 1, 5); // here
     Seat(1, 2, 2); // elsewhere: in neither list
     QStringList unassigned;
     QStringList seated;
+    QString tip;
     WhenUp("SeatingList", [&](TemplateDialog* d) {
+        // A line cut by the list shows its name whole in a tooltip.
+        auto* list = d->control<QListWidget>(seatinglist::Unassigned);
+        const QListWidgetItem* longest =
+            list->findItems("Vandersloot", Qt::MatchStartsWith).value(0);
+        QVERIFY(longest);
+        const QPoint at = list->visualItemRect(longest).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
         unassigned = ColumnLines(d, seatinglist::Unassigned);
         seated = ColumnLines(d, seatinglist::Seated);
         QCOMPARE(d->controlText(seatinglist::Seats), QStringLiteral("8"));
@@ -842,7 +854,9 @@ void TestSeatingDialogs::assignmentLists() {
     std::int16_t seats = 8;
     EditTableAssignments(nullptr, 5, seats);
     QCOMPARE(unassigned, (QStringList{"Ábel, Ola|||4,1", "adams, Zed|||2,1", "Ames, Jr, Al|||3,1",
-                                      "Baker, Cid|||1,3"}));
+                                      "Baker, Cid|||1,3",
+                                      "Vandersloot-Aberdeen, Maximiliana Josephine|||6,1"}));
+    QCOMPARE(tip, QString("Vandersloot-Aberdeen, Maximiliana Josephine"));
     QCOMPARE(seated, QStringList{"Baker, Ann|||1,1"});
     QCOMPARE(m_help, QList<quint32>{3801});
     QCOMPARE(seats, 8);

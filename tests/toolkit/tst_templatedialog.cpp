@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -174,6 +175,7 @@ class TestTemplateDialog : public QObject {
     void arrowKeysChooseInTheGroup_data();
     void arrowKeysChooseInTheGroup();
     void addStringSortsWithoutRegardToCase();
+    void cutLinesShowTheirWholeText();
     void comboFirstLineIsNoChoice();
     void setupWindowRunsOnceOnFirstShow();
     void ownerDrawButtonIsPaintedByTheDialog();
@@ -801,6 +803,32 @@ void TestTemplateDialog::addStringSortsWithoutRegardToCase() {
     QCOMPARE(AddString(unsorted, "b"), 0);
     QCOMPARE(AddString(unsorted, "a"), 1);
     QCOMPARE(AddString(m_dialog->control(101), "x"), -1);
+}
+
+// A list box line cut by the box's width shows its whole text as a tooltip;
+// a line that fits shows none.
+void TestTemplateDialog::cutLinesShowTheirWholeText() {
+    auto* list = m_dialog->control<QListWidget>(111);
+    showAndFocus(list);
+    const QString cut = QString::fromUtf8("Núñez-Gómez y Abernathy-Montgomery, Bartholomew (#12)");
+    list->addItem(cut);
+    list->addItem("Li (#2)");
+    const auto tipOver = [list](int row, QString& tip) {
+        tip = "(none asked)";
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QVERIFY(list->fontMetrics().horizontalAdvance(cut) > list->viewport()->width());
+    QString tip;
+    tipOver(0, tip);
+    QCOMPARE(tip, cut);
+    tipOver(1, tip);
+    QCOMPARE(tip, QString());
+    QToolTip::hideText();
 }
 
 void TestTemplateDialog::comboFirstLineIsNoChoice() {
