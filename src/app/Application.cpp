@@ -147,8 +147,8 @@ int RunPlanner(int argc, char** argv) {
     // The tables live in the data directory; when it cannot be made the
     // program works in the directory it was started in.
     if (!EnterDataDirectory()) {
-        qWarning("Cannot use the data directory %s; working in %s",
-                 qPrintable(DataDirectoryPath()), qPrintable(QDir::currentPath()));
+        qWarning("Cannot use the data directory %s; working in %s", qPrintable(DataDirectoryPath()),
+                 qPrintable(QDir::currentPath()));
     }
     MessageBox::install();
     int code = Application::ExitNormal;

@@ -17,8 +17,8 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 

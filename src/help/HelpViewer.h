@@ -115,8 +115,8 @@ class HelpViewer : public QWidget {
     QHash<QString, QStringList> m_plain; // topic texts for searching, by full path
     QList<Place> m_history;
     int m_at = -1;
-    QPointer<QWidget> m_owner; // the modal dialog the viewer belongs to for now
-    QRect m_placed;            // where it opened: its frame's corner, its inner size
+    QPointer<QWidget> m_owner;   // the modal dialog the viewer belongs to for now
+    QRect m_placed;              // where it opened: its frame's corner, its inner size
     bool m_frameUnknown = false; // opened, and its real frame not seen yet
 
     QTextBrowser* m_browser = nullptr;

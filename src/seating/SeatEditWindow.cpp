@@ -305,8 +305,12 @@ void SeatEditWindow::keyPressEvent(QKeyEvent* event) {
     if (m_placing) {
         if (arrow) {
             const int step = (mods & Qt::ShiftModifier) ? LargeKeyStep : KeyStep;
-            moveCarried(key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0,
-                        key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0);
+            moveCarried(key == Qt::Key_Left    ? -step
+                        : key == Qt::Key_Right ? step
+                                               : 0,
+                        key == Qt::Key_Up     ? -step
+                        : key == Qt::Key_Down ? step
+                                              : 0);
             return;
         }
         switch (key) {
@@ -334,8 +338,8 @@ void SeatEditWindow::keyPressEvent(QKeyEvent* event) {
     switch (key) {
     case Qt::Key_Space:
         if (selected && selected->placed && mods == Qt::NoModifier) {
-            startCarrying(
-                QPoint(selected->left + TablePictureSize / 2, selected->top + TablePictureSize / 2));
+            startCarrying(QPoint(selected->left + TablePictureSize / 2,
+                                 selected->top + TablePictureSize / 2));
             m_keyMoved = true; // carried by the keys: drawn where it stands
             update();
         }

@@ -50,13 +50,16 @@ qint32 NameOrderMark() {
         // Texts whose order tells collation data apart: accents, case,
         // ligatures, letters of other alphabets, digits and punctuation.
         static const char* const probes[] = {
-            "a",  "A",   "á",  "Á",   "à",  "ä",   "ae", "æ",   "Æ",  "b",  "c",  "ç",
-            "ch", "d",   "ð",  "e",   "é",  "ë",   "h",  "i",   "ı",  "İ",  "l",  "ł",
-            "ll", "n",   "ñ",  "Ñ",   "o",  "ö",   "oe", "ø",   "œ",  "s",  "ß",  "ss",
-            "š",  "t",   "þ",  "th",  "u",  "ü",   "ue", "z",   "ž",  "Zoë", "Zoe",
-            "Núñez", "Nunez", "Nyberg", "O'Brien", "Obrien", "van Dyke", "Vandyke",
-            "St. John", "Saint John", "-", " ", "'", "0", "1", "10", "2", "9", "α",
-            "Ω",  "б",   "ж",  "ё",   "е",  "日",  "本", "가",  "ア",  "ǆ",  "Ǆ", "ﬁ", "fi"};
+            "a",     "A",      "á",       "Á",      "à",        "ä",       "ae",       "æ",
+            "Æ",     "b",      "c",       "ç",      "ch",       "d",       "ð",        "e",
+            "é",     "ë",      "h",       "i",      "ı",        "İ",       "l",        "ł",
+            "ll",    "n",      "ñ",       "Ñ",      "o",        "ö",       "oe",       "ø",
+            "œ",     "s",      "ß",       "ss",     "š",        "t",       "þ",        "th",
+            "u",     "ü",      "ue",      "z",      "ž",        "Zoë",     "Zoe",      "Núñez",
+            "Nunez", "Nyberg", "O'Brien", "Obrien", "van Dyke", "Vandyke", "St. John", "Saint John",
+            "-",     " ",      "'",       "0",      "1",        "10",      "2",        "9",
+            "α",     "Ω",      "б",       "ж",      "ё",        "е",       "日",       "本",
+            "가",    "ア",     "ǆ",       "Ǆ",      "ﬁ",        "fi"};
         constexpr int count = int(sizeof(probes) / sizeof(probes[0]));
         QByteArray signs;
         signs.reserve(count * count / 2);

@@ -57,7 +57,8 @@ class PanelMnemonics : public QObject {
         }
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (mods != Qt::AltModifier || key->key() >= Qt::Key_Escape || key->key() <= Qt::Key_Space) {
+        if (mods != Qt::AltModifier || key->key() >= Qt::Key_Escape ||
+            key->key() <= Qt::Key_Space) {
             return false;
         }
         QWidget* target = Target(static_cast<QWidget*>(watched), key->key());
@@ -97,8 +98,7 @@ class PanelMnemonics : public QObject {
         }
         const QKeySequence wanted(key | Qt::AltModifier);
         for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
-            if (button->isVisibleTo(panel) && button->isEnabled() &&
-                button->shortcut() == wanted) {
+            if (button->isVisibleTo(panel) && button->isEnabled() && button->shortcut() == wanted) {
                 return button;
             }
         }

@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSemaphore>
-#include <QThread>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
 
@@ -215,8 +215,8 @@ void TestApplication::secondStartSaysWhereTheFirstIs() {
     if (box.isEmpty()) {
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shown().value(0).text));
         QCOMPARE(g_infos, QStringList{"Orvelle's Wedding Planner is already running for the data "
-                                      "folder " + folder +
-                                      "; its window has been brought forward."});
+                                      "folder " +
+                                      folder + "; its window has been brought forward."});
     } else {
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown()[0].text, box.arg(folder));
@@ -256,7 +256,8 @@ void TestApplication::programKeysOnItsDataFolder() {
         QCOMPARE(start.exitCode(), same ? 1 : 0);
         QCOMPARE(running.asked.loadRelaxed(), 1);
         if (same) {
-            QVERIFY(start.readAllStandardError().contains("is already running for the data folder"));
+            QVERIFY(
+                start.readAllStandardError().contains("is already running for the data folder"));
         }
     }
 }

@@ -753,37 +753,37 @@ void TestMainWindow::minimisedDialogComesBack() {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     bool dialogBack = false;
     bool mainMinimised = false;
-    const QString seen = WithModal([&] { post::SendCommand(w.get(), cmd::About); },
-                                   [&](QWidget* dialog) {
-                                       switch (how) {
-                                       case 0:
-                                           dialog->showMinimized();
-                                           break;
-                                       case 1:
-                                           w->showMinimized();
-                                           break;
-                                       case 2:
-                                           w->showMinimized();
-                                           dialog->showMinimized();
-                                           break;
-                                       default:
-                                           // On its OK button, a shared control.
-                                           QTest::keyClick(dialog->findChild<QPushButton*>(),
-                                                           Qt::Key_F9);
-                                           QTRY_VERIFY(w->isMinimized());
-                                           dialog->showMinimized();
-                                           break;
-                                       }
-                                       if (mainStaysMinimised) {
-                                           QCoreApplication::processEvents();
-                                           dialogBack = true;
-                                       } else {
-                                           QTRY_VERIFY(!dialog->isMinimized());
-                                           QTRY_VERIFY(!w->isMinimized());
-                                           dialogBack = dialog->isVisible();
-                                       }
-                                       mainMinimised = w->isMinimized();
-                                   });
+    const QString seen =
+        WithModal([&] { post::SendCommand(w.get(), cmd::About); },
+                  [&](QWidget* dialog) {
+                      switch (how) {
+                      case 0:
+                          dialog->showMinimized();
+                          break;
+                      case 1:
+                          w->showMinimized();
+                          break;
+                      case 2:
+                          w->showMinimized();
+                          dialog->showMinimized();
+                          break;
+                      default:
+                          // On its OK button, a shared control.
+                          QTest::keyClick(dialog->findChild<QPushButton*>(), Qt::Key_F9);
+                          QTRY_VERIFY(w->isMinimized());
+                          dialog->showMinimized();
+                          break;
+                      }
+                      if (mainStaysMinimised) {
+                          QCoreApplication::processEvents();
+                          dialogBack = true;
+                      } else {
+                          QTRY_VERIFY(!dialog->isMinimized());
+                          QTRY_VERIFY(!w->isMinimized());
+                          dialogBack = dialog->isVisible();
+                      }
+                      mainMinimised = w->isMinimized();
+                  });
     QCOMPARE(seen, QString("About"));
     QVERIFY(dialogBack);
     QCOMPARE(mainMinimised, mainStaysMinimised);

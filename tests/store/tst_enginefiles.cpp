@@ -514,8 +514,8 @@ void TestEngineFiles::indexesInAnotherOrderAreRebuilt_data() {
 void TestEngineFiles::indexesInAnotherOrderAreRebuilt() {
     QFETCH(QByteArray, change);
     DataDir dir;
-    const QStringList names = {"Zoë",    "Núñez-Gómez, Ángela", "Ångström", "adams", "Adams",
-                               "Nyberg", "Ólafsson",            "Zimmer"};
+    const QStringList names = {
+        "Zoë", "Núñez-Gómez, Ángela", "Ångström", "adams", "Adams", "Nyberg", "Ólafsson", "Zimmer"};
     const QStringList ordered = {"Adams",  "adams",    "Ångström", "Núñez-Gómez, Ángela",
                                  "Nyberg", "Ólafsson", "Zimmer",   "Zoë"};
     QCOMPARE(CreateTable("Names", {"Name", "Given", "Seat"}, {"A40", "A40", "S"}), Ok);
@@ -568,9 +568,12 @@ void TestEngineFiles::indexesInAnotherOrderAreRebuilt() {
     QCOMPARE(ReleaseTableFiles(), Ok);
 
     QCOMPARE(sqlite3_open(QFile::encodeName(dir.file("Names.DB")).constData(), &db), SQLITE_OK);
-    QCOMPARE(Column(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"),
-             (QStringList{"CREATE UNIQUE INDEX pk ON records (f1 COLLATE PLANNER)",
-                          "CREATE INDEX sec_2 ON records (f2 COLLATE PLANNER)"}));
+    QCOMPARE(
+        Column(
+            db,
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"),
+        (QStringList{"CREATE UNIQUE INDEX pk ON records (f1 COLLATE PLANNER)",
+                     "CREATE INDEX sec_2 ON records (f2 COLLATE PLANNER)"}));
     QCOMPARE(Column(db, "SELECT value FROM meta WHERE key = 'nameOrder'"),
              QStringList{QString::number(NameOrderMark())});
     sqlite3_close(db);

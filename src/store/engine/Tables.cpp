@@ -94,7 +94,8 @@ void RenewIndexes(File& file) {
     std::vector<std::pair<QByteArray, QByteArray>> remake;
     for (const auto& [name, sql] : wanted) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(file.db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1",
+        if (sqlite3_prepare_v2(file.db,
+                               "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1",
                                -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
             return;
