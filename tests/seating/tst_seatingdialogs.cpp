@@ -677,9 +677,13 @@ void TestSeatingDialogs::keyboardChoosesAndMovesTables() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), area);
     QCOMPARE(area->tables().current(), 2);
+    // The Delete key on the plan deletes the chosen table, as on the buttons.
+    QTest::keyClick(area, Qt::Key_Delete);
+    QTRY_COMPARE(area->tables().size(), 2);
 
     Click(layout.get(), IdOk);
     QCOMPARE(TableRows().value(0), QStringLiteral("1 0 42 74 32 1 8 -"));
+    QCOMPARE(TableRows().size(), 2);
 }
 
 // Esc puts a carried table back where it was, and takes back a table just
