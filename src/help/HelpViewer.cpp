@@ -489,9 +489,13 @@ void HelpViewer::keepFrameOnScreen() {
 }
 
 bool HelpViewer::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DeferredDelete) {
+        return QWidget::event(event); // the window is gone afterwards
+    }
     const bool handled = QWidget::event(event);
     if (m_frameUnknown) {
-        switch (event->type()) {
+        switch (type) {
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
