@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "maintenance/Maintenance.h"
 #include "store/Catalogue.h"
+#include "store/Notify.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/MessageBox.h"
 
@@ -52,7 +53,9 @@ Application::Start Application::Begin() {
     SweepLockFiles();
 
     m_instance = new SingleInstance(m_instanceKey, this);
-    if (m_instance->Claim() == SingleInstance::Outcome::AnotherRunning) {
+    const SingleInstance::Outcome outcome = m_instance->Claim();
+    if (outcome != SingleInstance::Outcome::First) {
+        TellAlreadyRunning(outcome == SingleInstance::Outcome::BroughtForward);
         return Start::AnotherInstance;
     }
     // A restore stopped part-way is completed (or undone) before any table
@@ -65,7 +68,13 @@ Application::Start Application::Begin() {
         return Start::Failed;
     }
     m_window = window;
-    connect(m_instance, &SingleInstance::forwardRequested, window, &MainWindow::BringForward);
+    m_instance->SetBringForward([window = QPointer<MainWindow>(window)] {
+        if (!window) {
+            return false;
+        }
+        window->BringForward();
+        return window->isVisible();
+    });
     // Maximised; also filling the screen where no window manager maximises.
     if (QScreen* screen = window->screen()) {
         window->setGeometry(screen->availableGeometry());
@@ -74,6 +83,26 @@ Application::Start Application::Begin() {
     window->Setup();
     ScheduleTestClose();
     return Start::Running;
+}
+
+void Application::TellAlreadyRunning(bool broughtForward) {
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    if (broughtForward) {
+        // The window that came forward says the rest.
+        qInfo("Orvelle's Wedding Planner is already running for the data folder %s; its window "
+              "has been brought forward.",
+              qPrintable(folder));
+        return;
+    }
+    const QString display = m_instance->OtherDisplay();
+    const QString where = display.isEmpty() || m_instance->OtherPlace() == m_instance->Place()
+                              ? QString()
+                              : QStringLiteral(" on display ") + display;
+    notify::Show(QStringLiteral("Orvelle's Wedding Planner is already open%1 for the data folder "
+                                "%2.\r\nUse it there, or close it there before starting it here.")
+                     .arg(where, folder),
+                 QStringLiteral("Orvelle's Wedding Planner"), notify::Icon::Information,
+                 notify::Buttons::Ok);
 }
 
 int Application::Run() {

@@ -1,7 +1,8 @@
 // The application object ("NUPTAPP"): start-up and the end of the program.
 //
 // Start(): builds TableFileNames, sweeps stale "*.LCK" files out of the
-// current directory (the data directory), applies the single-instance rule,
+// current directory (the data directory), applies the single-instance rule
+// (one copy per data folder),
 // then makes the main window (which opens the engine session), shows it
 // maximised and runs its set-up. Run() then runs the message loop until the
 // main window has closed; the destructor tears the main window down and
@@ -42,6 +43,10 @@ class Application : public QObject {
 
   private:
     void ScheduleTestClose();
+    // A second start for a data folder that a running copy has: a line on
+    // the terminal when that copy came forward here, else a box saying where
+    // it is open.
+    void TellAlreadyRunning(bool broughtForward);
 
     QString m_instanceKey;
     SingleInstance* m_instance = nullptr;

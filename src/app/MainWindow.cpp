@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -86,6 +87,60 @@ class RightJustifyStyle : public QProxyStyle {
     }
 };
 
+// Keeps a dialog from taking the main window down with it. Some window
+// managers (openbox) offer to minimise any window and then minimise its
+// whole family: minimising a modal dialog would leave no window on the
+// screen and none to click. A dialog or message box that is minimised,
+// and the main window minimised while one is open, come back at once,
+// unless the main window was minimised on purpose (F9).
+class MinimiseGuard : public QObject {
+  public:
+    explicit MinimiseGuard(MainWindow* main) : QObject(main), m_main(main) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || !(window->windowState() & Qt::WindowMinimized) ||
+            m_main->MinimisedOnPurpose()) {
+            return false;
+        }
+        const bool dialog = qobject_cast<QDialog*>(window) != nullptr;
+        if (!dialog && !(window == m_main && QApplication::activeModalWidget())) {
+            return false;
+        }
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        // After the window system has finished with the change.
+        QMetaObject::invokeMethod(
+            this,
+            [main = QPointer<MainWindow>(m_main), window = QPointer<QWidget>(window), before,
+             dialog] {
+                if (main && main->isMinimized() && !main->MinimisedOnPurpose()) {
+                    main->setWindowState((dialog ? main->windowState() : before) &
+                                         ~Qt::WindowMinimized);
+                    main->show();
+                }
+                if (window && window->isMinimized()) {
+                    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                    window->show();
+                }
+                if (QWidget* top = QApplication::activeModalWidget()) {
+                    top->raise();
+                    top->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    MainWindow* m_main;
+};
+
 // One for the program, kept until the application object goes.
 QStyle* RightJustifyingStyle() {
     static QPointer<QStyle> style;
@@ -121,6 +176,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     }
     m_session = true;
 
+    new MinimiseGuard(this);
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("MainClient"));
     m_client->installEventFilter(this);
@@ -486,11 +542,21 @@ void MainWindow::Setup() {
 
 void MainWindow::BringForward() {
     if (isMinimized()) {
+        m_minimisedOnPurpose = false;
         showMaximized();
     }
     show();
     raise();
     activateWindow();
+    // A dialog that is open comes with it, on top.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (modal->isMinimized()) {
+            modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+        }
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 bool MainWindow::Command(int command) {
@@ -582,7 +648,7 @@ bool MainWindow::Command(int command) {
         return true;
 
     case cmd::MinimizeMain:
-        showMinimized();
+        MinimiseOnPurpose();
         return true;
 
     case cmd::Tile:
@@ -673,11 +739,23 @@ void MainWindow::Message(const post::MessageEvent& message) {
         Command(cmd::ContextHelp);
         break;
     case msg::MinimiseMain:
-        showMinimized();
+        MinimiseOnPurpose();
         break;
     default:
         break;
     }
+}
+
+void MainWindow::MinimiseOnPurpose() {
+    m_minimisedOnPurpose = true;
+    showMinimized();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+        m_minimisedOnPurpose = false;
+    }
+    QMainWindow::changeEvent(event);
 }
 
 bool MainWindow::CanClose() {
@@ -718,7 +796,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
-        showMinimized();
+        MinimiseOnPurpose();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -55,6 +55,11 @@ class MainWindow : public QMainWindow {
     // user answers Yes to "Exit program?".
     bool CanClose();
 
+    // F9: the main window is minimised, and stays so until the user brings
+    // it back (a dialog minimised along with it stays so too).
+    void MinimiseOnPurpose();
+    bool MinimisedOnPurpose() const { return m_minimisedOnPurpose && isMinimized(); }
+
     // The parts.
     QWidget* Client() const { return m_client; }
     QMdiArea* MdiArea() const { return m_mdi; }
@@ -82,6 +87,7 @@ class MainWindow : public QMainWindow {
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -125,4 +131,5 @@ class MainWindow : public QMainWindow {
     bool m_menuActive = false;
     bool m_menuCheckPending = false;
     bool m_barMouseDown = false;
+    bool m_minimisedOnPurpose = false;
 };

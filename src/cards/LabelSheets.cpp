@@ -3,6 +3,7 @@
 #include "device/PainterDevice.h"
 #include "print/PrintSettings.h"
 #include "store/Errors.h"
+#include "store/NameOrder.h"
 #include "store/Records.h"
 #include "store/Schema.h"
 #include "text/FieldText.h"
@@ -222,9 +223,8 @@ bool LabelAddresses(FamilyFilter filter, QVector<LabelAddress>& addresses) {
         families.append(family);
     }
     // The table comes in ID order; a stable sort keeps it among equal names.
-    std::stable_sort(families.begin(), families.end(), [](const Family& a, const Family& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(families.begin(), families.end(),
+                     [](const Family& a, const Family& b) { return NameBefore(a.name, b.name); });
     for (const Family& family : families) {
         addresses.append(family.label);
     }

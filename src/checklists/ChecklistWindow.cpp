@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -90,6 +91,8 @@ SubCheckWindow::SubCheckWindow(int list, const QString& title, const QVector<Che
         box->installEventFilter(this);
         m_boxes.append(box);
     }
+    // A click on the page beside or below the items ends delete mode.
+    m_page->installEventFilter(this);
     m_page->show();
     UpdateScrolling();
 }
@@ -268,6 +271,13 @@ void SubCheckWindow::ShowItem(int index) {
 }
 
 bool SubCheckWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_page && event->type() == QEvent::MouseButtonPress) {
+        // No item there: nothing is deleted and the mode ends.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            EndDeleteMode();
+        }
+        return false;
+    }
     if (event->type() == QEvent::FocusIn) {
         // An item reached with the keyboard scrolls into sight.
         const int index = int(m_boxes.indexOf(qobject_cast<QCheckBox*>(watched)));

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -94,8 +95,19 @@ FamilyMembersDialog::FamilyMembersDialog(QWidget* owner, std::int16_t familyId, 
     : TemplateDialog(tmpl::GuestFamily(), owner), m_owner(owner), m_familyId(familyId),
       m_store(store) {
     CloseOnSessionEnd(this);
+    // The mark columns scroll with the names, on the names' scroll bar: a
+    // bar of their own would cover their marks.
+    auto* names = control<QListWidget>(Names);
     for (int id : {Child, Rsvp}) {
-        control(id)->setFocusPolicy(Qt::NoFocus);
+        auto* marks = control<QListWidget>(id);
+        marks->setFocusPolicy(Qt::NoFocus);
+        marks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        marks->setVerticalScrollMode(names->verticalScrollMode());
+        connect(names->verticalScrollBar(), &QScrollBar::valueChanged, marks->verticalScrollBar(),
+                &QScrollBar::setValue);
+        // The wheel over a mark column scrolls the names (and so all three).
+        connect(marks->verticalScrollBar(), &QScrollBar::valueChanged, names->verticalScrollBar(),
+                &QScrollBar::setValue);
     }
 }
 

@@ -458,6 +458,56 @@ void HelpViewer::placeOnOpening() {
     resize(inner);
     move(frame.topLeft()); // a window's position is that of its frame
     m_placed = QRect(frame.topLeft(), size());
+    m_frameUnknown = true;
+    // A window manager that never tells its frame has had its chance.
+    QTimer::singleShot(2000, this, [this] { m_frameUnknown = false; });
+}
+
+void HelpViewer::keepFrameOnScreen() {
+    const QWindow* window = windowHandle();
+    if (!window || !isVisible() || isMinimized() || isMaximized()) {
+        return;
+    }
+    const QMargins margins = window->frameMargins();
+    if (margins.isNull()) {
+        return; // not framed yet
+    }
+    m_frameUnknown = false;
+    QScreen* on = screen();
+    if (!on) {
+        return;
+    }
+    const QRect available = on->availableGeometry();
+    const QRect frame = geometry().marginsAdded(margins);
+    if (available.contains(frame)) {
+        return;
+    }
+    const QRect fitted = Inside(frame, available);
+    resize(fitted.marginsRemoved(margins).size());
+    move(fitted.topLeft());
+    m_placed = QRect(fitted.topLeft(), size());
+}
+
+bool HelpViewer::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DeferredDelete) {
+        return QWidget::event(event); // the window is gone afterwards
+    }
+    const bool handled = QWidget::event(event);
+    if (m_frameUnknown) {
+        switch (type) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+            keepFrameOnScreen();
+            break;
+        default:
+            break;
+        }
+    }
+    return handled;
 }
 
 void HelpViewer::closeEvent(QCloseEvent* event) {

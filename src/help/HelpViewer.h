@@ -80,6 +80,7 @@ class HelpViewer : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -102,6 +103,10 @@ class HelpViewer : public QWidget {
     void followModal();
     void present();
     void placeOnOpening();
+    // Once the window manager has framed the window: a frame that does not
+    // lie wholly on the screen (its size was only guessed before) is moved,
+    // and if need be cut, to lie on it.
+    void keepFrameOnScreen();
     const QStringList& plainTexts();
 
     QString m_path;
@@ -110,8 +115,9 @@ class HelpViewer : public QWidget {
     QHash<QString, QStringList> m_plain; // topic texts for searching, by full path
     QList<Place> m_history;
     int m_at = -1;
-    QPointer<QWidget> m_owner; // the modal dialog the viewer belongs to for now
-    QRect m_placed;            // where it opened: its frame's corner, its inner size
+    QPointer<QWidget> m_owner;   // the modal dialog the viewer belongs to for now
+    QRect m_placed;              // where it opened: its frame's corner, its inner size
+    bool m_frameUnknown = false; // opened, and its real frame not seen yet
 
     QTextBrowser* m_browser = nullptr;
     QPushButton* m_contents = nullptr;

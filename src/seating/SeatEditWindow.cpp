@@ -1,14 +1,21 @@
 #include "seating/SeatEditWindow.h"
 
 #include "seating/TableCursors.h"
+#include "store/Post.h"
+#include "toolkit/Messages.h"
+#include "toolkit/SharedControls.h"
 
 #include <QCursor>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QToolTip>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -53,6 +60,7 @@ SeatEditWindow::SeatEditWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SEATEDIT"));
     setGeometry(frame());
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 SeatEditWindow::~SeatEditWindow() {
@@ -69,6 +77,12 @@ QSize SeatEditWindow::clientSize() {
 
 QPoint SeatEditWindow::toClient(const QPoint& widgetPoint) {
     return widgetPoint - QPoint(kBorder, kBorder);
+}
+
+QPoint SeatEditWindow::inside(const QPoint& clientPoint) {
+    const int half = TablePictureSize / 2;
+    return QPoint(std::clamp(clientPoint.x(), half, kClientWidth - half),
+                  std::clamp(clientPoint.y(), half, kClientHeight - half));
 }
 
 QString SeatEditWindow::tableTip(const TableEntry& entry, int seated) {
@@ -104,6 +118,9 @@ void SeatEditWindow::capture() {
         const QCursor& cursor = CursorOf(entry->type);
         setCursor(cursor);
         grabMouse(cursor);
+        // Moves without a button held come too, so that the pointer can be
+        // kept inside the area.
+        setMouseTracking(true);
         m_captured = true;
     }
 }
@@ -111,18 +128,27 @@ void SeatEditWindow::capture() {
 void SeatEditWindow::release() {
     if (m_captured) {
         releaseMouse();
+        setMouseTracking(false);
         m_captured = false;
     }
     unsetCursor();
 }
 
 void SeatEditWindow::startCarrying(const QPoint& clientPoint) {
+    if (TableEntry* carried = m_tables.currentEntry()) {
+        m_carriedFrom = *carried;
+    }
+    m_changedBefore = m_changed;
+    m_keyMoved = false;
     m_placing = true;
     m_changed = true;
+    // The keys act on the carried table (Enter never presses a button under it).
+    setFocus(Qt::OtherFocusReason);
     // The pointer goes to the table's centre, so that the picture it shows
     // stands where the table stood (where the platform lets a program move
     // the pointer).
-    QCursor::setPos(mapToGlobal(clientPoint + QPoint(kBorder, kBorder)));
+    m_warpedTo = mapToGlobal(clientPoint + QPoint(kBorder, kBorder));
+    QCursor::setPos(m_warpedTo);
     capture();
 }
 
@@ -162,8 +188,224 @@ void SeatEditWindow::endPlacing() {
         carried->placeAt(kClientWidth / 2, kClientHeight / 2);
     }
     m_placing = false;
+    m_keyMoved = false;
     release();
     update();
+}
+
+bool SeatEditWindow::cancelPlacing() {
+    if (!m_placing) {
+        return false;
+    }
+    if (TableEntry* carried = m_tables.currentEntry()) {
+        if (m_carriedFrom.placed) {
+            *carried = m_carriedFrom;
+        } else {
+            // Added and never put down: the add is taken back.
+            const std::int16_t id = carried->id;
+            m_added.erase(std::remove(m_added.begin(), m_added.end(), id), m_added.end());
+            m_tables.removeCurrent();
+            m_tables.setCurrent(-1);
+        }
+    }
+    m_placing = false;
+    m_keyMoved = false;
+    m_changed = m_changedBefore;
+    release();
+    update();
+    return true;
+}
+
+void SeatEditWindow::select(int index) {
+    if (TableEntry* old = m_tables.currentEntry()) {
+        updateTable(*old);
+    }
+    m_tables.setCurrent(index);
+    if (TableEntry* now = m_tables.currentEntry()) {
+        updateTable(*now);
+    }
+}
+
+int SeatEditWindow::nearestToward(int key) const {
+    const int from = m_tables.current();
+    if (from < 0) {
+        return m_tables.empty() ? -1 : 0;
+    }
+    const TableEntry& here = m_tables.at(from);
+    int best = -1;
+    long bestScore = 0;
+    for (int i = 0; i < m_tables.size(); ++i) {
+        const TableEntry& other = m_tables.at(i);
+        if (i == from || !other.placed) {
+            continue;
+        }
+        const int dx = (other.left + other.right) / 2 - (here.left + here.right) / 2;
+        const int dy = (other.top + other.bottom) / 2 - (here.top + here.bottom) / 2;
+        int along = 0;
+        int across = 0;
+        switch (key) {
+        case Qt::Key_Right:
+            along = dx;
+            across = dy;
+            break;
+        case Qt::Key_Left:
+            along = -dx;
+            across = dy;
+            break;
+        case Qt::Key_Down:
+            along = dy;
+            across = dx;
+            break;
+        default:
+            along = -dy;
+            across = dx;
+            break;
+        }
+        if (along <= 0) {
+            continue;
+        }
+        // Straight on counts for more than off to the side.
+        const long score = long(along) + 2L * std::abs(across);
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void SeatEditWindow::moveCarried(int dx, int dy) {
+    TableEntry* carried = m_tables.currentEntry();
+    if (!carried) {
+        return;
+    }
+    if (!carried->placed) {
+        carried->placeAt(kClientWidth / 2, kClientHeight / 2);
+    }
+    updateTable(*carried);
+    const QPoint centre = inside(QPoint((carried->left + carried->right) / 2 + dx,
+                                        (carried->top + carried->bottom) / 2 + dy));
+    carried->placeAt(centre.x(), centre.y());
+    m_keyMoved = true;
+    // The pointer, which shows the carried table, goes along.
+    m_warpedTo = mapToGlobal(centre + QPoint(kBorder, kBorder));
+    QCursor::setPos(m_warpedTo);
+    update();
+}
+
+void SeatEditWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool arrow =
+        key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if ((mods & ~Qt::ShiftModifier) != 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (m_placing) {
+        if (arrow) {
+            const int step = (mods & Qt::ShiftModifier) ? LargeKeyStep : KeyStep;
+            moveCarried(key == Qt::Key_Left    ? -step
+                        : key == Qt::Key_Right ? step
+                                               : 0,
+                        key == Qt::Key_Up     ? -step
+                        : key == Qt::Key_Down ? step
+                                              : 0);
+            return;
+        }
+        switch (key) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            putDownByKey();
+            return;
+        case Qt::Key_Escape:
+            cancelPlacing();
+            return;
+        default:
+            // Every other key is the table's while it is carried.
+            return;
+        }
+    }
+    if (arrow) {
+        const int next = nearestToward(key);
+        if (next >= 0) {
+            select(next);
+        }
+        return;
+    }
+    TableEntry* selected = m_tables.currentEntry();
+    switch (key) {
+    case Qt::Key_Space:
+        if (selected && selected->placed && mods == Qt::NoModifier) {
+            startCarrying(QPoint(selected->left + TablePictureSize / 2,
+                                 selected->top + TablePictureSize / 2));
+            m_keyMoved = true; // carried by the keys: drawn where it stands
+            update();
+        }
+        return;
+    case Qt::Key_Delete:
+        // As on the dialog's buttons.
+        post::PostMessage(window(), msg::DeleteKey);
+        return;
+    case Qt::Key_F1:
+        post::PostMessage(SharedControls::mainWindow(), msg::ContextHelp);
+        return;
+    case Qt::Key_F9:
+        post::PostMessage(SharedControls::mainWindow(), msg::MinimiseMain);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SeatEditWindow::putDownByKey() {
+    TableEntry* carried = m_tables.currentEntry();
+    if (carried && !m_keyMoved) {
+        // Carried by the mouse: down where the pointer is, when it is over
+        // the area.
+        const QPoint at = mapFromGlobal(QCursor::pos());
+        if (rect().contains(at)) {
+            const QPoint centre = inside(toClient(at));
+            carried->placeAt(centre.x(), centre.y());
+        }
+    }
+    endPlacing();
+}
+
+void SeatEditWindow::focusInEvent(QFocusEvent* event) {
+    // Coming in by Tab chooses the first table, by Shift+Tab the last (not
+    // the dialog's own first focus as it is shown).
+    if (hasFocus() && !m_placing && m_tables.current() < 0 && !m_tables.empty()) {
+        if (event->reason() == Qt::TabFocusReason) {
+            select(0);
+        } else if (event->reason() == Qt::BacktabFocusReason) {
+            select(m_tables.size() - 1);
+        }
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SeatEditWindow::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool SeatEditWindow::focusNextPrevChild(bool next) {
+    if (!hasFocus()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    if (m_placing) {
+        putDownByKey();
+    }
+    const int current = m_tables.current();
+    const int target = next ? current + 1 : (current < 0 ? m_tables.size() - 1 : current - 1);
+    if (target >= 0 && target < m_tables.size()) {
+        select(target);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void SeatEditWindow::paintEvent(QPaintEvent*) {
@@ -173,10 +415,12 @@ void SeatEditWindow::paintEvent(QPaintEvent*) {
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setClipRect(QRect(QPoint(kBorder, kBorder), clientSize()));
     painter.translate(kBorder, kBorder);
+    const QColor focusColour = palette().color(QPalette::Active, QPalette::Highlight);
     for (int i = 0; i < m_tables.size(); ++i) {
         const TableEntry& entry = m_tables.at(i);
         const bool selected = i == m_tables.current();
-        if (!entry.placed || (selected && m_placing)) {
+        // A table carried by the mouse is shown by the pointer alone.
+        if (!entry.placed || (selected && m_placing && !m_keyMoved)) {
             continue;
         }
         painter.drawPixmap(entry.left, entry.top, PictureOf(entry.type));
@@ -184,6 +428,16 @@ void SeatEditWindow::paintEvent(QPaintEvent*) {
             painter.setPen(frameColour());
             painter.drawRect(entry.left, entry.top, TablePictureSize - 1, TablePictureSize - 1);
         }
+        if (selected && hasFocus()) {
+            // The keyboard's table: a frame round it, dashed while it is carried.
+            painter.setPen(QPen(focusColour, 1, m_placing ? Qt::DashLine : Qt::SolidLine));
+            painter.drawRect(entry.left - 1, entry.top - 1, TablePictureSize + 1,
+                             TablePictureSize + 1);
+        }
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(focusColour, 1, Qt::DotLine));
+        painter.drawRect(QRect(QPoint(0, 0), clientSize()).adjusted(0, 0, -1, -1));
     }
 }
 
@@ -212,14 +466,35 @@ void SeatEditWindow::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     release();
-    // The release point is held to the area and its border.
-    const QPoint at = toClient(event->position().toPoint());
-    const int x = std::clamp(at.x(), -kBorder, kClientWidth);
-    const int y = std::clamp(at.y(), -kBorder, kClientHeight);
+    // Let go outside, the table comes down at the nearest place where all
+    // of it is on the plan.
+    const QPoint centre = inside(toClient(event->position().toPoint()));
     m_placing = false;
+    m_keyMoved = false;
     if (TableEntry* carried = m_tables.currentEntry()) {
-        carried->placeAt(x, y);
+        carried->placeAt(centre.x(), centre.y());
         updateTable(*carried);
+    }
+    update();
+}
+
+void SeatEditWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_captured) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // The pointer stays on the plan (its client area and border) while a
+    // table is carried.
+    const QPoint global = event->globalPosition().toPoint();
+    const QRect outer(mapToGlobal(QPoint(0, 0)), size());
+    if (!outer.contains(global)) {
+        QCursor::setPos(std::clamp(global.x(), outer.left(), outer.right()),
+                        std::clamp(global.y(), outer.top(), outer.bottom()));
+    }
+    if (m_keyMoved && global != m_warpedTo) {
+        // The mouse takes the table on from where the keys left it.
+        m_keyMoved = false;
+        update();
     }
 }
 

@@ -4,9 +4,17 @@
 // selected one gets a light grey frame.
 //
 // A table is carried by the mouse ("placing") after a press on it or after
-// AddTable: the pointer shows the table's picture, and the release of the
-// left button puts the table's centre there (the release point held to the
-// area and its border). While a table is carried it is not drawn.
+// AddTable: the pointer shows the table's picture and stays inside the area,
+// and the release of the left button puts the table's centre there (held so
+// that the whole table lies inside the area). While a table is carried by
+// the mouse it is not drawn.
+//
+// By keyboard: Tab and Shift+Tab choose the next and previous table (past
+// the last one the focus moves on), the arrow keys choose the nearest table
+// that way, and Space picks the chosen table up. While a table is carried
+// the arrow keys move it (Shift: by a table's width), Space or Enter put it
+// down and Esc puts it back where it was (a table just added leaves the plan
+// again).
 #pragma once
 
 #include "seating/SeatingRecords.h"
@@ -55,6 +63,13 @@ class SeatEditWindow : public QWidget {
     // Puts a carried table down: where it is, or in the middle of the area
     // when it has no place yet.
     void endPlacing();
+    // Puts a carried table back where it was when it was picked up; a table
+    // added and not yet put down leaves the plan. False when none was carried.
+    bool cancelPlacing();
+
+    // The steps of the arrow keys while a table is carried, in pixels.
+    static constexpr int KeyStep = 4;
+    static constexpr int LargeKeyStep = TablePictureSize;
 
     // Called on a double click with a table selected.
     std::function<void()> onDoubleClick;
@@ -67,6 +82,11 @@ class SeatEditWindow : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool event(QEvent* event) override;
 
   private:
@@ -76,11 +96,27 @@ class SeatEditWindow : public QWidget {
     void startCarrying(const QPoint& clientPoint);
     void capture();
     void release();
+    // The nearest point to p at which a table's centre keeps the whole table
+    // inside the area.
+    static QPoint inside(const QPoint& clientPoint);
+    void select(int index);
+    // The nearest table from the selected one in the direction of an arrow
+    // key, or -1.
+    int nearestToward(int key) const;
+    void moveCarried(int dx, int dy);
+    void putDownByKey();
 
     TableList m_tables;
     bool m_placing = false;
     bool m_changed = false;
     bool m_captured = false;
+    // Where the carried table stood when it was picked up, and whether the
+    // plan had changed before.
+    TableEntry m_carriedFrom;
+    bool m_changedBefore = false;
+    // The carried table was moved by the keyboard: it is drawn where it is.
+    bool m_keyMoved = false;
+    QPoint m_warpedTo;
     std::vector<std::int16_t> m_added;
     std::vector<std::int16_t> m_deleted;
 };

@@ -38,6 +38,9 @@ SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
 }
 
 void SeatingLayoutDialog::setupWindow() {
+    // The keys choose and move tables from the start; Tab goes on from the
+    // plan to the buttons, from the top.
+    m_area->setFocus(Qt::OtherFocusReason);
     if (m_state == TablesState::Missing) {
         post::PostCommand(this, TableType);
     }

@@ -3,6 +3,7 @@
 #include "help/ShowHelp.h"
 #include "seating/SeatingTemplates.h"
 #include "store/Errors.h"
+#include "store/NameOrder.h"
 #include "store/Notify.h"
 #include "text/FieldText.h"
 #include "toolkit/HelpContexts.h"
@@ -28,9 +29,7 @@ void NoGuests(const QString& first) {
 }
 
 void SortLines(QStringList& lines) {
-    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(lines.begin(), lines.end(), &NameBefore);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "toolkit/NameListDialog.h"
 
 #include "help/ShowHelp.h"
+#include "store/NameOrder.h"
 #include "store/Notify.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
@@ -55,11 +56,9 @@ void NameListDialog::setupWindow() {
     if (!list) {
         return;
     }
-    // The whole batch in one go: sorted without regard to case, equal lines
+    // The whole batch in one go: sorted as people sort names, equal lines
     // in the order they came, as the list box would place them one by one.
-    std::stable_sort(m_pending.begin(), m_pending.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(m_pending.begin(), m_pending.end(), &NameBefore);
     if (list->count() == 0) {
         list->addItems(m_pending);
     } else {

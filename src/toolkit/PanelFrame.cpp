@@ -6,7 +6,12 @@
 #include "toolkit/SharedControls.h"
 #include "toolkit/Shell.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -29,6 +34,85 @@ class PanelBody : public QWidget {
   private:
     PanelFrame* m_frame;
 };
+// The mnemonics of the active panel come before the menu bar's: Alt+C on a
+// checklist is its Cancel button, not the Checklists menu. One filter on the
+// application takes an Alt+letter whose focus lies in a panel that has a
+// button (or a label's buddy) with that mnemonic, before any shortcut sees it.
+class PanelMnemonics : public QObject {
+  public:
+    static void install() {
+        static QPointer<PanelMnemonics> filter;
+        if (!filter && qApp) {
+            filter = new PanelMnemonics(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) ||
+            !watched->isWidgetType()) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::AltModifier || key->key() >= Qt::Key_Escape ||
+            key->key() <= Qt::Key_Space) {
+            return false;
+        }
+        QWidget* target = Target(static_cast<QWidget*>(watched), key->key());
+        if (!target) {
+            return false;
+        }
+        if (type == QEvent::ShortcutOverride) {
+            event->accept(); // the key comes to the panel as a key press
+            return true;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+            if (button->focusPolicy() != Qt::NoFocus) {
+                button->setFocus(Qt::ShortcutFocusReason);
+            }
+            button->click();
+        } else {
+            target->setFocus(Qt::ShortcutFocusReason);
+        }
+        return true;
+    }
+
+  private:
+    using QObject::QObject;
+
+    // The control of the widget's panel that the mnemonic Alt+key stands
+    // for, or null.
+    static QWidget* Target(QWidget* widget, int key) {
+        PanelFrame* panel = nullptr;
+        for (QWidget* up = widget; up && !panel; up = up->parentWidget()) {
+            panel = qobject_cast<PanelFrame*>(up);
+            if (up->isWindow() && !panel) {
+                return nullptr;
+            }
+        }
+        if (!panel || !panel->isVisible()) {
+            return nullptr;
+        }
+        const QKeySequence wanted(key | Qt::AltModifier);
+        for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(panel) && button->isEnabled() && button->shortcut() == wanted) {
+                return button;
+            }
+        }
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            QWidget* buddy = label->buddy();
+            if (buddy && buddy->isVisibleTo(panel) && buddy->isEnabled() &&
+                QKeySequence::mnemonic(label->text()) == wanted) {
+                return buddy;
+            }
+        }
+        return nullptr;
+    }
+};
+
 } // namespace
 
 ButtonBar::ButtonBar(QWidget* parent) : QFrame(parent) {
@@ -87,6 +171,7 @@ PanelFrame::PanelFrame(QWidget* parent) : QMdiSubWindow(parent) {
     m_body = new PanelBody(this);
     setWidget(m_body);
     SharedControls::markPanel(this);
+    PanelMnemonics::install();
     post::PostMessage(MainFrame(), msg::ChildCount, msg::ChildOpened);
 }
 

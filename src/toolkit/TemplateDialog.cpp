@@ -1,5 +1,6 @@
 #include "toolkit/TemplateDialog.h"
 
+#include "store/NameOrder.h"
 #include "text/FieldText.h"
 #include "text/LineBreaks.h"
 #include "toolkit/CaptionWidth.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QToolTip>
 #include <QValidator>
 #include <QtDebug>
 #include <algorithm>
@@ -85,6 +88,47 @@ class TabStopDelegate : public QStyledItemDelegate {
 
   private:
     qreal m_tabStop;
+};
+
+// A list box line too long for the box shows its whole text as a tooltip
+// (the part before its first tab on a list with tab stops, whose further
+// columns are the program's own).
+class CutLineTips : public QObject {
+  public:
+    CutLineTips(QListWidget* list, bool tabbed) : QObject(list), m_list(list), m_tabbed(tabbed) {
+        list->viewport()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || watched != m_list->viewport()) {
+            return false;
+        }
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QListWidgetItem* item = m_list->itemAt(help->pos());
+        if (!item || !item->toolTip().isEmpty()) {
+            return false; // nothing there, or a tip of its own
+        }
+        const QString text =
+            m_tabbed ? item->text().section(QLatin1Char('\t'), 0, 0) : item->text();
+        // The line's text area: its place in sight, less the style's margins.
+        const int margin =
+            m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+        const int room =
+            m_list->visualItemRect(item).intersected(m_list->viewport()->rect()).width() -
+            2 * margin;
+        if (m_list->fontMetrics().horizontalAdvance(text) <= room) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(), text, m_list->viewport(),
+                           m_list->visualItemRect(item));
+        return true;
+    }
+
+  private:
+    QListWidget* m_list;
+    bool m_tabbed;
 };
 
 // Check boxes and radio buttons answer a click anywhere in their rectangle,
@@ -367,6 +411,20 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
     for (const int radios : std::as_const(m_radioGroup)) {
         updateRadioTabStop(radios);
     }
+    // A dialog without a default button keeps it that way: otherwise the
+    // first button would be made the default when the dialog is shown, and
+    // Enter in an edit (or on a drawing area) would press it instead of OK.
+    const bool hasDefault = std::any_of(m_controls.cbegin(), m_controls.cend(), [](QWidget* w) {
+        auto* button = qobject_cast<QPushButton*>(w);
+        return button && button->isDefault();
+    });
+    if (!hasDefault) {
+        for (QWidget* widget : std::as_const(m_controls)) {
+            if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                button->setAutoDefault(false);
+            }
+        }
+    }
     // A label's mnemonic moves the focus to the next control that takes it.
     for (qsizetype i = 0; i < mnemonicLabels.size(); ++i) {
         QLabel* label = mnemonicLabels.at(i);
@@ -414,6 +472,7 @@ QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
         }
         edit->setReadOnly(c.styles & dlg::ReadOnly);
         edit->setText(text);
+        edit->setCursorPosition(0);
     };
 
     switch (c.kind) {
@@ -501,6 +560,7 @@ QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
         if (c.styles & dlg::UseTabStops) {
             list->setItemDelegate(new TabStopDelegate(m_units.toPixelsX(32), list));
         }
+        new CutLineTips(list, c.styles & dlg::UseTabStops);
         widget = list;
         break;
     }
@@ -781,11 +841,16 @@ void TemplateDialog::setControlText(int id, const QString& text) {
         edit->setCrlfText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
+        // A text longer than the edit shows its beginning, as a user reads it.
+        edit->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
         edit->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (combo->isEditable()) {
             combo->setEditText(text);
+            if (QLineEdit* edit = combo->lineEdit()) {
+                edit->setCursorPosition(0);
+            }
         } else {
             combo->setCurrentIndex(combo->findText(text));
         }
@@ -942,7 +1007,7 @@ int AddString(QWidget* listOrCombo, const QString& text) {
         int high = count;
         while (low < high) {
             const int mid = (low + high) / 2;
-            if (QString::compare(textAt(mid), text, Qt::CaseInsensitive) <= 0) {
+            if (CompareNames(textAt(mid), text) <= 0) {
                 low = mid + 1;
             } else {
                 high = mid;

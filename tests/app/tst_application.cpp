@@ -3,11 +3,15 @@
 #include "app/Application.h"
 #include "app/SingleInstance.h"
 #include "support/DataDir.h"
+#include "toolkit/MessageBox.h"
+#include "store/ProgramDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUuid>
 #include <QtTest>
 
@@ -26,6 +30,10 @@ class TestApplication : public QObject {
     void sweepRemovesEveryLockFile();
     void secondInstanceEndsWithOne();
     void aStaleSocketIsNoRunningCopy();
+    void oneCopyPerDataFolder();
+    void secondStartSaysWhereTheFirstIs_data();
+    void secondStartSaysWhereTheFirstIs();
+    void programKeysOnItsDataFolder();
 };
 
 void TestApplication::sweepRemovesEveryLockFile() {
@@ -83,6 +91,175 @@ void TestApplication::aStaleSocketIsNoRunningCopy() {
     SingleInstance start(key);
     QCOMPARE(start.Claim(), SingleInstance::Outcome::First);
     QVERIFY(start.Listening());
+}
+
+namespace {
+
+// A running planner for the tests: a copy of the single-instance rule in a
+// thread of its own, answering later starts as a copy shown on `place`
+// whose window comes forward or not.
+class RunningCopy : public QThread {
+  public:
+    RunningCopy(const QString& key, const QString& place, bool comesForward)
+        : m_key(key), m_place(place), m_comesForward(comesForward) {
+        start();
+        m_ready.acquire();
+    }
+    ~RunningCopy() override {
+        quit();
+        wait();
+    }
+    bool listening = false;
+    QAtomicInt asked = 0;
+
+  protected:
+    void run() override {
+        SingleInstance copy(m_key);
+        if (!m_place.isEmpty()) {
+            copy.SetPlaceForTests(m_place);
+        }
+        copy.SetBringForward([this] {
+            asked.fetchAndAddRelaxed(1);
+            return m_comesForward;
+        });
+        listening = copy.Claim() == SingleInstance::Outcome::First;
+        m_ready.release();
+        exec();
+    }
+
+  private:
+    QString m_key;
+    QString m_place;
+    bool m_comesForward;
+    QSemaphore m_ready;
+};
+
+QStringList g_infos;
+void KeepInfos(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtInfoMsg) {
+        g_infos << text;
+    }
+}
+
+} // namespace
+
+// One planner per data folder: two spellings of a folder are one planner,
+// another folder is another.
+void TestApplication::oneCopyPerDataFolder() {
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString a = top.filePath("a");
+    const QString b = top.filePath("b");
+    QVERIFY(QDir().mkpath(a + "/sub"));
+    QVERIFY(QDir().mkpath(b));
+    QVERIFY(QFile::link(a, top.filePath("link")));
+    const QString key = SingleInstance::KeyForDataFolder(a);
+    QCOMPARE(SingleInstance::KeyForDataFolder(a + "/sub/.."), key);
+    QCOMPARE(SingleInstance::KeyForDataFolder(top.filePath("link")), key);
+    QCOMPARE(SingleInstance::KeyForDataFolder(a + "/"), key);
+    QVERIFY(SingleInstance::KeyForDataFolder(b) != key);
+
+    RunningCopy running(key, QString(), true);
+    QVERIFY(running.listening);
+    SingleInstance other(SingleInstance::KeyForDataFolder(b));
+    QCOMPARE(other.Claim(), SingleInstance::Outcome::First);
+    SingleInstance same(SingleInstance::KeyForDataFolder(top.filePath("link")));
+    QCOMPARE(same.Claim(), SingleInstance::Outcome::BroughtForward);
+    QCOMPARE(running.asked.loadRelaxed(), 1);
+    QVERIFY(!same.Listening());
+}
+
+// A second start never ends silently: the copy that came forward on this
+// screen is told of on the terminal; a copy on another display, or one whose
+// window could not come forward, is told of in a box.
+void TestApplication::secondStartSaysWhereTheFirstIs_data() {
+    QTest::addColumn<QString>("place"); // of the running copy; empty: this screen
+    QTest::addColumn<bool>("comesForward");
+    QTest::addColumn<QString>("box"); // %1: the data folder; empty: no box
+    QTest::newRow("on this screen") << QString() << true << QString();
+    QTest::newRow("on another display")
+        << "xcb :1" << true
+        << "Orvelle's Wedding Planner is already open on display :1 for the data folder "
+           "%1.\r\nUse it there, or close it there before starting it here.";
+    QTest::newRow("cannot come forward")
+        << QString() << false
+        << "Orvelle's Wedding Planner is already open for the data folder %1.\r\nUse it "
+           "there, or close it there before starting it here.";
+}
+
+void TestApplication::secondStartSaysWhereTheFirstIs() {
+    QFETCH(QString, place);
+    QFETCH(bool, comesForward);
+    QFETCH(QString, box);
+    DataDir dir(false);
+    QVERIFY(dir.ok());
+    const QString key = SingleInstance::KeyForDataFolder(dir.path());
+    RunningCopy running(key, place, comesForward);
+    QVERIFY(running.listening);
+    MessageBox::install();
+    MessageBox::reset();
+    if (!box.isEmpty()) {
+        MessageBox::setNextAnswer(notify::AnswerOk);
+    }
+    g_infos.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&KeepInfos);
+    Application::Start start = Application::Start::Running;
+    {
+        Application second(key);
+        start = second.Begin();
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(start, Application::Start::AnotherInstance);
+    QCOMPARE(running.asked.loadRelaxed(), 1);
+    const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    if (box.isEmpty()) {
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::shown().value(0).text));
+        QCOMPARE(g_infos, QStringList{"Orvelle's Wedding Planner is already running for the data "
+                                      "folder " +
+                                      folder + "; its window has been brought forward."});
+    } else {
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown()[0].text, box.arg(folder));
+        QCOMPARE(MessageBox::shown()[0].caption, QString("Orvelle's Wedding Planner"));
+        QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Information);
+        QVERIFY(g_infos.isEmpty());
+    }
+    QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));
+    MessageBox::reset();
+}
+
+// The real program keys on its data folder: a start with the same
+// XDG_DATA_HOME as a running copy ends with 1, one with another runs.
+void TestApplication::programKeysOnItsDataFolder() {
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    QVERIFY(home.isValid() && otherHome.isValid());
+    const QString data = home.filePath("orvelle-wedding-planner");
+    QVERIFY(QDir().mkpath(data));
+    RunningCopy running(SingleInstance::KeyForDataFolder(data), QString(), true);
+    QVERIFY(running.listening);
+    for (const QString& xdg : {home.path(), otherHome.path()}) {
+        QProcess start;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ORVELLE_INSTANCE_KEY");
+        env.insert("XDG_DATA_HOME", xdg);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // A copy of its own closes itself along the user's path.
+        env.insert("ORVELLE_TEST_CLOSE_AFTER", "1");
+        start.setProcessEnvironment(env);
+        start.setWorkingDirectory(xdg);
+        start.start(ProgramDir() + "/orvelle-wedding-planner", {});
+        QVERIFY2(start.waitForStarted(10000), qPrintable(start.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(start.state(), QProcess::NotRunning, 30000);
+        QCOMPARE(start.exitStatus(), QProcess::NormalExit);
+        const bool same = xdg == home.path();
+        QCOMPARE(start.exitCode(), same ? 1 : 0);
+        QCOMPARE(running.asked.loadRelaxed(), 1);
+        if (same) {
+            QVERIFY(
+                start.readAllStandardError().contains("is already running for the data folder"));
+        }
+    }
 }
 
 QTEST_MAIN(TestApplication)

@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 using Command = HelpViewer::Command;
 
@@ -142,6 +143,8 @@ class TestMainWindow : public QObject {
     void refusalsWhileAChildIsOpen();
     void minimising_data();
     void minimising();
+    void minimisedDialogComesBack_data();
+    void minimisedDialogComesBack();
     void backupPathMessage();
     void aboutBox();
     void sessionShareModes_data();
@@ -727,6 +730,66 @@ void TestMainWindow::minimising() {
         break;
     }
     QTRY_VERIFY(w->isMinimized());
+}
+
+// A modal dialog minimised (or the main window under it, as a window manager
+// that minimises a dialog's whole family does) comes back at once with the
+// main window; F9 in the dialog still minimises the main window.
+void TestMainWindow::minimisedDialogComesBack_data() {
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("mainStaysMinimised");
+    QTest::newRow("the dialog") << 0 << false;
+    QTest::newRow("the main window under it") << 1 << false;
+    QTest::newRow("both, main window first") << 2 << false;
+    QTest::newRow("F9 in the dialog") << 3 << true;
+}
+
+void TestMainWindow::minimisedDialogComesBack() {
+    QFETCH(int, how);
+    QFETCH(bool, mainStaysMinimised);
+    ShellWindow w;
+    QVERIFY(w.ok());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    bool dialogBack = false;
+    bool mainMinimised = false;
+    const QString seen =
+        WithModal([&] { post::SendCommand(w.get(), cmd::About); },
+                  [&](QWidget* dialog) {
+                      switch (how) {
+                      case 0:
+                          dialog->showMinimized();
+                          break;
+                      case 1:
+                          w->showMinimized();
+                          break;
+                      case 2:
+                          w->showMinimized();
+                          dialog->showMinimized();
+                          break;
+                      default:
+                          // On its OK button, a shared control.
+                          QTest::keyClick(dialog->findChild<QPushButton*>(), Qt::Key_F9);
+                          QTRY_VERIFY(w->isMinimized());
+                          dialog->showMinimized();
+                          break;
+                      }
+                      if (mainStaysMinimised) {
+                          QCoreApplication::processEvents();
+                          dialogBack = true;
+                      } else {
+                          QTRY_VERIFY(!dialog->isMinimized());
+                          QTRY_VERIFY(!w->isMinimized());
+                          dialogBack = dialog->isVisible();
+                      }
+                      mainMinimised = w->isMinimized();
+                  });
+    QCOMPARE(seen, QString("About"));
+    QVERIFY(dialogBack);
+    QCOMPARE(mainMinimised, mainStaysMinimised);
+    if (!mainStaysMinimised) {
+        QVERIFY(w->isMaximized() || w->windowState() == Qt::WindowNoState);
+    }
 }
 
 void TestMainWindow::backupPathMessage() {

@@ -157,6 +157,7 @@ class TestBudgetWindow : public QObject {
     void closeQuery();
     void failedSaveKeepsTheWindow();
     void helpButtons();
+    void panelMnemonicsBeforeTheMenu();
 };
 
 void TestBudgetWindow::init() {
@@ -661,6 +662,33 @@ void TestBudgetWindow::helpButtons() {
     post::SendCommand(window, cmd::HelpContents);
     QCOMPARE(help.calls.size(), 2);
     QCOMPARE(help.calls[1].command, HelpViewer::Command::Contents);
+}
+
+// With the focus in the worksheet, Alt+H is its Help button and Alt+C its
+// Cancel button, not the menu bar's Help and Checklists menus.
+void TestBudgetWindow::panelMnemonicsBeforeTheMenu() {
+    HelpRecorder help;
+    Desk desk(SmallSheet());
+    QVERIFY(desk.ok());
+    QPointer<BudgetWindow> window = desk.Open();
+    QVERIFY(window);
+    desk.main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(desk.main()));
+    QWidget* focus = window->Sub()->CategoryButton(7);
+    QVERIFY(focus);
+    focus->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), focus);
+
+    QTest::keyClick(focus, Qt::Key_H, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QVERIFY2(!QApplication::activePopupWidget(), "a menu opened");
+    QCOMPARE(help.calls, (QList<HelpCall>{{"NUPTOVA.HLP", HelpViewer::Command::Context, 3601}}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QVERIFY2(!QApplication::activePopupWidget(), "a menu opened");
+    QVERIFY(Gone(window));
+    QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join('\n')));
 }
 
 QTEST_MAIN(TestBudgetWindow)

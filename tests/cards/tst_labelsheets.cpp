@@ -333,10 +333,11 @@ void TestLabelSheets::familiesFilter_data() {
     QTest::addColumn<FamilyFilter>("filter");
     QTest::addColumn<QStringList>("families");
     // Entered as: 1 Carter (ceremony), 2 Adams (reception, announcement),
-    // 3 Baker (none), 4 Adams (ceremony, reception); listed by last name,
-    // equal names in the order entered.
+    // 3 Baker (none), 4 Adams (ceremony, reception), 5 Ávila (none); listed
+    // by last name as people sort them, equal names in the order entered.
     QTest::newRow("all") << FamilyFilter::All
-                         << QStringList{"Adams (#2)", "Adams (#4)", "Baker (#3)", "Carter (#1)"};
+                         << QStringList{"Adams (#2)", "Adams (#4)", "Ávila (#5)", "Baker (#3)",
+                                        "Carter (#1)"};
     QTest::newRow("ceremony") << FamilyFilter::Ceremony << QStringList{"Adams (#4)", "Carter (#1)"};
     QTest::newRow("reception") << FamilyFilter::Reception
                                << QStringList{"Adams (#2)", "Adams (#4)"};
@@ -360,10 +361,11 @@ void TestLabelSheets::familiesFilter() {
             {"Adams", guest::InviteReception | guest::SendAnnouncement},
             {"Baker", guest::GuestOfBride},
             {"Adams", guest::InviteCeremony | guest::InviteReception},
+            {"Ávila", guest::GuestOfGroom},
         };
         for (const auto& family : entered) {
             MemberList members;
-            const QString name = QString::fromLatin1(family.name);
+            const QString name = QString::fromUtf8(family.name);
             QVERIFY(store.AddFamily(name, name + QStringLiteral(" family\r\n1 Elm St"), {},
                                     family.bits, members));
         }

@@ -189,11 +189,15 @@ class TestChecklistWindow : public QObject {
     void deleteStoresTicksFirst();
     void deleteStopsWhenTheSaveFails();
     void deleteModeEnds();
+    void clickPastTheItems_data();
+    void clickPastTheItems();
     void deleteByPointer_data();
     void deleteByPointer();
     void keyboardFocusScrolls();
 
     void helpButton();
+    void panelMnemonicsBeforeTheMenu_data();
+    void panelMnemonicsBeforeTheMenu();
     void printButton_data();
     void printButton();
 };
@@ -652,6 +656,42 @@ void TestChecklistWindow::deleteModeEnds() {
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
 }
 
+// A click on the sheet where no item is ends delete mode and deletes
+// nothing.
+void TestChecklistWindow::clickPastTheItems_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("line"); // of the page
+    QTest::newRow("below the last item") << 20 << 6;
+    QTest::newRow("at the foot of the sheet") << 20 << -1;
+    QTest::newRow("right of an item") << 670 << 1;
+}
+
+void TestChecklistWindow::clickPastTheItems() {
+    QFETCH(int, x);
+    QFETCH(int, line);
+    ChecklistShell w;
+    QVERIFY(w.ok());
+    CheckList* window = Open(*w, 7);
+    QVERIFY(window);
+    SubCheckWindow* sheet = window->Sheet();
+    const int L = sheet->LineHeight();
+    const int y = line < 0 ? sheet->viewport()->height() - 3 : line * L + L / 2;
+    QWidget* page = sheet->ItemBox(0)->parentWidget();
+    QVERIFY(!page->childAt(x, y));
+
+    Press(window, SubCheckWindow::CmdDelete);
+    QVERIFY(sheet->InDeleteMode());
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->viewport()->testAttribute(Qt::WA_SetCursor));
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
+    QCOMPARE(StoredItems(7).size(), 5);
+    // Outside delete mode such a click does nothing either.
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->IsModified());
+}
+
 // An item click that comes without its box (command 105) takes the item
 // under the pointer, counting the scrolled part of the sheet, and nothing
 // when the pointer is past the items.
@@ -735,6 +775,59 @@ void TestChecklistWindow::helpButton() {
     Press(window, SubCheckWindow::CmdHelp);
     QCOMPARE(help.calls, (QList<HelpCall>{{"NUPTOVA.HLP", HelpViewer::Command::Context, 2201}}));
     QCOMPARE(HelpContext, quint32(2201));
+}
+
+// While a list window has the focus, Alt with a button's letter presses that
+// button, even where the menu bar has an item with the same letter
+// (Checklists, Help): nothing of the menu opens.
+void TestChecklistWindow::panelMnemonicsBeforeTheMenu_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("onItem"); // the focus on an item, else on a button
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("Alt+C on an item: Cancel") << int(Qt::Key_C) << true << "cancelled";
+    QTest::newRow("Alt+C on a button: Cancel") << int(Qt::Key_C) << false << "cancelled";
+    QTest::newRow("Alt+H on an item: Help") << int(Qt::Key_H) << true << "help";
+    QTest::newRow("Alt+H on a button: Help") << int(Qt::Key_H) << false << "help";
+    QTest::newRow("Alt+D: Delete mode") << int(Qt::Key_D) << true << "delete mode";
+    QTest::newRow("Alt+O: OK") << int(Qt::Key_O) << true << "stored";
+}
+
+void TestChecklistWindow::panelMnemonicsBeforeTheMenu() {
+    QFETCH(int, key);
+    QFETCH(bool, onItem);
+    QFETCH(QString, expect);
+    ChecklistShell w;
+    QVERIFY(w.ok());
+    QPointer<CheckList> window = Open(*w, 7);
+    QVERIFY(window);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.operator->()));
+    SubCheckWindow* sheet = window->Sheet();
+    ClickItem(window, 0); // a tick, which only OK stores
+    QWidget* focus = onItem ? static_cast<QWidget*>(sheet->ItemBox(1))
+                            : window->BottomButtons()->Button(SubCheckWindow::CmdPrint);
+    focus->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    HelpRecorder help;
+
+    QTest::keyClick(focus, Qt::Key(key), Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QVERIFY2(!QApplication::activePopupWidget(), "a menu opened");
+    if (expect == "cancelled" || expect == "stored") {
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(StoredItems(7).value(0),
+                 QString(expect == "stored" ? "1:Book the hall:[X]" : "1:Book the hall:[ ]"));
+    } else if (expect == "help") {
+        QCOMPARE(help.calls,
+                 (QList<HelpCall>{{"NUPTOVA.HLP", HelpViewer::Command::Context, 2201}}));
+    } else {
+        QVERIFY(sheet->InDeleteMode());
+    }
+    QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
+    if (window) {
+        MessageBox::setNextAnswer(notify::AnswerNo);
+        window->close();
+    }
 }
 
 void TestChecklistWindow::printButton_data() {

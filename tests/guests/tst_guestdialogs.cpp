@@ -103,6 +103,7 @@ class TestGuestDialogs : public QObject {
     void membersAreStoredByOk();
     void fillTellsWhenNamesAreLeftOut();
     void memberEditsFollowTheRows();
+    void markColumnsScrollWithTheNames();
     void addCancelledStillMarksChanged();
     void membersCloseQuestion_data();
     void membersCloseQuestion();
@@ -228,6 +229,11 @@ void TestGuestDialogs::nameListSortsWithoutCase() {
     list.AddName("");
     list.AddName("Carter (#3)");
     list.AddName("Baker (#4)");
+    // Accents stand beside their letters.
+    list.AddName(QString::fromUtf8("Zoë (#5)"));
+    list.AddName(QString::fromUtf8("Ábrego (#6)"));
+    list.AddName(QString::fromUtf8("Núñez-Gómez (#7)"));
+    list.AddName("Nyberg (#8)");
     QCOMPARE(HelpContext, quint32(3901));
     Script script;
     QStringList shown;
@@ -236,7 +242,8 @@ void TestGuestDialogs::nameListSortsWithoutCase() {
         Click(d, namelist::Close);
     });
     RunDialog(list, script);
-    QCOMPARE(shown, (QStringList{"Adams (#1)", "baker (#2)", "Baker (#4)", "Carter (#3)"}));
+    QCOMPARE(shown, (QStringList{"Ábrego (#6)", "Adams (#1)", "baker (#2)", "Baker (#4)",
+                                 "Carter (#3)", "Núñez-Gómez (#7)", "Nyberg (#8)", "Zoë (#5)"}));
 }
 
 void TestGuestDialogs::nameListNeedsASelection_data() {
@@ -412,7 +419,7 @@ void TestGuestDialogs::editedFamilyIsStoredByOk() {
                 QCOMPARE(d->controlText(mainguest::Address), QString("1 Elm St\r\nSpringfield"));
                 QVERIFY(d->isChecked(mainguest::Bride));
                 QVERIFY(!static_cast<GuestInfoDialog*>(d)->isChanged());
-                Type(d, mainguest::LastName, "-Smith");
+                Append(d, mainguest::LastName, "-Smith");
                 Click(d, mainguest::Groom);
                 QVERIFY(!d->isChecked(mainguest::Bride));
                 Click(d, mainguest::Reception);
@@ -646,7 +653,7 @@ void TestGuestDialogs::nextCommandAfterAFailureStores() {
     Script script;
     bool changedAfterFailure = false;
     script.EditLine("Baker (#1)").On("MainGuest", [&](TemplateDialog* d) {
-        Type(d, mainguest::LastName, "X");
+        Append(d, mainguest::LastName, "X");
         engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
         MessageBox::setNextAnswer(notify::AnswerOk);
         MessageBox::setNextAnswer(notify::AnswerOk);
@@ -777,7 +784,7 @@ void TestGuestDialogs::sessionEndQuestion() {
         .On("MainGuest",
             [&](TemplateDialog* d) {
                 if (edit) {
-                    Type(d, mainguest::LastName, "Z");
+                    Append(d, mainguest::LastName, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
                 agreed = static_cast<GuestInfoDialog*>(d)->queryEndSession();
@@ -981,6 +988,45 @@ void TestGuestDialogs::fillTellsWhenNamesAreLeftOut() {
                          "place."});
 }
 
+// A family longer than its lists: the Child? and RSVP? columns show no
+// scroll bar of their own and stand on the rows of the names beside them.
+void TestGuestDialogs::markColumnsScrollWithTheNames() {
+    QStringList members;
+    for (int i = 1; i <= 14; ++i) {
+        members << QStringLiteral("Member %1").arg(i);
+    }
+    AddFamily("Smith", members);
+    Script script;
+    bool marksWithoutBars = false;
+    bool namesScrolled = false;
+    QList<int> topRows;
+    script.EditLine("Smith (#1)")
+        .Press("MainGuest", mainguest::Family)
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                auto* names = d->control<QListWidget>(guestfamily::Names);
+                auto* child = d->control<QListWidget>(guestfamily::Child);
+                auto* rsvp = d->control<QListWidget>(guestfamily::Rsvp);
+                marksWithoutBars = !child->verticalScrollBar()->isVisible() &&
+                                   !rsvp->verticalScrollBar()->isVisible();
+                names->verticalScrollBar()->setValue(names->verticalScrollBar()->maximum());
+                namesScrolled = names->verticalScrollBar()->value() > 0;
+                const QPoint top(4, 4);
+                topRows = {names->row(names->itemAt(top)), child->row(child->itemAt(top)),
+                           rsvp->row(rsvp->itemAt(top))};
+                Click(d, IdCancel);
+            })
+        .Press("MainGuest", IdCancel)
+        .Press("NameList", namelist::Close);
+    RunGuestDialog(script);
+    QVERIFY(marksWithoutBars);
+    QVERIFY(namesScrolled);
+    QCOMPARE(topRows.size(), 3);
+    QVERIFY(topRows[0] > 0);
+    QCOMPARE(topRows[1], topRows[0]);
+    QCOMPARE(topRows[2], topRows[0]);
+}
+
 void TestGuestDialogs::memberEditsFollowTheRows() {
     const std::int16_t id = AddFamily("Smith", {"Ann", "Bob", "Cy"});
     Script script;
@@ -1013,7 +1059,7 @@ void TestGuestDialogs::memberEditsFollowTheRows() {
         .On("FamilyEntry",
             [&](TemplateDialog* d) {
                 editedName = d->controlText(familyentry::Name);
-                Type(d, familyentry::Name, "rus");
+                Append(d, familyentry::Name, "rus");
                 Click(d, IdOk);
             })
         .On("GuestFamily",

@@ -393,19 +393,26 @@ class TestHelpViewer : public QObject {
         QTest::addColumn<QRect>("owner");
         QTest::addColumn<bool>("modal");
         QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("frameless"); // the owner, as a maximised window can be
         QTest::newRow("dialog with room on its right")
-            << QRect(10, 300, 200, 150) << true << "right";
+            << QRect(10, 300, 200, 150) << true << "right" << false;
         QTest::newRow("dialog with room on its left")
-            << QRect(590, 300, 200, 150) << true << "left";
+            << QRect(590, 300, 200, 150) << true << "left" << false;
         QTest::newRow("dialog with no room beside it")
-            << QRect(150, 150, 500, 300) << true << "over";
-        QTest::newRow("the main window") << QRect(QPoint(), Available().size()) << false << "over";
+            << QRect(150, 150, 500, 300) << true << "over" << false;
+        QTest::newRow("the main window")
+            << QRect(QPoint(), Available().size()) << false << "over" << false;
+        // Its frame guessed from an owner without one: the viewer's own frame,
+        // once known, still lies wholly on the screen.
+        QTest::newRow("an owner without a frame")
+            << QRect(QPoint(), Available().size()) << false << "over" << true;
     }
 
     void opensBesideOrOverItsOwner() {
         QFETCH(QRect, owner);
         QFETCH(bool, modal);
         QFETCH(QString, where);
+        QFETCH(bool, frameless);
         QRect frame;
         const auto ask = [&] {
             QVERIFY(QTest::qWaitForWindowExposed(QApplication::activeModalWidget()
@@ -415,6 +422,7 @@ class TestHelpViewer : public QObject {
             HelpViewer* viewer = HelpViewer::instance();
             QVERIFY(viewer);
             QVERIFY(QTest::qWaitForWindowExposed(viewer));
+            QTRY_VERIFY(Available().contains(viewer->frameGeometry()));
             frame = viewer->frameGeometry();
         };
         if (modal) {
@@ -426,7 +434,7 @@ class TestHelpViewer : public QObject {
             });
             dialog.exec();
         } else {
-            QWidget window;
+            QWidget window(nullptr, frameless ? Qt::FramelessWindowHint : Qt::WindowFlags());
             window.setGeometry(owner);
             window.show();
             window.activateWindow();

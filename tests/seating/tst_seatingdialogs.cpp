@@ -119,6 +119,10 @@ class TestSeatingDialogs : public QObject {
     void doubleClickSeatsTheTable();
     void typeOutsideRangeDrawnAsRound();
     void tooltipNamesTheTable();
+    void keyboardChoosesAndMovesTables();
+    void escapePutsACarriedTableBack();
+    void returnWhileCarryingPutsTheTableDown();
+    void pointerStaysOnThePlanWhileCarrying();
 
     // Table type
     void tableTypeSeats_data();
@@ -250,10 +254,13 @@ void TestSeatingDialogs::storedPlanOpensWithoutAsking() {
 void TestSeatingDialogs::addedTableDropsWhereReleased_data() {
     QTest::addColumn<QPoint>("release"); // in the area's client
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("top-left corner") << QPoint(0, 0) << QRect(-16, -16, 32, 32);
+    // Let go where part of it would leave the plan, a table comes down at
+    // the nearest place where all of it is on the plan.
+    QTest::newRow("top-left corner") << QPoint(0, 0) << QRect(0, 0, 32, 32);
     QTest::newRow("inside") << QPoint(100, 60) << QRect(84, 44, 32, 32);
-    QTest::newRow("beyond the bottom right") << QPoint(500, 400) << QRect(340, 216, 32, 32);
-    QTest::newRow("left of the area") << QPoint(-40, 100) << QRect(-17, 84, 32, 32);
+    QTest::newRow("beyond the bottom right") << QPoint(500, 400) << QRect(324, 200, 32, 32);
+    QTest::newRow("left of the area") << QPoint(-40, 100) << QRect(0, 84, 32, 32);
+    QTest::newRow("at the right edge") << QPoint(350, 20) << QRect(324, 4, 32, 32);
 }
 
 void TestSeatingDialogs::addedTableDropsWhereReleased() {
@@ -603,6 +610,198 @@ void TestSeatingDialogs::tooltipNamesTheTable() {
 
 // ---- Table type ----------------------------------------------------------------------------
 
+namespace {
+
+QRect PlaceOf(const TableEntry& entry) {
+    return QRect(entry.left, entry.top, entry.right - entry.left, entry.bottom - entry.top);
+}
+
+// Closes any modal dialog that comes up while it lives and names it, so that
+// a dialog opened by mistake fails the test instead of holding it.
+class ModalGuard {
+  public:
+    ModalGuard() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened << modal->objectName();
+                modal->QDialog::done(QDialog::Rejected);
+            }
+        });
+        m_timer.start(5);
+    }
+    QStringList opened;
+
+  private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+// Tab and Shift+Tab walk the tables and then leave the plan; the arrow keys
+// choose the nearest table that way; Space picks the chosen one up, the
+// arrows move it (Shift by a table's width, never off the plan) and Space
+// or Enter put it down.
+void TestSeatingDialogs::keyboardChoosesAndMovesTables() {
+    StoreTables({{10, 10}, {100, 10}, {10, 100}});
+    auto layout = ShowLayout();
+    QVERIFY(layout);
+    layout->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(layout.get()));
+    SeatEditWindow* area = layout->area();
+    // The plan is the first stop of the Tab order.
+    // The plan has the focus from the start, and comes after Help in the
+    // Tab order; coming in by Tab chooses the first table.
+    QCOMPARE(QApplication::focusWidget(), area);
+    QCOMPARE(area->tables().current(), -1);
+    QWidget* help = layout->control(seatinglayout::Help);
+    help->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(help, Qt::Key_Tab);
+    QVERIFY(area->hasFocus());
+    QCOMPARE(area->tables().current(), 0);
+    QTest::keyClick(area, Qt::Key_Tab);
+    QCOMPARE(area->tables().current(), 1);
+    QTest::keyClick(area, Qt::Key_Left);
+    QCOMPARE(area->tables().current(), 0);
+    QTest::keyClick(area, Qt::Key_Down);
+    QCOMPARE(area->tables().current(), 2);
+    QTest::keyClick(area, Qt::Key_Down); // nothing further down
+    QCOMPARE(area->tables().current(), 2);
+    QTest::keyClick(area, Qt::Key_Up);
+    QCOMPARE(area->tables().current(), 0);
+    QVERIFY(!area->isChanged());
+
+    QTest::keyClick(area, Qt::Key_Space);
+    QVERIFY(area->isPlacing());
+    QTest::keyClick(area, Qt::Key_Right);
+    QTest::keyClick(area, Qt::Key_Right);
+    QTest::keyClick(area, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(PlaceOf(area->tables().at(0)), QRect(18, 42, 32, 32));
+    QTest::keyClick(area, Qt::Key_Return);
+    QVERIFY(!area->isPlacing());
+    QCOMPARE(PlaceOf(area->tables().at(0)), QRect(18, 42, 32, 32));
+    QVERIFY(area->isChanged());
+
+    // Moved by the keys, a table stops at the edge of the plan.
+    QTest::keyClick(area, Qt::Key_Space);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(area, Qt::Key_Left, Qt::ShiftModifier);
+    }
+    QCOMPARE(PlaceOf(area->tables().at(0)), QRect(0, 42, 32, 32));
+    QTest::keyClick(area, Qt::Key_Space);
+    QVERIFY(!area->isPlacing());
+
+    // Past the last table Tab moves on to the buttons; Shift+Tab comes back
+    // to the last table.
+    QTest::keyClick(area, Qt::Key_Tab);
+    QTest::keyClick(area, Qt::Key_Tab);
+    QCOMPARE(area->tables().current(), 2);
+    QTest::keyClick(area, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), layout->control(seatinglayout::TableType));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), area);
+    QCOMPARE(area->tables().current(), 2);
+    // The Delete key on the plan deletes the chosen table, as on the buttons.
+    QTest::keyClick(area, Qt::Key_Delete);
+    QTRY_COMPARE(area->tables().size(), 2);
+
+    Click(layout.get(), IdOk);
+    QCOMPARE(TableRows().value(0), QStringLiteral("1 0 42 74 32 1 8 -"));
+    QCOMPARE(TableRows().size(), 2);
+}
+
+// Esc puts a carried table back where it was, and takes back a table just
+// added; the dialog stays open.
+void TestSeatingDialogs::escapePutsACarriedTableBack() {
+    StoreTables({{10, 10}});
+    auto layout = ShowLayout();
+    QVERIFY(layout);
+    SeatEditWindow* area = layout->area();
+    // With nothing chosen, an arrow key chooses the first table.
+    QTest::keyClick(area, Qt::Key_Right);
+    QCOMPARE(area->tables().current(), 0);
+    QTest::keyClick(area, Qt::Key_Space);
+    QTest::keyClick(area, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(PlaceOf(area->tables().at(0)), QRect(42, 10, 32, 32));
+    QTest::keyClick(area, Qt::Key_Escape);
+    QVERIFY(!area->isPlacing());
+    QCOMPARE(PlaceOf(area->tables().at(0)), QRect(10, 10, 32, 32));
+    QVERIFY(!area->isChanged());
+    QVERIFY(layout->isVisible());
+
+    // Picked up with the mouse and let go of with Esc: back as well.
+    QTest::mousePress(area, Qt::LeftButton, {}, CentreOf(area->tables().at(0)));
+    QVERIFY(area->isPlacing());
+    QTest::keyClick(area, Qt::Key_Escape);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, At(300, 200));
+    QCOMPARE(PlaceOf(area->tables().at(0)), QRect(10, 10, 32, 32));
+
+    Click(layout.get(), seatinglayout::Add);
+    QVERIFY(area->isPlacing());
+    QCOMPARE(area->tables().size(), 2);
+    QTest::keyClick(area, Qt::Key_Escape);
+    QVERIFY(!area->isPlacing());
+    QCOMPARE(area->tables().size(), 1);
+    QVERIFY(area->added().empty());
+    QCOMPARE(area->tables().current(), -1);
+    QVERIFY(layout->isVisible());
+    QCOMPARE(area->cursor().shape(), Qt::ArrowCursor);
+    Click(layout.get(), IdOk);
+    QCOMPARE(TableRows(), QStringList{"1 10 10 42 42 1 8 -"});
+}
+
+// A table added by keyboard (Alt+A) while the focus was on Table Type is put
+// down by Return; no dialog opens over it.
+void TestSeatingDialogs::returnWhileCarryingPutsTheTableDown() {
+    StoreTables({{10, 10}});
+    auto layout = ShowLayout();
+    QVERIFY(layout);
+    layout->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(layout.get()));
+    SeatEditWindow* area = layout->area();
+    layout->control(seatinglayout::TableType)->setFocus(Qt::TabFocusReason);
+    ModalGuard guard;
+    QTest::keyClick(layout.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(area->isPlacing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(guard.opened, QStringList());
+    QVERIFY(!area->isPlacing());
+    QCOMPARE(area->tables().size(), 2);
+    QCOMPARE(PlaceOf(area->tables().at(1)), QRect(166, 100, 32, 32));
+    QVERIFY(layout->isVisible());
+    Click(layout.get(), IdCancel);
+}
+
+// While a table is carried, the pointer is held on the plan: a move out of
+// it puts the pointer back on the plan's edge.
+void TestSeatingDialogs::pointerStaysOnThePlanWhileCarrying() {
+    StoreTables({{10, 10}});
+    auto layout = ShowLayout();
+    QVERIFY(layout);
+    SeatEditWindow* area = layout->area();
+    Click(layout.get(), seatinglayout::Add);
+    QVERIFY(area->isPlacing());
+    QVERIFY(area->hasMouseTracking());
+    const QRect outer(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const struct {
+        QPoint to;      // in the area's own coordinates
+        QPoint clamped; // where the pointer is held
+    } moves[] = {{{-50, 300}, {0, 233}}, {{400, 100}, {357, 100}}, {{120, -5}, {120, 0}}};
+    for (const auto& move : moves) {
+        const QPoint global = area->mapToGlobal(move.to);
+        QMouseEvent event(QEvent::MouseMove, QPointF(move.to), QPointF(global), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &event);
+        QCOMPARE(QCursor::pos(), area->mapToGlobal(move.clamped));
+        QVERIFY(outer.contains(QCursor::pos()));
+    }
+    QTest::mouseClick(area, Qt::LeftButton, {}, At(100, 100));
+    QVERIFY(!area->isPlacing());
+    QVERIFY(!area->hasMouseTracking());
+    Click(layout.get(), IdCancel);
+}
+
 void TestSeatingDialogs::tableTypeSeats_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("seats");
@@ -655,11 +854,24 @@ void TestSeatingDialogs::assignmentLists() {
     AddFamily(1, "Baker", {"Ann", "Bob", "Cid"});
     AddFamily(2, "adams", {"Zed"});
     AddFamily(3, "Ames, Jr", {"Al"});
+    AddFamily(4, "Ábel", {"Ola"});
+    AddFamily(6, "Vandersloot-Aberdeen", {"Maximiliana Josephine"});
     Seat(1, 1, 5); // here
     Seat(1, 2, 2); // elsewhere: in neither list
     QStringList unassigned;
     QStringList seated;
+    QString tip;
     WhenUp("SeatingList", [&](TemplateDialog* d) {
+        // A line cut by the list shows its name whole in a tooltip.
+        auto* list = d->control<QListWidget>(seatinglist::Unassigned);
+        const QListWidgetItem* longest =
+            list->findItems("Vandersloot", Qt::MatchStartsWith).value(0);
+        QVERIFY(longest);
+        const QPoint at = list->visualItemRect(longest).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
         unassigned = ColumnLines(d, seatinglist::Unassigned);
         seated = ColumnLines(d, seatinglist::Seated);
         QCOMPARE(d->controlText(seatinglist::Seats), QStringLiteral("8"));
@@ -668,8 +880,10 @@ void TestSeatingDialogs::assignmentLists() {
     });
     std::int16_t seats = 8;
     EditTableAssignments(nullptr, 5, seats);
-    QCOMPARE(unassigned,
-             (QStringList{"adams, Zed|||2,1", "Ames, Jr, Al|||3,1", "Baker, Cid|||1,3"}));
+    QCOMPARE(unassigned, (QStringList{"Ábel, Ola|||4,1", "adams, Zed|||2,1", "Ames, Jr, Al|||3,1",
+                                      "Baker, Cid|||1,3",
+                                      "Vandersloot-Aberdeen, Maximiliana Josephine|||6,1"}));
+    QCOMPARE(tip, QString("Vandersloot-Aberdeen, Maximiliana Josephine"));
     QCOMPARE(seated, QStringList{"Baker, Ann|||1,1"});
     QCOMPARE(m_help, QList<quint32>{3801});
     QCOMPARE(seats, 8);

@@ -685,7 +685,7 @@ void TestServicesDialog::sessionEndQuestion() {
         .On("MainVendor",
             [&](TemplateDialog* d) {
                 if (edit) {
-                    Type(d, Name, "Z");
+                    Append(d, Name, "Z");
                     MessageBox::setNextAnswer(answer);
                 }
                 agreed = Vendor(d)->queryEndSession();
@@ -795,7 +795,7 @@ void TestServicesDialog::failedSaveKeepsTheVendor() {
         script.EditLine("Caterer");
     }
     script.On("MainVendor", [&](TemplateDialog* d) {
-        Type(d, Name, "Bakery");
+        Append(d, Name, "Bakery");
         Type(d, Notes, "Three tiers");
         engine::InjectFault(qPrintable(operation), 1, engine::DiskFull);
         MessageBox::setNextAnswer(notify::AnswerOk);

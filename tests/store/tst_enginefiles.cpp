@@ -3,6 +3,7 @@
 // directory that refuses new files, and files replaced behind the engine.
 
 #include "store/Engine.h"
+#include "store/NameOrder.h"
 #include "store/Notify.h"
 #include "support/DataDir.h"
 #include "support/NoteRecords.h"
@@ -146,6 +147,8 @@ class TestEngineFiles : public QObject {
     void protectedDirectoryRefusesSaves();
     void filesReplacedBehindTheEngine();
     void checkOfAFileAnywhere();
+    void indexesInAnotherOrderAreRebuilt_data();
+    void indexesInAnotherOrderAreRebuilt();
 };
 
 void TestEngineFiles::journalsThatDoNotBelongAreSetAside_data() {
@@ -462,6 +465,118 @@ void TestEngineFiles::checkOfAFileAnywhere() {
     file.write("not a table at all");
     file.close();
     QCOMPARE(CheckTableFile(copy), TableCorrupted);
+}
+
+namespace {
+
+// Comparisons another program could have built an index with.
+int ReverseBytes(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const int order = std::memcmp(a, b, static_cast<size_t>(std::min(lengthA, lengthB)));
+    return -(order != 0 ? order : lengthA - lengthB);
+}
+int PlainBytes(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const int order = std::memcmp(a, b, static_cast<size_t>(std::min(lengthA, lengthB)));
+    return order != 0 ? order : lengthA - lengthB;
+}
+
+QStringList Column(sqlite3* db, const char* sql) {
+    QStringList values;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        return {QString::fromUtf8(sqlite3_errmsg(db))};
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return values;
+}
+
+} // namespace
+
+// A table whose indexes were built otherwise than this build builds them
+// (an earlier version's plain byte order, the planner's collation under
+// other collation data, or a collation this build does not know) opens, is
+// rebuilt in the planner's order, and walks and finds its names in it.
+void TestEngineFiles::indexesInAnotherOrderAreRebuilt_data() {
+    QTest::addColumn<QByteArray>("change"); // the SQL that made the old indexes
+    QTest::newRow("an earlier version's plain index")
+        << QByteArray("DROP INDEX pk; CREATE UNIQUE INDEX pk ON records (f1);"
+                      "DROP INDEX sec_2; CREATE INDEX sec_2 ON records (f2);"
+                      "DELETE FROM meta WHERE key = 'nameOrder';");
+    QTest::newRow("other collation data")
+        << QByteArray("REINDEX PLANNER; UPDATE meta SET value = 7 WHERE key = 'nameOrder';");
+    QTest::newRow("a collation unknown here")
+        << QByteArray("DROP INDEX pk; CREATE UNIQUE INDEX pk ON records (f1 COLLATE ICU_UND);"
+                      "DROP INDEX sec_2; CREATE INDEX sec_2 ON records (f2 COLLATE ICU_UND);");
+}
+
+void TestEngineFiles::indexesInAnotherOrderAreRebuilt() {
+    QFETCH(QByteArray, change);
+    DataDir dir;
+    const QStringList names = {
+        "Zoë", "Núñez-Gómez, Ángela", "Ångström", "adams", "Adams", "Nyberg", "Ólafsson", "Zimmer"};
+    const QStringList ordered = {"Adams",  "adams",    "Ångström", "Núñez-Gómez, Ángela",
+                                 "Nyberg", "Ólafsson", "Zimmer",   "Zoë"};
+    QCOMPARE(CreateTable("Roster", {"Name", "Given", "Seat"}, {"A40", "A40", "S"}), Ok);
+    QCOMPARE(AddIndex("Roster", 1, {}, PrimaryIndex), Ok);
+    QCOMPARE(AddIndex("Roster", 1, {2}, SecondaryIndex), Ok);
+    {
+        TableHandle t = 0;
+        RecordHandle r = 0;
+        QCOMPARE(OpenTable("Roster", t), Ok);
+        QCOMPARE(OpenRecord(t, r), Ok);
+        for (const QString& name : names) {
+            ClearRecord(r);
+            PutText(r, 1, name);
+            PutText(r, 2, name);
+            QCOMPARE(InsertRecord(r), Ok);
+        }
+        QCOMPARE(CloseTable(t), Ok);
+    }
+    QCOMPARE(ReleaseTableFiles(), Ok);
+
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(dir.file("Roster.DB")).constData(), &db), SQLITE_OK);
+    sqlite3_create_collation_v2(db, "PLANNER", SQLITE_UTF8, nullptr, &ReverseBytes, nullptr);
+    sqlite3_create_collation_v2(db, "ICU_UND", SQLITE_UTF8, nullptr, &PlainBytes, nullptr);
+    QCOMPARE(sqlite3_exec(db, change.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    for (FieldNumber index : {FieldNumber(0), FieldNumber(2)}) {
+        TableHandle t = 0;
+        RecordHandle r = 0;
+        QCOMPARE(OpenTable("Roster", t, index), Ok);
+        QCOMPARE(OpenRecord(t, r), Ok);
+        QStringList walked;
+        for (Result step = GotoFirst(t); step == Ok; step = GotoNext(t)) {
+            QString text;
+            QCOMPARE(ReadRecord(r), Ok);
+            QCOMPARE(GetText(r, 1, 41, text), Ok);
+            walked << text;
+        }
+        QCOMPARE(walked, ordered);
+        if (index == 0) {
+            for (const QString& name : names) {
+                ClearRecord(r);
+                PutText(r, 1, name);
+                QVERIFY2(SearchKey(t, r, 1, SearchFirst) == Ok, qPrintable(name));
+            }
+        }
+        QCOMPARE(CloseTable(t), Ok);
+    }
+    QCOMPARE(ReleaseTableFiles(), Ok);
+
+    QCOMPARE(sqlite3_open(QFile::encodeName(dir.file("Roster.DB")).constData(), &db), SQLITE_OK);
+    QCOMPARE(
+        Column(
+            db,
+            "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"),
+        (QStringList{"CREATE UNIQUE INDEX pk ON records (f1 COLLATE PLANNER)",
+                     "CREATE INDEX sec_2 ON records (f2 COLLATE PLANNER)"}));
+    QCOMPARE(Column(db, "SELECT value FROM meta WHERE key = 'nameOrder'"),
+             QStringList{QString::number(NameOrderMark())});
+    sqlite3_close(db);
 }
 
 QTEST_GUILESS_MAIN(TestEngineFiles)

@@ -168,6 +168,17 @@ inline void Type(TemplateDialog* dialog, int id, const QString& text) {
     }
 }
 
+// Types the text after what the edit holds, as a user who has put the
+// cursor at its end first (a text put into an edit shows its beginning,
+// with the cursor there).
+inline void Append(TemplateDialog* dialog, int id, const QString& text) {
+    QWidget* edit = dialog->control(id);
+    QVERIFY2(edit, qPrintable(QStringLiteral("no edit %1").arg(id)));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    Type(dialog, id, text);
+}
+
 // A user's double-click: press and release, then the second press.
 inline void DoubleClickRow(QListWidget* list, int row) {
     const QPoint at = list->visualItemRect(list->item(row)).center();

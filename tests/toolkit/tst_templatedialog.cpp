@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -56,9 +57,11 @@ const Control kControls[] = {
 };
 const Template kTemplate{"TestDialog", "Guest Info", 340, 180, kControls};
 
-// Without a default button Enter presses OK.
+// Without a default button Enter presses OK, even with another button
+// before it.
 const Control kPlainControls[] = {
     {101, Kind::Edit, "", 4, 4, 60, 12},
+    {102, Kind::PushButton, "&Find", 84, 20, 35, 14},
     {IdOk, Kind::PushButton, "OK", 4, 20, 35, 14},
     {IdCancel, Kind::PushButton, "Cancel", 44, 20, 35, 14},
 };
@@ -161,6 +164,8 @@ class TestTemplateDialog : public QObject {
     void notifications();
     void focusInComesAfterTheControlsOwnHandling();
     void programTextIsNoChange();
+    void programTextShowsItsBeginning_data();
+    void programTextShowsItsBeginning();
     void helpContextsGoToTheSink();
     void radioButtonsAreExclusiveWithinTheirGroup();
     void dialogIsAsWideAsItsCaption_data();
@@ -170,6 +175,7 @@ class TestTemplateDialog : public QObject {
     void arrowKeysChooseInTheGroup_data();
     void arrowKeysChooseInTheGroup();
     void addStringSortsWithoutRegardToCase();
+    void cutLinesShowTheirWholeText();
     void comboFirstLineIsNoChoice();
     void setupWindowRunsOnceOnFirstShow();
     void ownerDrawButtonIsPaintedByTheDialog();
@@ -493,9 +499,26 @@ void TestTemplateDialog::enterWithoutDefaultButtonPressesOk() {
     QWidget* edit = dialog.control(101);
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(!dialog.control<QPushButton>(102)->isDefault());
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(dialog.okCount, 1);
     QVERIFY(!dialog.isVisible());
+    for (const TestDialog::Note& note : std::as_const(dialog.notes)) {
+        QVERIFY2(!(note.id == 102 && note.what == TemplateDialog::Notify::Clicked),
+                 "Enter pressed the first button");
+    }
+
+    // Enter on a button still presses that button.
+    TestDialog again(kPlainTemplate);
+    again.show();
+    again.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&again));
+    QWidget* find = again.control(102);
+    find->setFocus();
+    QTRY_VERIFY(find->hasFocus());
+    QTest::keyClick(find, Qt::Key_Return);
+    QCOMPARE(again.okCount, 0);
+    QVERIFY(again.notes.contains(TestDialog::Note{102, TemplateDialog::Notify::Clicked}));
 }
 
 void TestTemplateDialog::notifications() {
@@ -582,6 +605,30 @@ void TestTemplateDialog::programTextIsNoChange() {
                  qPrintable(QString::number(note.id)));
     }
     QVERIFY(m_dialog->isChecked(108));
+}
+
+// A record's text longer than its edit opens at its first character, with
+// the cursor there, whatever the edit showed before.
+void TestTemplateDialog::programTextShowsItsBeginning_data() {
+    QTest::addColumn<int>("id");
+    QTest::newRow("edit") << 101;
+    QTest::newRow("custom edit") << 121;
+}
+
+void TestTemplateDialog::programTextShowsItsBeginning() {
+    QFETCH(int, id);
+    auto* edit = m_dialog->control<QLineEdit>(id);
+    QVERIFY(edit);
+    showAndFocus(m_dialog->control(120));
+    const QString text = QString("Abernathy-") + QString(edit->maxLength() - 10, QChar('x'));
+    QVERIFY(edit->fontMetrics().horizontalAdvance(text) > edit->width());
+    m_dialog->setControlText(id, "short");
+    QCOMPARE(edit->cursorPosition(), 0);
+    m_dialog->setControlText(id, text);
+    QCOMPARE(m_dialog->controlText(id), text);
+    QCOMPARE(edit->cursorPosition(), 0);
+    // Drawn from its beginning: the left of the edit shows the first letters.
+    QVERIFY(edit->cursorPositionAt(QPoint(4, edit->height() / 2)) <= 1);
 }
 
 void TestTemplateDialog::helpContextsGoToTheSink() {
@@ -731,6 +778,18 @@ void TestTemplateDialog::addStringSortsWithoutRegardToCase() {
     }
     QCOMPARE(lines,
              QStringList({"adams (#2)", "Adams (#7)", "baker (#3)", "Baker (#3)", "Carter (#1)"}));
+    // Accented letters stand beside their plain letters.
+    sorted->clear();
+    for (const char* line : {"Zoë (#4)", "Núñez-Gómez, Ángela (#5)", "Zimmer (#9)", "Ångström (#6)",
+                             "Nyberg (#8)", "Oakes (#2)", "Ólafsson (#3)"}) {
+        AddString(sorted, QString::fromUtf8(line));
+    }
+    lines.clear();
+    for (int i = 0; i < sorted->count(); ++i) {
+        lines << sorted->item(i)->text();
+    }
+    QCOMPARE(lines, QStringList({"Ångström (#6)", "Núñez-Gómez, Ángela (#5)", "Nyberg (#8)",
+                                 "Oakes (#2)", "Ólafsson (#3)", "Zimmer (#9)", "Zoë (#4)"}));
 
     auto* combo = m_dialog->control<QComboBox>(112);
     AddString(combo, "3");
@@ -744,6 +803,32 @@ void TestTemplateDialog::addStringSortsWithoutRegardToCase() {
     QCOMPARE(AddString(unsorted, "b"), 0);
     QCOMPARE(AddString(unsorted, "a"), 1);
     QCOMPARE(AddString(m_dialog->control(101), "x"), -1);
+}
+
+// A list box line cut by the box's width shows its whole text as a tooltip;
+// a line that fits shows none.
+void TestTemplateDialog::cutLinesShowTheirWholeText() {
+    auto* list = m_dialog->control<QListWidget>(111);
+    showAndFocus(list);
+    const QString cut = QString::fromUtf8("Núñez-Gómez y Abernathy-Montgomery, Bartholomew (#12)");
+    list->addItem(cut);
+    list->addItem("Li (#2)");
+    const auto tipOver = [list](int row, QString& tip) {
+        tip = "(none asked)";
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QVERIFY(list->fontMetrics().horizontalAdvance(cut) > list->viewport()->width());
+    QString tip;
+    tipOver(0, tip);
+    QCOMPARE(tip, cut);
+    tipOver(1, tip);
+    QCOMPARE(tip, QString());
+    QToolTip::hideText();
 }
 
 void TestTemplateDialog::comboFirstLineIsNoChoice() {

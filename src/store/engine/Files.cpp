@@ -6,6 +6,8 @@
 #include "store/Schema.h"
 #include "store/engine/State.h"
 
+#include "store/NameOrder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -373,6 +375,7 @@ Result OpenConnection(const QString& path, bool create, sqlite3*& db,
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 1000);
     sqlite3_create_collation_v2(db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation, nullptr);
+    sqlite3_collation_needed(db, nullptr, &CollationNeeded);
     Result r = Exec(db, "PRAGMA journal_mode=DELETE");
     if (r == Ok) {
         // EXTRA: the directory is synced once the journal is deleted, so that
@@ -698,6 +701,12 @@ Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields) {
     if (r == Ok) {
         r = GiveNumber(db);
     }
+    if (r == Ok) {
+        // Its indexes are built in the order of this build's collation data.
+        r = Exec(db, ("INSERT INTO meta (key, value) VALUES ('nameOrder', " +
+                      QByteArray::number(NameOrderMark()) + ')')
+                         .constData());
+    }
     if (r != Ok) {
         return r;
     }
@@ -871,6 +880,7 @@ Result AcquireFile(const QString& name, File*& out) {
     if (r != Ok) {
         return r;
     }
+    RenewIndexes(*file);
     Identity(path, file->device, file->inode);
     file->refs = 1;
     out = file.get();
@@ -909,6 +919,7 @@ Result CheckTableFile(const QString& path, const QString& tableName) {
     sqlite3_extended_result_codes(file.db, 1);
     sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation,
                                 nullptr);
+    sqlite3_collation_needed(file.db, nullptr, &CollationNeeded);
     // A table found without an index it keeps gets it at its first open.
     bool lacksIndexes = false;
     const Result r = VerifyFile(file, tableName, lacksIndexes);

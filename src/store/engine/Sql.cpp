@@ -3,10 +3,10 @@
 
 #include "store/engine/State.h"
 
-#include <QCollator>
+#include "store/NameOrder.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -81,33 +81,11 @@ Result Exec(sqlite3* db, const char* sql) {
     return MapSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
 
-// The order texts are walked in: letters as a reader sorts names ("adams"
-// beside "Adams", "Özil" among the O's), case telling apart only otherwise
-// equal names, and the bytes last so that the order is total (two texts are
-// equal only when they are the same text).
+// The order texts are walked in (store/NameOrder.h): two texts are equal
+// only when they are the same text.
 int PlannerCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
-    const QString textA = QString::fromUtf8(static_cast<const char*>(a), lengthA);
-    const QString textB = QString::fromUtf8(static_cast<const char*>(b), lengthB);
-    static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::English, QLocale::UnitedStates)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    int order = collator.compare(textA, textB);
-    if (order == 0) {
-        order = textA.compare(textB, Qt::CaseInsensitive);
-    }
-    if (order == 0) {
-        order = textA.compare(textB, Qt::CaseSensitive);
-    }
-    if (order == 0) {
-        const int common = std::min(lengthA, lengthB);
-        order = std::memcmp(a, b, static_cast<size_t>(common));
-        if (order == 0) {
-            order = lengthA - lengthB;
-        }
-    }
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return CompareStoredTexts(static_cast<const char*>(a), lengthA, static_cast<const char*>(b),
+                              lengthB);
 }
 
 File::~File() {

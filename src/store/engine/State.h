@@ -132,6 +132,15 @@ bool FieldsFit(const File& file, const QString& tableName);
 QByteArray PrimaryIndexSql(const File& file, int keyCount);
 QByteArray SecondaryIndexSql(const File& file, int field);
 Result BuildSchema(sqlite3* db, const QVector<FieldDef>& fields);
+// Makes again every index of the file that was not built as this build
+// builds it (an earlier version's order, a collation unknown here, or the
+// planner's order under other collation data). A file that cannot be
+// written keeps its indexes; it stays readable.
+void RenewIndexes(File& file);
+// Registered on every connection: an index in a collation this build does
+// not know is read in the planner's order (until RenewIndexes rebuilds it),
+// so that the file still opens.
+void CollationNeeded(void*, sqlite3* db, int textRepresentation, const char* name);
 // Gives a new file a number of its own.
 Result GiveNumber(sqlite3* db);
 // Finds or opens the connection of a table file, kept for the session. The

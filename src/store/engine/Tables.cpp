@@ -2,6 +2,8 @@
 
 #include "store/engine/State.h"
 
+#include "store/NameOrder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +69,95 @@ Result ExecChange(File& file, const QByteArray& sql) {
 }
 
 } // namespace
+
+void CollationNeeded(void*, sqlite3* db, int, const char* name) {
+    sqlite3_create_collation_v2(db, name, SQLITE_UTF8, nullptr, &PlannerCollation, nullptr);
+}
+
+void RenewIndexes(File& file) {
+    if (g.inTransaction || file.inTransaction) {
+        return; // renewed on a later opening, outside the session's transaction
+    }
+    // The indexes as this build makes them.
+    std::vector<std::pair<QByteArray, QByteArray>> wanted;
+    bool textIndexed = false;
+    if (file.keyCount > 0) {
+        QByteArray sql = "CREATE UNIQUE INDEX pk ON records (";
+        for (int i = 1; i <= file.keyCount; ++i) {
+            sql += (i > 1 ? ", " : "") + OrderColumn(file, i);
+            textIndexed = textIndexed || file.fields[i - 1].kind == Kind::Text;
+        }
+        wanted.emplace_back("pk", sql + ')');
+    }
+    for (int field : file.secondary) {
+        if (field < 1 || field > file.fields.size()) {
+            continue;
+        }
+        const QByteArray name = "sec_" + QByteArray::number(field);
+        wanted.emplace_back(name, "CREATE INDEX " + name + " ON records (" +
+                                      OrderColumn(file, field) + ')');
+        textIndexed = textIndexed || file.fields[field - 1].kind == Kind::Text;
+    }
+    if (wanted.empty()) {
+        return;
+    }
+    std::vector<std::pair<QByteArray, QByteArray>> remake;
+    for (const auto& [name, sql] : wanted) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(file.db,
+                               "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1",
+                               -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return;
+        }
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        QByteArray stored;
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            stored = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        if (stored != sql) {
+            remake.emplace_back(name, sql);
+        }
+    }
+    // The order the planner's indexes were built in, kept in the file.
+    qint64 mark = 0;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(file.db, "SELECT value FROM meta WHERE key = 'nameOrder'", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        mark = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    const bool reorder = textIndexed && mark != NameOrderMark();
+    if (remake.empty() && !reorder) {
+        return;
+    }
+    const Result r = WriteInTransaction(file, [&] {
+        Result change = Ok;
+        for (const auto& [name, sql] : remake) {
+            change = ExecChange(file, "DROP INDEX IF EXISTS " + name);
+            if (change == Ok) {
+                change = ExecChange(file, sql);
+            }
+            if (change != Ok) {
+                return change;
+            }
+        }
+        if (reorder) {
+            change = ExecChange(file, "REINDEX PLANNER");
+        }
+        if (change == Ok) {
+            change = ExecChange(file, "INSERT OR REPLACE INTO meta (key, value) VALUES "
+                                      "('nameOrder', " +
+                                          QByteArray::number(NameOrderMark()) + ')');
+        }
+        return change;
+    });
+    if (r == Ok) {
+        IndexesChanged(file);
+    }
+}
 
 } // namespace engine::detail
 
