@@ -71,8 +71,10 @@ class Script : public QObject {
             m_top = top;
             m_fresh = true;
         }
+        // Focus changes reach only the active window, and a dialog becomes
+        // active some time after it shows: a step waits for both.
         if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
-            top->objectName() != m_steps.front().name) {
+            !top->isActiveWindow() || top->objectName() != m_steps.front().name) {
             return;
         }
         m_fresh = false;
@@ -80,11 +82,6 @@ class Script : public QObject {
         m_steps.pop_front();
         QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
         QTimer::singleShot(0, this, [dialog, action] {
-            // Keys and focus changes reach only the active window; on a busy
-            // machine the dialog may become active a little after it shows.
-            if (dialog && !dialog->isActiveWindow()) {
-                (void)QTest::qWaitForWindowActive(dialog, 5000);
-            }
             if (dialog) {
                 action(dialog);
             }
@@ -115,8 +112,9 @@ inline QStringList& MissedDialogs() {
 }
 
 // A single action on a dialog, without a whole Script: acts on the dialog of
-// that template name as soon as it is the modal dialog on top (from a queued
-// call, as a user's clicks arrive). After 10 s it gives up, records the name
+// that template name as soon as it is the modal dialog on top and the active
+// window (from a timer, as a user's clicks arrive), so that the focus changes
+// it makes send their focus events. After 10 s it gives up, records the name
 // in MissedDialogs() and closes whatever modal dialogs are open, so that the
 // test fails instead of hanging.
 inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> action) {
@@ -125,7 +123,8 @@ inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> act
     deadline->start();
     QObject::connect(poll, &QTimer::timeout, poll, [=] {
         auto* top = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
-        const bool up = top && top->isVisible() && top->objectName() == name;
+        const bool shown = top && top->isVisible() && top->objectName() == name;
+        const bool up = shown && top->isActiveWindow();
         if (!up && deadline->elapsed() < 10000) {
             return;
         }
@@ -136,7 +135,7 @@ inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> act
             action(top);
             return;
         }
-        MissedDialogs() << name;
+        MissedDialogs() << (shown ? name + QStringLiteral(" (never active)") : name);
         while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             modal->QDialog::done(QDialog::Rejected);
             QApplication::processEvents();
