@@ -24,6 +24,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 class Script : public QObject {
   public:
@@ -70,13 +71,24 @@ class Script : public QObject {
         if (top != m_top) {
             m_top = top;
             m_fresh = true;
+            m_activated = false;
         }
-        // Focus changes reach only the active window, and a dialog becomes
-        // active some time after it shows: a step waits for both.
         if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
-            !top->isActiveWindow() || top->objectName() != m_steps.front().name) {
+            top->objectName() != m_steps.front().name) {
             return;
         }
+        // Focus changes reach only the active window, and a dialog becomes
+        // active some time after it shows: a step waits for both. A dialog
+        // that comes back on top when the one above it closes is activated
+        // the way a window manager does it.
+        if (!top->isActiveWindow()) {
+            if (!m_activated) {
+                m_activated = true;
+                top->activateWindow();
+            }
+            return;
+        }
+        m_activated = false;
         m_fresh = false;
         Action action = std::move(m_steps.front().action);
         m_steps.pop_front();
@@ -89,7 +101,13 @@ class Script : public QObject {
     }
 
     void GiveUp() {
-        m_error = QStringLiteral("gave up after 20 s;");
+        m_error = QStringLiteral("gave up after 20 s");
+        if (!m_steps.empty()) {
+            m_error += QStringLiteral(" waiting for %1 (%2 steps left)")
+                           .arg(m_steps.front().name)
+                           .arg(m_steps.size());
+        }
+        m_error += QLatin1Char(';');
         m_steps.clear();
         while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             top->QDialog::done(QDialog::Rejected);
@@ -102,6 +120,7 @@ class Script : public QObject {
     std::deque<Step> m_steps;
     QPointer<QWidget> m_top;
     bool m_fresh = false;
+    bool m_activated = false;
     QString m_error;
 };
 
@@ -114,17 +133,23 @@ inline QStringList& MissedDialogs() {
 // A single action on a dialog, without a whole Script: acts on the dialog of
 // that template name as soon as it is the modal dialog on top and the active
 // window (from a timer, as a user's clicks arrive), so that the focus changes
-// it makes send their focus events. After 10 s it gives up, records the name
-// in MissedDialogs() and closes whatever modal dialogs are open, so that the
+// it makes send their focus events; like a Script it activates a dialog that
+// comes back on top. After 10 s it gives up, records the name in
+// MissedDialogs() and closes whatever modal dialogs are open, so that the
 // test fails instead of hanging.
 inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> action) {
     auto* poll = new QTimer(qApp);
     auto* deadline = new QElapsedTimer;
+    auto activated = std::make_shared<QPointer<QWidget>>();
     deadline->start();
     QObject::connect(poll, &QTimer::timeout, poll, [=] {
         auto* top = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
         const bool shown = top && top->isVisible() && top->objectName() == name;
         const bool up = shown && top->isActiveWindow();
+        if (shown && !up && *activated != top) {
+            *activated = top;
+            top->activateWindow();
+        }
         if (!up && deadline->elapsed() < 10000) {
             return;
         }
