@@ -202,11 +202,7 @@ inline QString WithModal(const std::function<void()>& start,
     });
     poll->start();
     start();
-    QElapsedTimer waited;
-    waited.start();
-    while (poll->isActive() && waited.elapsed() < 6000) {
-        QTest::qWait(10);
-    }
+    (void)QTest::qWaitFor([poll] { return !poll->isActive(); }, 6000);
     delete poll;
     return seen;
 }

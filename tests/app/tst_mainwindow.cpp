@@ -633,7 +633,7 @@ void TestMainWindow::altKeyItemLetsGoOfTheBar() {
     const QString seen = WithModal(
         [&] { QTest::keyClick(w.get(), Qt::Key_G, Qt::AltModifier); },
         [&](QWidget*) {
-            released = QTest::qWaitFor([&] { return w->Menu()->activeAction() == nullptr; }, 1000);
+            released = QTest::qWaitFor([&] { return w->Menu()->activeAction() == nullptr; });
         });
     QCOMPARE(seen, QStringLiteral("MainGuest"));
     QVERIFY(released);
