@@ -163,10 +163,10 @@ class ShellWindow {
 
 // Runs `inside` once a modal dialog is up (the one that `start` opens) and
 // is the active window, so that focus changes inside it send their focus
-// events (it is activated when it is not); then closes that dialog if `inside` left it open. Returns the
-// dialog's object name as it was seen, or an empty text when none came
-// within 5 s (with " (never active)" after it when one came but never
-// became active; it is closed then).
+// events (it is activated when it is not); then closes that dialog if
+// `inside` left it open. Returns the dialog's object name as it was seen, or
+// an empty text when none came within 5 s (with " (never active)" after it
+// when one came but never became active; it is closed then).
 inline QString WithModal(const std::function<void()>& start,
                          const std::function<void(QWidget*)>& inside) {
     QString seen;

@@ -632,9 +632,7 @@ void TestMainWindow::altKeyItemLetsGoOfTheBar() {
     bool released = false;
     const QString seen = WithModal(
         [&] { QTest::keyClick(w.get(), Qt::Key_G, Qt::AltModifier); },
-        [&](QWidget*) {
-            released = QTest::qWaitFor([&] { return w->Menu()->activeAction() == nullptr; });
-        });
+        [&](QWidget*) { released = QTest::qWaitFor([&] { return !w->Menu()->activeAction(); }); });
     QCOMPARE(seen, QStringLiteral("MainGuest"));
     QVERIFY(released);
 }

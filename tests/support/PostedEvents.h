@@ -63,8 +63,7 @@ class Watch : public QObject {
     while (!empty && clock.elapsed() < timeoutMs) {
         const int before = watch.delivered;
         watch.atMarker = -1;
-        QCoreApplication::postEvent(&watch, new QEvent(posted::MarkerType()),
-                                    Qt::LowEventPriority);
+        QCoreApplication::postEvent(&watch, new QEvent(posted::MarkerType()), Qt::LowEventPriority);
         if (!QTest::qWaitFor([&] { return watch.atMarker >= 0; },
                              int(qMax<qint64>(1, timeoutMs - clock.elapsed())))) {
             break;
