@@ -1,7 +1,7 @@
 // Driving modal dialogs from a test. Modal dialogs run their own loops, so a
 // test lays out its steps first: a Script waits for the named dialog to come
-// up on top and then acts on it from a queued call, the way a user's clicks
-// arrive.
+// up on top as the active window and then acts on it from a queued call, the
+// way a user's clicks arrive.
 //
 //     Script script;
 //     script.EditLine("Baker (#12)").Press("MainGuest", dlg::IdCancel);
