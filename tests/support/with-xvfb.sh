@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command on an Xvfb screen of its own (1280x1024, 24 bits), with
 # DISPLAY set, and ends the server afterwards; answers the command's status.
-# The server picks a free display number itself and reports it once it takes
-# connections (-displayfd), so that runs starting at the same moment (CTest
-# runs tests in parallel, other builds may run on the machine) never take the
-# same display, as two `xvfb-run -a` can.
+#
+# Runs that start at the same moment (CTest runs tests in parallel, other
+# builds may run on the machine) must not meet on one display. Two
+# `xvfb-run -a` can both take the lowest free number, and a server that is
+# just ending removes the socket file of its number even when a new server
+# already listens there. So each run draws a display number at random from a
+# wide range, tries another when that one is taken, and learns from the
+# server itself (-displayfd) when it takes connections.
 #
 #   with-xvfb.sh COMMAND [ARG...]
 set -euo pipefail
@@ -24,11 +28,21 @@ cleanup() {
 }
 trap cleanup EXIT
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
-server=$!
-# The number comes when the server is ready; end of file when it failed.
 number=
-read -r number <"$dir/display" || true
+for _ in $(seq 1 20); do
+  wanted=$((1000 + RANDOM % 30000))
+  Xvfb ":$wanted" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$dir/display" 2>"$dir/log" &
+  server=$!
+  # The number comes when the server is ready; end of file when it failed
+  # (the display was taken).
+  read -r number <"$dir/display" || true
+  if [ -n "$number" ]; then
+    break
+  fi
+  wait "$server" 2>/dev/null || true
+  server=
+done
 if [ -z "$number" ]; then
   echo "with-xvfb: Xvfb did not start:" >&2
   cat "$dir/log" >&2
@@ -38,4 +52,8 @@ set +e
 DISPLAY=":$number" "$@"
 status=$?
 set -e
+if [ "$status" != 0 ] && [ -s "$dir/log" ]; then
+  echo "with-xvfb: the server's messages (display :$number):" >&2
+  cat "$dir/log" >&2
+fi
 exit "$status"
