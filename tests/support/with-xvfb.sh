@@ -2,13 +2,15 @@
 # Runs a command on an Xvfb screen of its own (1280x1024, 24 bits), with
 # DISPLAY set, and ends the server afterwards; answers the command's status.
 #
-# Runs that start at the same moment (CTest runs tests in parallel, other
-# builds may run on the machine) must not meet on one display. Two
-# `xvfb-run -a` can both take the lowest free number, and a server that is
-# just ending removes the socket file of its number even when a new server
-# already listens there. So each run draws a display number at random from a
-# wide range, tries another when that one is taken, and learns from the
-# server itself (-displayfd) when it takes connections.
+# The server never resets (-noreset): by default an X server starts over each
+# time its last client leaves, and a client that connects meanwhile (the
+# program starting while a probe for its window has just disconnected) is
+# refused. Runs that start at the same moment (CTest runs tests in parallel,
+# other builds may run on the machine) must not meet on one display either,
+# nor take a number another server has only just given up: each run draws a
+# display number at random from a wide range, tries another when that one is
+# taken, and learns from the server itself (-displayfd) when it takes
+# connections.
 #
 #   with-xvfb.sh COMMAND [ARG...]
 set -euo pipefail
@@ -31,7 +33,7 @@ mkfifo "$dir/display"
 number=
 for _ in $(seq 1 20); do
   wanted=$((1000 + RANDOM % 30000))
-  Xvfb ":$wanted" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+  Xvfb ":$wanted" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$dir/display" 2>"$dir/log" &
   server=$!
   # The number comes when the server is ready; end of file when it failed
