@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -160,9 +161,12 @@ class ShellWindow {
     std::unique_ptr<MainWindow> m_window;
 };
 
-// Runs `inside` once a modal dialog is up (the one that `start` opens), then
-// closes that dialog with Esc if `inside` left it open. Returns the dialog's
-// object name as it was seen, or an empty text when none came within 5 s.
+// Runs `inside` once a modal dialog is up (the one that `start` opens) and
+// is the active window, so that focus changes inside it send their focus
+// events (it is activated when it is not); then closes that dialog if
+// `inside` left it open. Returns the dialog's object name as it was seen, or
+// an empty text when none came within 5 s (with " (never active)" after it
+// when one came but never became active; it is closed then).
 inline QString WithModal(const std::function<void()>& start,
                          const std::function<void(QWidget*)>& inside) {
     QString seen;
@@ -170,11 +174,22 @@ inline QString WithModal(const std::function<void()>& start,
     poll->setInterval(10);
     QElapsedTimer clock;
     clock.start();
+    QPointer<QWidget> activated;
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
+        // A dialog that comes back on top is activated the way a window
+        // manager does it.
+        if (modal && modal->isVisible() && !modal->isActiveWindow() && activated != modal) {
+            activated = modal;
+            modal->activateWindow();
+        }
+        if (!modal || !modal->isVisible() || !modal->isActiveWindow()) {
             if (clock.elapsed() > 5000) {
                 poll->stop();
+                if (modal) {
+                    seen = modal->objectName() + QStringLiteral(" (never active)");
+                    modal->close();
+                }
             }
             return;
         }
@@ -187,11 +202,7 @@ inline QString WithModal(const std::function<void()>& start,
     });
     poll->start();
     start();
-    QElapsedTimer waited;
-    waited.start();
-    while (poll->isActive() && waited.elapsed() < 6000) {
-        QTest::qWait(10);
-    }
+    (void)QTest::qWaitFor([poll] { return !poll->isActive(); }, 6000);
     delete poll;
     return seen;
 }

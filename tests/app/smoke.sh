@@ -11,8 +11,10 @@ set -euo pipefail
 program="$1"
 program_dir="$2"
 shot="$3"
+# Each run gets an X screen of its own (tests/support/with-xvfb.sh).
+xvfb="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/with-xvfb.sh"
 
-for tool in xvfb-run xwd import convert; do
+for tool in Xvfb xwd import convert; do
   if ! command -v "$tool" >/dev/null; then
     echo "smoke: $tool is missing (packages xvfb, x11-apps, imagemagick)" >&2
     exit 1
@@ -42,7 +44,7 @@ run_once() {
   local rc
   export SMOKE_PROGRAM="$program" SMOKE_SHOT="$picture" SMOKE_AWAIT="${2:-}"
   set +e
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  bash "$xvfb" bash -c '
     "$SMOKE_PROGRAM" &
     pid=$!
     up=0
@@ -78,9 +80,21 @@ run_once() {
         exit 4
       fi
     fi
-    # Let the title screen (and a first-run dialog) paint.
-    sleep 1
-    import -window root "$SMOKE_SHOT"
+    # The screenshot once the windows are drawn: a screen of one colour
+    # would mean nothing is drawn yet.
+    drawn=0
+    for _ in $(seq 1 300); do
+      import -window root "$SMOKE_SHOT"
+      if [ "$(convert "$SMOKE_SHOT" -colorspace Gray \
+                -format "%[fx:standard_deviation >= 0.01]" info:)" = 1 ]; then
+        drawn=1
+        break
+      fi
+      sleep 0.1
+    done
+    if [ "$drawn" != 1 ]; then
+      echo "smoke: nothing was drawn on the screen" >&2
+    fi
     wait "$pid"
   '
   rc=$?

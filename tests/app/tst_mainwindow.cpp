@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/TitleScreen.h"
 #include "store/TestHooks.h"
+#include "support/PostedEvents.h"
 #include "toolkit/Commands.h"
 #include "toolkit/Messages.h"
 #include "toolkit/PanelFrame.h"
@@ -634,9 +635,7 @@ void TestMainWindow::altKeyItemLetsGoOfTheBar() {
     bool released = false;
     const QString seen = WithModal(
         [&] { QTest::keyClick(w.get(), Qt::Key_G, Qt::AltModifier); },
-        [&](QWidget*) {
-            released = QTest::qWaitFor([&] { return w->Menu()->activeAction() == nullptr; }, 1000);
-        });
+        [&](QWidget*) { released = QTest::qWaitFor([&] { return !w->Menu()->activeAction(); }); });
     QCOMPARE(seen, QStringLiteral("MainGuest"));
     QVERIFY(released);
 }
@@ -928,7 +927,8 @@ void TestMainWindow::missingChecksShownOnce() {
     MessageBox::setNextAnswer(notify::AnswerOk);
     auto w = MakeMainWindow();
     QVERIFY(w->IsMade());
-    QTest::qWait(50);
+    QTRY_COMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(PostedEventsDelivered());
     QCOMPARE(MessageBox::shown().size(), 1);
     const MessageBox::Shown box = MessageBox::shown().first();
     QCOMPARE(box.text,

@@ -4,6 +4,7 @@
 // the totals it updates, and the worksheet's OK, Cancel and close query.
 #include "app/ShellFixture.h"
 #include "budget/BudgetFixture.h"
+#include "support/PostedEvents.h"
 
 #include "budget/BudgetEntryDialog.h"
 #include "budget/BudgetWindow.h"
@@ -107,10 +108,7 @@ void Click(BudgetEntryDialog* dialog, int id) {
 
 // Waits until a closed worksheet is gone.
 bool Gone(const QPointer<BudgetWindow>& window) {
-    for (int i = 0; i < 50 && window; ++i) {
-        QTest::qWait(10);
-    }
-    return !window;
+    return QTest::qWaitFor([&] { return window.isNull(); });
 }
 
 QStringList RowTexts(BudgetWindow* window, std::initializer_list<int> rows) {
@@ -250,7 +248,7 @@ void TestBudgetWindow::missingTableOpensNothing() {
                                   "software"});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
     QCOMPARE(desk.Worksheets(), 0);
-    QTest::qWait(20);
+    QVERIFY(PostedEventsDelivered());
     QCOMPARE(OpenChildCount, 0);
     MessageBox::reset();
     // Nothing is refused: the backup asks for its path.
@@ -629,7 +627,7 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
     MessageBox::setNextAnswer(notify::AnswerYes);             // save again
     QPointer<BudgetWindow> closing = window;
     ClickButton(window->Buttons()->Button(budgetwin::Ok));
-    QTest::qWait(20);
+    QVERIFY(PostedEventsDelivered());
     QVERIFY(closing);
     QCOMPARE(Boxes().value(0),
              QStringLiteral("Paradox Error: ") + EngineErrorText(engine::DiskFull));

@@ -262,9 +262,10 @@ void TestPlaceCardDialog::picturesCentredWithFocusMark() {
     dlg::DialogUnits::setBaseUnitsForTests(QSize(8, 16));
     PlaceCardGraphicDialog dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The focus mark needs the focus, and the focus needs the active window.
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     dialog.control(Bells)->setFocus();
-    QApplication::processEvents();
+    QTRY_VERIFY(dialog.control(Bells)->hasFocus());
     for (int id = Couple; id <= None; ++id) {
         QWidget* button = dialog.control(id);
         QCOMPARE(button->size(), QSize(106, 106));

@@ -12,6 +12,7 @@
 #include "print/PrintDialogs.h"
 #include "print/PrintSettings.h"
 #include "support/DataDir.h"
+#include "support/PostedEvents.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/Commands.h"
 #include "toolkit/InputDialog.h"
@@ -73,20 +74,18 @@ class ChecklistShell {
         }
         // The title screen lies over the windows (and takes their clicks)
         // until its timer ends it.
-        QElapsedTimer clock;
-        clock.start();
-        while (m_window && m_window->Client()->findChild<TitleScreen*>() &&
-               clock.elapsed() < 3000) {
-            QTest::qWait(5);
-        }
+        m_titleGone = m_window && QTest::qWaitFor([this] {
+                          return !m_window->Client()->findChild<TitleScreen*>();
+                      });
     }
-    bool ok() const { return m_window && m_window->IsMade(); }
+    bool ok() const { return m_window && m_window->IsMade() && m_titleGone; }
     MainWindow* operator->() const { return m_window.get(); }
     MainWindow& operator*() const { return *m_window; }
 
   private:
     ShellData m_data;
     std::unique_ptr<MainWindow> m_window;
+    bool m_titleGone = false;
 };
 
 CheckList* Open(MainWindow& w, int list) {
@@ -128,11 +127,7 @@ QStringList Texts(const SubCheckWindow* sheet) {
 // Waits for the window of a list to be replaced by a new one (after an Add
 // or a Delete) and answers the new one.
 CheckList* Reopened(QPointer<CheckList> old, int list) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!old.isNull() && clock.elapsed() < 3000) {
-        QTest::qWait(5);
-    }
+    (void)QTest::qWaitFor([&] { return old.isNull(); });
     QCoreApplication::processEvents();
     return old.isNull() ? qobject_cast<CheckList*>(PanelFrame::FindOpen(list)) : nullptr;
 }
@@ -329,10 +324,8 @@ void TestChecklistWindow::failedLoadMakesNoWindow() {
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].caption, QString("Paradox Error"));
     QVERIFY(w->MdiArea()->subWindowList().isEmpty());
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QCOMPARE(OpenChildCount, 0);
-    }
+    QVERIFY(PostedEventsDelivered());
+    QCOMPARE(OpenChildCount, 0);
     QVERIFY(!w->CommandAction(cmd::Tile)->isEnabled());
     QCOMPARE(watch.opened, 0);
     QCOMPARE(watch.closed, 0);

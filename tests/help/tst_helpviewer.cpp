@@ -285,7 +285,8 @@ class TestHelpViewer : public QObject {
         QVERIFY(HelpViewer::request(MainHelp, Command::Context, helpctx::WeddingDate));
         HelpViewer* viewer = HelpViewer::instance();
         QTextBrowser* browser = viewer->browser();
-        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        // Keys go to the browser with the focus: that takes the active window.
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
         // Tab to the first link of the topic and follow it with Enter.
         browser->setFocus();
         QTest::keyClick(browser, Qt::Key_Tab);

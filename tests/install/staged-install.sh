@@ -13,8 +13,10 @@
 set -euo pipefail
 build="$1"
 maintainer="$2"
+# The program runs on an X screen of its own (tests/support/with-xvfb.sh).
+xvfb="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/with-xvfb.sh"
 
-for tool in cpack dpkg-deb desktop-file-validate appstreamcli xvfb-run xwd; do
+for tool in cpack dpkg-deb desktop-file-validate appstreamcli Xvfb xwd; do
   if ! command -v "$tool" >/dev/null; then
     echo "install: $tool is missing (scripts/deps.sh installs it)" >&2
     exit 1
@@ -178,7 +180,7 @@ export ORVELLE_TEST_CLOSE_AFTER=3
 export INSTALLED_PROGRAM="$root/usr/bin/orvelle-wedding-planner"
 unset QT_QPA_PLATFORM
 cd "$work"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+bash "$xvfb" bash -c '
   "$INSTALLED_PROGRAM" &
   pid=$!
   for _ in $(seq 1 300); do

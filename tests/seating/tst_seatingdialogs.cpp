@@ -15,6 +15,7 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "support/DataDir.h"
+#include "support/PostedEvents.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/SharedControls.h"
 #include "toolkit/Shell.h"
@@ -203,7 +204,9 @@ void TestSeatingDialogs::StoreTables(const QVector<QPoint>& topLefts, std::int16
 std::unique_ptr<SeatingLayoutDialog> TestSeatingDialogs::ShowLayout() {
     auto dialog = std::make_unique<SeatingLayoutDialog>(nullptr);
     dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog.get())) {
+    // The tests move the focus between its controls: that takes the
+    // active window.
+    if (!QTest::qWaitForWindowActive(dialog.get())) {
         return nullptr;
     }
     return dialog;
@@ -236,7 +239,7 @@ void TestSeatingDialogs::storedPlanOpensWithoutAsking() {
     StoreTables({{10, 10}});
     auto layout = ShowLayout();
     QVERIFY(layout);
-    QTest::qWait(50);
+    QVERIFY(PostedEventsDelivered());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(layout->area()->tables().size(), 1);
     // 356 by 232 pixels inside a one-pixel border, at (18, 18) of the dialog.
@@ -529,7 +532,7 @@ void TestSeatingDialogs::damagedPlanIsNeverSavedOver() {
     auto layout = ShowLayout();
     QVERIFY(layout);
     QCOMPARE(Boxes(), QStringList{corrupted});
-    QTest::qWait(50);
+    QVERIFY(PostedEventsDelivered());
     QCOMPARE(QApplication::activeModalWidget(), nullptr); // no table type question
     Click(layout.get(), seatinglayout::Add);
     QTest::mouseClick(layout->area(), Qt::LeftButton, {}, At(100, 100));

@@ -1,7 +1,7 @@
 // Driving modal dialogs from a test. Modal dialogs run their own loops, so a
 // test lays out its steps first: a Script waits for the named dialog to come
-// up on top and then acts on it from a queued call, the way a user's clicks
-// arrive.
+// up on top as the active window and then acts on it from a queued call, the
+// way a user's clicks arrive.
 //
 //     Script script;
 //     script.EditLine("Baker (#12)").Press("MainGuest", dlg::IdCancel);
@@ -24,6 +24,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 class Script : public QObject {
   public:
@@ -70,21 +71,29 @@ class Script : public QObject {
         if (top != m_top) {
             m_top = top;
             m_fresh = true;
+            m_activated = false;
         }
         if (!m_fresh || !top || m_steps.empty() || !top->isVisible() ||
             top->objectName() != m_steps.front().name) {
             return;
         }
+        // Focus changes reach only the active window, and a dialog becomes
+        // active some time after it shows: a step waits for both. A dialog
+        // that comes back on top when the one above it closes is activated
+        // the way a window manager does it.
+        if (!top->isActiveWindow()) {
+            if (!m_activated) {
+                m_activated = true;
+                top->activateWindow();
+            }
+            return;
+        }
+        m_activated = false;
         m_fresh = false;
         Action action = std::move(m_steps.front().action);
         m_steps.pop_front();
         QPointer<TemplateDialog> dialog = qobject_cast<TemplateDialog*>(top);
         QTimer::singleShot(0, this, [dialog, action] {
-            // Keys and focus changes reach only the active window; on a busy
-            // machine the dialog may become active a little after it shows.
-            if (dialog && !dialog->isActiveWindow()) {
-                (void)QTest::qWaitForWindowActive(dialog, 5000);
-            }
             if (dialog) {
                 action(dialog);
             }
@@ -92,7 +101,13 @@ class Script : public QObject {
     }
 
     void GiveUp() {
-        m_error = QStringLiteral("gave up after 20 s;");
+        m_error = QStringLiteral("gave up after 20 s");
+        if (!m_steps.empty()) {
+            m_error += QStringLiteral(" waiting for %1 (%2 steps left)")
+                           .arg(m_steps.front().name)
+                           .arg(m_steps.size());
+        }
+        m_error += QLatin1Char(';');
         m_steps.clear();
         while (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             top->QDialog::done(QDialog::Rejected);
@@ -105,6 +120,7 @@ class Script : public QObject {
     std::deque<Step> m_steps;
     QPointer<QWidget> m_top;
     bool m_fresh = false;
+    bool m_activated = false;
     QString m_error;
 };
 
@@ -115,17 +131,25 @@ inline QStringList& MissedDialogs() {
 }
 
 // A single action on a dialog, without a whole Script: acts on the dialog of
-// that template name as soon as it is the modal dialog on top (from a queued
-// call, as a user's clicks arrive). After 10 s it gives up, records the name
-// in MissedDialogs() and closes whatever modal dialogs are open, so that the
+// that template name as soon as it is the modal dialog on top and the active
+// window (from a timer, as a user's clicks arrive), so that the focus changes
+// it makes send their focus events; like a Script it activates a dialog that
+// comes back on top. After 10 s it gives up, records the name in
+// MissedDialogs() and closes whatever modal dialogs are open, so that the
 // test fails instead of hanging.
 inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> action) {
     auto* poll = new QTimer(qApp);
     auto* deadline = new QElapsedTimer;
+    auto activated = std::make_shared<QPointer<QWidget>>();
     deadline->start();
     QObject::connect(poll, &QTimer::timeout, poll, [=] {
         auto* top = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
-        const bool up = top && top->isVisible() && top->objectName() == name;
+        const bool shown = top && top->isVisible() && top->objectName() == name;
+        const bool up = shown && top->isActiveWindow();
+        if (shown && !up && *activated != top) {
+            *activated = top;
+            top->activateWindow();
+        }
         if (!up && deadline->elapsed() < 10000) {
             return;
         }
@@ -136,7 +160,7 @@ inline void WhenUp(const QString& name, std::function<void(TemplateDialog*)> act
             action(top);
             return;
         }
-        MissedDialogs() << name;
+        MissedDialogs() << (shown ? name + QStringLiteral(" (never active)") : name);
         while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             modal->QDialog::done(QDialog::Rejected);
             QApplication::processEvents();

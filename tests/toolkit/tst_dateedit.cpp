@@ -4,6 +4,7 @@
 #include "store/TestHooks.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
+#include "support/PostedEvents.h"
 #include "text/FieldText.h"
 #include "toolkit/DateEdit.h"
 
@@ -207,7 +208,7 @@ void TestDateEdit::leavingForAnotherControl() {
         QTRY_VERIFY(date->hasFocus());
         expectOneInvalidDateBox();
         // Back in the edit, no further box comes by itself.
-        QTest::qWait(20);
+        QVERIFY(PostedEventsDelivered());
         QVERIFY(date->hasFocus());
         QCOMPARE(m_log->boxes.size(), 1);
     }

@@ -14,13 +14,14 @@
 
 namespace {
 
-// Runs act on the next template dialog that comes up modally.
+// Runs act on the next template dialog that comes up modally, once it is the
+// active window that the user's keys go to.
 void OnNextDialog(QObject* owner, std::function<void(TemplateDialog*)> act) {
     auto* timer = new QTimer(owner);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
         auto* dialog = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) {
             return;
         }
         timer->stop();

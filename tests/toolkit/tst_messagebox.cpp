@@ -2,6 +2,7 @@
 // the loud answer to a box nobody scripted, and the real QMessageBox (its
 // text, caption, icon, buttons, owner and the answer of each button).
 #include "store/Notify.h"
+#include "support/PostedEvents.h"
 #include "toolkit/CaptionWidth.h"
 #include "toolkit/MessageBox.h"
 
@@ -242,8 +243,11 @@ void TestMessageBox::scriptedAnswerShowsNoRealBox() {
     QCOMPARE(MessageBox::show("Exit program?", "Wedding Planner", notify::Icon::Question,
                               notify::Buttons::YesNo),
              int(notify::AnswerNo));
-    QTest::qWait(50);
+    QVERIFY(PostedEventsDelivered());
     QVERIFY(!real.seen);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QVERIFY(!(qobject_cast<QMessageBox*>(top) && top->isVisible()));
+    }
 }
 
 void TestMessageBox::realBox_data() {

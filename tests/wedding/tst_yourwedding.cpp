@@ -3,6 +3,7 @@
 // the shared keys of its edits.
 #include "app/ShellFixture.h"
 #include "app/StatusLine.h"
+#include "support/PostedEvents.h"
 #include "text/FieldText.h"
 #include "toolkit/Commands.h"
 #include "toolkit/DateEdit.h"
@@ -152,7 +153,7 @@ void TestYourWedding::openedFromTheMenu() {
     const QString seen =
         WithModal([&] { QTest::keyClick(file, Qt::Key_Return); },
                   [&](QWidget* dialog) {
-                      QTest::qWait(50);
+                      QVERIFY(PostedEventsDelivered());
                       inside = HelpContext;
                       status = w->Status()->CurrentText();
                       QCOMPARE(dialog->focusWidget(), static_cast<Dialog*>(dialog)->control(101));
@@ -481,7 +482,7 @@ void TestYourWedding::sharedKeys() {
     QCoreApplication::processEvents();
     QCOMPARE(HelpContext, quint32(2302));
     QTest::keyClick(groom, Qt::Key(key));
-    QTest::qWait(20);
+    QVERIFY(PostedEventsDelivered());
 
     QVERIFY(dialog.isVisible());
     QVERIFY(MessageBox::shown().isEmpty());
