@@ -151,32 +151,32 @@ PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
         }
     }
     if (dialog.exec() != QDialog::Accepted) {
-        return PrintDialogAnswer::Cancelled();
+        return PrintDialogAnswer::cancelled();
     }
-    return preview ? PrintDialogAnswer::Previewed(PrinterSetupOf(printer))
-                   : PrintDialogAnswer::Choose(PrinterSetupOf(printer));
+    return preview ? PrintDialogAnswer::previewed(PrinterSetupOf(printer))
+                   : PrintDialogAnswer::choose(PrinterSetupOf(printer));
 }
 
 } // namespace
 
-PrintDialogAnswer PrintDialogAnswer::Choose(const PrinterSetup& setup) {
+PrintDialogAnswer PrintDialogAnswer::choose(const PrinterSetup& setup) {
     PrintDialogAnswer answer;
     answer.outcome = Ok;
     answer.setup = setup;
     return answer;
 }
 
-PrintDialogAnswer PrintDialogAnswer::Previewed(const PrinterSetup& setup) {
-    PrintDialogAnswer answer = Choose(setup);
+PrintDialogAnswer PrintDialogAnswer::previewed(const PrinterSetup& setup) {
+    PrintDialogAnswer answer = choose(setup);
     answer.preview = true;
     return answer;
 }
 
-PrintDialogAnswer PrintDialogAnswer::Cancelled() {
+PrintDialogAnswer PrintDialogAnswer::cancelled() {
     return PrintDialogAnswer();
 }
 
-PrintDialogAnswer PrintDialogAnswer::Failed(unsigned errorCode) {
+PrintDialogAnswer PrintDialogAnswer::failed(unsigned errorCode) {
     PrintDialogAnswer answer;
     answer.outcome = Fail;
     answer.errorCode = errorCode;
@@ -218,7 +218,7 @@ PrintDialogAnswer RunPrintDialog(const PrintDialogRequest& request) {
     g_script->m_printRequests.append(request);
     if (g_script->m_printAnswers.isEmpty()) {
         ++g_script->m_unanswered;
-        return PrintDialogAnswer::Cancelled();
+        return PrintDialogAnswer::cancelled();
     }
     const DialogScript::PrintAnswerFunction answer = g_script->m_printAnswers.takeFirst();
     return answer(request);

@@ -9,7 +9,7 @@
 // when none is queued; unanswered() counts those).
 //
 //   DialogScript script;
-//   script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(path)));
+//   script.answerPrint(PrintDialogAnswer::choose(PdfSetup(path)));
 //   auto device = GetPrinterDC(nullptr);
 //   QCOMPARE(script.printRequests().size(), 1);
 #pragma once
@@ -65,11 +65,11 @@ struct PrintDialogAnswer {
     // With Ok: the pages are to be shown in the print preview first.
     bool preview = false;
 
-    static PrintDialogAnswer Choose(const PrinterSetup& setup);
+    static PrintDialogAnswer choose(const PrinterSetup& setup);
     // Preview pressed with that printer chosen.
-    static PrintDialogAnswer Previewed(const PrinterSetup& setup);
-    static PrintDialogAnswer Cancelled();
-    static PrintDialogAnswer Failed(unsigned errorCode);
+    static PrintDialogAnswer previewed(const PrinterSetup& setup);
+    static PrintDialogAnswer cancelled();
+    static PrintDialogAnswer failed(unsigned errorCode);
 };
 
 struct FontDialogRequest {

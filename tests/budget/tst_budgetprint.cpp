@@ -349,7 +349,7 @@ void TestBudgetPrint::printCommand() {
     }
     {
         DialogScript dialogs;
-        dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+        dialogs.answerPrint(PrintDialogAnswer::choose(QueueSetup(QStringLiteral("Office"))));
         PrintBudgetWorksheet(nullptr, *m_sheet);
         QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Budget Worksheet"});
         QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
@@ -379,7 +379,7 @@ void TestBudgetPrint::printAsksToSaveChanges() {
     // Unchanged: no question.
     {
         DialogScript dialogs;
-        dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+        dialogs.answerPrint(PrintDialogAnswer::choose(QueueSetup(QStringLiteral("Office"))));
         PrintBudgetWorksheet(nullptr, *m_sheet);
         QVERIFY(m_boxes->boxes.isEmpty());
     }
@@ -389,7 +389,7 @@ void TestBudgetPrint::printAsksToSaveChanges() {
     QVERIFY(m_sheet->Modified());
     m_boxes->answers = {answer};
     DialogScript dialogs;
-    dialogs.answerPrint(PrintDialogAnswer::Choose(QueueSetup(QStringLiteral("Office"))));
+    dialogs.answerPrint(PrintDialogAnswer::choose(QueueSetup(QStringLiteral("Office"))));
     PrintBudgetWorksheet(nullptr, *m_sheet);
     QCOMPARE(m_boxes->boxes.size(), 1);
     QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("Save changes before printing?"));

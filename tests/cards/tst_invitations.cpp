@@ -726,7 +726,7 @@ void TestInvitations::command() {
     });
     DialogScript dialogs;
     dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
-    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("labels.pdf"))));
+    dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("labels.pdf"))));
     bool fontFirst = false;
     WhenUp("PrintInvite", [&](TemplateDialog* d) {
         fontFirst = dialogs.fontRequests().size() == 1 && dialogs.printRequests().isEmpty();
@@ -795,7 +795,7 @@ void TestInvitations::outsideEnvelopePage() {
         pdf ? PdfSetup(m_dir->file("envelopes.pdf")) : QueueSetup("No Such Printer Here");
     chosen.pageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                     QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-    dialogs.answerPrint(PrintDialogAnswer::Choose(chosen));
+    dialogs.answerPrint(PrintDialogAnswer::choose(chosen));
     WhenUp("PrintInvite", [&](TemplateDialog* d) {
         Click(d, OutsideEnvelope);
         Retype(d, OutsideWidth, width);

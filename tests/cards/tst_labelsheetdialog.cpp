@@ -296,7 +296,7 @@ void TestLabelSheetDialog::commandPrintsTheLabels() {
     });
     DialogScript dialogs;
     dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
-    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("labels.pdf"))));
+    dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("labels.pdf"))));
     Script script;
     script.On("AddressLabels", [](TemplateDialog* dialog) {
         dialog->setControlText(StartLabel, QStringLiteral("7"));
@@ -338,7 +338,7 @@ void TestLabelSheetDialog::commandPrintsTheTestPage() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript dialogs;
-    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("test.pdf"))));
+    dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("test.pdf"))));
     Script script;
     script.On("AddressLabels", [](TemplateDialog* dialog) {
         dialog->control<QComboBox>(Sheet)->setCurrentIndex(1); // Avery 5163
@@ -396,11 +396,11 @@ void TestLabelSheetDialog::sheetLargerThanThePaperAsks() {
     a4.pageLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                 QMarginsF(0.125, 0.125, 0.125, 0.125), QPageLayout::Inch);
     DialogScript dialogs;
-    dialogs.answerPrint(PrintDialogAnswer::Choose(a4));
+    dialogs.answerPrint(PrintDialogAnswer::choose(a4));
     if (then == "cancel") {
-        dialogs.answerPrint(PrintDialogAnswer::Cancelled());
+        dialogs.answerPrint(PrintDialogAnswer::cancelled());
     } else if (!then.isEmpty()) {
-        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file(then))));
+        dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file(then))));
     }
     Script script;
     script.On("AddressLabels", [answer](TemplateDialog* dialog) {
@@ -434,7 +434,7 @@ void TestLabelSheetDialog::previewClosedPrintsNothing() {
     });
     DialogScript dialogs;
     dialogs.answerFont(FontDialogAnswer::Accept());
-    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("none.pdf"))));
+    dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("none.pdf"))));
     Script script;
     script.Press("AddressLabels", dlg::IdOk);
     PreviewAnswer preview("close");

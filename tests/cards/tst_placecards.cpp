@@ -565,7 +565,7 @@ void TestPlaceCards::command() {
         dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Serif")));
     }
     if (printerChosen) {
-        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("cards.pdf"))));
+        dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("cards.pdf"))));
     }
     PrintPlaceCardsCommand(nullptr);
     QCOMPARE(dialogs.fontRequests().size(), 1);
@@ -605,7 +605,7 @@ void TestPlaceCards::commandNamesTheNamesThatDidNotFit() {
     });
     DialogScript dialogs;
     dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Serif")));
-    dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("cards.pdf"))));
+    dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("cards.pdf"))));
     MessageBox::setNextAnswer(notify::AnswerOk); // the box after printing
     PrintPlaceCardsCommand(nullptr);
     QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);

@@ -845,7 +845,7 @@ void TestChecklistWindow::printButton() {
     });
     DialogScript dialogs;
     if (chosen) {
-        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup("unused.pdf")));
+        dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup("unused.pdf")));
     }
     Press(window, SubCheckWindow::CmdPrint);
     SetPrintDeviceFactoryForTests({});

@@ -657,7 +657,7 @@ void TestGuestReports::listCommand() {
     });
     DialogScript dialogs;
     if (chosen) {
-        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+        dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("list.pdf"))));
     }
     PrintGuestListCommand(nullptr);
     SetPrintDeviceFactoryForTests({});

@@ -68,7 +68,7 @@ void TestCupsEndToEnd::printsAPageThroughTheQueue() {
         setup.outputFile.clear();
         setup.printerName = queue;
         setup.pageLayout = QPageLayout();
-        return PrintDialogAnswer::Choose(setup);
+        return PrintDialogAnswer::choose(setup);
     });
     MarkPrintSettingsFirstUse();
     std::unique_ptr<PrintDevice> device = GetPrinterDC(nullptr);

@@ -208,13 +208,13 @@ class TestPrintPreview : public QObject {
         const PrinterSetup printer = QueueSetup(QStringLiteral("Office"));
 
         auto direct = std::make_shared<DeviceRecording>();
-        print(report, PrintDialogAnswer::Choose(printer), direct);
+        print(report, PrintDialogAnswer::choose(printer), direct);
         QVERIFY(direct->Count(DeviceCall::StartPage) > 1);
 
         auto previewed = std::make_shared<DeviceRecording>();
         PreviewDriver driver(printEarly ? Always : WhenComplete,
                              [](PrintPreviewWindow& window) { Click(window, "print"); });
-        print(report, PrintDialogAnswer::Previewed(printer), previewed);
+        print(report, PrintDialogAnswer::previewed(printer), previewed);
         QVERIFY(driver.acted());
         QCOMPARE(driver.pageText.endsWith(QStringLiteral("...")), printEarly);
         QCOMPARE(previewed->Describe(), direct->Describe());
@@ -241,7 +241,7 @@ class TestPrintPreview : public QObject {
                                      Click(window, "close");
                                  }
                              });
-        print(Report::Drawing, PrintDialogAnswer::Previewed(QueueSetup(QStringLiteral("Office"))),
+        print(Report::Drawing, PrintDialogAnswer::previewed(QueueSetup(QStringLiteral("Office"))),
               recording);
         QVERIFY(driver.acted());
         QVERIFY2(recording->calls.isEmpty(), qPrintable(recording->Describe().join('\n')));
@@ -256,7 +256,7 @@ class TestPrintPreview : public QObject {
         recording->FailNth(DeviceCall::StartPage, 2);
         PreviewDriver driver(WhenComplete,
                              [](PrintPreviewWindow& window) { Click(window, "print"); });
-        print(Report::Drawing, PrintDialogAnswer::Previewed(QueueSetup(QStringLiteral("Office"))),
+        print(Report::Drawing, PrintDialogAnswer::previewed(QueueSetup(QStringLiteral("Office"))),
               recording);
         QVERIFY(driver.acted());
         QCOMPARE(boxes.boxes.size(), 1);
@@ -275,7 +275,7 @@ class TestPrintPreview : public QObject {
         QFETCH(bool, dropDevice);
         auto recording = std::make_shared<DeviceRecording>();
         DialogScript script;
-        script.answerPrint(PrintDialogAnswer::Previewed(QueueSetup(QStringLiteral("Office"))));
+        script.answerPrint(PrintDialogAnswer::previewed(QueueSetup(QStringLiteral("Office"))));
         SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) {
             return std::make_unique<RecordingDevice>(recording);
         });
@@ -337,7 +337,7 @@ class TestPrintPreview : public QObject {
             texts << QString::number(window.logicalDpiX());
             Click(window, "close");
         });
-        print(Report::Drawing, PrintDialogAnswer::Previewed(QueueSetup(QStringLiteral("Office"))),
+        print(Report::Drawing, PrintDialogAnswer::previewed(QueueSetup(QStringLiteral("Office"))),
               recording);
         QVERIFY(driver.acted());
         QCOMPARE(texts.mid(0, 5),
@@ -373,7 +373,7 @@ class TestPrintPreview : public QObject {
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("preview.pdf"));
         DialogScript script;
-        script.answerPrint(PrintDialogAnswer::Previewed(PdfSetup(file)));
+        script.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
         int dark = 0;
         PreviewDriver driver(WhenComplete, [&](PrintPreviewWindow& window) {
             dark = DarkPixels(window.shownPage());

@@ -99,10 +99,10 @@ void TestPrintSettings::cleanup() {
 void TestPrintSettings::reportDialogOffersNoPageRangeAndKeepsTheChoice() {
     const PrinterSetup chosen = LegalLandscape(m_dir.filePath(QStringLiteral("legal.pdf")));
     DialogScript script;
-    script.answerPrint(PrintDialogAnswer::Choose(chosen));
+    script.answerPrint(PrintDialogAnswer::choose(chosen));
     // The second dialog: OK on whatever it opened with.
     script.answerPrint(
-        [](const PrintDialogRequest& request) { return PrintDialogAnswer::Choose(request.setup); });
+        [](const PrintDialogRequest& request) { return PrintDialogAnswer::choose(request.setup); });
 
     std::unique_ptr<PrintDevice> first = GetPrinterDC(&m_owner);
     QVERIFY(first);
@@ -139,7 +139,7 @@ void TestPrintSettings::reportDialogOffersNoPageRangeAndKeepsTheChoice() {
 void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
     const PrinterSetup elsewhere = QueueSetup(QStringLiteral("upstairs-laser"));
     DialogScript script;
-    script.answerPrint(PrintDialogAnswer::Choose(elsewhere));
+    script.answerPrint(PrintDialogAnswer::choose(elsewhere));
     RunPrinterSetup(&m_owner);
     QCOMPARE(script.printRequests().size(), 1);
     const PrintDialogRequest setupRequest = script.printRequests().first();
@@ -149,11 +149,11 @@ void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
     QVERIFY(g_madeFor.isEmpty());
 
     // A cancelled dialog afterwards changes nothing ...
-    script.answerPrint(PrintDialogAnswer::Cancelled());
+    script.answerPrint(PrintDialogAnswer::cancelled());
     QVERIFY(!GetPrinterDC(&m_owner));
     // ... and the next print dialog still opens on the printer set up.
     script.answerPrint(
-        [](const PrintDialogRequest& request) { return PrintDialogAnswer::Choose(request.setup); });
+        [](const PrintDialogRequest& request) { return PrintDialogAnswer::choose(request.setup); });
     std::unique_ptr<PrintDevice> device = GetPrinterDC(&m_owner);
     QVERIFY(device);
     QCOMPARE(script.printRequests().size(), 3);
@@ -167,10 +167,10 @@ void TestPrintSettings::printerSetupChoiceOpensTheNextPrintDialog() {
 void TestPrintSettings::firstUseMarkForgetsThePrinter() {
     DialogScript script;
     script.answerPrint(
-        PrintDialogAnswer::Choose(LegalLandscape(m_dir.filePath(QStringLiteral("a.pdf")))));
+        PrintDialogAnswer::choose(LegalLandscape(m_dir.filePath(QStringLiteral("a.pdf")))));
     QVERIFY(GetPrinterDC(nullptr));
     MarkPrintSettingsFirstUse();
-    script.answerPrint(PrintDialogAnswer::Cancelled());
+    script.answerPrint(PrintDialogAnswer::cancelled());
     QVERIFY(!GetPrinterDC(nullptr));
     QCOMPARE(script.printRequests().size(), 2);
     QCOMPARE(script.printRequests()[1].setup, DefaultPrinterSetup());
@@ -211,11 +211,11 @@ void TestPrintSettings::cancelAndFailures() {
     if (outcome == -1) {
         SetPrintDeviceFactoryForTests([](const PrinterSetup&) { return nullptr; });
         script.answerPrint(
-            PrintDialogAnswer::Choose(PdfSetup(m_dir.filePath(QStringLiteral("x.pdf")))));
+            PrintDialogAnswer::choose(PdfSetup(m_dir.filePath(QStringLiteral("x.pdf")))));
     } else if (outcome == PrintDialogAnswer::Fail) {
-        script.answerPrint(PrintDialogAnswer::Failed(code));
+        script.answerPrint(PrintDialogAnswer::failed(code));
     } else {
-        script.answerPrint(PrintDialogAnswer::Cancelled());
+        script.answerPrint(PrintDialogAnswer::cancelled());
     }
     if (setupCommand) {
         RunPrinterSetup(&m_owner);
@@ -269,7 +269,7 @@ void TestPrintSettings::printsIntoTheChosenPdfFile() {
     SetPrintDeviceFactoryForTests(nullptr);
     const QString file = m_dir.filePath(QStringLiteral("chosen.pdf"));
     DialogScript script;
-    script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+    script.answerPrint(PrintDialogAnswer::choose(PdfSetup(file)));
     std::unique_ptr<PrintDevice> device = GetPrinterDC(&m_owner);
     QVERIFY(device);
     QCOMPARE(device->DpiX(), 300);
@@ -355,7 +355,7 @@ void TestPrintSettings::realPrintDialogOffersNoPageRange() {
     const QString file = m_dir.filePath(QStringLiteral("remembered.pdf"));
     {
         DialogScript script;
-        script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+        script.answerPrint(PrintDialogAnswer::choose(PdfSetup(file)));
         QVERIFY(GetPrinterDC(&m_owner));
     }
     m_owner.show();
@@ -469,7 +469,7 @@ PrinterSetup WithPaper(PrinterSetup setup, QPageSize::PageSizeId paper) {
 
 // OK on whatever the dialog opened with.
 PrintDialogAnswer AsOpened(const PrintDialogRequest& request) {
-    return PrintDialogAnswer::Choose(request.setup);
+    return PrintDialogAnswer::choose(request.setup);
 }
 
 } // namespace
@@ -477,7 +477,7 @@ PrintDialogAnswer AsOpened(const PrintDialogRequest& request) {
 void TestPrintSettings::pdfFileFollowsThePrintout() {
     DialogScript script;
     const QString chosen = m_dir.filePath(QStringLiteral("Guest List.pdf"));
-    script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(chosen)));
+    script.answerPrint(PrintDialogAnswer::choose(PdfSetup(chosen)));
     script.answerPrint(AsOpened);
     script.answerPrint(AsOpened);
     // A new user's first printout: its own name in the documents folder.
@@ -508,7 +508,7 @@ void TestPrintSettings::pdfFileFollowsThePrintout() {
 void TestPrintSettings::paperStaysWithItsPrintout() {
     DialogScript script;
     const PrinterSetup letter = PdfSetup(m_dir.filePath(QStringLiteral("any.pdf")));
-    script.answerPrint(PrintDialogAnswer::Choose(WithPaper(letter, QPageSize::A4)));
+    script.answerPrint(PrintDialogAnswer::choose(WithPaper(letter, QPageSize::A4)));
     script.answerPrint(AsOpened);
     script.answerPrint(AsOpened);
     const auto paperOf = [&](qsizetype request) {
@@ -524,7 +524,7 @@ void TestPrintSettings::paperStaysWithItsPrintout() {
     QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Address Labels")));
     QCOMPARE(paperOf(2), QPageSize::A4);
     // The paper of the printer set-up is every printout's from then on.
-    script.answerPrint(PrintDialogAnswer::Choose(WithPaper(letter, QPageSize::Legal)));
+    script.answerPrint(PrintDialogAnswer::choose(WithPaper(letter, QPageSize::Legal)));
     script.answerPrint(AsOpened);
     script.answerPrint(AsOpened);
     RunPrinterSetup(&m_owner);
@@ -540,7 +540,7 @@ void TestPrintSettings::realDialogProposesThePrintoutsFile() {
     {
         DialogScript script;
         script.answerPrint(
-            PrintDialogAnswer::Choose(PdfSetup(m_dir.filePath(QStringLiteral("Guest List.pdf")))));
+            PrintDialogAnswer::choose(PdfSetup(m_dir.filePath(QStringLiteral("Guest List.pdf")))));
         QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Guest List")));
     }
     m_owner.show();
@@ -570,7 +570,7 @@ void TestPrintSettings::previewAsksBeforeReplacingAFile() {
     }
     {
         DialogScript script;
-        script.answerPrint(PrintDialogAnswer::Choose(PdfSetup(file)));
+        script.answerPrint(PrintDialogAnswer::choose(PdfSetup(file)));
         QVERIFY(GetPrinterDC(&m_owner, QStringLiteral("Budget Worksheet")));
     }
     m_owner.show();

@@ -76,7 +76,7 @@ void TestSeatingCommands::seatingListCommand() {
     {
         DialogScript dialogs;
         if (chosen) {
-            dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(w.data().file("list.pdf"))));
+            dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(w.data().file("list.pdf"))));
         }
         post::SendCommand(w.get(), cmd::PrintSeating);
         QCOMPARE(dialogs.printRequests().size(), 1);

@@ -334,7 +334,7 @@ void TestSeatingReport::command() {
     {
         DialogScript dialogs;
         if (chosen) {
-            dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+            dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("list.pdf"))));
         }
         PrintSeatingListCommand(nullptr);
         QCOMPARE(dialogs.printRequests().size(), 1);

@@ -460,7 +460,7 @@ void TestServicesDialog::twoVendorsOfOneName() {
     DialogScript printDialog;
     if (button == ListPrint) {
         printDialog.answerPrint(
-            PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
+            PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     }
     if (button == ListDelete) {
         MessageBox::setNextAnswer(notify::AnswerYes);
@@ -752,7 +752,7 @@ void TestServicesDialog::printFromTheNameList() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript printDialog;
-    printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
+    printDialog.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
     script
         .On("NameList", Choose("Caterer", ListPrint))

@@ -606,7 +606,7 @@ void TestServicesReports::listCommand() {
     });
     DialogScript dialogs;
     if (chosen) {
-        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+        dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("list.pdf"))));
     }
     m_store.reset();
     PrintServicesListCommand(nullptr);
