@@ -198,10 +198,10 @@ void FontsDialog::updateSample() {
 FontDialogAnswer FontsDialog::run(const FontDialogRequest& request) {
     FontsDialog dialog(request.font, request.owner);
     if (dialog.faces().isEmpty()) {
-        return FontDialogAnswer::Failed(dialogerror::NoFonts);
+        return FontDialogAnswer::failed(dialogerror::NoFonts);
     }
     if (dialog.exec() != QDialog::Accepted) {
-        return FontDialogAnswer::Cancelled();
+        return FontDialogAnswer::cancelled();
     }
     FontDialogAnswer answer;
     answer.outcome = FontDialogAnswer::Ok;

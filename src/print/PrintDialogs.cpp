@@ -183,7 +183,7 @@ PrintDialogAnswer PrintDialogAnswer::failed(unsigned errorCode) {
     return answer;
 }
 
-FontDialogAnswer FontDialogAnswer::Choose(const QString& face, int weight, bool italic) {
+FontDialogAnswer FontDialogAnswer::choose(const QString& face, int weight, bool italic) {
     FontDialogAnswer answer;
     answer.outcome = Ok;
     answer.relative = true;
@@ -193,18 +193,18 @@ FontDialogAnswer FontDialogAnswer::Choose(const QString& face, int weight, bool 
     return answer;
 }
 
-FontDialogAnswer FontDialogAnswer::Accept() {
+FontDialogAnswer FontDialogAnswer::accept() {
     FontDialogAnswer answer;
     answer.outcome = Ok;
     answer.relative = true;
     return answer;
 }
 
-FontDialogAnswer FontDialogAnswer::Cancelled() {
+FontDialogAnswer FontDialogAnswer::cancelled() {
     return FontDialogAnswer();
 }
 
-FontDialogAnswer FontDialogAnswer::Failed(unsigned errorCode) {
+FontDialogAnswer FontDialogAnswer::failed(unsigned errorCode) {
     FontDialogAnswer answer;
     answer.outcome = Fail;
     answer.errorCode = errorCode;
@@ -228,14 +228,14 @@ FontDialogAnswer RunFontDialog(const FontDialogRequest& request, const FontDialo
     FontDialogAnswer answer;
     if (!g_script) {
         if (!dialog) {
-            return FontDialogAnswer::Failed(dialogerror::InitializationFailed);
+            return FontDialogAnswer::failed(dialogerror::InitializationFailed);
         }
         answer = dialog(request);
     } else {
         g_script->m_fontRequests.append(request);
         if (g_script->m_fontAnswers.isEmpty()) {
             ++g_script->m_unanswered;
-            return FontDialogAnswer::Cancelled();
+            return FontDialogAnswer::cancelled();
         }
         const DialogScript::FontAnswerFunction next = g_script->m_fontAnswers.takeFirst();
         answer = next(request);

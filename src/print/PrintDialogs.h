@@ -90,12 +90,12 @@ struct FontDialogAnswer {
 
     // OK with the face and style chosen, the rest of the description kept
     // from the request.
-    static FontDialogAnswer Choose(const QString& face, int weight = FontWeightNormal,
+    static FontDialogAnswer choose(const QString& face, int weight = FontWeightNormal,
                                    bool italic = false);
     // OK with the starting font unchanged.
-    static FontDialogAnswer Accept();
-    static FontDialogAnswer Cancelled();
-    static FontDialogAnswer Failed(unsigned errorCode);
+    static FontDialogAnswer accept();
+    static FontDialogAnswer cancelled();
+    static FontDialogAnswer failed(unsigned errorCode);
 
     // Answers made by Choose/Accept are relative to the request's starting
     // font: `font` is filled in from it, with the face and style replaced

@@ -725,7 +725,7 @@ void TestInvitations::command() {
         return std::make_unique<RecordingDevice>(recording, Setup(300));
     });
     DialogScript dialogs;
-    dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
+    dialogs.answerFont(FontDialogAnswer::choose(QStringLiteral("Liberation Sans")));
     dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("labels.pdf"))));
     bool fontFirst = false;
     WhenUp("PrintInvite", [&](TemplateDialog* d) {
@@ -743,7 +743,7 @@ void TestInvitations::command() {
              QStringLiteral("Liberation Sans"));
     // Cancel in the layout dialog: no printer is asked for.
     WhenUp("PrintInvite", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
-    dialogs.answerFont(FontDialogAnswer::Accept());
+    dialogs.answerFont(FontDialogAnswer::accept());
     PrintLabelsCommand(nullptr);
     QCOMPARE(dialogs.fontRequests().size(), 2);
     QCOMPARE(dialogs.printRequests().size(), 1);
@@ -790,7 +790,7 @@ void TestInvitations::outsideEnvelopePage() {
             return std::make_unique<RecordingDevice>(recording, measures);
         });
     DialogScript dialogs;
-    dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
+    dialogs.answerFont(FontDialogAnswer::choose(QStringLiteral("Liberation Sans")));
     PrinterSetup chosen =
         pdf ? PdfSetup(m_dir->file("envelopes.pdf")) : QueueSetup("No Such Printer Here");
     chosen.pageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,

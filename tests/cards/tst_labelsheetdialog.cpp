@@ -295,7 +295,7 @@ void TestLabelSheetDialog::commandPrintsTheLabels() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript dialogs;
-    dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans")));
+    dialogs.answerFont(FontDialogAnswer::choose(QStringLiteral("Liberation Sans")));
     dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("labels.pdf"))));
     Script script;
     script.On("AddressLabels", [](TemplateDialog* dialog) {
@@ -433,7 +433,7 @@ void TestLabelSheetDialog::previewClosedPrintsNothing() {
         return std::make_unique<RecordingDevice>(recording);
     });
     DialogScript dialogs;
-    dialogs.answerFont(FontDialogAnswer::Accept());
+    dialogs.answerFont(FontDialogAnswer::accept());
     dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("none.pdf"))));
     Script script;
     script.Press("AddressLabels", dlg::IdOk);

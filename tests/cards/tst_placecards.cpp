@@ -562,7 +562,7 @@ void TestPlaceCards::command() {
     });
     DialogScript dialogs;
     if (fontChosen) {
-        dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Serif")));
+        dialogs.answerFont(FontDialogAnswer::choose(QStringLiteral("Liberation Serif")));
     }
     if (printerChosen) {
         dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("cards.pdf"))));
@@ -604,7 +604,7 @@ void TestPlaceCards::commandNamesTheNamesThatDidNotFit() {
         Click(d, dlg::IdOk);
     });
     DialogScript dialogs;
-    dialogs.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Serif")));
+    dialogs.answerFont(FontDialogAnswer::choose(QStringLiteral("Liberation Serif")));
     dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("cards.pdf"))));
     MessageBox::setNextAnswer(notify::AnswerOk); // the box after printing
     PrintPlaceCardsCommand(nullptr);

@@ -74,8 +74,8 @@ void TestReportFont::init() {
 
 void TestReportFont::everyChoiceStartsFromBoldTimesNewRoman() {
     DialogScript script;
-    script.answerFont(FontDialogAnswer::Choose(QStringLiteral("Liberation Sans"), 400, true));
-    script.answerFont(FontDialogAnswer::Accept());
+    script.answerFont(FontDialogAnswer::choose(QStringLiteral("Liberation Sans"), 400, true));
+    script.answerFont(FontDialogAnswer::accept());
     QWidget owner;
 
     FontDescription font;
@@ -123,7 +123,7 @@ void TestReportFont::cancelAndFailure() {
     QFETCH(unsigned, code);
     QFETCH(QString, text);
     DialogScript script;
-    script.answerFont(fail ? FontDialogAnswer::Failed(code) : FontDialogAnswer::Cancelled());
+    script.answerFont(fail ? FontDialogAnswer::failed(code) : FontDialogAnswer::cancelled());
     FontDescription font;
     font.faceName = QStringLiteral("Liberation Mono");
     QVERIFY(!ChooseReportFont(nullptr, font));
