@@ -12,12 +12,12 @@ namespace {
 int g_period = 0;
 }
 
-void TitleScreen::SetPeriodForTests(int milliseconds) {
+void TitleScreen::setPeriodForTests(int milliseconds) {
     RegisterTestHookReset(&g_period, [] { g_period = 0; });
     g_period = milliseconds;
 }
-int TitleScreen::Period() {
-    return g_period > 0 ? g_period : DefaultPeriod;
+int TitleScreen::period() {
+    return g_period > 0 ? g_period : kDefaultPeriod;
 }
 
 TitleScreen::TitleScreen(QWidget* client, const QPixmap& picture)
@@ -26,7 +26,7 @@ TitleScreen::TitleScreen(QWidget* client, const QPixmap& picture)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-TitleScreen* TitleScreen::Show(QWidget* client, const QString& pictureName) {
+TitleScreen* TitleScreen::showOver(QWidget* client, const QString& pictureName) {
     const QPixmap picture = Picture(pictureName);
     if (picture.isNull() || !client) {
         return nullptr;
@@ -42,7 +42,7 @@ TitleScreen* TitleScreen::Show(QWidget* client, const QString& pictureName) {
     title->setGeometry((screenSize.width() - w) / 2, (screenSize.height() - h) / 2, w + 1, h + 1);
     title->show();
     title->raise();
-    title->m_timer.start(Period(), title);
+    title->m_timer.start(period(), title);
     return title;
 }
 
@@ -67,5 +67,5 @@ void TitleScreen::timerEvent(QTimerEvent* event) {
 }
 
 void ShowTitleScreen(QWidget* client) {
-    TitleScreen::Show(client);
+    TitleScreen::showOver(client);
 }

@@ -13,23 +13,23 @@ class TitleScreen : public QWidget {
 
   public:
     // The title window's timer number and its period.
-    static constexpr int TimerId = 101;
-    static constexpr int DefaultPeriod = 5000;
+    static constexpr int kTimerId = 101;
+    static constexpr int kDefaultPeriod = 5000;
 
     // Makes and shows the title window over `client` (the main window's
     // client area). Without the picture nothing is shown and null is
     // returned; otherwise the window, which deletes itself when its timer
     // fires.
-    static TitleScreen* Show(QWidget* client,
+    static TitleScreen* showOver(QWidget* client,
                              const QString& pictureName = QStringLiteral("Bride16"));
 
     // Tests: the period of the timer of every later title window (0 restores
     // the five seconds).
-    static void SetPeriodForTests(int milliseconds);
-    static int Period();
+    static void setPeriodForTests(int milliseconds);
+    static int period();
 
-    bool TimerRunning() const { return m_timer.isActive(); }
-    const QPixmap& PictureShown() const { return m_picture; }
+    bool isTimerRunning() const { return m_timer.isActive(); }
+    const QPixmap& pictureShown() const { return m_picture; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,7 +29,7 @@ void TestTestHooks::oneResetUndoesEverySetter() {
 
     SetTodayForTests(QDate(1993, 1, 4));
     SetProgramDirectoryForTests(dir.path());
-    TitleScreen::SetPeriodForTests(10);
+    TitleScreen::setPeriodForTests(10);
     dlg::DialogUnits::setBaseUnitsForTests(fontUnits + QSize(3, 3));
     MessageBox::setTestMode(!platformTestMode);
     MessageBox::setNextAnswer(notify::AnswerNo);
@@ -43,7 +43,7 @@ void TestTestHooks::oneResetUndoesEverySetter() {
 
     QCOMPARE(Today(), QDate(1993, 1, 5));
     QCOMPARE(ProgramDirectory(), dir.path());
-    QCOMPARE(TitleScreen::Period(), 10);
+    QCOMPARE(TitleScreen::period(), 10);
     QCOMPARE(dlg::DialogUnits(QApplication::font()).baseUnits(), fontUnits + QSize(3, 3));
     QCOMPARE(MessageBox::testMode(), !platformTestMode);
     QCOMPARE(MessageBox::pendingAnswers(), 1);
@@ -54,7 +54,7 @@ void TestTestHooks::oneResetUndoesEverySetter() {
 
     QCOMPARE(Today(), QDate::currentDate());
     QCOMPARE(ProgramDirectory(), QCoreApplication::applicationDirPath());
-    QCOMPARE(TitleScreen::Period(), int(TitleScreen::DefaultPeriod));
+    QCOMPARE(TitleScreen::period(), int(TitleScreen::kDefaultPeriod));
     QCOMPARE(dlg::DialogUnits(QApplication::font()).baseUnits(), fontUnits);
     QCOMPARE(MessageBox::testMode(), platformTestMode);
     QCOMPARE(MessageBox::pendingAnswers(), 0);

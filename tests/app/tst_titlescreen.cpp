@@ -23,26 +23,26 @@ class TestTitleScreen : public QObject {
 };
 
 void TestTitleScreen::placedAndTimed() {
-    QCOMPARE(TitleScreen::Period(), 5000);
-    TitleScreen::SetPeriodForTests(150);
+    QCOMPARE(TitleScreen::period(), 5000);
+    TitleScreen::setPeriodForTests(150);
     QWidget client;
     client.resize(1000, 800);
     client.show();
     QElapsedTimer clock;
     clock.start();
-    QPointer<TitleScreen> title = TitleScreen::Show(&client);
+    QPointer<TitleScreen> title = TitleScreen::showOver(&client);
     QVERIFY(title);
     QCOMPARE(title->parentWidget(), &client);
     QVERIFY(title->isVisible());
-    QCOMPARE(title->PictureShown().size(), QSize(257, 339));
+    QCOMPARE(title->pictureShown().size(), QSize(257, 339));
     const QSize screen = client.screen()->size();
     QCOMPARE(title->geometry(),
              QRect((screen.width() - 257) / 2, (screen.height() - 339) / 2, 258, 340));
-    QVERIFY(title->TimerRunning());
+    QVERIFY(title->isTimerRunning());
 
     // A one-pixel border all round; the picture starts inside it.
     const QImage shown = title->grab().toImage();
-    const QImage picture = title->PictureShown().toImage();
+    const QImage picture = title->pictureShown().toImage();
     const int dpr = int(shown.devicePixelRatio());
     auto at = [&](int x, int y) { return QColor(shown.pixel(x * dpr, y * dpr)); };
     for (const QPoint& border : {QPoint(0, 0), QPoint(128, 0), QPoint(0, 170), QPoint(257, 339),
@@ -59,7 +59,7 @@ void TestTitleScreen::placedAndTimed() {
 void TestTitleScreen::closesOnTimeUnderAModalDialog() {
     ShellData data;
     QVERIFY(data.ok());
-    TitleScreen::SetPeriodForTests(200);
+    TitleScreen::setPeriodForTests(200);
     auto w = MakeMainWindow();
     QVERIFY(w->IsMade());
     QCoreApplication::processEvents(); // command 1038
@@ -78,11 +78,11 @@ void TestTitleScreen::closesOnTimeUnderAModalDialog() {
 }
 
 void TestTitleScreen::clicksAndKeysDoNotCloseIt() {
-    TitleScreen::SetPeriodForTests(60000);
+    TitleScreen::setPeriodForTests(60000);
     QWidget client;
     client.resize(1000, 800);
     client.show();
-    QPointer<TitleScreen> title = TitleScreen::Show(&client);
+    QPointer<TitleScreen> title = TitleScreen::showOver(&client);
     QVERIFY(title);
     QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(100, 100));
     QTest::keyClick(title, Qt::Key_Escape);
@@ -96,7 +96,7 @@ void TestTitleScreen::clicksAndKeysDoNotCloseIt() {
 void TestTitleScreen::noPictureNoWindow() {
     QWidget client;
     client.show();
-    QVERIFY(!TitleScreen::Show(&client, "NoSuchPicture"));
+    QVERIFY(!TitleScreen::showOver(&client, "NoSuchPicture"));
     QCoreApplication::processEvents();
     QVERIFY(!client.findChild<TitleScreen*>());
     QVERIFY(MessageBox::shown().isEmpty());

@@ -199,7 +199,7 @@ class TestChecklistWindow : public QObject {
 
 void TestChecklistWindow::initTestCase() {
     MessageBox::install();
-    TitleScreen::SetPeriodForTests(1);
+    TitleScreen::setPeriodForTests(1);
 }
 
 void TestChecklistWindow::init() {
