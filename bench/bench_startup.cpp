@@ -105,7 +105,7 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     MessageBox::install();
     const QString key = QStringLiteral("bench-startup-%1").arg(getpid());
     FirstPaintClock clock(
-        sinceStart, [] { return MainFrame(); }, SingleInstance::ServerName(key));
+        sinceStart, [] { return MainFrame(); }, SingleInstance::serverName(key));
     Application app(key);
     if (app.Begin() != Application::Start::Running) {
         return 1;

@@ -21,7 +21,7 @@
 
 Application::Application(const QString& instanceKey, QObject* parent)
     : QObject(parent),
-      m_instanceKey(instanceKey.isEmpty() ? SingleInstance::DefaultKey() : instanceKey) {
+      m_instanceKey(instanceKey.isEmpty() ? SingleInstance::defaultKey() : instanceKey) {
     setObjectName(QStringLiteral("NUPTAPP"));
 }
 
@@ -53,7 +53,7 @@ Application::Start Application::Begin() {
     SweepLockFiles();
 
     m_instance = new SingleInstance(m_instanceKey, this);
-    const SingleInstance::Outcome outcome = m_instance->Claim();
+    const SingleInstance::Outcome outcome = m_instance->claim();
     if (outcome != SingleInstance::Outcome::First) {
         TellAlreadyRunning(outcome == SingleInstance::Outcome::BroughtForward);
         return Start::AnotherInstance;
@@ -68,7 +68,7 @@ Application::Start Application::Begin() {
         return Start::Failed;
     }
     m_window = window;
-    m_instance->SetBringForward([window = QPointer<MainWindow>(window)] {
+    m_instance->setBringForward([window = QPointer<MainWindow>(window)] {
         if (!window) {
             return false;
         }
@@ -94,8 +94,8 @@ void Application::TellAlreadyRunning(bool broughtForward) {
               qPrintable(folder));
         return;
     }
-    const QString display = m_instance->OtherDisplay();
-    const QString where = display.isEmpty() || m_instance->OtherPlace() == m_instance->Place()
+    const QString display = m_instance->otherDisplay();
+    const QString where = display.isEmpty() || m_instance->otherPlace() == m_instance->place()
                               ? QString()
                               : QStringLiteral(" on display ") + display;
     notify::Show(QStringLiteral("Orvelle's Wedding Planner is already open%1 for the data folder "

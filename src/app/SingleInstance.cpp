@@ -17,27 +17,27 @@ const QByteArray kOldDone = QByteArrayLiteral("ok");
 constexpr int kWaitMs = 3000;
 } // namespace
 
-QString SingleInstance::KeyForDataFolder(const QString& dataFolder) {
+QString SingleInstance::keyForDataFolder(const QString& dataFolder) {
     const QFileInfo info(dataFolder);
     const QString canonical = info.canonicalFilePath();
     return QStringLiteral("data:") +
            (canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical);
 }
 
-QString SingleInstance::DefaultKey() {
+QString SingleInstance::defaultKey() {
     const QString key = qEnvironmentVariable("ORVELLE_INSTANCE_KEY");
     if (!key.isEmpty()) {
         return key;
     }
-    return KeyForDataFolder(QDir::currentPath());
+    return keyForDataFolder(QDir::currentPath());
 }
 
-QString SingleInstance::ServerName(const QString& key) {
+QString SingleInstance::serverName(const QString& key) {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("orvelle-wedding-planner-") + QString::fromLatin1(hash.toHex().left(24));
 }
 
-QString SingleInstance::ScreenPlace() {
+QString SingleInstance::screenPlace() {
     const QString platform = QGuiApplication::platformName();
     QString display;
     if (platform == QLatin1String("xcb")) {
@@ -56,35 +56,35 @@ QString SingleInstance::ScreenPlace() {
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_key(key) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::Answer);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
 }
 
 SingleInstance::~SingleInstance() {
     m_server.close();
 }
 
-bool SingleInstance::Listening() const {
+bool SingleInstance::isListening() const {
     return m_server.isListening();
 }
 
-void SingleInstance::SetBringForward(std::function<bool()> bringForward) {
+void SingleInstance::setBringForward(std::function<bool()> bringForward) {
     m_bringForward = std::move(bringForward);
 }
 
-QString SingleInstance::OtherDisplay() const {
+QString SingleInstance::otherDisplay() const {
     const qsizetype space = m_otherPlace.indexOf(QLatin1Char(' '));
     return space < 0 ? m_otherPlace : m_otherPlace.mid(space + 1);
 }
 
-SingleInstance::Outcome SingleInstance::Claim() {
-    const QString name = ServerName(m_key);
+SingleInstance::Outcome SingleInstance::claim() {
+    const QString name = serverName(m_key);
     // Two copies starting at once must not both find no one and both listen.
     QLockFile lock(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")));
     lock.setStaleLockTime(10000);
     lock.tryLock(kWaitMs);
 
     m_otherPlace.clear();
-    const QByteArray answer = AskForward();
+    const QByteArray answer = askForward();
     if (!answer.isEmpty()) {
         const qsizetype space = answer.indexOf(' ');
         const QByteArray word = space < 0 ? answer : answer.left(space);
@@ -104,9 +104,9 @@ SingleInstance::Outcome SingleInstance::Claim() {
     return Outcome::First;
 }
 
-QByteArray SingleInstance::AskForward() {
+QByteArray SingleInstance::askForward() {
     QLocalSocket socket;
-    socket.connectToServer(ServerName(m_key));
+    socket.connectToServer(serverName(m_key));
     if (!socket.waitForConnected(kWaitMs)) {
         return {};
     }
@@ -124,7 +124,7 @@ QByteArray SingleInstance::AskForward() {
     return answer.isEmpty() ? QByteArrayLiteral("hidden") : answer;
 }
 
-void SingleInstance::Answer() {
+void SingleInstance::answer() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {

@@ -16,18 +16,18 @@ class SingleInstance : public QObject {
   public:
     // The key of a data folder: its canonical path, so that two spellings of
     // one folder (a link, "..") are one planner.
-    static QString KeyForDataFolder(const QString& dataFolder);
+    static QString keyForDataFolder(const QString& dataFolder);
     // The key: the environment variable ORVELLE_INSTANCE_KEY when set (tests
     // give every run its own), otherwise the key of the current directory,
     // which is the data folder once the start-up has entered it.
-    static QString DefaultKey();
+    static QString defaultKey();
     // The local socket name of a key (made only of safe characters).
-    static QString ServerName(const QString& key);
+    static QString serverName(const QString& key);
     // Where this process shows its windows: the platform and its display,
     // such as "xcb :0".
-    static QString ScreenPlace();
+    static QString screenPlace();
 
-    explicit SingleInstance(const QString& key = DefaultKey(), QObject* parent = nullptr);
+    explicit SingleInstance(const QString& key = defaultKey(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     enum class Outcome {
@@ -37,22 +37,22 @@ class SingleInstance : public QObject {
     };
     // Checks for a running copy and, when there is none, starts listening.
     // The check and the start are one step for every start with the same key.
-    Outcome Claim();
+    Outcome claim();
     // After Claim found another copy: where it runs ("xcb :1"), and the
     // display alone (":1") as a user knows it.
-    QString OtherPlace() const { return m_otherPlace; }
-    QString OtherDisplay() const;
+    QString otherPlace() const { return m_otherPlace; }
+    QString otherDisplay() const;
 
-    bool Listening() const;
-    // Where this copy says it shows its windows (ScreenPlace() unless a
+    bool isListening() const;
+    // Where this copy says it shows its windows (screenPlace() unless a
     // test set another).
-    QString Place() const { return m_place; }
-    void SetPlaceForTests(const QString& place) { m_place = place; }
+    QString place() const { return m_place; }
+    void setPlaceForTests(const QString& place) { m_place = place; }
 
     // What a later start's request does in this copy: brings the window
     // forward and answers whether there is a window to see. Until it is
     // set, the copy answers that it is still starting.
-    void SetBringForward(std::function<bool()> bringForward);
+    void setBringForward(std::function<bool()> bringForward);
 
   signals:
     // A later start asked this copy to bring its window forward.
@@ -60,12 +60,12 @@ class SingleInstance : public QObject {
 
   private:
     // The running copy's answer, or empty when none answered.
-    QByteArray AskForward();
-    void Answer();
+    QByteArray askForward();
+    void answer();
 
     QString m_key;
     QLocalServer m_server;
     std::function<bool()> m_bringForward;
     QString m_otherPlace;
-    QString m_place = ScreenPlace();
+    QString m_place = screenPlace();
 };

@@ -54,8 +54,8 @@ void TestApplication::sweepRemovesEveryLockFile() {
 void TestApplication::secondInstanceEndsWithOne() {
     const QString key = QUuid::createUuid().toString();
     SingleInstance first(key);
-    QCOMPARE(first.Claim(), SingleInstance::Outcome::First);
-    QVERIFY(first.Listening());
+    QCOMPARE(first.claim(), SingleInstance::Outcome::First);
+    QVERIFY(first.isListening());
     QSignalSpy forward(&first, &SingleInstance::forwardRequested);
 
     QTemporaryDir data;
@@ -77,20 +77,20 @@ void TestApplication::secondInstanceEndsWithOne() {
 
     // Another key is another planner.
     SingleInstance other(QUuid::createUuid().toString());
-    QCOMPARE(other.Claim(), SingleInstance::Outcome::First);
+    QCOMPARE(other.claim(), SingleInstance::Outcome::First);
 }
 
 // A copy that ended abnormally leaves its socket behind; nobody answers on
 // it, so the next start is the first again.
 void TestApplication::aStaleSocketIsNoRunningCopy() {
     const QString key = QUuid::createUuid().toString();
-    const QString name = SingleInstance::ServerName(key);
+    const QString name = SingleInstance::serverName(key);
     const QString path = QDir(QDir::tempPath()).filePath(name);
     QFile::remove(path);
     Touch(path);
     SingleInstance start(key);
-    QCOMPARE(start.Claim(), SingleInstance::Outcome::First);
-    QVERIFY(start.Listening());
+    QCOMPARE(start.claim(), SingleInstance::Outcome::First);
+    QVERIFY(start.isListening());
 }
 
 namespace {
@@ -116,13 +116,13 @@ class RunningCopy : public QThread {
     void run() override {
         SingleInstance copy(m_key);
         if (!m_place.isEmpty()) {
-            copy.SetPlaceForTests(m_place);
+            copy.setPlaceForTests(m_place);
         }
-        copy.SetBringForward([this] {
+        copy.setBringForward([this] {
             asked.fetchAndAddRelaxed(1);
             return m_comesForward;
         });
-        listening = copy.Claim() == SingleInstance::Outcome::First;
+        listening = copy.claim() == SingleInstance::Outcome::First;
         m_ready.release();
         exec();
     }
@@ -153,20 +153,20 @@ void TestApplication::oneCopyPerDataFolder() {
     QVERIFY(QDir().mkpath(a + "/sub"));
     QVERIFY(QDir().mkpath(b));
     QVERIFY(QFile::link(a, top.filePath("link")));
-    const QString key = SingleInstance::KeyForDataFolder(a);
-    QCOMPARE(SingleInstance::KeyForDataFolder(a + "/sub/.."), key);
-    QCOMPARE(SingleInstance::KeyForDataFolder(top.filePath("link")), key);
-    QCOMPARE(SingleInstance::KeyForDataFolder(a + "/"), key);
-    QVERIFY(SingleInstance::KeyForDataFolder(b) != key);
+    const QString key = SingleInstance::keyForDataFolder(a);
+    QCOMPARE(SingleInstance::keyForDataFolder(a + "/sub/.."), key);
+    QCOMPARE(SingleInstance::keyForDataFolder(top.filePath("link")), key);
+    QCOMPARE(SingleInstance::keyForDataFolder(a + "/"), key);
+    QVERIFY(SingleInstance::keyForDataFolder(b) != key);
 
     RunningCopy running(key, QString(), true);
     QVERIFY(running.listening);
-    SingleInstance other(SingleInstance::KeyForDataFolder(b));
-    QCOMPARE(other.Claim(), SingleInstance::Outcome::First);
-    SingleInstance same(SingleInstance::KeyForDataFolder(top.filePath("link")));
-    QCOMPARE(same.Claim(), SingleInstance::Outcome::BroughtForward);
+    SingleInstance other(SingleInstance::keyForDataFolder(b));
+    QCOMPARE(other.claim(), SingleInstance::Outcome::First);
+    SingleInstance same(SingleInstance::keyForDataFolder(top.filePath("link")));
+    QCOMPARE(same.claim(), SingleInstance::Outcome::BroughtForward);
     QCOMPARE(running.asked.loadRelaxed(), 1);
-    QVERIFY(!same.Listening());
+    QVERIFY(!same.isListening());
 }
 
 // A second start never ends silently: the copy that came forward on this
@@ -193,7 +193,7 @@ void TestApplication::secondStartSaysWhereTheFirstIs() {
     QFETCH(QString, box);
     DataDir dir(false);
     QVERIFY(dir.ok());
-    const QString key = SingleInstance::KeyForDataFolder(dir.path());
+    const QString key = SingleInstance::keyForDataFolder(dir.path());
     RunningCopy running(key, place, comesForward);
     QVERIFY(running.listening);
     MessageBox::install();
@@ -236,7 +236,7 @@ void TestApplication::programKeysOnItsDataFolder() {
     QVERIFY(home.isValid() && otherHome.isValid());
     const QString data = home.filePath("orvelle-wedding-planner");
     QVERIFY(QDir().mkpath(data));
-    RunningCopy running(SingleInstance::KeyForDataFolder(data), QString(), true);
+    RunningCopy running(SingleInstance::keyForDataFolder(data), QString(), true);
     QVERIFY(running.listening);
     for (const QString& xdg : {home.path(), otherHome.path()}) {
         QProcess start;
