@@ -92,11 +92,6 @@ int ReadInt(QSettings& settings, const QString& key, int fallback, int low, int 
 
 } // namespace
 
-QSettings* NewSettings() {
-    return new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                         QStringLiteral("orvelle-wedding-planner"), QStringLiteral("planner"));
-}
-
 LabelSheetChoice LoadLabelSheetChoice(QSettings& settings) {
     LabelSheetChoice choice;
     const LabelSheetChoice defaults;
