@@ -1,5 +1,6 @@
 #include "seating/SeatEditWindow.h"
 
+#include "seating/SeatPlanAccessible.h"
 #include "seating/TableCursors.h"
 
 #include <QCursor>
@@ -50,6 +51,7 @@ const QCursor& CursorOf(int type) {
 } // namespace
 
 SeatEditWindow::SeatEditWindow(QWidget* parent) : QWidget(parent) {
+    InstallSeatPlanAccessibility();
     setObjectName(QStringLiteral("SEATEDIT"));
     setGeometry(frame());
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -72,7 +74,7 @@ QPoint SeatEditWindow::toClient(const QPoint& widgetPoint) {
 }
 
 QString SeatEditWindow::tableTip(const TableEntry& entry, int seated) {
-    return QStringLiteral("Table %1 \u00b7 %2 \u00b7 %3 of %4 seats")
+    return QStringLiteral("Table %1, %2, %3 of %4 seats")
         .arg(entry.id)
         .arg(TableTypeName(entry.type))
         .arg(seated)

@@ -382,6 +382,46 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
             label->setText(WithoutMnemonic(label->text()));
         }
     }
+    nameUnlabelledControls();
+}
+
+// Controls that show no text of their own (edits, lists, combo boxes) are
+// named, for screen readers, by the label just before them in the template,
+// the way a sighted user reads the dialog.
+void TemplateDialog::nameUnlabelledControls() {
+    QString label;
+    for (QWidget* widget : std::as_const(m_controls)) {
+        const auto kind = static_cast<dlg::Kind>(widget->property("controlKind").toInt());
+        switch (kind) {
+        case dlg::Kind::Static: {
+            QString text = WithoutMnemonic(static_cast<QLabel*>(widget)->text()).simplified();
+            if (text.endsWith(QLatin1Char(':'))) {
+                text.chop(1);
+            }
+            if (!text.isEmpty()) {
+                label = text;
+            }
+            break;
+        }
+        case dlg::Kind::Edit:
+        case dlg::Kind::MultiLineEdit:
+        case dlg::Kind::DateEdit:
+        case dlg::Kind::ListBox:
+        case dlg::Kind::ComboDropList:
+        case dlg::Kind::ComboDropEdit:
+        case dlg::Kind::Custom:
+            if (widget->accessibleName().isEmpty() && !label.isEmpty()) {
+                widget->setAccessibleName(label);
+            }
+            label.clear();
+            break;
+        case dlg::Kind::GroupBox:
+            break;
+        default:
+            label.clear();
+            break;
+        }
+    }
 }
 
 QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
