@@ -49,7 +49,7 @@ const Control kControls[] = {
     {DownPitch, Kind::Edit, "", 156, 102, 32, 12, NoStyle, kFigureLimit, filter::Decimal},
     {NoId, Kind::GroupBox, "Families", 7, 126, 246, 28},
     {AllFamilies, Kind::RadioButton, "&All", 12, 137, 40, 12, Group},
-    {Ceremony, Kind::RadioButton, "&Ceremony", 56, 137, 54, 12},
+    {Ceremony, Kind::RadioButton, "C&eremony", 56, 137, 54, 12},
     {Reception, Kind::RadioButton, "&Reception", 114, 137, 58, 12},
     {Announcement, Kind::RadioButton, "A&nnouncement", 176, 137, 72, 12},
     {NoId, Kind::Static, "Start at &label:", 7, 162, 60, 8, Group},

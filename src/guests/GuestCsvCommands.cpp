@@ -70,6 +70,8 @@ class ImportPreviewDialog : public TemplateDialog {
   public:
     ImportPreviewDialog(const guestcsv::Import& import, QWidget* parent)
         : TemplateDialog(preview::kTemplate, parent) {
+        control(preview::Families)->setAccessibleName(QStringLiteral("Guests to add"));
+        control(preview::Refused)->setAccessibleName(QStringLiteral("Rows refused"));
         const int families = static_cast<int>(import.families.size());
         setControlText(
             preview::Summary,

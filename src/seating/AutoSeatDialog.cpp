@@ -94,6 +94,9 @@ std::int16_t ComboFamily(QComboBox* combo) {
 AutoSeatDialog::AutoSeatDialog(QWidget* parent) : TemplateDialog(tmpl::AutoSeat(), parent) {
     setChecked(Unseated, true);
     setChecked(SidesShare, true);
+    control(First)->setAccessibleName(QStringLiteral("First family"));
+    control(KindOfWish)->setAccessibleName(QStringLiteral("Kind of wish"));
+    control(Second)->setAccessibleName(QStringLiteral("Second family"));
     auto* kind = control<QComboBox>(KindOfWish);
     kind->addItem(KindText(wish::KeepTogether), int(wish::KeepTogether));
     kind->addItem(KindText(wish::KeepApart), int(wish::KeepApart));

@@ -386,10 +386,21 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
 }
 
 // Controls that show no text of their own (edits, lists, combo boxes) are
-// named, for screen readers, by the label just before them in the template,
-// the way a sighted user reads the dialog.
+// named, for screen readers, by the labels before them in the template, the
+// way a sighted user reads the dialog: labels in a row above a row of lists
+// name them in order. A dialog's first such control with no label before it
+// is named by the dialog's caption (a dialog that is one list or one edit).
 void TemplateDialog::nameUnlabelledControls() {
-    QString label;
+    QStringList labels;
+    bool anyLabel = false;
+    const auto name = [](QWidget* widget, const QString& text) {
+        if (widget->accessibleName().isEmpty()) {
+            widget->setAccessibleName(text);
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) {
+            combo->lineEdit()->setAccessibleName(widget->accessibleName());
+        }
+    };
     for (QWidget* widget : std::as_const(m_controls)) {
         const auto kind = static_cast<dlg::Kind>(widget->property("controlKind").toInt());
         switch (kind) {
@@ -399,7 +410,8 @@ void TemplateDialog::nameUnlabelledControls() {
                 text.chop(1);
             }
             if (!text.isEmpty()) {
-                label = text;
+                labels << text;
+                anyLabel = true;
             }
             break;
         }
@@ -410,15 +422,19 @@ void TemplateDialog::nameUnlabelledControls() {
         case dlg::Kind::ComboDropList:
         case dlg::Kind::ComboDropEdit:
         case dlg::Kind::Custom:
-            if (widget->accessibleName().isEmpty() && !label.isEmpty()) {
-                widget->setAccessibleName(label);
+            if (!labels.isEmpty()) {
+                name(widget, labels.takeFirst());
+            } else if (!anyLabel && !windowTitle().isEmpty()) {
+                name(widget, windowTitle());
+                anyLabel = true;
+            } else if (qobject_cast<QComboBox*>(widget)) {
+                name(widget, widget->accessibleName());
             }
-            label.clear();
             break;
         case dlg::Kind::GroupBox:
             break;
         default:
-            label.clear();
+            labels.clear();
             break;
         }
     }
