@@ -60,6 +60,7 @@ enum Id {
     TestPage,
     AcrossOffset,
     DownOffset,
+    Help,
 };
 } // namespace labelsheet
 const dlg::Template& AddressLabels();
