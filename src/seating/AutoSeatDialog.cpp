@@ -253,7 +253,7 @@ void AutoSeatDialog::controlNotify(int id, Notify what) {
         okPressed();
         break;
     case Help:
-        HelpContext = helpctx::SeatingLayout;
+        HelpContext = helpctx::AutoSeat;
         ShowHelp(this, MainHelpFile(), HelpContext);
         break;
     default:

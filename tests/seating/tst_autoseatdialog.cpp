@@ -8,10 +8,12 @@
 #include "seating/SeatingLayoutDialog.h"
 #include "seating/SeatingTemplates.h"
 
+#include "help/ShowHelp.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Wishes.h"
 #include "support/DataDir.h"
+#include "toolkit/HelpContexts.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Settings.h"
 #include "toolkit/SharedControls.h"
@@ -87,6 +89,7 @@ class TestAutoSeatDialog : public QObject {
     void sidesChoiceKeptBetweenRuns();
     void previewGrowsAndKeepsItsSize();
     void everyoneAsksBeforeReplacing();
+    void helpShowsItsTopic();
 
   private:
     // Baker (2), Bennett (3), Okafor (2) and tables 1 and 2 of four seats,
@@ -424,6 +427,22 @@ void TestAutoSeatDialog::everyoneAsksBeforeReplacing() {
     QStringList rows = SeatRows();
     rows.sort();
     QCOMPARE(rows, RowsOf(previewed));
+}
+
+void TestAutoSeatDialog::helpShowsItsTopic() {
+    makeWedding();
+    QList<quint32> asked;
+    SetHelpRequestForTests([&asked](const QString&, HelpViewer::Command, quint32 context) {
+        asked << context;
+        return true;
+    });
+    WhenUp("AutoSeat", [](TemplateDialog* d) {
+        Click(d, seatguests::Help);
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    SetHelpRequestForTests({});
+    QCOMPARE(asked, QList<quint32>{helpctx::AutoSeat});
 }
 
 QTEST_MAIN(TestAutoSeatDialog)
