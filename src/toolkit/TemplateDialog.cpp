@@ -386,35 +386,57 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
 }
 
 // Controls that show no text of their own (edits, lists, combo boxes) are
-// named, for screen readers, by the labels before them in the template, the
-// way a sighted user reads the dialog: labels in a row above a row of lists
-// name them in order. A dialog's first such control with no label before it
-// is named by the dialog's caption (a dialog that is one list or one edit).
+// named, for screen readers, by their label the way a sighted user finds it:
+// the nearest label to their left on the same line, else a label just above
+// them that overlaps them across. A dialog whose first such control has
+// no label at all (a dialog that is one list or one edit) names it by its
+// caption.
 void TemplateDialog::nameUnlabelledControls() {
-    QStringList labels;
-    bool anyLabel = false;
-    const auto name = [](QWidget* widget, const QString& text) {
-        if (widget->accessibleName().isEmpty()) {
-            widget->setAccessibleName(text);
-        }
-        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) {
-            combo->lineEdit()->setAccessibleName(widget->accessibleName());
-        }
+    struct Label {
+        QRect rect;
+        QString text;
     };
+    QList<Label> labels;
     for (QWidget* widget : std::as_const(m_controls)) {
-        const auto kind = static_cast<dlg::Kind>(widget->property("controlKind").toInt());
-        switch (kind) {
-        case dlg::Kind::Static: {
-            QString text = WithoutMnemonic(static_cast<QLabel*>(widget)->text()).simplified();
-            if (text.endsWith(QLatin1Char(':'))) {
-                text.chop(1);
-            }
-            if (!text.isEmpty()) {
-                labels << text;
-                anyLabel = true;
-            }
-            break;
+        if (static_cast<dlg::Kind>(widget->property("controlKind").toInt()) != dlg::Kind::Static) {
+            continue;
         }
+        QString text = WithoutMnemonic(static_cast<QLabel*>(widget)->text()).simplified();
+        if (text.endsWith(QLatin1Char(':'))) {
+            text.chop(1);
+        }
+        if (!text.isEmpty()) {
+            labels.append({widget->geometry(), text});
+        }
+    }
+    const auto labelOf = [&labels](const QRect& at) {
+        const Label* best = nullptr;
+        int bestGap = 0;
+        for (const Label& label : labels) {
+            const bool sameLine = label.rect.top() <= at.bottom() && at.top() <= label.rect.bottom();
+            const int gap = at.left() - label.rect.right();
+            if (sameLine && gap >= -2 && (!best || gap < bestGap)) {
+                best = &label;
+                bestGap = gap;
+            }
+        }
+        if (best) {
+            return best->text;
+        }
+        for (const Label& label : labels) {
+            // A heading sits just above what it names.
+            const bool across = label.rect.left() <= at.right() && at.left() <= label.rect.right();
+            const int gap = at.top() - label.rect.bottom();
+            if (across && gap >= -2 && gap <= 2 * label.rect.height() && (!best || gap < bestGap)) {
+                best = &label;
+                bestGap = gap;
+            }
+        }
+        return best ? best->text : QString();
+    };
+    bool first = true;
+    for (QWidget* widget : std::as_const(m_controls)) {
+        switch (static_cast<dlg::Kind>(widget->property("controlKind").toInt())) {
         case dlg::Kind::Edit:
         case dlg::Kind::MultiLineEdit:
         case dlg::Kind::DateEdit:
@@ -422,20 +444,20 @@ void TemplateDialog::nameUnlabelledControls() {
         case dlg::Kind::ComboDropList:
         case dlg::Kind::ComboDropEdit:
         case dlg::Kind::Custom:
-            if (!labels.isEmpty()) {
-                name(widget, labels.takeFirst());
-            } else if (!anyLabel && !windowTitle().isEmpty()) {
-                name(widget, windowTitle());
-                anyLabel = true;
-            } else if (qobject_cast<QComboBox*>(widget)) {
-                name(widget, widget->accessibleName());
-            }
-            break;
-        case dlg::Kind::GroupBox:
             break;
         default:
-            labels.clear();
-            break;
+            continue;
+        }
+        QString name = labelOf(widget->geometry());
+        if (name.isEmpty() && first && labels.isEmpty()) {
+            name = windowTitle();
+        }
+        first = false;
+        if (widget->accessibleName().isEmpty() && !name.isEmpty()) {
+            widget->setAccessibleName(name);
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) {
+            combo->lineEdit()->setAccessibleName(widget->accessibleName());
         }
     }
 }
