@@ -6,6 +6,7 @@
 #include "toolkit/DateEdit.h"
 #include "toolkit/SharedControls.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,6 +105,48 @@ class DialogRadioButton : public QRadioButton {
   protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
+
+QString WithoutMnemonic(const QString& text);
+
+// The template's radio buttons are exclusive within their group by the
+// dialog, not by Qt (autoExclusive is off), and Qt's accessibility layer
+// would report them as check boxes: screen readers are told they are radio
+// buttons.
+class RadioAccessible : public QAccessibleWidget {
+  public:
+    explicit RadioAccessible(QRadioButton* radio)
+        : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return widget()->accessibleName().isEmpty() ? WithoutMnemonic(radio()->text())
+                                                        : widget()->accessibleName();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = radio()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && radio()->isEnabled()) {
+            radio()->click();
+        }
+    }
+
+  private:
+    QRadioButton* radio() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+QAccessibleInterface* RadioAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QRadioButton") && dynamic_cast<DialogRadioButton*>(object)) {
+        return new RadioAccessible(static_cast<QRadioButton*>(object));
+    }
+    return nullptr;
+}
 
 bool IsLineBreak(QChar c) {
     return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
@@ -292,6 +335,11 @@ TemplateDialog::HelpContextSink TemplateDialog::helpContextSink() {
 TemplateDialog::TemplateDialog(const dlg::Template& tmpl, QWidget* parent)
     : QDialog(parent), m_units(dlg::TemplateFont(tmpl)) {
     SharedControls::install();
+    static const bool radiosDescribed = [] {
+        QAccessible::installFactory(&RadioAccessibleFactory);
+        return true;
+    }();
+    (void)radiosDescribed;
     setFont(dlg::TemplateFont(tmpl));
     setObjectName(QString::fromUtf8(tmpl.name ? tmpl.name : ""));
     setWindowTitle(QString::fromUtf8(tmpl.caption ? tmpl.caption : ""));
@@ -564,6 +612,13 @@ QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
         auto* radio = new DialogRadioButton(text, this);
         // Exclusive within the template's group, not among all siblings.
         radio->setAutoExclusive(false);
+        // An interface made while the button was being built (its text
+        // set) is Qt's own, which calls it a check box now; the dialog's
+        // replaces it.
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(radio);
+            made && made->role() != QAccessible::RadioButton) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        }
         if (c.styles & dlg::LeftText) {
             radio->setLayoutDirection(Qt::RightToLeft);
         }

@@ -816,6 +816,14 @@ void TestTemplateDialog::controlsNamedByTheirLabels() {
     QCOMPARE(name(203), QStringLiteral("Name"));
     QCOMPARE(name(204), QStringLiteral("Child?"));
     QCOMPARE(name(205), QString()); // no label of its own, and none above it
+    // Radio buttons read as radio buttons, with their state.
+    m_dialog->setChecked(105, true);
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(m_dialog->control(105));
+    QVERIFY(radio);
+    QCOMPARE(radio->role(), QAccessible::RadioButton);
+    QVERIFY(radio->state().checked);
+    QVERIFY(!radio->text(QAccessible::Name).isEmpty());
+    QVERIFY(!radio->text(QAccessible::Name).contains(QLatin1Char('&')));
     const dlg::Control alone[] = {{301, Kind::MultiLineEdit, "", 5, 5, 100, 40},
                                   {dlg::IdOk, Kind::DefPushButton, "OK", 110, 5, 40, 14}};
     const dlg::Template notes{"Alone", "Notes", 160, 50, alone};
