@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -210,9 +211,15 @@ class TestWindowWalk : public QObject {
     void menusHaveNoMnemonicTwice();
     void everyWindowIsNamedAndHasNoMnemonicTwice();
     void checksCatchFaults();
+
+  private:
+    QTemporaryDir m_config;
 };
 
 void TestWindowWalk::initTestCase() {
+    // Windows that keep their size or choices write them here.
+    QVERIFY(m_config.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
     MessageBox::install();
     MessageBox::setTestMode(true);
 }
