@@ -1,14 +1,18 @@
 #include "seating/SeatPlanAccessible.h"
 
 #include "seating/SeatEditWindow.h"
+#include "store/TestHooks.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
 #include <map>
 
 namespace {
+
+std::function<void(const QString&)> g_toldForTests;
 
 // Where the area's client coordinates start inside the widget.
 QPoint ClientOrigin() {
@@ -105,11 +109,65 @@ class TableAccessible : public QAccessibleInterface {
     std::int16_t m_id;
 };
 
+// Tells screen readers when another table becomes the selected one: the
+// plan repaints on every change of selection, so each paint compares the
+// selection with the one last told.
+class SelectionWatcher : public QObject {
+  public:
+    SelectionWatcher(SeatEditWindow* plan, QAccessibleInterface* face)
+        : QObject(plan), m_plan(plan), m_face(face) {
+        plan->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint || event->type() == QEvent::FocusIn) {
+            tell(event->type() == QEvent::FocusIn);
+        }
+        return false;
+    }
+
+  private:
+    void tell(bool focusCame) {
+        const TableEntry* entry = m_plan->tables().current() >= 0
+                                      ? &m_plan->tables().at(m_plan->tables().current())
+                                      : nullptr;
+        const std::int16_t id = entry && entry->placed ? entry->id : std::int16_t(0);
+        if (id == m_told && !focusCame) {
+            return;
+        }
+        m_told = id;
+        if (id == 0 || (!QAccessible::isActive() && !g_toldForTests)) {
+            return;
+        }
+        const std::vector<std::int16_t> ids = PlacedTables(*m_plan);
+        const int index = static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+        QAccessibleInterface* child = m_face->child(index);
+        if (!child) {
+            return;
+        }
+        if (g_toldForTests) {
+            g_toldForTests(child->text(QAccessible::Name));
+        }
+        QAccessibleEvent selected(child, QAccessible::Selection);
+        QAccessible::updateAccessibility(&selected);
+        if (m_plan->hasFocus()) {
+            QAccessibleEvent focus(child, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+
+    SeatEditWindow* m_plan;
+    QAccessibleInterface* m_face;
+    std::int16_t m_told = 0;
+};
+
 class SeatPlanAccessible : public QAccessibleWidget {
   public:
     explicit SeatPlanAccessible(SeatEditWindow* plan)
-        : QAccessibleWidget(plan, QAccessible::List) {}
+        : QAccessibleWidget(plan, QAccessible::List), m_watcher(new SelectionWatcher(plan, this)) {}
     ~SeatPlanAccessible() override {
+        delete m_watcher.data();
         for (const auto& [id, child] : m_children) {
             QAccessible::deleteAccessibleInterface(child);
         }
@@ -162,6 +220,7 @@ class SeatPlanAccessible : public QAccessibleWidget {
     SeatEditWindow* plan() const { return static_cast<SeatEditWindow*>(widget()); }
 
     mutable std::map<std::int16_t, QAccessible::Id> m_children;
+    QPointer<SelectionWatcher> m_watcher;
 };
 
 QAccessibleInterface* SeatPlanFactory(const QString& className, QObject* object) {
@@ -172,6 +231,15 @@ QAccessibleInterface* SeatPlanFactory(const QString& className, QObject* object)
 }
 
 } // namespace
+
+void SetSeatPlanSelectionToldForTests(std::function<void(const QString&)> told) {
+    static const bool registered = [] {
+        RegisterTestHookReset(&g_toldForTests, [] { g_toldForTests = nullptr; });
+        return true;
+    }();
+    (void)registered;
+    g_toldForTests = std::move(told);
+}
 
 void InstallSeatPlanAccessibility() {
     static const bool installed = [] {

@@ -48,6 +48,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -123,17 +124,39 @@ class Driver : public QObject {
     // How often a window of that name has come up since the last reset().
     int count(const QString& name) const { return m_counts.value(name); }
     void reset() { m_counts.clear(); }
+    // Dialogs that stayed open after their turn.
+    const QStringList& stuck() const { return m_stuck; }
 
   private:
     void look() {
         auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         // A dialog made where a closed one was is a new one: pointers to
         // closed dialogs are dropped first.
-        m_seen.removeAll(QPointer<QDialog>());
-        if (!top || !top->isVisible() || m_seen.contains(QPointer<QDialog>(top))) {
+        m_seen.erase(std::remove_if(m_seen.begin(), m_seen.end(),
+                                    [](const Seen& seen) { return seen.dialog.isNull(); }),
+                     m_seen.end());
+        for (Seen& s : m_seen) {
+            if (s.dialog != top) {
+                s.since.restart();
+            }
+        }
+        if (!top || !top->isVisible()) {
             return;
         }
-        m_seen.append(top);
+        const auto seen = std::find_if(m_seen.begin(), m_seen.end(),
+                                       [top](const Seen& s) { return s.dialog == top; });
+        if (seen != m_seen.end()) {
+            // On top again long after its turn, with nothing open over it:
+            // it did not close as Esc closes it. Told, then closed, so that
+            // the walk goes on.
+            if (seen->since.elapsed() > 10000) {
+                m_stuck << top->objectName();
+                top->QDialog::done(QDialog::Rejected);
+            }
+            return;
+        }
+        m_seen.push_back({top, {}});
+        m_seen.back().since.start();
         const QString name = top->objectName();
         ++m_counts[name];
         QPointer<QDialog> dialog = top;
@@ -155,8 +178,14 @@ class Driver : public QObject {
             Qt::QueuedConnection);
     }
 
+    struct Seen {
+        QPointer<QDialog> dialog;
+        QElapsedTimer since; // restarted while a window opened over it is up
+    };
+
     QTimer m_poll;
-    QList<QPointer<QDialog>> m_seen;
+    std::vector<Seen> m_seen;
+    QStringList m_stuck;
     std::map<QString, Rule> m_rules;
     QHash<QString, int> m_counts;
 };
@@ -407,6 +436,7 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
             missing << name;
         }
     }
+    QVERIFY2(driver.stuck().isEmpty(), qPrintable(driver.stuck().join(", ")));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("never walked: ") + missing.join(", ")));
     for (const QString& problem : walker.problems()) {
         qWarning("%s", qPrintable(problem)); // the failure message below is cut short

@@ -3,6 +3,7 @@
 // scripted message boxes. Nested modal dialogs are acted on from a queued
 // call once they are up.
 #include "seating/SeatEditWindow.h"
+#include "seating/SeatPlanAccessible.h"
 #include "seating/SeatingLayoutDialog.h"
 #include "seating/SeatingListDialog.h"
 #include "seating/SeatingRecords.h"
@@ -606,10 +607,14 @@ void TestSeatingDialogs::screenReadersSeeEveryTable() {
     }
     QCOMPARE(names, (QStringList{"Table 4, Round, 2 of 8 seats", "Table 7, Square, 0 of 6 seats"}));
     // The selected table is the selected item; a click on the other one
-    // moves the selection there.
+    // moves the selection there, and the screen reader is told.
+    QStringList told;
+    SetSeatPlanSelectionToldForTests([&told](const QString& name) { told << name; });
     QTest::mouseClick(area, Qt::LeftButton, {}, CentreOf(area->tables().at(1)));
     QTRY_VERIFY(plan->child(1)->state().selected);
     QVERIFY(!plan->child(0)->state().selected);
+    QTRY_COMPARE(told, QStringList{"Table 7, Square, 0 of 6 seats"});
+    SetSeatPlanSelectionToldForTests({});
     // A deleted table is no item any more.
     QVERIFY(area->deleteSelected());
     QCOMPARE(plan->childCount(), 1);
