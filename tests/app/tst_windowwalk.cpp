@@ -146,16 +146,27 @@ class Driver : public QObject {
         const auto seen = std::find_if(m_seen.begin(), m_seen.end(),
                                        [top](const Seen& s) { return s.dialog == top; });
         if (seen != m_seen.end()) {
-            // On top again long after its turn, with nothing open over it:
-            // it did not close as Esc closes it. Told, then closed, so that
-            // the walk goes on.
-            if (seen->since.elapsed() > 10000) {
-                m_stuck << top->objectName();
-                top->QDialog::done(QDialog::Rejected);
+            // On top again a while after its turn, with nothing open over
+            // it (a window its rule opened may have come after the rule's
+            // Esc): Esc again, twice at most. A dialog still open then did
+            // not close as Esc closes it: told, then closed, so that the
+            // walk goes on.
+            if (seen->since.elapsed() > 2000) {
+                if (seen->escapes < 2) {
+                    ++seen->escapes;
+                    qWarning("%s: Esc again", qPrintable(top->objectName()));
+                    seen->since.restart();
+                    QPointer<QDialog> again = top;
+                    QMetaObject::invokeMethod(
+                        this, [again] { if (again) again->reject(); }, Qt::QueuedConnection);
+                } else {
+                    m_stuck << top->objectName();
+                    top->QDialog::done(QDialog::Rejected);
+                }
             }
             return;
         }
-        m_seen.push_back({top, {}});
+        m_seen.push_back({top, {}, 0});
         m_seen.back().since.start();
         const QString name = top->objectName();
         ++m_counts[name];
@@ -181,6 +192,7 @@ class Driver : public QObject {
     struct Seen {
         QPointer<QDialog> dialog;
         QElapsedTimer since; // restarted while a window opened over it is up
+        int escapes = 0;     // Esc pressed again after its turn
     };
 
     QTimer m_poll;
