@@ -349,7 +349,7 @@ void MainWindow::BuildMenu() {
                  {13, "Reception &Rentals and Locations", false},
                  {14, "Flowers Rehearsal &Dinner", true},
                  {15, "Flowers &Ceremony", false},
-                 {16, "&Flowers Reception", false}};
+                 {16, "Flowers R&eception", false}};
     for (const auto& list : lists) {
         if (list.separatorBefore) {
             m_checklistsMenu->addSeparator();
@@ -370,7 +370,7 @@ void MainWindow::BuildMenu() {
     AddCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
     utilities->addSeparator();
     AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
-    AddCommand(utilities, cmd::ImportGuests, QStringLiteral("&Import guests..."));
+    AddCommand(utilities, cmd::ImportGuests, QStringLiteral("I&mport guests..."));
 
     // From Tips on, the items sit at the right end of the bar (the
     // separator is no item of its own: keys and slots skip it).
@@ -492,16 +492,21 @@ void MainWindow::CloseMenus() {
 // ---- Strips -----------------------------------------------------------------
 
 void MainWindow::BuildSpeedBar() {
-    m_speed->AddSpeedButton(cmd::ContextHelp, QStringLiteral("Help"));
-    m_speed->AddSpeedButton(cmd::Tips, QStringLiteral("Tips"));
-    m_speed->AddSpeedButton(cmd::Etiquette, QStringLiteral("Etiquette"));
+    // The pictures carry no text: screen readers name each button by its
+    // command.
+    const auto button = [this](int command, const QString& picture, const QString& name) {
+        m_speed->AddSpeedButton(command, picture)->setAccessibleName(name);
+    };
+    button(cmd::ContextHelp, QStringLiteral("Help"), QStringLiteral("Help"));
+    button(cmd::Tips, QStringLiteral("Tips"), QStringLiteral("Tips"));
+    button(cmd::Etiquette, QStringLiteral("Etiquette"), QStringLiteral("Etiquette"));
     m_speed->AddSpeedGap();
-    m_speed->AddSpeedButton(cmd::Worksheet, QStringLiteral("Budget"));
-    m_speed->AddSpeedButton(cmd::Services, QStringLiteral("Vendors"));
-    m_speed->AddSpeedButton(cmd::Guests, QStringLiteral("Guests"));
-    m_speed->AddSpeedButton(cmd::Seating, QStringLiteral("Seating"));
+    button(cmd::Worksheet, QStringLiteral("Budget"), QStringLiteral("Budget Worksheet"));
+    button(cmd::Services, QStringLiteral("Vendors"), QStringLiteral("Services"));
+    button(cmd::Guests, QStringLiteral("Guests"), QStringLiteral("Guests"));
+    button(cmd::Seating, QStringLiteral("Seating"), QStringLiteral("Seating"));
     m_speed->AddSpeedGap();
-    m_speed->AddSpeedButton(cmd::Exit, QStringLiteral("Exit"));
+    button(cmd::Exit, QStringLiteral("Exit"), QStringLiteral("Exit"));
 }
 
 void MainWindow::LayoutStrips(int width, int height) {

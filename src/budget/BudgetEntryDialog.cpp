@@ -70,9 +70,16 @@ void BudgetEntryDialog::setupWindow() {
             // is lost without a word.
             control(budgetentry::Budgeted + k)->setEnabled(false);
             control(budgetentry::Actual + k)->setEnabled(false);
+            control(budgetentry::Budgeted + k)
+                ->setAccessibleName(QStringLiteral("Line %1 budgeted, no item").arg(k));
+            control(budgetentry::Actual + k)
+                ->setAccessibleName(QStringLiteral("Line %1 actual, no item").arg(k));
             continue;
         }
         const BudgetRow& row = m_sheet.Row(j);
+        // Screen readers read each amount with its item.
+        control(budgetentry::Budgeted + k)->setAccessibleName(row.label + QStringLiteral(", budgeted"));
+        control(budgetentry::Actual + k)->setAccessibleName(row.label + QStringLiteral(", actual"));
         setControlText(budgetentry::Label + k, row.label);
         setControlText(budgetentry::Budgeted + k, NumberText(row.budgeted, 2));
         setControlText(budgetentry::Actual + k, NumberText(row.actual, 2));

@@ -102,6 +102,8 @@ BudgetTitleWindow::BudgetTitleWindow(int lineHeight, QWidget* parent)
 void BudgetTitleWindow::SetTotals(const QString& budgeted, const QString& actual) {
     SetAmount(m_budgeted, budgeted);
     SetAmount(m_actual, actual);
+    m_budgeted->setAccessibleName(QStringLiteral("Total budgeted: ") + budgeted);
+    m_actual->setAccessibleName(QStringLiteral("Total actual: ") + actual);
 }
 
 QLabel* BudgetTitleWindow::Total(int id) const {
@@ -140,6 +142,8 @@ void BudgetSubWindow::MakeRows() {
     m_budgeted.fill(nullptr, rows);
     m_actual.fill(nullptr, rows);
     m_buttons.fill(nullptr, rows);
+    m_rowNames.fill(QString(), rows);
+    QString category;
     const QFontMetrics metrics(font());
     const int sixSpaces = metrics.horizontalAdvance(QStringLiteral("      "));
     const auto amounts = [this](int r, int y) {
@@ -151,6 +155,7 @@ void BudgetSubWindow::MakeRows() {
         const int y = (r - 1) * m_lineHeight;
         switch (row.kind) {
         case Kind::Category: {
+            category = row.label;
             auto* button = new QPushButton(row.label, m_canvas);
             button->setObjectName(QStringLiteral("BudgetCategory"));
             button->setProperty(kControlId, budgetwin::FirstCategory + r);
@@ -168,6 +173,7 @@ void BudgetSubWindow::MakeRows() {
         case Kind::Item:
             Text(row.label, 30, y, 640, Qt::AlignLeft);
             amounts(r, y);
+            m_rowNames[r - 1] = category + QStringLiteral(", ") + row.label;
             break;
         case Kind::Underline:
             Text(QStringLiteral("____________"), 250, y, 90, Qt::AlignLeft);
@@ -176,6 +182,7 @@ void BudgetSubWindow::MakeRows() {
         case Kind::SubTotal:
             Text(QStringLiteral("Sub-total"), 50, y, 640, Qt::AlignLeft);
             amounts(r, y);
+            m_rowNames[r - 1] = category + QStringLiteral(", Sub-total");
             break;
         case Kind::DoubleLine:
             Text(QStringLiteral("==========="), 250, y, 90, Qt::AlignLeft);
@@ -184,6 +191,7 @@ void BudgetSubWindow::MakeRows() {
         case Kind::GrandTotal:
             Text(QStringLiteral("*** Grand-total ==>"), 30, y, 640, Qt::AlignLeft);
             amounts(r, y);
+            m_rowNames[r - 1] = QStringLiteral("Grand-total");
             break;
         default:
             break;
@@ -203,11 +211,16 @@ void BudgetSubWindow::SendToFrame(int command) {
 void BudgetSubWindow::Refresh() {
     for (int r = 1; r <= m_sheet.Rows(); ++r) {
         const BudgetRow& row = m_sheet.Row(r);
+        // Screen readers read each amount with its category and row.
         if (QLabel* budgeted = m_budgeted.value(r - 1)) {
             SetAmount(budgeted, row.budgetedText);
+            budgeted->setAccessibleName(m_rowNames.value(r - 1) + QStringLiteral(", budgeted: ") +
+                                        row.budgetedText);
         }
         if (QLabel* actual = m_actual.value(r - 1)) {
             SetAmount(actual, row.actualText);
+            actual->setAccessibleName(m_rowNames.value(r - 1) + QStringLiteral(", actual: ") +
+                                      row.actualText);
         }
     }
     m_title.SetTotals(m_sheet.TotalBudgetedText(), m_sheet.TotalActualText());

@@ -92,6 +92,8 @@ class BudgetSubWindow : public QFrame {
     QWidget* m_canvas = nullptr;
     QVector<QLabel*> m_budgeted; // by row number - 1
     QVector<QLabel*> m_actual;
+    // What each amount's row is for screen readers: "Ceremony, Officiant".
+    QVector<QString> m_rowNames;
     QVector<QPushButton*> m_buttons;
 };
 

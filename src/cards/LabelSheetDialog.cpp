@@ -1,9 +1,13 @@
 #include "cards/LabelSheetDialog.h"
 
+#include "help/ShowHelp.h"
+
 #include "print/PrintPreview.h"
 #include "print/PrintSettings.h"
 #include "print/ReportFont.h"
 #include "store/Notify.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -49,7 +53,7 @@ const Control kControls[] = {
     {DownPitch, Kind::Edit, "", 156, 102, 32, 12, NoStyle, kFigureLimit, filter::Decimal},
     {NoId, Kind::GroupBox, "Families", 7, 126, 246, 28},
     {AllFamilies, Kind::RadioButton, "&All", 12, 137, 40, 12, Group},
-    {Ceremony, Kind::RadioButton, "&Ceremony", 56, 137, 54, 12},
+    {Ceremony, Kind::RadioButton, "C&eremony", 56, 137, 54, 12},
     {Reception, Kind::RadioButton, "&Reception", 114, 137, 58, 12},
     {Announcement, Kind::RadioButton, "A&nnouncement", 176, 137, 72, 12},
     {NoId, Kind::Static, "Start at &label:", 7, 162, 60, 8, Group},
@@ -59,8 +63,9 @@ const Control kControls[] = {
     {AcrossOffset, Kind::Edit, "", 110, 178, 32, 12, NoStyle, 6, kOffsetFilter},
     {NoId, Kind::Static, "down:", 150, 180, 26, 8},
     {DownOffset, Kind::Edit, "", 178, 178, 32, 12, NoStyle, 6, kOffsetFilter},
-    {IdOk, Kind::DefPushButton, "&OK", 70, 200, 40, 14},
-    {IdCancel, Kind::PushButton, "&Cancel", 150, 200, 40, 14},
+    {IdOk, Kind::DefPushButton, "&OK", 45, 200, 40, 14},
+    {IdCancel, Kind::PushButton, "&Cancel", 110, 200, 40, 14},
+    {Help, Kind::PushButton, "&Help", 175, 200, 40, 14},
 };
 
 constexpr int kSheetEdits[] = {PageWidth,   PageHeight,  Rows,        Columns,
@@ -91,11 +96,6 @@ int ReadInt(QSettings& settings, const QString& key, int fallback, int low, int 
 }
 
 } // namespace
-
-QSettings* NewSettings() {
-    return new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                         QStringLiteral("orvelle-wedding-planner"), QStringLiteral("planner"));
-}
 
 LabelSheetChoice LoadLabelSheetChoice(QSettings& settings) {
     LabelSheetChoice choice;
@@ -240,6 +240,11 @@ LabelSheet LabelSheetDialog::typedSheet() const {
 }
 
 void LabelSheetDialog::controlNotify(int id, Notify what) {
+    if (id == Help && what == Notify::Clicked) {
+        HelpContext = helpctx::CmdPrintAddressLabels;
+        ShowHelp(this, MainHelpFile(), HelpContext);
+        return;
+    }
     if (id == Sheet && what == Notify::SelectionChanged) {
         const SheetPreset preset = chosenPreset();
         showSheet(preset == SheetPreset::Custom ? m_choice.custom : PresetSheet(preset),

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cards/LabelSheets.h"
+#include "toolkit/Settings.h"
 #include "toolkit/TemplateDialog.h"
 
 class QSettings;
@@ -29,11 +30,6 @@ struct LabelSheetChoice {
 
 // The offsets a printer may need, either way, in millimetres.
 inline constexpr double kMaxOffsetMm = 20;
-
-// The program's settings file: "planner.ini" in the folder
-// "orvelle-wedding-planner" of the user's configuration directory
-// ($XDG_CONFIG_HOME, else ~/.config).
-QSettings* NewSettings();
 
 // The choices kept in the settings (the group "AddressLabels"); what is
 // missing or unusable there is taken from LabelSheetChoice's defaults.
@@ -64,6 +60,7 @@ enum Id {
     TestPage,
     AcrossOffset,
     DownOffset,
+    Help,
 };
 } // namespace labelsheet
 const dlg::Template& AddressLabels();

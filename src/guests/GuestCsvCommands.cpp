@@ -76,6 +76,8 @@ class ImportPreviewDialog : public TemplateDialog {
   public:
     ImportPreviewDialog(const guestcsv::Import& import, QWidget* parent)
         : TemplateDialog(preview::kTemplate, parent), m_import(import) {
+        control(preview::Families)->setAccessibleName(QStringLiteral("Guests to add"));
+        control(preview::Refused)->setAccessibleName(QStringLiteral("Rows refused"));
         setControlText(preview::Format,
                        QStringLiteral("Read as %1, with the fields separated by %2.")
                            .arg(import.encoding == QLatin1String("UTF-8")

@@ -76,7 +76,7 @@ const Control kGuestFamilyControls[] = {
      nullptr, helpctx::FamilyInside},
     {guestfamily::Fill, Kind::PushButton, "<< &Fill   ", 161, 73, 35, 14, NoStyle, 0, nullptr,
      helpctx::FamilyFill},
-    {guestfamily::Clear, Kind::PushButton, "<< &Clear", 161, 90, 35, 14, NoStyle, 0, nullptr,
+    {guestfamily::Clear, Kind::PushButton, "<< C&lear", 161, 90, 35, 14, NoStyle, 0, nullptr,
      helpctx::FamilyClear},
     {IdOk, Kind::DefPushButton, "&OK", 5, 111, 35, 14},
     {IdCancel, Kind::PushButton, "&Cancel", 44, 111, 35, 14},

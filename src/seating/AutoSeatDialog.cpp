@@ -8,13 +8,18 @@
 #include "toolkit/Busy.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/Settings.h"
 #include "toolkit/Shell.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSettings>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace tmpl {
 
@@ -26,7 +31,7 @@ const Control kAutoSeatControls[] = {
     {NoId, Kind::GroupBox, "Guests to place", 8, 4, 240, 38},
     {seatguests::Unseated, Kind::RadioButton, "&Only guests not yet seated", 14, 15, 200, 10,
      Group},
-    {seatguests::Everyone, Kind::RadioButton, "&Everyone (replaces today's seats)", 14, 28, 200,
+    {seatguests::Everyone, Kind::RadioButton, "&Everyone (replaces the current seats)", 14, 28, 200,
      10},
     {seatguests::SidesShare, Kind::CheckBox,
      "The &bride's and the groom's guests may share a table", 8, 48, 240, 10, Group},
@@ -72,6 +77,7 @@ using namespace tmpl::seatguests;
 namespace {
 
 const QString kCaption = QStringLiteral("Seat Guests Automatically");
+const QString kPreviewSizeKey = QStringLiteral("SeatingPreview/size");
 
 QString KindText(std::int16_t kind) {
     return kind == wish::KeepApart ? QStringLiteral("Keep apart") : QStringLiteral("Keep together");
@@ -88,6 +94,9 @@ std::int16_t ComboFamily(QComboBox* combo) {
 AutoSeatDialog::AutoSeatDialog(QWidget* parent) : TemplateDialog(tmpl::AutoSeat(), parent) {
     setChecked(Unseated, true);
     setChecked(SidesShare, true);
+    control(First)->setAccessibleName(QStringLiteral("First family"));
+    control(KindOfWish)->setAccessibleName(QStringLiteral("Kind of wish"));
+    control(Second)->setAccessibleName(QStringLiteral("Second family"));
     auto* kind = control<QComboBox>(KindOfWish);
     kind->addItem(KindText(wish::KeepTogether), int(wish::KeepTogether));
     kind->addItem(KindText(wish::KeepApart), int(wish::KeepApart));
@@ -119,9 +128,10 @@ bool AutoSeatDialog::load() {
         }
         combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     }
-    if (!LoadWishes(m_wishes)) {
+    if (!LoadWishes(m_wishes, m_storedSidesShare)) {
         return false;
     }
+    setChecked(SidesShare, m_storedSidesShare);
     // Wishes of families no longer on file are of no use.
     const auto gone = [&](const WishRow& w) {
         return !m_names.contains(w.first) || !m_names.contains(w.second);
@@ -163,6 +173,18 @@ void AutoSeatDialog::addWish() {
         return w.first == first && w.second == second;
     });
     if (same != m_wishes.end()) {
+        if (same->kind == kind) {
+            return;
+        }
+        const QString question =
+            kind == wish::KeepTogether
+                ? QStringLiteral("%1 and %2 are to be kept apart.\r\nKeep them together instead?")
+                : QStringLiteral("%1 and %2 are to be kept together.\r\nKeep them apart instead?");
+        if (MessageBox::show(question.arg(m_names.value(first), m_names.value(second)), kCaption,
+                             notify::Icon::Question,
+                             notify::Buttons::YesNo) != notify::AnswerYes) {
+            return;
+        }
         same->kind = kind;
     } else {
         m_wishes.push_back({first, second, kind});
@@ -182,19 +204,22 @@ void AutoSeatDialog::removeWish() {
 }
 
 bool AutoSeatDialog::preview() {
-    // The wishes are kept for the next run as soon as they are used.
-    if (m_wishesChanged) {
-        if (!SaveWishes(m_wishes)) {
+    // The wishes and the choice of sides are kept for the next run as soon
+    // as they are used.
+    const bool sidesShare = isChecked(SidesShare);
+    if (m_wishesChanged || sidesShare != m_storedSidesShare) {
+        if (!SaveWishes(m_wishes, sidesShare)) {
             return false;
         }
         m_wishesChanged = false;
+        m_storedSidesShare = sidesShare;
     }
     const SeatWhom whom = isChecked(Everyone) ? SeatWhom::Everyone : SeatWhom::Unseated;
     autoseat::Request request;
     autoseat::Plan plan;
     {
         Busy busy;
-        if (!LoadAutoSeatRequest(whom, isChecked(SidesShare), request)) {
+        if (!LoadAutoSeatRequest(whom, sidesShare, request)) {
             return false;
         }
         plan = autoseat::PlanSeating(request);
@@ -228,7 +253,7 @@ void AutoSeatDialog::controlNotify(int id, Notify what) {
         okPressed();
         break;
     case Help:
-        HelpContext = helpctx::SeatingLayout;
+        HelpContext = helpctx::AutoSeat;
         ShowHelp(this, MainHelpFile(), HelpContext);
         break;
     default:
@@ -253,6 +278,56 @@ AutoSeatPreview::AutoSeatPreview(QWidget* parent, SeatWhom whom, const autoseat:
     if (plan.seats.empty()) {
         control(dlg::IdOk)->setEnabled(false);
     }
+    // Long lists are easier to read in a larger window: the template's size
+    // is the smallest, and the size the user gave it last time comes back.
+    m_smallest = size();
+    for (QWidget* widget : controls()) {
+        m_placed.insert(widget, widget->geometry());
+    }
+    setMinimumSize(m_smallest);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setSizeGripEnabled(true);
+    const std::unique_ptr<QSettings> settings(NewSettings());
+    QSize last = settings->value(kPreviewSizeKey).toSize();
+    if (last.isValid()) {
+        if (const QScreen* screen = this->screen()) {
+            last = last.boundedTo(screen->availableGeometry().size());
+        }
+        resize(last.expandedTo(m_smallest));
+    }
+}
+
+void AutoSeatPreview::resizeEvent(QResizeEvent* event) {
+    TemplateDialog::resizeEvent(event);
+    if (m_placed.isEmpty()) {
+        return;
+    }
+    // The seating list takes two thirds of the height gained, the list of
+    // what could not be met the rest; the buttons stay at the right.
+    const int wider = std::max(0, width() - m_smallest.width());
+    const int taller = std::max(0, height() - m_smallest.height());
+    const int seatingTaller = taller * 2 / 3;
+    QWidget* seating = control(tmpl::seatpreview::Seating);
+    QWidget* problems = control(tmpl::seatpreview::Problems);
+    const QRect seatingAt = m_placed.value(seating);
+    for (auto it = m_placed.constBegin(); it != m_placed.constEnd(); ++it) {
+        const QRect at = it.value();
+        if (it.key() == seating) {
+            it.key()->setGeometry(at.adjusted(0, 0, wider, seatingTaller));
+        } else if (it.key() == problems) {
+            it.key()->setGeometry(at.adjusted(0, seatingTaller, wider, taller));
+        } else if (at.left() >= seatingAt.right()) {
+            it.key()->move(at.topLeft() + QPoint(wider, 0));
+        } else if (at.top() >= seatingAt.bottom()) {
+            it.key()->move(at.topLeft() + QPoint(0, seatingTaller));
+        }
+    }
+}
+
+void AutoSeatPreview::done(int result) {
+    const std::unique_ptr<QSettings> settings(NewSettings());
+    settings->setValue(kPreviewSizeKey, size());
+    TemplateDialog::done(result);
 }
 
 QStringList AutoSeatPreview::seatingLines(const autoseat::Request& request,
@@ -280,7 +355,7 @@ QStringList AutoSeatPreview::seatingLines(const autoseat::Request& request,
 
 void AutoSeatPreview::okPressed() {
     if (m_whom == SeatWhom::Everyone &&
-        MessageBox::show(QStringLiteral("Replace the seats assigned today?\r\n"
+        MessageBox::show(QStringLiteral("Replace the current seats?\r\n"
                                         "Every guest gets the seat shown here."),
                          QStringLiteral("Attention!"), notify::Icon::Question,
                          notify::Buttons::YesNo) != notify::AnswerYes) {

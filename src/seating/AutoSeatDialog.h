@@ -1,6 +1,8 @@
 // "Seat Guests Automatically": which guests to place, whether the bride's and
 // the groom's guests may share a table, and the wishes (pairs of families to
-// keep at one table or at different tables, kept in Wishes between runs).
+// keep at one table or at different tables); the wishes and the choice of
+// sides are kept in Wishes between runs. A new wish for a pair that has the
+// other kind of wish asks before it replaces it.
 // Preview plans the seating and shows it table by table with what could not
 // be met; Apply there writes it, Cancel writes nothing.
 #pragma once
@@ -66,11 +68,13 @@ class AutoSeatDialog : public TemplateDialog {
     QHash<std::int16_t, QString> m_names;
     std::vector<WishRow> m_wishes;
     bool m_wishesChanged = false;
+    bool m_storedSidesShare = true;
 };
 
 // The planned seating, table by table, and what could not be met. OK
 // ("&Apply") writes it; in Everyone mode only after the question whether
-// today's seats are to be replaced.
+// the current seats are to be replaced. The window can be made larger (the
+// lists grow with it) and opens again at the size it was last given.
 class AutoSeatPreview : public TemplateDialog {
     Q_OBJECT
 
@@ -84,10 +88,14 @@ class AutoSeatPreview : public TemplateDialog {
 
   protected:
     void okPressed() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void done(int result) override;
 
   private:
     SeatWhom m_whom;
     autoseat::Plan m_plan;
+    QSize m_smallest; // the template's size; every control placed for it
+    QHash<QWidget*, QRect> m_placed;
 };
 
 // From the floor plan: the dialog over the tables of the saved plan, after

@@ -9,7 +9,7 @@
 // Which guests the planner places.
 enum class SeatWhom {
     Unseated, // those without a seat; everyone seated stays where they are
-    Everyone, // everyone, in place of today's seats
+    Everyone, // everyone, in place of the current seats
 };
 
 // Fills the planner's request. The tables are those of the saved plan; in

@@ -694,6 +694,9 @@ class Search {
     }
 
     void run() {
+        if (m_order.empty()) {
+            return; // everyone already has a seat: nothing to search
+        }
         for (const int f : m_order) {
             m_s.unplace(f);
         }
@@ -949,6 +952,94 @@ void SeatMembers(const Seating& s, int f, std::vector<Seat>& seats, QStringList&
     }
 }
 
+QString FreeSeats(int count) {
+    return count == 1 ? QStringLiteral("1 free seat") : QStringLiteral("%1 free seats").arg(count);
+}
+
+// Why two families to be kept together sit apart: either family would have
+// had to join the other's table whole, and there was no room there, or
+// moving it would have broken a wish that weighs as much or more.
+QString TogetherReason(const Seating& s, const WishAt& wish) {
+    const QString firstName = s.family(wish.first).name;
+    const QString secondName = s.family(wish.second).name;
+    if (s.tablesOf(wish.first).empty() || s.tablesOf(wish.second).empty()) {
+        return QStringLiteral("the %1 family has no seats")
+            .arg(s.tablesOf(wish.first).empty() ? firstName : secondName);
+    }
+    if (!s.fixedAt(wish.first).empty() && !s.fixedAt(wish.second).empty()) {
+        return QStringLiteral("both families already had their seats");
+    }
+    QString noRoom;
+    for (const auto& [stay, move] :
+         {std::pair(wish.first, wish.second), std::pair(wish.second, wish.first)}) {
+        if (!s.fixedAt(move).empty()) {
+            continue;
+        }
+        // The table of the staying family with the most room.
+        int best = -1;
+        for (const int t : s.tablesOf(stay)) {
+            if (best < 0 || s.freeAt(t) > s.freeAt(best)) {
+                best = t;
+            }
+        }
+        const QString moving = s.family(move).name;
+        const int n = s.toSeat(move);
+        if (s.freeAt(best) < n) {
+            if (noRoom.isEmpty()) {
+                noRoom = QStringLiteral("table %1 had %2, the %3 family is %4")
+                             .arg(QString::number(s.tableId(best)), FreeSeats(s.freeAt(best)),
+                                  moving, QString::number(n));
+            }
+            continue;
+        }
+        if (s.apartConflict(move, best)) {
+            return QStringLiteral("the %1 family is to be kept apart from guests at table %2")
+                .arg(moving, QString::number(s.tableId(best)));
+        }
+        return QStringLiteral("moving the %1 family would break another wish").arg(moving);
+    }
+    return noRoom.isEmpty() ? QStringLiteral("both families already had their seats") : noRoom;
+}
+
+// Why two families to be kept apart share a table: everyone seated weighs
+// more, so one of them would have had to move whole to a table with room
+// that seats nobody it is to be kept apart from.
+QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
+    if (!s.fixedAt(wish.first).empty() && !s.fixedAt(wish.second).empty()) {
+        return QStringLiteral("both families already had their seats there");
+    }
+    if (s.tableCount() == 1) {
+        return QStringLiteral("there is no other table");
+    }
+    int smallest = -1;
+    bool roomSomewhere = false;
+    for (const int f : {wish.first, wish.second}) {
+        if (!s.fixedAt(f).empty()) {
+            continue;
+        }
+        if (smallest < 0 || s.toSeat(f) < s.toSeat(smallest)) {
+            smallest = f;
+        }
+        for (int t = 0; t < s.tableCount(); ++t) {
+            if (t == shared || s.freeAt(t) < s.toSeat(f)) {
+                continue;
+            }
+            roomSomewhere = true;
+            if (!s.apartConflict(f, t)) {
+                return QStringLiteral("no better seating was found");
+            }
+        }
+    }
+    const QString name = s.family(smallest).name;
+    if (!roomSomewhere) {
+        return QStringLiteral("no other table had %1 for the %2 family")
+            .arg(FreeSeats(s.toSeat(smallest)), name);
+    }
+    return QStringLiteral("every other table with room seats guests the %1 family is to be kept "
+                          "apart from")
+        .arg(name);
+}
+
 // The plain-words list of what the seating could not meet.
 QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
     QStringList problems;
@@ -1000,12 +1091,13 @@ QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
         const QString first = s.family(wish.first).name;
         const QString second = s.family(wish.second).name;
         if (wish.kind == WishKind::Apart) {
-            problems << QStringLiteral("Keep apart: %1 and %2 both at table %3")
-                            .arg(first, second)
-                            .arg(s.tableId(s.sharedTable(wish)));
+            const int shared = s.sharedTable(wish);
+            problems << QStringLiteral("Keep apart: %1 and %2 both at table %3: %4")
+                            .arg(first, second, QString::number(s.tableId(shared)),
+                                 ApartReason(s, wish, shared));
         } else {
-            problems << QStringLiteral("Keep together: %1 and %2 at different tables")
-                            .arg(first, second);
+            problems << QStringLiteral("Keep together: %1 and %2 at different tables: %3")
+                            .arg(first, second, TogetherReason(s, wish));
         }
     }
     if (!s.sidesMayShare()) {

@@ -1,5 +1,6 @@
 #include "seating/SeatEditWindow.h"
 
+#include "seating/SeatPlanAccessible.h"
 #include "seating/TableCursors.h"
 #include "store/Post.h"
 #include "toolkit/Messages.h"
@@ -57,6 +58,7 @@ const QCursor& CursorOf(int type) {
 } // namespace
 
 SeatEditWindow::SeatEditWindow(QWidget* parent) : QWidget(parent) {
+    InstallSeatPlanAccessibility();
     setObjectName(QStringLiteral("SEATEDIT"));
     setGeometry(frame());
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,7 +88,7 @@ QPoint SeatEditWindow::inside(const QPoint& clientPoint) {
 }
 
 QString SeatEditWindow::tableTip(const TableEntry& entry, int seated) {
-    return QStringLiteral("Table %1 \u00b7 %2 \u00b7 %3 of %4 seats")
+    return QStringLiteral("Table %1, %2, %3 of %4 seats")
         .arg(entry.id)
         .arg(TableTypeName(entry.type))
         .arg(seated)

@@ -74,7 +74,8 @@ class SeatEditWindow : public QWidget {
     // Called on a double click with a table selected.
     std::function<void()> onDoubleClick;
 
-    // The tooltip of a table: "Table 4 · Round · 6 of 8 seats".
+    // The tooltip of a table, also its name for screen readers:
+    // "Table 4, Round, 6 of 8 seats".
     static QString tableTip(const TableEntry& entry, int seated);
 
   protected:

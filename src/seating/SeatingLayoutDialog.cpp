@@ -90,11 +90,20 @@ void SeatingLayoutDialog::seatTable() {
 
 void SeatingLayoutDialog::seatAutomatically() {
     m_area->endPlacing();
+    // Guests are seated at the tables of the saved layout: Yes saves the plan
+    // first, No seats them at the tables saved before, Cancel goes back to
+    // the floor plan.
     if (m_area->isChanged()) {
-        if (MessageBox::show(QStringLiteral("Save changes to the seating layout first?\r\n"
+        const int answer =
+            MessageBox::show(QStringLiteral("Save changes to the seating layout first?\r\n"
                                             "Guests are seated at the tables of the saved layout."),
                              QStringLiteral("Attention!"), notify::Icon::Question,
-                             notify::Buttons::YesNo) != notify::AnswerYes) {
+                             notify::Buttons::YesNoCancel);
+        if (answer == notify::AnswerNo) {
+            RunAutoSeating(this);
+            return;
+        }
+        if (answer != notify::AnswerYes) {
             return;
         }
         if (m_state == TablesState::Damaged) {

@@ -66,6 +66,7 @@ SeatingListDialog::SeatingListDialog(QWidget* parent, std::int16_t tableId, std:
     : TemplateDialog(tmpl::SeatingList(), parent), m_tableId(tableId), m_seats(seats) {
     setWindowTitle(QStringLiteral("Seating Assignments for Table %1").arg(tableId));
     setControlText(Seats, QString::number(seats));
+    control(Seated)->setAccessibleName(QStringLiteral("Guests at table %1").arg(tableId));
 }
 
 bool SeatingListDialog::openTables() {

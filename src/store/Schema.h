@@ -210,7 +210,10 @@ static_assert(Schema.fieldCount() == TableID);
 // at different tables.
 namespace wish {
 enum Field : engine::FieldNumber { FirstFamily = 1, SecondFamily, Kind };
-enum WishKind : std::int16_t { KeepTogether = 1, KeepApart = 2 };
+enum WishKind : std::int16_t { KeepTogether = 1, KeepApart = 2, SidesApart = 3 };
+// The row of family 0 with itself, of kind SidesApart, says that the bride's
+// and the groom's guests may not share a table; without it they may.
+inline constexpr std::int16_t ChoiceFamily = 0;
 inline constexpr schema::Field Fields[] = {
     {"FirstFamily", "S"}, {"SecondFamily", "S"}, {"Kind", "S"}};
 inline constexpr schema::Table Schema{"Wishes", Fields, 2};

@@ -7,7 +7,13 @@
 #include <utility>
 
 bool LoadWishes(std::vector<WishRow>& wishes) {
+    bool sidesShare = true;
+    return LoadWishes(wishes, sidesShare);
+}
+
+bool LoadWishes(std::vector<WishRow>& wishes, bool& sidesShare) {
     wishes.clear();
+    sidesShare = true;
     TableRecord stored;
     bool exists = false;
     if (!stored.openExisting(wish::Schema, exists)) {
@@ -31,13 +37,20 @@ bool LoadWishes(std::vector<WishRow>& wishes) {
             (i + 1 < count && EngineFailed(engine::GotoNext(stored.table())))) {
             return false;
         }
+        if (row.first == wish::ChoiceFamily && row.second == wish::ChoiceFamily) {
+            sidesShare = row.kind != wish::SidesApart;
+            continue;
+        }
         wishes.push_back(row);
     }
     return true;
 }
 
-bool SaveWishes(const std::vector<WishRow>& wishes) {
+bool SaveWishes(const std::vector<WishRow>& wishes, bool sidesShare) {
     std::vector<WishRow> rows;
+    if (!sidesShare) {
+        rows.push_back({wish::ChoiceFamily, wish::ChoiceFamily, wish::SidesApart});
+    }
     for (WishRow row : wishes) {
         if (row.first == row.second) {
             continue;

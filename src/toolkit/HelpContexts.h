@@ -66,6 +66,8 @@
     X(BackupPath, 3101)                                                                            \
     /* Seating Layout */                                                                           \
     X(SeatingLayout, 3201)                                                                         \
+    /* Seat Guests Automatically ("AutoSeat") and its preview */                                   \
+    X(AutoSeat, 3202)                                                                              \
     /* menu commands: command number + 2300 */                                                     \
     X(CmdYourWedding, 3300)                                                                        \
     X(CmdPrintGuestList, 3301)                                                                     \

@@ -59,6 +59,7 @@ QString InputDialog::getText(QWidget* parent, const QString& caption, const QStr
         dialog.setWindowTitle(caption);
         dialog.setControlText(kPromptId, prompt);
         auto* edit = dialog.control<QLineEdit>(kEditId);
+        edit->setAccessibleName(QString(prompt).replace(QLatin1Char('&'), QString()).simplified());
         if (limit > 0) {
             edit->setMaxLength(limit);
         }

@@ -7,6 +7,7 @@
 #include "toolkit/DateEdit.h"
 #include "toolkit/SharedControls.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,6 +149,48 @@ class DialogRadioButton : public QRadioButton {
   protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
+
+QString WithoutMnemonic(const QString& text);
+
+// The template's radio buttons are exclusive within their group by the
+// dialog, not by Qt (autoExclusive is off), and Qt's accessibility layer
+// would report them as check boxes: screen readers are told they are radio
+// buttons.
+class RadioAccessible : public QAccessibleWidget {
+  public:
+    explicit RadioAccessible(QRadioButton* radio)
+        : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            return widget()->accessibleName().isEmpty() ? WithoutMnemonic(radio()->text())
+                                                        : widget()->accessibleName();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = radio()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && radio()->isEnabled()) {
+            radio()->click();
+        }
+    }
+
+  private:
+    QRadioButton* radio() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+QAccessibleInterface* RadioAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QRadioButton") && dynamic_cast<DialogRadioButton*>(object)) {
+        return new RadioAccessible(static_cast<QRadioButton*>(object));
+    }
+    return nullptr;
+}
 
 bool IsLineBreak(QChar c) {
     return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
@@ -336,6 +379,11 @@ TemplateDialog::HelpContextSink TemplateDialog::helpContextSink() {
 TemplateDialog::TemplateDialog(const dlg::Template& tmpl, QWidget* parent)
     : QDialog(parent), m_units(dlg::TemplateFont(tmpl)) {
     SharedControls::install();
+    static const bool radiosDescribed = [] {
+        QAccessible::installFactory(&RadioAccessibleFactory);
+        return true;
+    }();
+    (void)radiosDescribed;
     setFont(dlg::TemplateFont(tmpl));
     setObjectName(QString::fromUtf8(tmpl.name ? tmpl.name : ""));
     setWindowTitle(QString::fromUtf8(tmpl.caption ? tmpl.caption : ""));
@@ -438,6 +486,84 @@ void TemplateDialog::build(const dlg::Template& tmpl) {
             label->setBuddy(buddy);
         } else {
             label->setText(WithoutMnemonic(label->text()));
+        }
+    }
+    nameUnlabelledControls();
+}
+
+// Controls that show no text of their own (edits, lists, combo boxes) are
+// named, for screen readers, by their label the way a sighted user finds it:
+// the nearest label to their left on the same line, else a label just above
+// them that overlaps them across. A dialog whose first such control has
+// no label at all (a dialog that is one list or one edit) names it by its
+// caption.
+void TemplateDialog::nameUnlabelledControls() {
+    struct Label {
+        QRect rect;
+        QString text;
+    };
+    QList<Label> labels;
+    for (QWidget* widget : std::as_const(m_controls)) {
+        if (static_cast<dlg::Kind>(widget->property("controlKind").toInt()) != dlg::Kind::Static) {
+            continue;
+        }
+        QString text = WithoutMnemonic(static_cast<QLabel*>(widget)->text()).simplified();
+        if (text.endsWith(QLatin1Char(':'))) {
+            text.chop(1);
+        }
+        if (!text.isEmpty()) {
+            labels.append({widget->geometry(), text});
+        }
+    }
+    const auto labelOf = [&labels](const QRect& at) {
+        const Label* best = nullptr;
+        int bestGap = 0;
+        for (const Label& label : labels) {
+            const bool sameLine = label.rect.top() <= at.bottom() && at.top() <= label.rect.bottom();
+            const int gap = at.left() - label.rect.right();
+            if (sameLine && gap >= -2 && (!best || gap < bestGap)) {
+                best = &label;
+                bestGap = gap;
+            }
+        }
+        if (best) {
+            return best->text;
+        }
+        for (const Label& label : labels) {
+            // A heading sits just above what it names.
+            const bool across = label.rect.left() <= at.right() && at.left() <= label.rect.right();
+            const int gap = at.top() - label.rect.bottom();
+            if (across && gap >= -2 && gap <= 2 * label.rect.height() && (!best || gap < bestGap)) {
+                best = &label;
+                bestGap = gap;
+            }
+        }
+        return best ? best->text : QString();
+    };
+    bool first = true;
+    for (QWidget* widget : std::as_const(m_controls)) {
+        switch (static_cast<dlg::Kind>(widget->property("controlKind").toInt())) {
+        case dlg::Kind::Edit:
+        case dlg::Kind::MultiLineEdit:
+        case dlg::Kind::DateEdit:
+        case dlg::Kind::ListBox:
+        case dlg::Kind::ComboDropList:
+        case dlg::Kind::ComboDropEdit:
+        case dlg::Kind::Custom:
+            break;
+        default:
+            continue;
+        }
+        QString name = labelOf(widget->geometry());
+        if (name.isEmpty() && first && labels.isEmpty()) {
+            name = windowTitle();
+        }
+        first = false;
+        if (widget->accessibleName().isEmpty() && !name.isEmpty()) {
+            widget->setAccessibleName(name);
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) {
+            combo->lineEdit()->setAccessibleName(widget->accessibleName());
         }
     }
 }
@@ -545,6 +671,13 @@ QWidget* TemplateDialog::makeControl(const dlg::Control& c) {
         auto* radio = new DialogRadioButton(text, this);
         // Exclusive within the template's group, not among all siblings.
         radio->setAutoExclusive(false);
+        // An interface made while the button was being built (its text
+        // set) is Qt's own, which calls it a check box now; the dialog's
+        // replaces it.
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(radio);
+            made && made->role() != QAccessible::RadioButton) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        }
         if (c.styles & dlg::LeftText) {
             radio->setLayoutDirection(Qt::RightToLeft);
         }

@@ -148,6 +148,7 @@ class TemplateDialog : public QDialog {
   private:
     friend class OwnerDrawButton;
     void build(const dlg::Template& tmpl);
+    void nameUnlabelledControls();
     QWidget* makeControl(const dlg::Control& c);
     void connectControl(QWidget* widget, int id, dlg::Kind kind);
     void notifyControl(int id, Notify what);

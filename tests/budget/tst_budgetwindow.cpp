@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -141,6 +142,7 @@ class TestBudgetWindow : public QObject {
     void missingTableOpensNothing();
     void scrollsToTheLastRow();
     void longAmountsShowWhole();
+    void screenReadersReadEachAmount();
 
     void entryOkUpdatesTheTotals();
     void entryFields();
@@ -328,6 +330,36 @@ void TestBudgetWindow::longAmountsShowWhole() {
     // The Band's amounts fit as they are.
     QCOMPARE(window->Sub()->BudgetedText(3)->font(), window->Sub()->font());
     QVERIFY(smaller >= 6);
+}
+
+void TestBudgetWindow::screenReadersReadEachAmount() {
+    Desk desk(SmallSheet());
+    QVERIFY(desk.ok());
+    BudgetWindow* window = desk.Open();
+    QVERIFY(window);
+    const auto name = [](QWidget* widget) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    BudgetSubWindow* sub = window->Sub();
+    QCOMPARE(name(sub->BudgetedText(2)), QStringLiteral("Ceremony, Site fee, budgeted: 100.00"));
+    QCOMPARE(name(sub->ActualText(3)), QStringLiteral("Ceremony, Officiant, actual: 0.00"));
+    QCOMPARE(name(sub->BudgetedText(5)), QStringLiteral("Ceremony, Sub-total, budgeted: 150.00"));
+    QCOMPARE(name(sub->ActualText(8)), QStringLiteral("Reception, Hall, actual: 900.50"));
+    QCOMPARE(name(sub->BudgetedText(12)), QStringLiteral("Grand-total, budgeted: 1150.00"));
+    QCOMPARE(name(window->Title()->Total(budgetwin::TotalActual)),
+             QStringLiteral("Total actual: 920.50"));
+    // The names follow the amounts as they change.
+    OnEntry(window, 1, [](BudgetEntryDialog* dialog) {
+        Retype(dialog, budgetentry::Budgeted + 1, "250.5");
+        Click(dialog, dlg::IdOk);
+    });
+    QCOMPARE(name(sub->BudgetedText(2)), QStringLiteral("Ceremony, Site fee, budgeted: 250.50"));
+    QCOMPARE(name(window->Title()->Total(budgetwin::TotalBudgeted)),
+             QStringLiteral("Total budgeted: 1300.50"));
+    QPointer<BudgetWindow> closing = window;
+    ClickButton(window->Buttons()->Button(budgetwin::Cancel));
+    QVERIFY(Gone(closing));
 }
 
 void TestBudgetWindow::entryOkUpdatesTheTotals() {

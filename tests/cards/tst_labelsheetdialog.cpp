@@ -10,9 +10,12 @@
 #include "store/Schema.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -85,6 +88,7 @@ class TestLabelSheetDialog : public QObject {
     void okRefuses_data();
     void okRefuses();
     void okTakesTheChoices();
+    void helpShowsTheTopic();
     void commandPrintsTheLabels();
     void commandPrintsTheTestPage();
     void cancelPrintsNothing();
@@ -251,6 +255,17 @@ void TestLabelSheetDialog::okRefuses() {
     QVERIFY(dialog.result() != QDialog::Accepted);
     QCOMPARE(dialog.choice(), choice);
     MessageBox::reset();
+}
+
+void TestLabelSheetDialog::helpShowsTheTopic() {
+    LabelSheetDialog dialog{LabelSheetChoice()};
+    auto* help = dialog.control<QPushButton>(Help);
+    QVERIFY(help);
+    QCOMPARE(help->text(), QStringLiteral("&Help"));
+    Click(&dialog, Help);
+    QCOMPARE(m_session.helpRequests(), QList<quint32>{helpctx::CmdPrintAddressLabels});
+    QCOMPARE(HelpContext, quint32(helpctx::CmdPrintAddressLabels));
+    QVERIFY(dialog.result() != QDialog::Accepted);
 }
 
 void TestLabelSheetDialog::okTakesTheChoices() {

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QAccessible>
 #include <QtTest>
 
 #include <memory>
@@ -174,6 +175,7 @@ class TestChecklistWindow : public QObject {
 
     void ticking_data();
     void ticking();
+    void screenReadersReadEachItemAndItsTick();
     void addItem();
     void addCancelledOrEmpty_data();
     void addCancelledOrEmpty();
@@ -419,6 +421,27 @@ void TestChecklistWindow::ticking() {
         QTRY_VERIFY(window.isNull());
         QTRY_COMPARE(OpenChildCount, 0);
     }
+}
+
+void TestChecklistWindow::screenReadersReadEachItemAndItsTick() {
+    ChecklistShell w;
+    QVERIFY(w.ok());
+    QPointer<CheckList> window = Open(*w, 7);
+    QVERIFY(window);
+    ClickItem(window, 1); // ticks item 2
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* item =
+            QAccessible::queryAccessibleInterface(window->Sheet()->ItemBox(i));
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::CheckBox);
+        QCOMPARE(item->text(QAccessible::Name),
+                 window->Sheet()->ItemBox(i)->text().replace("&&", "&"));
+        QVERIFY(!item->text(QAccessible::Name).isEmpty());
+        QCOMPARE(bool(item->state().checked), window->Sheet()->ItemBox(i)->isChecked());
+    }
+    QVERIFY(QAccessible::queryAccessibleInterface(window->Sheet()->ItemBox(1))->state().checked);
+    Press(window, SubCheckWindow::CmdCancel);
+    QTRY_VERIFY(window.isNull());
 }
 
 // ---- Add ------------------------------------------------------------------------------------

@@ -111,6 +111,56 @@ class TestHelpContent : public QObject {
         QVERIFY2(text.contains(second), qPrintable(text));
     }
 
+    // Topics that describe what the planner does now, in its own words,
+    // and no longer what it used to do.
+    void topicsSayWhatThePlannerDoes_data() {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("notAny");
+        QTest::newRow("deleted tables come back on Cancel")
+            << "seating-layout" << "If you press Cancel instead, the table comes back with its guests"
+            << "even Cancel does not bring";
+        QTest::newRow("table names as the tooltip reads them")
+            << "seating-layout" << "Table 4, Round, 6 of 8 seats" << "";
+        QTest::newRow("nothing stored at once by a deleted table")
+            << "saving" << "automatic seating" << "the seat assignments of a table you delete";
+        QTest::newRow("budget printing asks first")
+            << "budget-print" << "Save changes before printing?" << "open it again with Worksheet";
+        QTest::newRow("checklist printouts go on over further pages")
+            << "checklist-window" << "goes on over further pages" << "";
+        QTest::newRow("restore refuses a backup that does not stand on its own")
+            << "restore" << "A backup that does not stand on its own is refused"
+            << "only the checklists and the budget stay";
+        QTest::newRow("restore asks before it removes a file")
+            << "restore" << "the planner asks before it removes it" << "";
+        QTest::newRow("automatic seating: the save question has Cancel")
+            << "seating-automatic" << "Cancel goes back to the plan" << "today";
+        QTest::newRow("automatic seating: the current seats")
+            << "seating-automatic" << "Replace the current seats?" << "today's seats";
+        QTest::newRow("automatic seating: every unmet wish says why")
+            << "seating-automatic" << "table 1 had 1 free seat, the Núñez-Gómez family is 3" << "";
+        QTest::newRow("address labels: preview and Help")
+            << "address-labels" << "Help in the Address labels dialog shows this topic" << "";
+        QTest::newRow("a deleted family's seats go with it")
+            << "name-list" << "Deleting a family also removes its members' seats"
+            << "but not the seats its members were given";
+        QTest::newRow("the data folder") << "data-files" << "orvelle-wedding-planner"
+                                         << "in the folder it was started from";
+    }
+    void topicsSayWhatThePlannerDoes() {
+        QFETCH(QString, topic);
+        QFETCH(QString, says);
+        QFETCH(QString, notAny);
+        const HelpFile& main = m_files.value(QStringLiteral("NUPTOVA.HLP"));
+        const int t = main.topicNamed(topic);
+        QVERIFY2(t >= 0, qPrintable(topic));
+        const QString text = QTextDocumentFragment::fromHtml(main.topic(t).body)
+                                 .toPlainText()
+                                 .simplified();
+        QVERIFY2(text.contains(says), qPrintable(text));
+        QVERIFY2(notAny.isEmpty() || !text.contains(notAny), qPrintable(text));
+    }
+
     void everyLinkLeadsToATopic() {
         QStringList broken;
         for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {

@@ -1,17 +1,21 @@
 // Automatic seating as the user reaches it: the floor plan's context menu
 // and shortcut, the question for an unsaved plan, the dialog's wishes kept
-// between runs, the preview and what Apply writes, and the question before
-// everyone's seats are replaced.
+// between runs with the choice of sides, the question before a wish of the
+// other kind replaces a pair's wish, the preview (its size kept) and what
+// Apply writes, and the question before everyone's seats are replaced.
 #include "seating/AutoSeatDialog.h"
 #include "seating/SeatEditWindow.h"
 #include "seating/SeatingLayoutDialog.h"
 #include "seating/SeatingTemplates.h"
 
+#include "help/ShowHelp.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
 #include "store/Wishes.h"
 #include "support/DataDir.h"
+#include "toolkit/HelpContexts.h"
 #include "toolkit/MessageBox.h"
+#include "toolkit/Settings.h"
 #include "toolkit/SharedControls.h"
 
 #include "DialogSteps.h"
@@ -19,6 +23,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -77,7 +84,12 @@ class TestAutoSeatDialog : public QObject {
     void nothingToSeat_data();
     void nothingToSeat();
     void previewThenApply();
+    void otherKindOfWishAsksFirst_data();
+    void otherKindOfWishAsksFirst();
+    void sidesChoiceKeptBetweenRuns();
+    void previewGrowsAndKeepsItsSize();
     void everyoneAsksBeforeReplacing();
+    void helpShowsItsTopic();
 
   private:
     // Baker (2), Bennett (3), Okafor (2) and tables 1 and 2 of four seats,
@@ -86,9 +98,12 @@ class TestAutoSeatDialog : public QObject {
     std::unique_ptr<SeatingLayoutDialog> showLayout();
 
     std::unique_ptr<DataDir> m_dir;
+    QTemporaryDir m_config; // the settings file's place
 };
 
 void TestAutoSeatDialog::initTestCase() {
+    QVERIFY(m_config.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
     MessageBox::install();
     MessageBox::setTestMode(true);
     SharedControls::install();
@@ -160,7 +175,8 @@ void TestAutoSeatDialog::contextMenuWithShortcut() {
 void TestAutoSeatDialog::unsavedPlanAsksFirst_data() {
     QTest::addColumn<int>("answer");
     QTest::newRow("yes: saved, then the dialog") << int(notify::AnswerYes);
-    QTest::newRow("no: nothing") << int(notify::AnswerNo);
+    QTest::newRow("no: the dialog over the saved layout") << int(notify::AnswerNo);
+    QTest::newRow("cancel: back to the floor plan") << int(notify::AnswerCancel);
 }
 
 void TestAutoSeatDialog::unsavedPlanAsksFirst() {
@@ -174,12 +190,18 @@ void TestAutoSeatDialog::unsavedPlanAsksFirst() {
     QVERIFY(layout->area()->isChanged());
     const QStringList stored = TableRows();
     MessageBox::setNextAnswer(answer);
-    if (answer == notify::AnswerYes) {
-        WhenUp("AutoSeat", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
+    bool dialogShown = false;
+    if (answer != notify::AnswerCancel) {
+        WhenUp("AutoSeat", [&](TemplateDialog* d) {
+            dialogShown = true;
+            Click(d, dlg::IdCancel);
+        });
     }
     SeatAction(layout.get())->trigger();
     QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to the seating layout first?\r\n"
                                   "Guests are seated at the tables of the saved layout."});
+    QCOMPARE(MessageBox::shown().first().buttons, notify::Buttons::YesNoCancel);
+    QCOMPARE(dialogShown, answer != notify::AnswerCancel);
     if (answer == notify::AnswerYes) {
         QCOMPARE(TableRows().size(), 3);
         QVERIFY(!layout->area()->isChanged());
@@ -231,6 +253,7 @@ void TestAutoSeatDialog::previewThenApply() {
         QVERIFY(d->isChecked(seatguests::SidesShare));
         AddWish(d, "Bennett (#2)", wish::KeepApart, "Okafor (#3)");
         AddWish(d, "Baker (#1)", wish::KeepTogether, "Okafor (#3)");
+        MessageBox::setNextAnswer(notify::AnswerYes);
         AddWish(d, "Okafor (#3)", wish::KeepApart, "Baker (#1)"); // the pair's wish replaced
         QCOMPARE(ColumnLines(d, seatguests::Wishes),
                  (QStringList{"Keep apart: Bennett and Okafor", "Keep apart: Baker and Okafor"}));
@@ -250,7 +273,8 @@ void TestAutoSeatDialog::previewThenApply() {
              (QStringList{"Table 1: 3 of 4 seats", "    Bennett, Cy", "    Bennett, Di",
                           "    Bennett, Ed", "Table 2: 4 of 4 seats", "    Baker, Bob",
                           "    Okafor, Fay", "    Okafor, Gus"}));
-    QCOMPARE(problemLines, QStringList{"Keep apart: Baker and Okafor both at table 2"});
+    QCOMPARE(problemLines, QStringList{"Keep apart: Baker and Okafor both at table 2: no other "
+                                       "table had 2 free seats for the Okafor family"});
     QStringList expected = RowsOf(previewed);
     expected << QStringLiteral("1 1 2");
     expected.sort();
@@ -267,6 +291,115 @@ void TestAutoSeatDialog::previewThenApply() {
         Click(d, dlg::IdCancel);
     });
     QVERIFY(!RunAutoSeating(nullptr));
+}
+
+void TestAutoSeatDialog::otherKindOfWishAsksFirst_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("together over apart, yes")
+        << int(wish::KeepApart) << int(notify::AnswerYes)
+        << "Bennett and Okafor are to be kept apart.\r\nKeep them together instead?"
+        << "Keep together: Bennett and Okafor";
+    QTest::newRow("together over apart, no")
+        << int(wish::KeepApart) << int(notify::AnswerNo)
+        << "Bennett and Okafor are to be kept apart.\r\nKeep them together instead?"
+        << "Keep apart: Bennett and Okafor";
+    QTest::newRow("apart over together, yes")
+        << int(wish::KeepTogether) << int(notify::AnswerYes)
+        << "Bennett and Okafor are to be kept together.\r\nKeep them apart instead?"
+        << "Keep apart: Bennett and Okafor";
+}
+
+void TestAutoSeatDialog::otherKindOfWishAsksFirst() {
+    QFETCH(int, first);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, line);
+    makeWedding();
+    const int second = first == wish::KeepApart ? wish::KeepTogether : wish::KeepApart;
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        AddWish(d, "Bennett (#2)", first, "Okafor (#3)");
+        AddWish(d, "Okafor (#3)", first, "Bennett (#2)"); // the same wish again: no question
+        QVERIFY(Boxes().isEmpty());
+        MessageBox::setNextAnswer(answer);
+        AddWish(d, "Okafor (#3)", second, "Bennett (#2)");
+        QCOMPARE(Boxes(), QStringList{QStringLiteral("Seat Guests Automatically: ") + question});
+        QCOMPARE(ColumnLines(d, seatguests::Wishes), QStringList{line});
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    QVERIFY(MissedDialogs().isEmpty());
+}
+
+void TestAutoSeatDialog::sidesChoiceKeptBetweenRuns() {
+    makeWedding();
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        QVERIFY(d->isChecked(seatguests::SidesShare));
+        Click(d, seatguests::SidesShare);
+        QVERIFY(!d->isChecked(seatguests::SidesShare));
+        WhenUp("SeatPreview", [](TemplateDialog* p) { Click(p, dlg::IdCancel); });
+        Click(d, seatguests::Preview);
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    // Kept like the wishes: the next run starts from it, and back.
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        QVERIFY(!d->isChecked(seatguests::SidesShare));
+        Click(d, seatguests::SidesShare);
+        WhenUp("SeatPreview", [](TemplateDialog* p) { Click(p, dlg::IdCancel); });
+        Click(d, seatguests::Preview);
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        QVERIFY(d->isChecked(seatguests::SidesShare));
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    QVERIFY(MissedDialogs().isEmpty());
+}
+
+void TestAutoSeatDialog::previewGrowsAndKeepsItsSize() {
+    {
+        const std::unique_ptr<QSettings> settings(NewSettings());
+        settings->remove(QStringLiteral("SeatingPreview"));
+    }
+    makeWedding();
+    QSize smallest;
+    QSize seatingList;
+    QSize bigger;
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        WhenUp("SeatPreview", [&](TemplateDialog* p) {
+            smallest = p->size();
+            QCOMPARE(p->minimumSize(), smallest);
+            QVERIFY(p->maximumWidth() > smallest.width());
+            QVERIFY(p->isSizeGripEnabled());
+            auto* seating = p->control<QListWidget>(seatpreview::Seating);
+            auto* problems = p->control<QListWidget>(seatpreview::Problems);
+            seatingList = seating->size();
+            const QRect ok = p->control(dlg::IdOk)->geometry();
+            const QRect problemsAt = problems->geometry();
+            bigger = smallest + QSize(120, 90);
+            p->resize(bigger);
+            QTRY_COMPARE(p->size(), bigger);
+            QCOMPARE(seating->size(), seatingList + QSize(120, 60));
+            QCOMPARE(problems->geometry(), problemsAt.adjusted(0, 60, 120, 90));
+            QCOMPARE(p->control(dlg::IdOk)->geometry(), ok.translated(120, 0));
+            Click(p, dlg::IdCancel);
+        });
+        Click(d, seatguests::Preview);
+        WhenUp("SeatPreview", [&](TemplateDialog* p) {
+            QCOMPARE(p->size(), bigger); // opens again at the size it was given
+            Click(p, dlg::IdCancel);
+        });
+        Click(d, seatguests::Preview);
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    QVERIFY(MissedDialogs().isEmpty());
+    QVERIFY(smallest.isValid());
 }
 
 void TestAutoSeatDialog::everyoneAsksBeforeReplacing() {
@@ -289,11 +422,27 @@ void TestAutoSeatDialog::everyoneAsksBeforeReplacing() {
     QVERIFY(RunAutoSeating(nullptr));
     QCOMPARE(Boxes().size(), 2);
     QVERIFY(
-        Boxes().first().startsWith(QLatin1String("Attention!: Replace the seats assigned today?")));
+        Boxes().first().startsWith(QLatin1String("Attention!: Replace the current seats?")));
     QCOMPARE(previewed.size(), size_t{7});
     QStringList rows = SeatRows();
     rows.sort();
     QCOMPARE(rows, RowsOf(previewed));
+}
+
+void TestAutoSeatDialog::helpShowsItsTopic() {
+    makeWedding();
+    QList<quint32> asked;
+    SetHelpRequestForTests([&asked](const QString&, HelpViewer::Command, quint32 context) {
+        asked << context;
+        return true;
+    });
+    WhenUp("AutoSeat", [](TemplateDialog* d) {
+        Click(d, seatguests::Help);
+        Click(d, dlg::IdCancel);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    SetHelpRequestForTests({});
+    QCOMPARE(asked, QList<quint32>{helpctx::AutoSeat});
 }
 
 QTEST_MAIN(TestAutoSeatDialog)

@@ -17,7 +17,7 @@ namespace {
 // Tables as "id:seats" or "id:seats/taken", families as "Name adults[+children]
 // [b|g] [@table...]" (b, g: guests of the bride, of the groom; @n: members
 // already seated at table n, who stay), wishes as "Name+Name" (together) or
-// "Name-Name" (apart).
+// "Name-Name" (apart; names without a hyphen).
 Request MakeRequest(const QString& tables, const QStringList& families, const QStringList& wishes,
                     bool sidesMayShare = true) {
     Request request;
@@ -62,7 +62,7 @@ Request MakeRequest(const QString& tables, const QStringList& families, const QS
         return std::int16_t(-1);
     };
     for (const QString& entry : wishes) {
-        const bool apart = entry.contains(QLatin1Char('-'));
+        const bool apart = !entry.contains(QLatin1Char('+'));
         const QStringList pair = entry.split(apart ? QLatin1Char('-') : QLatin1Char('+'));
         request.wishes.push_back(
             {idOf(pair[0]), idOf(pair[1]), apart ? WishKind::Apart : WishKind::Together});
@@ -198,7 +198,7 @@ void TestAutoSeating::knownBest_data() {
         << QStringList{"Park (7) split over tables 1 and 3: no table has 7 free seats"};
     QTest::newRow("keep-apart impossible to meet, reported")
         << "2:8" << QStringList{"Bennett 2", "Okafor 2"} << QStringList{"Bennett-Okafor"} << true
-        << "Bennett=2 Okafor=2" << QStringList{"Keep apart: Bennett and Okafor both at table 2"};
+        << "Bennett=2 Okafor=2" << QStringList{"Keep apart: Bennett and Okafor both at table 2: there is no other table"};
     QTest::newRow("keep-apart met where first fit would break it")
         << "1:4 2:4" << QStringList{"Adler 2", "Brandt 2", "Cole 2", "Dietz 2"}
         << QStringList{"Adler-Brandt"} << true << "Adler=1 Brandt=2 Cole=1 Dietz=2"
@@ -207,13 +207,42 @@ void TestAutoSeating::knownBest_data() {
         << "1:3 2:3" << QStringList{"Amsel 4", "Berg 2"} << QStringList{"Amsel-Berg"} << true
         << "Amsel=1,2 Berg=2"
         << QStringList{"Amsel (4) split over tables 1 and 2: no table has 4 free seats",
-                       "Keep apart: Amsel and Berg both at table 2"};
+                       "Keep apart: Amsel and Berg both at table 2: no other table had 2 free "
+                       "seats for the Berg family"};
     QTest::newRow("keep-together beats first fit")
         << "1:6 2:6" << QStringList{"Abe 4", "Bose 4", "Chu 2"} << QStringList{"Bose+Chu"} << true
         << "Abe=2 Bose=1 Chu=1" << QStringList{};
     QTest::newRow("keep-together never splits a family")
         << "1:6 2:6" << QStringList{"Abe 5", "Bose 3", "Chu 3"} << QStringList{"Abe+Bose"} << true
-        << "Abe=1 Bose=2 Chu=2" << QStringList{"Keep together: Abe and Bose at different tables"};
+        << "Abe=1 Bose=2 Chu=2" << QStringList{"Keep together: Abe and Bose at different tables: table 1 had 1 free "
+                       "seat, the Bose family is 3"};
+    QTest::newRow("keep-together without room at either table")
+        << "1:4 2:4" << QStringList{"Lindqvist 3", "Núñez-Gómez 3"}
+        << QStringList{"Lindqvist+Núñez-Gómez"} << true << "Lindqvist=1 Núñez-Gómez=2"
+        << QStringList{"Keep together: Lindqvist and Núñez-Gómez at different tables: table 1 had "
+                       "1 free seat, the Núñez-Gómez family is 3"};
+    QTest::newRow("keep-together against a keep-apart at the partner's table")
+        << "1:6/2 2:6" << QStringList{"Abe 0 @1", "Chu 0 @1", "Bose 2"}
+        << QStringList{"Abe+Bose", "Bose-Chu"} << true << "Bose=2"
+        << QStringList{"Keep together: Abe and Bose at different tables: the Bose family is to "
+                       "be kept apart from guests at table 1"};
+    QTest::newRow("keep-together against another keep-together")
+        << "1:6/1 2:6/1" << QStringList{"Abe 0 @1", "Bose 2", "Chu 0 @2"}
+        << QStringList{"Abe+Bose", "Bose+Chu"} << true << "Bose=1"
+        << QStringList{"Keep together: Bose and Chu at different tables: moving the Bose family "
+                       "would break another wish"};
+    QTest::newRow("wishes of families already seated")
+        << "1:4/2 2:4/1" << QStringList{"Abe 0 @1", "Bose 0 @2", "Chu 0 @1"}
+        << QStringList{"Abe+Bose", "Abe-Chu"} << true << ""
+        << QStringList{"Keep together: Abe and Bose at different tables: both families already "
+                       "had their seats",
+                       "Keep apart: Abe and Chu both at table 1: both families already had their "
+                       "seats there"};
+    QTest::newRow("keep-apart with every other table holding another partner")
+        << "1:4/1 2:4/1" << QStringList{"Abe 0 @1", "Bose 0 @2", "Chu 2"}
+        << QStringList{"Abe-Chu", "Bose-Chu"} << true << "Chu=1"
+        << QStringList{"Keep apart: Abe and Chu both at table 1: every other table with room "
+                       "seats guests the Chu family is to be kept apart from"};
     QTest::newRow("keep-together across sides")
         << "1:4 2:4 3:4" << QStringList{"Amato 2 b", "Bauer 2 g", "Costa 2 b", "Duval 2 g"}
         << QStringList{"Amato+Bauer"} << false << "Amato=1 Bauer=1 Costa=2 Duval=3"

@@ -3,6 +3,7 @@
 // scripted message boxes. Nested modal dialogs are acted on from a queued
 // call once they are up.
 #include "seating/SeatEditWindow.h"
+#include "seating/SeatPlanAccessible.h"
 #include "seating/SeatingLayoutDialog.h"
 #include "seating/SeatingListDialog.h"
 #include "seating/SeatingRecords.h"
@@ -23,6 +24,7 @@
 #include "DialogSteps.h"
 #include "SeatingData.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
@@ -124,6 +126,7 @@ class TestSeatingDialogs : public QObject {
     void escapePutsACarriedTableBack();
     void returnWhileCarryingPutsTheTableDown();
     void pointerStaysOnThePlanWhileCarrying();
+    void screenReadersSeeEveryTable();
 
     // Table type
     void tableTypeSeats_data();
@@ -606,8 +609,49 @@ void TestSeatingDialogs::tooltipNamesTheTable() {
     const QPoint at = CentreOf(area->tables().at(0));
     QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
     QApplication::sendEvent(area, &help);
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Table 4 \u00b7 Round \u00b7 2 of 8 seats"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Table 4, Round, 2 of 8 seats"));
     QToolTip::hideText();
+    Click(layout.get(), IdCancel);
+}
+
+void TestSeatingDialogs::screenReadersSeeEveryTable() {
+    StorePlan({Entry(4, 40, 40, 1, 8), Entry(7, 200, 100, 3, 6)});
+    Seat(1, 1, 4);
+    Seat(1, 2, 4);
+    auto layout = ShowLayout();
+    QVERIFY(layout);
+    SeatEditWindow* area = layout->area();
+    QAccessibleInterface* plan = QAccessible::queryAccessibleInterface(area);
+    QVERIFY(plan);
+    QCOMPARE(plan->role(), QAccessible::List);
+    QCOMPARE(plan->text(QAccessible::Name), QStringLiteral("Floor plan"));
+    QCOMPARE(plan->childCount(), 2);
+    QStringList names;
+    for (int i = 0; i < plan->childCount(); ++i) {
+        QAccessibleInterface* table = plan->child(i);
+        QVERIFY(table && table->isValid());
+        QCOMPARE(table->role(), QAccessible::ListItem);
+        QVERIFY(table->state().selectable);
+        QCOMPARE(table->parent(), plan);
+        QCOMPARE(plan->indexOfChild(table), i);
+        QVERIFY(area->rect().translated(area->mapToGlobal(QPoint(0, 0))).contains(table->rect()));
+        QCOMPARE(plan->childAt(table->rect().center().x(), table->rect().center().y()), table);
+        names << table->text(QAccessible::Name);
+    }
+    QCOMPARE(names, (QStringList{"Table 4, Round, 2 of 8 seats", "Table 7, Square, 0 of 6 seats"}));
+    // The selected table is the selected item; a click on the other one
+    // moves the selection there, and the screen reader is told.
+    QStringList told;
+    SetSeatPlanSelectionToldForTests([&told](const QString& name) { told << name; });
+    QTest::mouseClick(area, Qt::LeftButton, {}, CentreOf(area->tables().at(1)));
+    QTRY_VERIFY(plan->child(1)->state().selected);
+    QVERIFY(!plan->child(0)->state().selected);
+    QTRY_COMPARE(told, QStringList{"Table 7, Square, 0 of 6 seats"});
+    SetSeatPlanSelectionToldForTests({});
+    // A deleted table is no item any more.
+    QVERIFY(area->deleteSelected());
+    QCOMPARE(plan->childCount(), 1);
+    QCOMPARE(plan->child(0)->text(QAccessible::Name), QStringLiteral("Table 4, Round, 2 of 8 seats"));
     Click(layout.get(), IdCancel);
 }
 

@@ -21,6 +21,7 @@ class TestWishes : public QObject {
     void cleanup();
     void noTableIsNoWishes();
     void onePairOneRow();
+    void sidesChoiceKeptBesideTheWishes();
     void failedSaveKeepsStoredWishes_data();
     void failedSaveKeepsStoredWishes();
     void familyDeletedFromEitherSide();
@@ -51,6 +52,27 @@ void TestWishes::noTableIsNoWishes() {
     bool exists = true;
     QCOMPARE(engine::TableExists(wish::Schema.name(), exists), engine::Ok);
     QVERIFY(!exists); // reading and deleting make no table
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+void TestWishes::sidesChoiceKeptBesideTheWishes() {
+    Rows wishes;
+    bool share = false;
+    QVERIFY(LoadWishes(wishes, share));
+    QVERIFY(share); // nothing stored: they may share
+    QVERIFY(SaveWishes({{2, 1, wish::KeepTogether}}, false));
+    QVERIFY(LoadWishes(wishes, share));
+    QVERIFY(!share);
+    // The choice is no wish: the planner's reading leaves it out.
+    QVERIFY(wishes == (Rows{{1, 2, wish::KeepTogether}}));
+    QVERIFY(LoadWishes(wishes));
+    QVERIFY(wishes == (Rows{{1, 2, wish::KeepTogether}}));
+    QVERIFY(SaveWishes({}, false));
+    QVERIFY(LoadWishes(wishes, share));
+    QVERIFY(!share && wishes.empty());
+    QVERIFY(SaveWishes(wishes, true));
+    QVERIFY(LoadWishes(wishes, share));
+    QVERIFY(share && wishes.empty());
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 

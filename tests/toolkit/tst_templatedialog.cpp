@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolTip>
+#include <QAccessible>
 #include <QtTest>
 #include <memory>
 
@@ -180,6 +181,7 @@ class TestTemplateDialog : public QObject {
     void setupWindowRunsOnceOnFirstShow();
     void ownerDrawButtonIsPaintedByTheDialog();
     void labelMnemonicNamesTheNextControl();
+    void controlsNamedByTheirLabels();
     void postedMessagesReachTheDialog();
 
   private:
@@ -869,6 +871,49 @@ void TestTemplateDialog::labelMnemonicNamesTheNextControl() {
     QVERIFY(label);
     QCOMPARE(label->buddy(), m_dialog->control(101));
     QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+// Screen readers read a control's label: the one on its left on the same
+// line (not a hint on its right), else the heading above it.
+void TestTemplateDialog::controlsNamedByTheirLabels() {
+    using dlg::Kind;
+    const dlg::Control controls[] = {
+        {dlg::NoId, Kind::Static, "Wedding Date:", 8, 10, 62, 8},
+        {201, Kind::DateEdit, "", 74, 8, 40, 12},
+        {dlg::NoId, Kind::Static, "MM/DD/YY", 120, 10, 44, 8},
+        {dlg::NoId, Kind::Static, "&Groom:", 8, 28, 62, 8},
+        {202, Kind::Edit, "", 74, 26, 112, 12},
+        {dlg::NoId, Kind::Static, "Name:", 6, 46, 42, 8},
+        {dlg::NoId, Kind::Static, "Child?", 140, 46, 23, 8},
+        {203, Kind::ListBox, "", 5, 57, 124, 40},
+        {204, Kind::ListBox, "", 143, 57, 16, 40},
+        {205, Kind::ComboDropEdit, "", 74, 110, 60, 40},
+        {dlg::IdOk, Kind::DefPushButton, "OK", 200, 8, 44, 14},
+    };
+    const dlg::Template tmpl{"Names", "Names", 250, 130, controls};
+    TemplateDialog dialog(tmpl);
+    const auto name = [&](int id) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(dialog.control(id));
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name(201), QStringLiteral("Wedding Date"));
+    QCOMPARE(name(202), QStringLiteral("Groom"));
+    QCOMPARE(name(203), QStringLiteral("Name"));
+    QCOMPARE(name(204), QStringLiteral("Child?"));
+    QCOMPARE(name(205), QString()); // no label of its own, and none above it
+    // Radio buttons read as radio buttons, with their state.
+    m_dialog->setChecked(105, true);
+    QAccessibleInterface* radio = QAccessible::queryAccessibleInterface(m_dialog->control(105));
+    QVERIFY(radio);
+    QCOMPARE(radio->role(), QAccessible::RadioButton);
+    QVERIFY(radio->state().checked);
+    QVERIFY(!radio->text(QAccessible::Name).isEmpty());
+    QVERIFY(!radio->text(QAccessible::Name).contains(QLatin1Char('&')));
+    const dlg::Control alone[] = {{301, Kind::MultiLineEdit, "", 5, 5, 100, 40},
+                                  {dlg::IdOk, Kind::DefPushButton, "OK", 110, 5, 40, 14}};
+    const dlg::Template notes{"Alone", "Notes", 160, 50, alone};
+    TemplateDialog single(notes);
+    QCOMPARE(single.control(301)->accessibleName(), QStringLiteral("Notes"));
 }
 
 void TestTemplateDialog::postedMessagesReachTheDialog() {

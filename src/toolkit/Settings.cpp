@@ -1,0 +1,8 @@
+#include "toolkit/Settings.h"
+
+#include <QSettings>
+
+QSettings* NewSettings() {
+    return new QSettings(QSettings::IniFormat, QSettings::UserScope,
+                         QStringLiteral("orvelle-wedding-planner"), QStringLiteral("planner"));
+}
