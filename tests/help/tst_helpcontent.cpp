@@ -146,6 +146,11 @@ class TestHelpContent : public QObject {
             << "but not the seats its members were given";
         QTest::newRow("the data folder") << "data-files" << "orvelle-wedding-planner"
                                          << "in the folder it was started from";
+        QTest::newRow("an engine error stops only its own command")
+            << "messages" << "the next command works as usual"
+            << "stores nothing more until it is started again";
+        QTest::newRow("restore from a write-protected stick")
+            << "restore" << "A backup on a write-protected stick or disc can be restored" << "";
     }
     void topicsSayWhatThePlannerDoes() {
         QFETCH(QString, topic);
