@@ -19,6 +19,7 @@
 #include "support/DataDir.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "support/RecordingPrinter.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -676,10 +677,8 @@ void TestGuestDialogs::sessionEndQuestion() {
 void TestGuestDialogs::printFromTheNameList() {
     AddFamily("Adams");
     AddFamily("Baker", {"John", "Mary"});
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
     DialogScript printDialog;
     printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
@@ -691,16 +690,15 @@ void TestGuestDialogs::printFromTheNameList() {
             })
         .Press("NameList", namelist::Close);
     RunGuestDialog(script);
-    SetPrintDeviceFactoryForTests({});
     QCOMPARE(printDialog.printRequests().size(), 1);
     QVERIFY(!printDialog.printRequests()[0].allowPageRange);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
-    const QStringList texts = recording->Texts();
+    QCOMPARE(recording.Texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
+    const QStringList texts = recording.Texts();
     QVERIFY(texts.contains("Baker"));
     QVERIFY(texts.contains("John"));
     QVERIFY(texts.contains("Mary"));
     QVERIFY(!texts.contains("Adams"));
-    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
 }
 
 // ---- Family members --------------------------------------------------------------------

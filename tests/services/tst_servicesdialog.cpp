@@ -16,6 +16,7 @@
 #include "support/DataDir.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "support/RecordingPrinter.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -453,10 +454,8 @@ void TestServicesDialog::twoVendorsOfOneName() {
     QFETCH(int, button);
     Add(Texts("Florist", "Roses"));
     Add(Texts("Florist", "Tulips"));
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
     DialogScript printDialog;
     if (button == ListPrint) {
         printDialog.answerPrint(
@@ -482,7 +481,6 @@ void TestServicesDialog::twoVendorsOfOneName() {
     }
     script.Press("NameList", ListClose);
     RunServices(script);
-    SetPrintDeviceFactoryForTests({});
     QCOMPARE(listed, (QStringList{"Florist", "Florist"}));
     switch (button) {
     case ListEdit:
@@ -492,8 +490,8 @@ void TestServicesDialog::twoVendorsOfOneName() {
         QCOMPARE(Stored(vendor::Service), QStringList{"2:Tulips"});
         break;
     case ListPrint:
-        QVERIFY(recording->Texts().contains("Roses"));
-        QVERIFY(!recording->Texts().contains("Tulips"));
+        QVERIFY(recording.Texts().contains("Roses"));
+        QVERIFY(!recording.Texts().contains("Tulips"));
         break;
     }
 }
@@ -747,10 +745,8 @@ void TestServicesDialog::controlsAndHelp() {
 void TestServicesDialog::printFromTheNameList() {
     Add(Texts("Caterer", "Food", "800"));
     Add(Texts("Florist", "Flowers"));
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
     DialogScript printDialog;
     printDialog.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
@@ -760,15 +756,14 @@ void TestServicesDialog::printFromTheNameList() {
         .On("NameList", Choose("Florist", ListPrint))
         .Press("NameList", ListClose);
     RunServices(script);
-    SetPrintDeviceFactoryForTests({});
     QCOMPARE(printDialog.printRequests().size(), 2);
     QVERIFY(!printDialog.printRequests()[0].allowPageRange);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
-    const QStringList texts = recording->Texts();
+    QCOMPARE(recording.Texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
+    const QStringList texts = recording.Texts();
     QVERIFY(texts.contains("Caterer"));
     QVERIFY(texts.contains("800.00"));
     QVERIFY(!texts.contains("Florist"));
-    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
 }
 
 // ---- Mended faults ----------------------------------------------------------------------
