@@ -20,6 +20,7 @@
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
 #include "support/RecordingPrinter.h"
+#include "support/SaveQuestion.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -633,14 +634,7 @@ void TestGuestDialogs::usedUpNumbersAddNoFamily() {
 }
 
 void TestGuestDialogs::sessionEndQuestion_data() {
-    QTest::addColumn<bool>("edit");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("agrees");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("unchanged agrees at once") << false << 0 << true << "Baker";
-    QTest::newRow("Yes saves") << true << int(notify::AnswerYes) << true << "BakerZ";
-    QTest::newRow("No drops") << true << int(notify::AnswerNo) << true << "Baker";
-    QTest::newRow("Cancel refuses") << true << int(notify::AnswerCancel) << false << "Baker";
+    SaveQuestionRows("Baker");
 }
 
 void TestGuestDialogs::sessionEndQuestion() {
@@ -665,13 +659,7 @@ void TestGuestDialogs::sessionEndQuestion() {
     RunGuestDialog(script);
     QCOMPARE(agreed, agrees);
     QCOMPARE(Stored(id, guest::FamilyName), stored);
-    if (edit) {
-        QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to guest?"});
-        QCOMPARE(MessageBox::shown()[0].buttons, notify::Buttons::YesNoCancel);
-        QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
-    } else {
-        QVERIFY(Boxes().isEmpty());
-    }
+    CheckSaveQuestion(edit, "Attention!: Save changes to guest?");
 }
 
 void TestGuestDialogs::printFromTheNameList() {

@@ -648,15 +648,10 @@ void TestGuestReports::listCommand() {
     Add({"Abbott", "", {"Ann"}});
     const RecordingPrinter printer;
     const DeviceRecording& recording = printer.recording();
-    DialogScript dialogs;
-    if (chosen) {
-        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
+    RunReportCommand([] { PrintGuestListCommand(nullptr); }, chosen, m_dir->file("list.pdf"));
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    PrintGuestListCommand(nullptr);
-    QCOMPARE(dialogs.printRequests().size(), 1);
-    // The report's print dialog offers no page range and no selection.
-    QVERIFY(!dialogs.printRequests()[0].allowPageRange);
-    QVERIFY(!dialogs.printRequests()[0].allowSelection);
     QCOMPARE(recording.Texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Guest List"} : QStringList{});
     QCOMPARE(recording.Texts().contains("Abbott"), chosen);

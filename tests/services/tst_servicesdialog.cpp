@@ -17,6 +17,7 @@
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
 #include "support/RecordingPrinter.h"
+#include "support/SaveQuestion.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -661,14 +662,7 @@ void TestServicesDialog::tabIntoNotesSelectsNothing() {
 }
 
 void TestServicesDialog::sessionEndQuestion_data() {
-    QTest::addColumn<bool>("edit");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("agrees");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("unchanged agrees at once") << false << 0 << true << "Caterer";
-    QTest::newRow("Yes saves") << true << int(notify::AnswerYes) << true << "CatererZ";
-    QTest::newRow("No drops") << true << int(notify::AnswerNo) << true << "Caterer";
-    QTest::newRow("Cancel refuses") << true << int(notify::AnswerCancel) << false << "Caterer";
+    SaveQuestionRows("Caterer");
 }
 
 void TestServicesDialog::sessionEndQuestion() {
@@ -693,13 +687,7 @@ void TestServicesDialog::sessionEndQuestion() {
     RunServices(script);
     QCOMPARE(agreed, agrees);
     QCOMPARE(Stored(vendor::Name), QStringList{"1:" + stored});
-    if (edit) {
-        QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to vendor?"});
-        QCOMPARE(MessageBox::shown()[0].buttons, notify::Buttons::YesNoCancel);
-        QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
-    } else {
-        QVERIFY(Boxes().isEmpty());
-    }
+    CheckSaveQuestion(edit, "Attention!: Save changes to vendor?");
 }
 
 void TestServicesDialog::controlsAndHelp_data() {

@@ -598,15 +598,11 @@ void TestServicesReports::listCommand() {
     Add(Vendor("Caterer"));
     const RecordingPrinter printer;
     const DeviceRecording& recording = printer.recording();
-    DialogScript dialogs;
-    if (chosen) {
-        dialogs.answerPrint(PrintDialogAnswer::Choose(PdfSetup(m_dir->file("list.pdf"))));
-    }
     m_store.reset();
-    PrintServicesListCommand(nullptr);
-    QCOMPARE(dialogs.printRequests().size(), 1);
-    QVERIFY(!dialogs.printRequests()[0].allowPageRange);
-    QVERIFY(!dialogs.printRequests()[0].allowSelection);
+    RunReportCommand([] { PrintServicesListCommand(nullptr); }, chosen, m_dir->file("list.pdf"));
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QCOMPARE(recording.Texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Vendor List"} : QStringList{});
     QCOMPARE(recording.Texts().contains("Caterer"), chosen);
