@@ -615,15 +615,12 @@ void TestGuestDialogs::unopenedTablesCloseTheDialog() {
 // the name list back.
 void TestGuestDialogs::usedUpNumbersAddNoFamily() {
     AddFamily("Baker");
-    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::GuestID, 32767), engine::Ok);
-    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    DialogSession::UseUpNumbers(wedd::GuestID);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     Script script;
-    script
-        .On("NameList",
-            [](TemplateDialog* d) {
-                MessageBox::setNextAnswer(notify::AnswerOk);
-                Click(d, namelist::Add);
-            })
+    script.PressAnswered("NameList", namelist::Add, notify::AnswerOk)
         .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QCOMPARE(Boxes(), QStringList{"Error...: Every family number up to 32767 has been used: no "

@@ -903,16 +903,12 @@ void TestServicesDialog::quoteThatIsNoAmountIsRefused() {
 // the name list back.
 void TestServicesDialog::usedUpNumbersAddNoVendor() {
     Add(Texts("Caterer"));
-    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::VendorID, 32767), engine::Ok);
-    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    DialogSession::UseUpNumbers(wedd::VendorID);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     Script script;
-    script
-        .On("NameList",
-            [](TemplateDialog* d) {
-                MessageBox::setNextAnswer(notify::AnswerOk);
-                Click(d, ListAdd);
-            })
-        .Press("NameList", ListClose);
+    script.PressAnswered("NameList", ListAdd, notify::AnswerOk).Press("NameList", ListClose);
     RunServices(script);
     QCOMPARE(Boxes(), QStringList{"Error...: Every service number up to 32767 has been used: no "
                                   "more can be added."});
