@@ -8,6 +8,7 @@
 #include "print/ReportFont.h"
 #include "print/TextFit.h"
 #include "store/Errors.h"
+#include "store/MissingNames.h"
 #include "store/Notify.h"
 #include "store/Records.h"
 #include "store/Schema.h"

@@ -10,10 +10,6 @@
 
 class QWidget;
 
-// Texts printed for a seat whose family or member record is gone.
-inline constexpr const char* kLastNameNotFound = "*** Last name not found ***";
-inline constexpr const char* kFirstNameNotFound = "*** First name not found ***";
-
 // Where card k (0 to 3) of a page puts its picture (P1), the name (P2) and
 // the table text (P3), for a printable area `width` x `height`.
 struct CardAnchors {

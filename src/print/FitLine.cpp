@@ -1,6 +1,7 @@
 #include "print/FitLine.h"
 
-#include <QTextBoundaryFinder>
+#include "print/TextFit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,22 +10,6 @@ namespace {
 int WidthIn(const PrintDevice& device, const std::optional<FontDescription>& font,
             const QString& text) {
     return device.TextWidthOf(font, text);
-}
-
-// The text cut at whole characters (a letter with its accents, a surrogate
-// pair) so that, with "..." after it, it fits the width in the font.
-QString CutToWidth(const PrintDevice& device, const std::optional<FontDescription>& font,
-                   const QString& text, int width) {
-    const QString ellipsis = QStringLiteral("...");
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype best = 0;
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
-        if (WidthIn(device, font, text.left(at).trimmed() + ellipsis) > width) {
-            break;
-        }
-        best = at;
-    }
-    return text.left(best).trimmed() + ellipsis;
 }
 
 } // namespace
@@ -77,7 +62,7 @@ FittedLine FitLine(const PrintDevice& device, const QString& text, int width, Fi
     }
     fitted.font = ScaledFont(device, floor);
     fitted.cut = true;
-    fitted.text = CutToWidth(device, fitted.font, text, width);
+    fitted.text = CutToWidth(device, *fitted.font, text, width);
     return fitted;
 }
 

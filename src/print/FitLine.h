@@ -1,8 +1,9 @@
 // One line of text fitted into a width on the printed page: in the selected
 // font when it fits; otherwise in the same face made smaller, down to a
 // floor; past the floor the text is cut at a whole character and ends in
-// "..." (unless cutting is not allowed, as for amounts, whose digits are
-// never cut: they shrink as far as they must).
+// kCutMark, as every cut text of the program does (unless cutting is not
+// allowed, as for amounts, whose digits are never cut: they shrink as far as
+// they must).
 //
 //     // a member's name in the right column of a sheet
 //     TextOutFitted(device, x, y, name, right - x);

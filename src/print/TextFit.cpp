@@ -1,7 +1,6 @@
 #include "print/TextFit.h"
 
-#include "text/FieldText.h"
-
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -112,11 +111,20 @@ QVector<FontDescription> PointSteps(const FontDescription& start, int dpi, int f
 
 QString CutToWidth(const PrintDevice& device, const FontDescription& font, const QString& line,
                    int width) {
-    QString kept = line;
-    while (!kept.isEmpty() && Width(device, font, kept + kCutMark) > width) {
-        kept = LeftWhole(kept, kept.size() - 1); // never half a character
+    // Whole characters only: a letter keeps its accents, a surrogate pair
+    // stays a pair. Spaces before the mark are left out.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    finder.toEnd();
+    for (qsizetype at = line.size(); at > 0; at = finder.toPreviousBoundary()) {
+        QString kept = line.left(at);
+        while (!kept.isEmpty() && kept.back().isSpace()) {
+            kept.chop(1);
+        }
+        if (Width(device, font, kept + kCutMark) <= width) {
+            return kept + kCutMark;
+        }
     }
-    return kept + kCutMark;
+    return kCutMark;
 }
 
 FittedText FitText(const PrintDevice& device, const QVector<FontDescription>& fonts,

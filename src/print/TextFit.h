@@ -64,8 +64,9 @@ struct FittedText {
 FittedText FitText(const PrintDevice& device, const QVector<FontDescription>& fonts,
                    const QStringList& lines, const TextRoom& room, LinePitch pitch, Wrap wrap);
 
-// The start of the line, at whole characters, that fits `width` in the font
-// with kCutMark after it.
+// The start of the line, at whole characters (a letter with its accents, a
+// surrogate pair), that fits `width` in the font with kCutMark after it; the
+// spaces it ends in are left out. Every text the program cuts is cut so.
 QString CutToWidth(const PrintDevice& device, const FontDescription& font, const QString& line,
                    int width);
 

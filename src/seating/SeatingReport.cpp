@@ -5,6 +5,7 @@
 #include "print/ReportPage.h"
 #include "seating/SeatingRecords.h"
 #include "store/Errors.h"
+#include "store/MissingNames.h"
 #include "store/Notify.h"
 #include "store/Records.h"
 #include "text/FieldText.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kNameLimit = 25;
 constexpr int kNoTable = -40000;
-// Stands for the name of a family or member who is no longer on the list.
-constexpr char kGoneMark[] = "?";
 
 struct Seat {
     std::int16_t table = 0;
@@ -85,11 +84,11 @@ bool ReadNames(const TableRecord& guests, const TableRecord& members, const Tabl
 }
 
 // The seat's line: "FamilyName, Name" cut to the widest name. A family or
-// member no longer on the guest list shows as kGoneMark beside what is still
+// member no longer on the guest list shows as kNameGoneMark beside what is still
 // known, and the mark is never cut off.
 QString SeatName(const QString* family, const QString* member) {
     const QString separator = QStringLiteral(", ");
-    const QString gone = QString::fromLatin1(kGoneMark);
+    const QString gone = QString::fromLatin1(kNameGoneMark);
     if (!member) {
         const QString tail = separator + gone;
         return (family ? *family : gone).left(kNameLimit - tail.size()) + tail;

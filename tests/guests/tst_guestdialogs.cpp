@@ -19,6 +19,8 @@
 #include "support/DataDir.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "support/RecordingPrinter.h"
+#include "support/SaveQuestion.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -68,11 +70,6 @@ class TestGuestDialogs : public QObject {
     void cleanup();
 
     // Name list
-    void nameListSortsWithoutCase();
-    void nameListNeedsASelection_data();
-    void nameListNeedsASelection();
-    void nameListActions_data();
-    void nameListActions();
     void nameListEscActsAsClose_data();
     void nameListEscActsAsClose();
 
@@ -124,8 +121,6 @@ class TestGuestDialogs : public QObject {
     void helpButtonsUseTheCurrentContext();
 
     // Keyboard, focus, and what the edits keep
-    void nameListCurrentLineIsSelected_data();
-    void nameListCurrentLineIsSelected();
     void focusGoesToTheLastName_data();
     void focusGoesToTheLastName();
     void firstNameListOverANewScreen();
@@ -220,129 +215,6 @@ void TestGuestDialogs::RunGuestDialog(Script& script) {
 }
 
 // ---- Name list ---------------------------------------------------------------------------
-
-void TestGuestDialogs::nameListSortsWithoutCase() {
-    QWidget owner;
-    NameListDialog list(&owner);
-    list.AddName("baker (#2)");
-    list.AddName("Adams (#1)");
-    list.AddName("");
-    list.AddName("Carter (#3)");
-    list.AddName("Baker (#4)");
-    // Accents stand beside their letters.
-    list.AddName(QString::fromUtf8("Zoë (#5)"));
-    list.AddName(QString::fromUtf8("Ábrego (#6)"));
-    list.AddName(QString::fromUtf8("Núñez-Gómez (#7)"));
-    list.AddName("Nyberg (#8)");
-    QCOMPARE(HelpContext, quint32(3901));
-    Script script;
-    QStringList shown;
-    script.On("NameList", [&](TemplateDialog* d) {
-        shown = Lines(d, namelist::List);
-        Click(d, namelist::Close);
-    });
-    RunDialog(list, script);
-    QCOMPARE(shown, (QStringList{"Ábrego (#6)", "Adams (#1)", "baker (#2)", "Baker (#4)",
-                                 "Carter (#3)", "Núñez-Gómez (#7)", "Nyberg (#8)", "Zoë (#5)"}));
-}
-
-void TestGuestDialogs::nameListNeedsASelection_data() {
-    QTest::addColumn<int>("button");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Edit") << int(namelist::Edit) << "You need to select a name to edit first";
-    QTest::newRow("Delete") << int(namelist::Delete) << "You need to select a name to delete first";
-    QTest::newRow("Print") << int(namelist::Print) << "You need to select a name to print first";
-}
-
-void TestGuestDialogs::nameListNeedsASelection() {
-    QFETCH(int, button);
-    QFETCH(QString, text);
-    // An empty list still opens; the three buttons ask for a line first and
-    // the list stays open; Close then works.
-    QWidget owner;
-    NameListDialog list(&owner);
-    Script script;
-    bool stillOpen = false;
-    script.On("NameList", [&](TemplateDialog* d) {
-        MessageBox::setNextAnswer(notify::AnswerOk);
-        Click(d, button);
-        stillOpen = d->isVisible();
-        Click(d, namelist::Close);
-    });
-    RunDialog(list, script);
-    QVERIFY(stillOpen);
-    QCOMPARE(Boxes(), QStringList{"Names...: " + text});
-    QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
-}
-
-// Records the results a name list queues to its owner.
-class ResultCatcher : public QWidget {
-  public:
-    QList<std::pair<int, QString>> results;
-
-  protected:
-    bool event(QEvent* event) override {
-        if (event->type() == post::MessageEvent::eventType()) {
-            auto* message = static_cast<post::MessageEvent*>(event);
-            if (message->message() == msg::NameListResult) {
-                auto* result = static_cast<NameListResultEvent*>(message);
-                results << std::pair{int(result->action()), result->line()};
-                return true;
-            }
-        }
-        return QWidget::event(event);
-    }
-};
-
-void TestGuestDialogs::nameListActions_data() {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("action");
-    QTest::addColumn<bool>("withLine");
-    QTest::newRow("Edit button") << "button 102" << 0 << true;
-    QTest::newRow("Enter") << "enter" << 0 << true;
-    QTest::newRow("double-click") << "double-click" << 0 << true;
-    QTest::newRow("Add") << "button 103" << -1 << false;
-    QTest::newRow("Delete button") << "button 104" << -2 << true;
-    QTest::newRow("Delete key on the Help button") << "delete key" << -2 << true;
-    QTest::newRow("Close") << "button 106" << -3 << false;
-    QTest::newRow("Print") << "button 107" << -4 << true;
-}
-
-void TestGuestDialogs::nameListActions() {
-    QFETCH(QString, how);
-    QFETCH(int, action);
-    QFETCH(bool, withLine);
-    const QString longLine = QString(90, 'x') + " (#7)";
-    ResultCatcher owner;
-    NameListDialog list(&owner);
-    list.AddName("Adams (#1)");
-    list.AddName(longLine);
-    Script script;
-    bool queuedWhileOpen = true;
-    script.On("NameList", [&](TemplateDialog* d) {
-        SelectLine(d, namelist::List, longLine);
-        auto* view = d->control<QListWidget>(namelist::List);
-        if (how == "enter") {
-            QTest::keyClick(view, Qt::Key_Return);
-        } else if (how == "double-click") {
-            DoubleClickRow(view, view->currentRow());
-        } else if (how == "delete key") {
-            QTest::keyClick(d->control(namelist::Help), Qt::Key_Delete);
-            QCoreApplication::sendPostedEvents(d);
-        } else {
-            Click(d, how.mid(7).toInt());
-        }
-        // The result is queued, not handled while the list is open.
-        queuedWhileOpen = owner.results.isEmpty();
-    });
-    RunDialog(list, script);
-    QVERIFY(queuedWhileOpen);
-    QCoreApplication::sendPostedEvents(&owner);
-    QCOMPARE(owner.results.size(), 1);
-    QCOMPARE(owner.results[0].first, action);
-    QCOMPARE(owner.results[0].second, withLine ? longLine.left(80) : QString());
-    QVERIFY(Boxes().isEmpty());
-}
 
 void TestGuestDialogs::nameListEscActsAsClose_data() {
     QTest::addColumn<bool>("closeButton");
@@ -743,15 +615,12 @@ void TestGuestDialogs::unopenedTablesCloseTheDialog() {
 // the name list back.
 void TestGuestDialogs::usedUpNumbersAddNoFamily() {
     AddFamily("Baker");
-    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::GuestID, 32767), engine::Ok);
-    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    DialogSession::UseUpNumbers(wedd::GuestID);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     Script script;
-    script
-        .On("NameList",
-            [](TemplateDialog* d) {
-                MessageBox::setNextAnswer(notify::AnswerOk);
-                Click(d, namelist::Add);
-            })
+    script.PressAnswered("NameList", namelist::Add, notify::AnswerOk)
         .Press("NameList", namelist::Close);
     RunGuestDialog(script);
     QCOMPARE(Boxes(), QStringList{"Error...: Every family number up to 32767 has been used: no "
@@ -762,14 +631,7 @@ void TestGuestDialogs::usedUpNumbersAddNoFamily() {
 }
 
 void TestGuestDialogs::sessionEndQuestion_data() {
-    QTest::addColumn<bool>("edit");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("agrees");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("unchanged agrees at once") << false << 0 << true << "Baker";
-    QTest::newRow("Yes saves") << true << int(notify::AnswerYes) << true << "BakerZ";
-    QTest::newRow("No drops") << true << int(notify::AnswerNo) << true << "Baker";
-    QTest::newRow("Cancel refuses") << true << int(notify::AnswerCancel) << false << "Baker";
+    SaveQuestionRows("Baker");
 }
 
 void TestGuestDialogs::sessionEndQuestion() {
@@ -794,22 +656,14 @@ void TestGuestDialogs::sessionEndQuestion() {
     RunGuestDialog(script);
     QCOMPARE(agreed, agrees);
     QCOMPARE(Stored(id, guest::FamilyName), stored);
-    if (edit) {
-        QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to guest?"});
-        QCOMPARE(MessageBox::shown()[0].buttons, notify::Buttons::YesNoCancel);
-        QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
-    } else {
-        QVERIFY(Boxes().isEmpty());
-    }
+    CheckSaveQuestion(edit, "Attention!: Save changes to guest?");
 }
 
 void TestGuestDialogs::printFromTheNameList() {
     AddFamily("Adams");
     AddFamily("Baker", {"John", "Mary"});
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
     DialogScript printDialog;
     printDialog.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
@@ -821,16 +675,15 @@ void TestGuestDialogs::printFromTheNameList() {
             })
         .Press("NameList", namelist::Close);
     RunGuestDialog(script);
-    SetPrintDeviceFactoryForTests({});
     QCOMPARE(printDialog.printRequests().size(), 1);
     QVERIFY(!printDialog.printRequests()[0].allowPageRange);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
-    const QStringList texts = recording->Texts();
+    QCOMPARE(recording.Texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
+    const QStringList texts = recording.Texts();
     QVERIFY(texts.contains("Baker"));
     QVERIFY(texts.contains("John"));
     QVERIFY(texts.contains("Mary"));
     QVERIFY(!texts.contains("Adams"));
-    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
 }
 
 // ---- Family members --------------------------------------------------------------------
@@ -1443,60 +1296,6 @@ void TestGuestDialogs::helpButtonsUseTheCurrentContext() {
 }
 
 // ---- Keyboard, focus, and what the edits keep -------------------------------------------
-
-void TestGuestDialogs::nameListCurrentLineIsSelected_data() {
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<QString>("edited");
-    const QStringList three{"Adams (#1)", "Baker (#2)", "Carter (#3)"};
-    const QStringList one{"Adams (#1)"};
-    QTest::newRow("as opened") << three << QList<int>{} << "Adams (#1)";
-    QTest::newRow("Down") << three << QList<int>{Qt::Key_Down} << "Baker (#2)";
-    QTest::newRow("Down, Down, Up")
-        << three << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << "Baker (#2)";
-    QTest::newRow("End") << three << QList<int>{Qt::Key_End} << "Carter (#3)";
-    QTest::newRow("End, Home") << three << QList<int>{Qt::Key_End, Qt::Key_Home} << "Adams (#1)";
-    QTest::newRow("a letter") << three << QList<int>{Qt::Key_C} << "Carter (#3)";
-    QTest::newRow("Ctrl+Space keeps the mark")
-        << three << QList<int>{(Qt::CTRL | Qt::Key_Space).toCombined()} << "Adams (#1)";
-    QTest::newRow("one family, Down") << one << QList<int>{Qt::Key_Down} << "Adams (#1)";
-    QTest::newRow("one family, Home") << one << QList<int>{Qt::Key_Home} << "Adams (#1)";
-}
-
-void TestGuestDialogs::nameListCurrentLineIsSelected() {
-    QFETCH(QStringList, lines);
-    QFETCH(QList<int>, keys);
-    QFETCH(QString, edited);
-    ResultCatcher owner;
-    NameListDialog list(&owner);
-    for (const QString& line : lines) {
-        list.AddName(line);
-    }
-    Script script;
-    QStringList unselected;
-    script.On("NameList", [&](TemplateDialog* d) {
-        auto* view = d->control<QListWidget>(namelist::List);
-        const auto check = [&](const QString& after) {
-            const QListWidgetItem* current = view->currentItem();
-            if (!current || !current->isSelected() || view->selectedItems().size() != 1) {
-                unselected << after;
-            }
-        };
-        check("opening");
-        for (int key : keys) {
-            const auto combination = QKeyCombination::fromCombined(key);
-            QTest::keyClick(view, combination.key(), combination.keyboardModifiers());
-            check(QKeySequence(key).toString());
-        }
-        // Edit acts on the line the keys reached, with no box.
-        Click(d, namelist::Edit);
-    });
-    RunDialog(list, script);
-    QCoreApplication::sendPostedEvents(&owner);
-    QCOMPARE(unselected, QStringList());
-    QCOMPARE(Boxes(), QStringList());
-    QCOMPARE(owner.results, (QList<std::pair<int, QString>>{{0, edited}}));
-}
 
 void TestGuestDialogs::focusGoesToTheLastName_data() {
     QTest::addColumn<int>("leaveKey");

@@ -15,7 +15,9 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "support/BoxLog.h"
 #include "support/DataDir.h"
+#include "support/RecordingPrinter.h"
 #include "text/FieldText.h"
 
 #include <QStandardPaths>
@@ -24,13 +26,6 @@
 #include <memory>
 
 namespace {
-
-QStringList g_boxes;
-
-int RecordBox(const QString& text, const QString& caption, notify::Icon, notify::Buttons) {
-    g_boxes << caption + QStringLiteral(": ") + text;
-    return notify::AnswerOk;
-}
 
 // A family as the tests describe it: members as "Name" with a trailing * for
 // a child and ! for an RSVP.
@@ -88,6 +83,7 @@ class TestGuestReports : public QObject {
     std::int16_t Add(const FamilyData& family);
     void Seat(std::int16_t family, std::int16_t member, std::int16_t table);
 
+    std::unique_ptr<BoxLog> m_boxes;
     std::unique_ptr<DataDir> m_dir;
     std::unique_ptr<GuestStore> m_store;
 };
@@ -97,8 +93,7 @@ void TestGuestReports::initTestCase() {
 }
 
 void TestGuestReports::init() {
-    g_boxes.clear();
-    notify::SetHandler(RecordBox);
+    m_boxes = std::make_unique<BoxLog>();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
@@ -110,7 +105,7 @@ void TestGuestReports::cleanup() {
     m_store.reset();
     CloseLongLivedTables();
     m_dir.reset();
-    notify::SetHandler(nullptr);
+    m_boxes.reset();
 }
 
 std::int16_t TestGuestReports::Add(const FamilyData& family) {
@@ -345,7 +340,7 @@ void TestGuestReports::sheetStopsOnEngineFailure() {
     RecordingDevice device;
     PrintGuestSheet(*m_store, device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(g_boxes, QStringList{"Paradox Error: Invalid Blob handle"});
+    QCOMPARE(m_boxes->texts(), QStringList{"Paradox Error: Invalid Blob handle"});
     QCOMPARE(rec.Count(DeviceCall::DrawText), 1); // the address, not the notes
     QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
     QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
@@ -413,7 +408,7 @@ void TestGuestReports::listOfEmptyTable() {
     QCOMPARE(Lines(rec, 62), expected);
     const DeviceCall* page = rec.FindText("Page: 1");
     QCOMPARE(page->align & PrintDevice::HorizontalAlignMask, unsigned(PrintDevice::AlignRight));
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_boxes->texts().isEmpty());
 }
 
 void TestGuestReports::listWithoutTables_data() {
@@ -428,7 +423,7 @@ void TestGuestReports::listWithoutTables() {
     QCOMPARE(engine::DeleteTable(missing), engine::Ok);
     RecordingDevice device;
     PrintGuestList(device);
-    QCOMPARE(g_boxes, QStringList{"Guests: There are no guests to print"});
+    QCOMPARE(m_boxes->texts(), QStringList{"Guests: There are no guests to print"});
     QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
     // Whatever it opened is closed again: the remaining table can go.
     for (const QString& table : {QStringLiteral("Guest"), QStringLiteral("Names")}) {
@@ -518,7 +513,7 @@ void TestGuestReports::listTableColumn() {
         }
     }
     QCOMPARE(drawn, tables);
-    QVERIFY(g_boxes.isEmpty());
+    QVERIFY(m_boxes->texts().isEmpty());
 }
 
 void TestGuestReports::listBreaksOnlyBeforeAFamily() {
@@ -571,7 +566,7 @@ void TestGuestReports::listSpoolerRefusal() {
     RecordingDevice device;
     device.recording().FailNth(DeviceCall::StartDoc, 1);
     PrintGuestList(device);
-    QCOMPARE(g_boxes, QStringList{"Error...: Spooler error.  Unable to print."});
+    QCOMPARE(m_boxes->texts(), QStringList{"Error...: Spooler error.  Unable to print."});
     QCOMPARE(device.recording().Count(DeviceCall::StartPage), 0);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // The report's tables are closed again.
@@ -592,8 +587,8 @@ void TestGuestReports::listStopsOnEngineFailure() {
     RecordingDevice device;
     PrintGuestList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(g_boxes.size(), 1);
-    QVERIFY(g_boxes[0].startsWith("Paradox Error: "));
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QVERIFY(m_boxes->texts()[0].startsWith("Paradox Error: "));
     const QStringList texts = rec.Texts(DeviceCall::TextOut);
     for (const char* shown : {"Abbott", "1 Elm St", "Ann", "4"}) {
         QVERIFY2(texts.contains(QString::fromLatin1(shown)), shown);
@@ -651,24 +646,16 @@ void TestGuestReports::listCommand_data() {
 void TestGuestReports::listCommand() {
     QFETCH(bool, chosen);
     Add({"Abbott", "", {"Ann"}});
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
-    DialogScript dialogs;
-    if (chosen) {
-        dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("list.pdf"))));
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
+    RunReportCommand([] { PrintGuestListCommand(nullptr); }, chosen, m_dir->file("list.pdf"));
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    PrintGuestListCommand(nullptr);
-    SetPrintDeviceFactoryForTests({});
-    QCOMPARE(dialogs.printRequests().size(), 1);
-    // The report's print dialog offers no page range and no selection.
-    QVERIFY(!dialogs.printRequests()[0].allowPageRange);
-    QVERIFY(!dialogs.printRequests()[0].allowSelection);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc),
+    QCOMPARE(recording.Texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Guest List"} : QStringList{});
-    QCOMPARE(recording->Texts().contains("Abbott"), chosen);
-    QVERIFY(g_boxes.isEmpty());
+    QCOMPARE(recording.Texts().contains("Abbott"), chosen);
+    QVERIFY(m_boxes->texts().isEmpty());
 }
 
 QTEST_MAIN(TestGuestReports)

@@ -1,7 +1,8 @@
 // One line fitted into a width: as it is, smaller down to the floor, then
-// cut at a whole character with "..."; amounts shrink as far as they must.
+// cut at a whole character with the cut mark; amounts shrink as far as they must.
 #include "device/RecordingDevice.h"
 #include "print/FitLine.h"
+#include "print/TextFit.h"
 
 #include <QtTest>
 
@@ -24,14 +25,18 @@ void TestFitLine::fits_data() {
     QTest::newRow("fits as it is") << "Montgomery" << 300 << false << "Montgomery" << false;
     QTest::newRow("a little smaller") << "Montgomery-F" << 300 << false << "Montgomery-F" << true;
     // 20 characters in 10 widths: past the floor of two thirds, where 15
-    // characters of 20 fit, "..." included.
+    // characters of 20 fit, the mark included.
     QTest::newRow("cut at the floor")
-        << "Featherstonehaughxyz" << 300 << false << "Featherstone..." << true;
-    // The twelfth character is an "e" whose combining acute accent follows:
-    // the cut comes before the letter rather than between it and its accent.
+        << "Featherstonehaughxyz" << 300 << false << QString("Featherstoneha" + kCutMark) << true;
+    // The fourteenth character is an "e" whose combining acute accent
+    // follows: the cut comes before the letter rather than between it and
+    // its accent.
     QTest::newRow("cut keeps a letter with its accent")
-        << QStringLiteral("Abcdefghijke\u0301xyzxyz") << 300 << false
-        << QStringLiteral("Abcdefghijk...") << true;
+        << QStringLiteral("Abcdefghijklme\u0301xyzxyz") << 300 << false
+        << QString(QStringLiteral("Abcdefghijklm") + kCutMark) << true;
+    // The cut falls just after a space: no space stands before the mark.
+    QTest::newRow("cut after a space")
+        << "Featherstoneh xyzabc" << 300 << false << QString("Featherstoneh" + kCutMark) << true;
     QTest::newRow("an amount is never cut")
         << "123456789012345678.00" << 240 << true << "123456789012345678.00" << true;
     QTest::newRow("not even without room") << "987654321.99" << 0 << true << "987654321.99" << true;

@@ -16,6 +16,8 @@
 #include "support/DataDir.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "support/RecordingPrinter.h"
+#include "support/SaveQuestion.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/Shell.h"
@@ -453,10 +455,8 @@ void TestServicesDialog::twoVendorsOfOneName() {
     QFETCH(int, button);
     Add(Texts("Florist", "Roses"));
     Add(Texts("Florist", "Tulips"));
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
     DialogScript printDialog;
     if (button == ListPrint) {
         printDialog.answerPrint(
@@ -482,7 +482,6 @@ void TestServicesDialog::twoVendorsOfOneName() {
     }
     script.Press("NameList", ListClose);
     RunServices(script);
-    SetPrintDeviceFactoryForTests({});
     QCOMPARE(listed, (QStringList{"Florist", "Florist"}));
     switch (button) {
     case ListEdit:
@@ -492,8 +491,8 @@ void TestServicesDialog::twoVendorsOfOneName() {
         QCOMPARE(Stored(vendor::Service), QStringList{"2:Tulips"});
         break;
     case ListPrint:
-        QVERIFY(recording->Texts().contains("Roses"));
-        QVERIFY(!recording->Texts().contains("Tulips"));
+        QVERIFY(recording.Texts().contains("Roses"));
+        QVERIFY(!recording.Texts().contains("Tulips"));
         break;
     }
 }
@@ -663,14 +662,7 @@ void TestServicesDialog::tabIntoNotesSelectsNothing() {
 }
 
 void TestServicesDialog::sessionEndQuestion_data() {
-    QTest::addColumn<bool>("edit");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("agrees");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("unchanged agrees at once") << false << 0 << true << "Caterer";
-    QTest::newRow("Yes saves") << true << int(notify::AnswerYes) << true << "CatererZ";
-    QTest::newRow("No drops") << true << int(notify::AnswerNo) << true << "Caterer";
-    QTest::newRow("Cancel refuses") << true << int(notify::AnswerCancel) << false << "Caterer";
+    SaveQuestionRows("Caterer");
 }
 
 void TestServicesDialog::sessionEndQuestion() {
@@ -695,13 +687,7 @@ void TestServicesDialog::sessionEndQuestion() {
     RunServices(script);
     QCOMPARE(agreed, agrees);
     QCOMPARE(Stored(vendor::Name), QStringList{"1:" + stored});
-    if (edit) {
-        QCOMPARE(Boxes(), QStringList{"Attention!: Save changes to vendor?"});
-        QCOMPARE(MessageBox::shown()[0].buttons, notify::Buttons::YesNoCancel);
-        QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
-    } else {
-        QVERIFY(Boxes().isEmpty());
-    }
+    CheckSaveQuestion(edit, "Attention!: Save changes to vendor?");
 }
 
 void TestServicesDialog::controlsAndHelp_data() {
@@ -747,10 +733,8 @@ void TestServicesDialog::controlsAndHelp() {
 void TestServicesDialog::printFromTheNameList() {
     Add(Texts("Caterer", "Food", "800"));
     Add(Texts("Florist", "Flowers"));
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
     DialogScript printDialog;
     printDialog.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_session.dir().file("sheet.pdf"))));
     Script script;
@@ -760,15 +744,14 @@ void TestServicesDialog::printFromTheNameList() {
         .On("NameList", Choose("Florist", ListPrint))
         .Press("NameList", ListClose);
     RunServices(script);
-    SetPrintDeviceFactoryForTests({});
     QCOMPARE(printDialog.printRequests().size(), 2);
     QVERIFY(!printDialog.printRequests()[0].allowPageRange);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
-    const QStringList texts = recording->Texts();
+    QCOMPARE(recording.Texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
+    const QStringList texts = recording.Texts();
     QVERIFY(texts.contains("Caterer"));
     QVERIFY(texts.contains("800.00"));
     QVERIFY(!texts.contains("Florist"));
-    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
 }
 
 // ---- Mended faults ----------------------------------------------------------------------
@@ -920,16 +903,12 @@ void TestServicesDialog::quoteThatIsNoAmountIsRefused() {
 // the name list back.
 void TestServicesDialog::usedUpNumbersAddNoVendor() {
     Add(Texts("Caterer"));
-    QCOMPARE(engine::PutShort(WeddingRecord.record(), wedd::VendorID, 32767), engine::Ok);
-    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    DialogSession::UseUpNumbers(wedd::VendorID);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     Script script;
-    script
-        .On("NameList",
-            [](TemplateDialog* d) {
-                MessageBox::setNextAnswer(notify::AnswerOk);
-                Click(d, ListAdd);
-            })
-        .Press("NameList", ListClose);
+    script.PressAnswered("NameList", ListAdd, notify::AnswerOk).Press("NameList", ListClose);
     RunServices(script);
     QCOMPARE(Boxes(), QStringList{"Error...: Every service number up to 32767 has been used: no "
                                   "more can be added."});

@@ -15,7 +15,9 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Notify.h"
+#include "support/BoxLog.h"
 #include "support/DataDir.h"
+#include "support/RecordingPrinter.h"
 #include "text/FieldText.h"
 
 #include <QFile>
@@ -26,13 +28,6 @@
 #include <memory>
 
 namespace {
-
-QStringList g_boxes;
-
-int RecordBox(const QString& text, const QString& caption, notify::Icon, notify::Buttons) {
-    g_boxes << caption + QStringLiteral(": ") + text;
-    return notify::AnswerOk;
-}
 
 VendorTexts Vendor(const QString& name, const QString& address = {}, const QString& quote = {},
                    const QString& contact = {}, const QString& date = {}) {
@@ -99,6 +94,7 @@ class TestServicesReports : public QObject {
     // secondary index left over.
     void CheckTableLeftClean();
 
+    std::unique_ptr<BoxLog> m_boxes;
     std::unique_ptr<DataDir> m_dir;
     std::unique_ptr<VendorStore> m_store;
 };
@@ -108,8 +104,7 @@ void TestServicesReports::initTestCase() {
 }
 
 void TestServicesReports::init() {
-    g_boxes.clear();
-    notify::SetHandler(RecordBox);
+    m_boxes = std::make_unique<BoxLog>();
     m_dir = std::make_unique<DataDir>();
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
@@ -123,7 +118,7 @@ void TestServicesReports::cleanup() {
     EngineErrorFlag = false;
     CloseLongLivedTables();
     m_dir.reset();
-    notify::SetHandler(nullptr);
+    m_boxes.reset();
 }
 
 void TestServicesReports::Add(const VendorTexts& texts) {
@@ -253,7 +248,7 @@ void TestServicesReports::sheetStopsOnEngineFailure() {
     RecordingDevice device;
     PrintSupplierSheet(m_store->table(), m_store->record(), device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(g_boxes, QStringList{"Paradox Error: Invalid Blob handle"});
+    QCOMPARE(m_boxes->texts(), QStringList{"Paradox Error: Invalid Blob handle"});
     QCOMPARE(rec.Count(DeviceCall::DrawText), 0);
     QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
     QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
@@ -341,7 +336,7 @@ void TestServicesReports::listInNameOrder() {
     }
     QCOMPARE(rec.FindText("Date")->align & PrintDevice::HorizontalAlignMask,
              unsigned(PrintDevice::AlignLeft));
-    QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     CheckTableLeftClean();
 }
 
@@ -450,7 +445,7 @@ void TestServicesReports::listOfEmptyTable() {
     QCOMPARE(rec.Texts(DeviceCall::StartDoc), QStringList{"Vendor List"});
     QCOMPARE(rec.Count(DeviceCall::StartPage), 0);
     QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
-    QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     QVERIFY(!EngineErrorFlag);
     CheckTableLeftClean();
 }
@@ -460,7 +455,7 @@ void TestServicesReports::listWithoutTable() {
     QCOMPARE(engine::DeleteTable("Vendor"), engine::Ok);
     RecordingDevice device;
     PrintServicesList(device);
-    QCOMPARE(g_boxes, QStringList{"Vendors: There are no Vendors to print"});
+    QCOMPARE(m_boxes->texts(), QStringList{"Vendors: There are no Vendors to print"});
     QVERIFY(device.recording().calls.isEmpty());
     bool exists = true;
     engine::TableExists("Vendor", exists);
@@ -478,8 +473,8 @@ void TestServicesReports::listOfDamagedTable() {
     }
     RecordingDevice device;
     PrintServicesList(device);
-    QCOMPARE(g_boxes.size(), 1);
-    QVERIFY2(g_boxes[0].startsWith("Paradox Error: "), qPrintable(g_boxes[0]));
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QVERIFY2(m_boxes->texts()[0].startsWith("Paradox Error: "), qPrintable(m_boxes->texts()[0]));
     QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -510,7 +505,7 @@ void TestServicesReports::listClosesAndDropsOnEveryPath() {
         device.recording().FailNth(DeviceCall::StartDoc, 1);
     }
     PrintServicesList(device);
-    QCOMPARE(g_boxes, box.isEmpty() ? QStringList{} : QStringList{box});
+    QCOMPARE(m_boxes->texts(), box.isEmpty() ? QStringList{} : QStringList{box});
     QCOMPARE(device.recording().Count(DeviceCall::StartPage), box.isEmpty() ? 1 : 0);
     QVERIFY(!device.InDocument());
     EngineErrorFlag = false;
@@ -524,7 +519,8 @@ void TestServicesReports::listDropsOnlyTheIndexItAdded() {
     engine::InjectFault("DropIndex", 1, engine::TableBusy);
     RecordingDevice device;
     PrintServicesList(device);
-    QCOMPARE(g_boxes, QStringList{"Paradox Error: Not enough disk space to complete operation"});
+    QCOMPARE(m_boxes->texts(),
+             QStringList{"Paradox Error: Not enough disk space to complete operation"});
     QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
     // The report never tried to drop an index it did not add: the planned
     // fault is still waiting for the first DropIndex.
@@ -543,8 +539,8 @@ void TestServicesReports::listStopsOnEngineFailure() {
     RecordingDevice device;
     PrintServicesList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(g_boxes.size(), 1);
-    QVERIFY(g_boxes[0].startsWith("Paradox Error: "));
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QVERIFY(m_boxes->texts()[0].startsWith("Paradox Error: "));
     const QStringList texts = rec.Texts();
     QVERIFY(texts.contains("Alpha"));
     QVERIFY(texts.contains("1 Elm St"));
@@ -600,24 +596,17 @@ void TestServicesReports::listCommand_data() {
 void TestServicesReports::listCommand() {
     QFETCH(bool, chosen);
     Add(Vendor("Caterer"));
-    auto recording = std::make_shared<DeviceRecording>();
-    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
-        return std::make_unique<RecordingDevice>(recording);
-    });
-    DialogScript dialogs;
-    if (chosen) {
-        dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("list.pdf"))));
-    }
+    const RecordingPrinter printer;
+    const DeviceRecording& recording = printer.recording();
     m_store.reset();
-    PrintServicesListCommand(nullptr);
-    SetPrintDeviceFactoryForTests({});
-    QCOMPARE(dialogs.printRequests().size(), 1);
-    QVERIFY(!dialogs.printRequests()[0].allowPageRange);
-    QVERIFY(!dialogs.printRequests()[0].allowSelection);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc),
+    RunReportCommand([] { PrintServicesListCommand(nullptr); }, chosen, m_dir->file("list.pdf"));
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(recording.Texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Vendor List"} : QStringList{});
-    QCOMPARE(recording->Texts().contains("Caterer"), chosen);
-    QVERIFY2(g_boxes.isEmpty(), qPrintable(g_boxes.join('\n')));
+    QCOMPARE(recording.Texts().contains("Caterer"), chosen);
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
 }
 
 QTEST_MAIN(TestServicesReports)

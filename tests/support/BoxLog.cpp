@@ -24,3 +24,11 @@ BoxLog::~BoxLog() {
     notify::SetHandler(m_previous);
     g_log = nullptr;
 }
+
+QStringList BoxLog::texts() const {
+    QStringList texts;
+    for (const ShownBox& box : boxes) {
+        texts << box.caption + QStringLiteral(": ") + box.text;
+    }
+    return texts;
+}

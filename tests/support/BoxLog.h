@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct ShownBox {
     QString text;
@@ -22,6 +23,8 @@ class BoxLog {
     BoxLog& operator=(const BoxLog&) = delete;
 
     QList<ShownBox> boxes;
+    // Each box as "caption: text", in the order shown.
+    QStringList texts() const;
     QList<int> answers; // taken from the front; empty = default answer
 
   private:

@@ -12,6 +12,7 @@
 
 #include "help/ShowHelp.h"
 #include "store/Catalogue.h"
+#include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/TestHooks.h"
 #include "support/DataDir.h"
@@ -33,6 +34,9 @@ class DialogSession {
     void end();
 
     const DataDir& dir() const { return *m_dir; }
+    // Puts the wedding record's counter `field` at the highest number a
+    // record can have, so that the next record finds no number left.
+    static void UseUpNumbers(engine::FieldNumber field);
     // The help contexts asked for since begin(), in order.
     const QList<quint32>& helpRequests() const { return m_help; }
 
@@ -57,6 +61,11 @@ inline void DialogSession::begin() {
     QVERIFY(m_dir->ok());
     OpenWeddingRecord();
     QVERIFY(WeddingRecord.isOpen());
+}
+
+inline void DialogSession::UseUpNumbers(engine::FieldNumber field) {
+    QCOMPARE(engine::PutShort(WeddingRecord.record(), field, 32767), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
 }
 
 inline void DialogSession::end() {

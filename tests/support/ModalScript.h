@@ -45,9 +45,11 @@ class Script : public QObject {
     }
 
     // The usual steps: on the shared name list, choose a line and Edit; on
-    // any dialog, click one button.
+    // any dialog, click one button, or click it with the answer to the box
+    // it brings up scripted first.
     Script& EditLine(const QString& line);
     Script& Press(const char* templateName, int button);
+    Script& PressAnswered(const char* templateName, int button, int answer);
 
     bool done() const { return m_steps.empty() && m_error.isEmpty(); }
     QString report() const {
@@ -239,6 +241,13 @@ inline Script& Script::EditLine(const QString& line) {
 
 inline Script& Script::Press(const char* templateName, int button) {
     return On(templateName, [button](TemplateDialog* d) { Click(d, button); });
+}
+
+inline Script& Script::PressAnswered(const char* templateName, int button, int answer) {
+    return On(templateName, [button, answer](TemplateDialog* d) {
+        MessageBox::setNextAnswer(answer);
+        Click(d, button);
+    });
 }
 
 // Runs a dialog made by the test while the script acts on it.
