@@ -12,8 +12,6 @@
 #include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
-#include <QRect>
-
 #include <optional>
 
 class GuestInfoDialog : public TemplateDialog {
@@ -62,8 +60,4 @@ class GuestInfoDialog : public TemplateDialog {
     std::optional<Busy> m_busy;
     ChangedMark m_changed{QStringLiteral("Save changes to guest?"), [this] { return save(); }};
     bool m_new = false;
-    // Waiting for the window manager before the first name list.
-    int m_placeWaits = 0;
-    int m_placeSteady = 0;
-    QRect m_placeSeen;
 };
