@@ -1369,6 +1369,15 @@ void TestEngine::namesAreChecked() {
     QCOMPARE(CreateTable("Good", {"x'); DROP TABLE fields; --"}, {"A5"}), InvalidFieldName);
     QCOMPARE(CreateTable("Good", {"A", "a"}, {"A5", "S"}), InvalidFieldName);
     QCOMPARE(CreateTable("Good", {"A"}, {"Q"}), DataTypeMismatch);
+    // A line break at the end is no part of a name or type code either.
+    QCOMPARE(CreateTable("Good\n", {"A"}, {"A5"}), TableNameInvalid);
+    QCOMPARE(CreateTable("Good", {"A\n"}, {"A5"}), InvalidFieldName);
+    QCOMPARE(CreateTable("Good", {"A"}, {"A5\n"}), DataTypeMismatch);
+    QVERIFY(!QFile::exists(dir.file("Good\n.DB")));
+    QCOMPARE(CreateTable("Good", {"A", "B", "C"}, {"A255", "M240", "A005"}), Ok);
+    QCOMPARE(DeleteTable("Good"), Ok);
+    QCOMPARE(CreateTable("Good", {"A"}, {"A256"}), DataTypeMismatch);
+    QCOMPARE(CreateTable("Good", {"A"}, {"A1234"}), DataTypeMismatch);
     QCOMPARE(CreateTable("Good", {"A"}, {"A5"}), Ok);
     // Quotes in values are just values.
     Open g("Good");
