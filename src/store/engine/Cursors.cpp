@@ -833,13 +833,15 @@ struct Wanted {
 // (rowid and the order fields, each in its own field's column, the other
 // columns NULL), which the index answers by itself. Reset; the caller binds
 // every parameter.
-sqlite3_stmt* FirstMatch(Table& t, const Wanted& wanted, Result& result) {
+// `reset`: a statement that was reset already.
+sqlite3_stmt* FirstMatch(Table& t, const Wanted& wanted, sqlite3_stmt* reset, Result& result) {
     for (auto& [id, stmt] : t.searches) {
         if (id == wanted.id()) {
             if (t.row == stmt) {
                 LetGo(t);
+            } else if (stmt != reset) {
+                sqlite3_reset(stmt); // every parameter is bound anew
             }
-            sqlite3_reset(stmt); // every parameter is bound anew
             result = Ok;
             return stmt;
         }
@@ -865,13 +867,14 @@ sqlite3_stmt* FirstMatch(Table& t, const Wanted& wanted, Result& result) {
 }
 
 Result Search(Table& t, const Record& rec, const Wanted& wanted, bool after) {
+    sqlite3_stmt* const previous = t.row;
     LetGo(t);
     t.position = 0;
     if (after && t.current != 0) {
         return SeekAfterCurrent(t, Match{wanted.fields(), &rec.values});
     }
     Result r = Ok;
-    sqlite3_stmt* st = FirstMatch(t, wanted, r);
+    sqlite3_stmt* st = FirstMatch(t, wanted, previous, r);
     if (!st) {
         return r;
     }
