@@ -35,7 +35,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +57,32 @@ long ResidentKb() {
         }
     }
     return 0;
+}
+
+// Where this process's resident memory lies, in kilobytes by mapping: each
+// file mapped (its name; a library's code, data and relocations together),
+// "[heap]", "[stack]" and "anonymous" (other memory of no file), read from
+// /proc/self/smaps.
+std::map<QByteArray, long> ResidentByMapping() {
+    std::map<QByteArray, long> kb;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) {
+        return kb;
+    }
+    QByteArray mapping;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(':')) {
+            // "start-end perms offset dev inode [path]"
+            const QByteArray path = fields.size() >= 6 ? fields[5] : QByteArray();
+            mapping = path.isEmpty()         ? QByteArrayLiteral("anonymous")
+                      : path.startsWith('[') ? path
+                                             : path.mid(path.lastIndexOf('/') + 1);
+        } else if (fields.size() >= 2 && fields[0] == "Rss:") {
+            kb[mapping] += fields[1].toLong();
+        }
+    }
+    return kb;
 }
 
 // Watches for the first paint of anything in the main window; the first
@@ -79,6 +107,9 @@ class FirstPaintClock : public QObject {
                 m_paintMs = Ms();
                 QTimer::singleShot(0, this, [this] {
                     std::printf("%.3f %.3f %ld\n", m_paintMs, Ms(), ResidentKb());
+                    for (const auto& [mapping, kb] : ResidentByMapping()) {
+                        std::printf("%s %ld\n", mapping.constData(), kb);
+                    }
                     std::fflush(stdout);
                     if (!m_socketName.isEmpty()) {
                         QLocalServer::removeServer(m_socketName);
@@ -159,6 +190,7 @@ struct StartTimes {
     double paint = 0; // the main window's first paint
     double idle = 0;  // the first idle moment after it
     double residentKb = 0; // the resident memory at that moment
+    std::map<QByteArray, long> byMapping; // where it lies
 };
 
 bool RunChild(const QString& self, const QString& mode, const QString& dir, StartTimes& times) {
@@ -170,8 +202,16 @@ bool RunChild(const QString& self, const QString& mode, const QString& dir, Star
                      child.readAllStandardError().constData());
         return false;
     }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
     const QStringList fields =
-        QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+        QString::fromLatin1(lines.value(0)).simplified().split(QLatin1Char(' '));
+    times.byMapping.clear();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype space = lines[i].lastIndexOf(' ');
+        if (space > 0) {
+            times.byMapping[lines[i].left(space)] = lines[i].mid(space + 1).toLong();
+        }
+    }
     bool paintOk = false;
     bool idleOk = false;
     bool memoryOk = false;
@@ -181,6 +221,59 @@ bool RunChild(const QString& self, const QString& mode, const QString& dir, Star
         times.residentKb = fields[2].toDouble(&memoryOk);
     }
     return paintOk && idleOk && memoryOk;
+}
+
+// The run of the median resident memory among `kb`.
+const std::map<QByteArray, long>& MedianRun(const std::vector<double>& kb,
+                                            const std::vector<std::map<QByteArray, long>>& maps) {
+    std::vector<size_t> order(kb.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&kb](size_t a, size_t b) { return kb[a] < kb[b]; });
+    return maps[order[order.size() / 2]];
+}
+
+// Where the planner's resident memory exceeds the bare window's, by
+// mapping, largest first (the runs of each side's median memory).
+void PrintWhereMemoryLies(const std::vector<double>& plannerKb,
+                          const std::vector<std::map<QByteArray, long>>& plannerMaps,
+                          const std::vector<double>& bareKb,
+                          const std::vector<std::map<QByteArray, long>>& bareMaps) {
+    if (plannerMaps.empty() || bareMaps.empty()) {
+        return;
+    }
+    const auto& ours = MedianRun(plannerKb, plannerMaps);
+    const auto& base = MedianRun(bareKb, bareMaps);
+    std::vector<std::pair<long, QByteArray>> more;
+    long total = 0;
+    for (const auto& [mapping, kb] : ours) {
+        const auto it = base.find(mapping);
+        const long extra = kb - (it == base.end() ? 0 : it->second);
+        total += extra;
+        more.emplace_back(extra, mapping);
+    }
+    for (const auto& [mapping, kb] : base) {
+        if (ours.find(mapping) == ours.end()) {
+            total -= kb;
+            more.emplace_back(-kb, mapping);
+        }
+    }
+    std::sort(more.begin(), more.end(),
+              [](const auto& a, const auto& b) { return std::abs(a.first) > std::abs(b.first); });
+    std::printf("  where the planner's %+.1f MB lie (resident, by mapping; the bare window's "
+                "median run against the planner's):\n",
+                static_cast<double>(total) / 1024);
+    long shown = 0;
+    for (const auto& [kb, mapping] : more) {
+        if (std::abs(kb) < 64) {
+            break;
+        }
+        shown += kb;
+        std::printf("    %+7.2f MB  %s\n", static_cast<double>(kb) / 1024, mapping.constData());
+    }
+    std::printf("    %+7.2f MB  the rest (each under 64 KB)\n",
+                static_cast<double>(total - shown) / 1024);
 }
 
 } // namespace
@@ -214,10 +307,13 @@ int main(int argc, char** argv) {
         !RunChild(self, "--bare", dir.path(), times)) {
         return 1;
     }
+    // The breakdown of the run whose memory is the median of its side.
+    std::vector<std::map<QByteArray, long>> plannerMaps, bareMaps;
     const auto planner = [&] {
         if (!RunChild(self, "--planner", dir.path(), times)) {
             return false;
         }
+        plannerMaps.push_back(times.byMapping);
         plannerPaint.push_back(times.paint);
         plannerIdle.push_back(times.idle);
         plannerMemory.push_back(times.residentKb);
@@ -227,6 +323,7 @@ int main(int argc, char** argv) {
         if (!RunChild(self, "--bare", dir.path(), times)) {
             return false;
         }
+        bareMaps.push_back(times.byMapping);
         barePaint.push_back(times.paint);
         bareIdle.push_back(times.idle);
         bareMemory.push_back(times.residentKb);
@@ -246,6 +343,7 @@ int main(int argc, char** argv) {
                 "%.2f [%.2f-%.2f] (target <= 1.15) %s\n",
                 memory.ours / 1024, memory.base / 1024, memory.ratio, memory.low, memory.high,
                 memory.ratio <= 1.15 ? "ok" : "OVER");
+    PrintWhereMemoryLies(plannerMemory, plannerMaps, bareMemory, bareMaps);
     TableRow(QStringLiteral("memory\tstart-up\t%1\t%2-%3\t<= 1.15\t%4")
                  .arg(memory.ratio, 0, 'f', 2)
                  .arg(memory.low, 0, 'f', 2)

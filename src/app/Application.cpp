@@ -36,10 +36,14 @@ MainWindow* Application::Window() const {
 
 int Application::SweepLockFiles() {
     const QDir here = QDir::current();
-    const QStringList locks =
-        here.entryList({QStringLiteral("*.LCK")}, QDir::Files | QDir::Hidden | QDir::System);
+    // Picked by their ending rather than by a name filter of QDir's, which
+    // would bring in the regular expression engine at every start.
+    const QStringList files = here.entryList(QDir::Files | QDir::Hidden | QDir::System);
     int removed = 0;
-    for (const QString& name : locks) {
+    for (const QString& name : files) {
+        if (!name.endsWith(QLatin1String(".LCK"), Qt::CaseInsensitive)) {
+            continue;
+        }
         if (!QFile::remove(here.filePath(name))) {
             break;
         }

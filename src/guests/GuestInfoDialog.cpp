@@ -17,8 +17,6 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <QWindow>
 
 using namespace tmpl::mainguest;
 
@@ -60,27 +58,6 @@ void GuestInfoDialog::setupWindow() {
 }
 
 void GuestInfoDialog::openFirstNameList() {
-    // The list is centred over this dialog: it waits (half a second at most)
-    // until the window manager has framed and placed the dialog, that is
-    // until the dialog is on the screen and has kept its place a moment.
-    constexpr int kWaitStep = 10; // milliseconds
-    constexpr int kMostWaits = 50;
-    constexpr int kSteadySteps = 1;
-    const QWindow* window = windowHandle();
-    if (window && m_placeWaits < kMostWaits) {
-        const QRect frame = frameGeometry();
-        if (!window->isExposed() || frame != m_placeSeen) {
-            m_placeSteady = 0;
-        } else {
-            ++m_placeSteady;
-        }
-        m_placeSeen = frame;
-        if (m_placeSteady < kSteadySteps) {
-            ++m_placeWaits;
-            QTimer::singleShot(kWaitStep, this, &GuestInfoDialog::openFirstNameList);
-            return;
-        }
-    }
     m_busy.reset();
     openNameList();
     focusLastName();

@@ -13,8 +13,6 @@
 #include "toolkit/NameListDialog.h"
 #include "toolkit/TemplateDialog.h"
 
-#include <QRect>
-
 #include <optional>
 
 class GuestInfoDialog : public TemplateDialog {
@@ -67,8 +65,4 @@ class GuestInfoDialog : public TemplateDialog {
     bool m_open = false; // the guest tables opened
     // EngineFailureCount() when the dialog was made.
     int m_failuresAtOpen = EngineFailureCount();
-    // Waiting for the window manager before the first name list.
-    int m_placeWaits = 0;
-    int m_placeSteady = 0;
-    QRect m_placeSeen;
 };

@@ -5,8 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIconEngine>
+#include <QMap>
+#include <QPainter>
 #include <QPoint>
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 // The artwork is compiled into the static planner library; its resource
 // registration has to be pulled in from here. (The declaration this expands
@@ -101,29 +107,89 @@ QPixmap Picture(const QString& name) {
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
+namespace {
+
+// An icon whose sizes are read when first asked for: most are never drawn
+// (a title bar wants one or two), and a pixmap of each would stay in memory
+// for as long as the program runs. What it draws comes from an icon of the
+// sizes read so far, which also makes the disabled and selected looks.
+class LazyIconEngine : public QIconEngine {
+  public:
+    explicit LazyIconEngine(QMap<int, QString> files) : m_files(std::move(files)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        load(size);
+        return m_loaded.pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        load(rect.size() * painter->device()->devicePixelRatio());
+        m_loaded.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = sideFor(size);
+        return side > 0 ? QSize(side, side).scaled(size, Qt::KeepAspectRatio) : QSize();
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int side : m_files.keys()) {
+            sizes << QSize(side, side);
+        }
+        return sizes;
+    }
+    bool isNull() override { return m_files.isEmpty(); }
+    QString key() const override { return QStringLiteral("LazyIconEngine"); }
+    QIconEngine* clone() const override { return new LazyIconEngine(*this); }
+
+  private:
+    // The size that draws `size` best: the smallest that covers it, else
+    // the largest.
+    int sideFor(const QSize& size) const {
+        const int wanted = std::max(size.width(), size.height());
+        const auto it = m_files.lowerBound(wanted);
+        return it != m_files.end() ? it.key() : (m_files.isEmpty() ? 0 : m_files.lastKey());
+    }
+    void load(const QSize& size) {
+        const int side = sideFor(size);
+        if (side <= 0 || m_read.contains(side)) {
+            return;
+        }
+        m_read.insert(side);
+        // Each size is a PNG, with its raw pixels beside it (the same name
+        // with ".argb") when they were made.
+        const QString& path = m_files[side];
+        if (const QImage raw = LoadRawImage(path); !raw.isNull()) {
+            m_loaded.addPixmap(QPixmap::fromImage(raw));
+        } else {
+            m_loaded.addFile(path);
+        }
+    }
+
+    QMap<int, QString> m_files; // by side
+    QSet<int> m_read;
+    QIcon m_loaded;
+};
+
+} // namespace
+
 QIcon AppIcon(const QString& name) {
     if (!PlainName(name)) {
         return {};
     }
     const QDir dir(ResourcePath(QStringLiteral("icons"), name));
-    QIcon icon;
     if (!dir.exists()) {
-        return icon;
+        return {};
     }
+    // Each size is named after its side.
+    QMap<int, QString> files;
     for (const QString& size : dir.entryList(QDir::Files)) {
-        // Each size is a PNG named after the size, with its raw pixels
-        // beside it (the same name with ".argb"), used when present.
-        if (size.contains(QLatin1Char('.'))) {
-            continue;
-        }
-        const QString path = dir.filePath(size);
-        if (const QImage raw = LoadRawImage(path); !raw.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(raw));
-        } else {
-            icon.addFile(path);
+        bool number = false;
+        const int side = size.toInt(&number);
+        if (number && side > 0) {
+            files.insert(side, dir.filePath(size));
         }
     }
-    return icon;
+    return files.isEmpty() ? QIcon() : QIcon(new LazyIconEngine(std::move(files)));
 }
 
 QImage CursorImage(const QString& name) {

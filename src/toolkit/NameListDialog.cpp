@@ -6,8 +6,10 @@
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -49,6 +51,54 @@ void NameListDialog::AddName(const QString& text) {
 int NameListDialog::lineCount() const {
     const auto* list = control<QListWidget>(Id::List);
     return static_cast<int>(m_pending.size()) + (list ? list->count() : 0);
+}
+
+void NameListDialog::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        placeOverOwner();
+    }
+    TemplateDialog::setVisible(visible);
+}
+
+namespace {
+
+// The frame a window manager puts round a window: the window's own once it
+// has one, else that of any other window that has one yet.
+QMargins FrameMargins(const QWidget* window) {
+    const auto margins = [](const QWidget* w) {
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    };
+    if (!margins(window).isNull()) {
+        return margins(window);
+    }
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other->isVisible() && !margins(other).isNull()) {
+            return margins(other);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void NameListDialog::placeOverOwner() {
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) {
+        return; // left to the dialog's own placement
+    }
+    QRect area(QPoint(), size());
+    area.moveCenter(owner->geometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        // The whole frame on the screen.
+        const QRect desk = screen->availableGeometry() - FrameMargins(owner);
+        area.moveLeft(
+            std::max(desk.left(), std::min(area.left(), desk.right() - area.width() + 1)));
+        area.moveTop(std::max(desk.top(), std::min(area.top(), desk.bottom() - area.height() + 1)));
+    }
+    setGeometry(area);
 }
 
 void NameListDialog::setupWindow() {

@@ -74,6 +74,9 @@ class NameListDialog : public TemplateDialog {
     // The lines listed so far (handed over and moved into the list box).
     int lineCount() const;
 
+    // Shown centred over the owner's window (see placeOverOwner).
+    void setVisible(bool visible) override;
+
   protected:
     void setupWindow() override;
     void controlNotify(int id, Notify what) override;
@@ -84,6 +87,12 @@ class NameListDialog : public TemplateDialog {
     bool messageReceived(const post::MessageEvent& message) override;
 
   private:
+    // Puts the list in the middle of the owner window, the inside of the one
+    // centred on the inside of the other. Where the inside of a window is
+    // shown does not wait for a window manager, which frames a window some
+    // moments after it is shown; and two frames alike are centred on each
+    // other when the insides are.
+    void placeOverOwner();
     // Queues the action (with the selected line where it needs one) and
     // closes; without a selection shows the "select a name ... first" box.
     void choose(NameListAction action);

@@ -44,9 +44,10 @@ void TestApplication::sweepRemovesEveryLockFile() {
     }
     Touch(dir.file("Guest.DB"));
     Touch(dir.file("LCK.txt"));
+    Touch(dir.file("Guest.LCKX"));
     QCOMPARE(Application::SweepLockFiles(), 4);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"Guest.DB", "LCK.txt"}));
+             (QStringList{"Guest.DB", "Guest.LCKX", "LCK.txt"}));
 }
 
 // A second start asks the running copy forward and ends with 1 before it

@@ -1357,10 +1357,10 @@ void TestGuestDialogs::firstNameListOverANewScreen() {
     Script script;
     bool bride = false;
     bool groom = true;
-    QList<QPoint> offsets; // of each list from the guest dialog
+    QList<QPoint> offsets; // of each list's middle from the guest dialog's
     const auto offset = [&](TemplateDialog* list) {
         const QWidget* guestDialog = list->parentWidget();
-        offsets << list->frameGeometry().topLeft() - guestDialog->frameGeometry().topLeft();
+        offsets << list->geometry().center() - guestDialog->geometry().center();
     };
     script
         .On("NameList",
@@ -1384,10 +1384,12 @@ void TestGuestDialogs::firstNameListOverANewScreen() {
     RunGuestDialog(script);
     QVERIFY(bride);
     QVERIFY(!groom);
-    // The first list sits over the guest dialog as every later one does
-    // (under a window manager it waits until the dialog has its frame).
+    // Every list sits in the middle of the guest dialog, the first one too
+    // (placed at once, not after a window manager has framed the dialog).
     QCOMPARE(offsets.size(), 2);
     QCOMPARE(offsets[0], offsets[1]);
+    QVERIFY2(offsets[0].manhattanLength() <= 1,
+             qPrintable(QStringLiteral("%1, %2").arg(offsets[0].x()).arg(offsets[0].y())));
 }
 
 void TestGuestDialogs::editsTakeNoMoreThanTheirFields_data() {

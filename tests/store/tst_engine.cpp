@@ -66,6 +66,31 @@ struct Open {
     }
 };
 
+// Every field of the record `rowid` as SQLite holds it (quote(): texts in
+// quotes, blobs in hex, NULL for a blank), read past the engine.
+QStringList Stored(const QString& file, qint64 rowid, int fields) {
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        QByteArray sql = "SELECT ";
+        for (int i = 1; i <= fields; ++i) {
+            sql += (i > 1 ? ", quote(f" : "quote(f") + QByteArray::number(i) + ')';
+        }
+        sql += " FROM records WHERE rowid = " + QByteArray::number(rowid);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < fields; ++i) {
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 } // namespace
 
 class TestEngine : public QObject {
@@ -79,10 +104,15 @@ class TestEngine : public QObject {
     void keyOrderAndKeyViolation();
     void storedOrderWithoutIndex();
     void searches();
+    void searchesStandOnTheWholeRecord_data();
+    void searchesStandOnTheWholeRecord();
     void deleteLeavesFollowerCurrent();
     void walkWithWritesKeepsItsPlace_data();
     void walkWithWritesKeepsItsPlace();
     void changesThroughAnotherHandle();
+    void updateStoresTheWholeBuffer_data();
+    void updateStoresTheWholeBuffer();
+    void updateOfAWideRecord();
     void recordNumbersFollowChanges();
     void indexAddedUnderAnOpenTable();
     void endOfTableAndEmptyTable();
@@ -284,6 +314,73 @@ void TestEngine::searches() {
     QCOMPARE(SearchField(p.t, p.r, 6, SearchFirst), CannotSearchOnBlob);
 }
 
+void TestEngine::searchesStandOnTheWholeRecord_data() {
+    QTest::addColumn<int>("index"); // the order the table is opened in
+    QTest::newRow("key order") << 0;
+    QTest::newRow("secondary index on the name") << 3;
+}
+
+// A record found by a search is read whole, the walk goes on from it in the
+// table's order, and an update from a buffer filled only for the search
+// stores that buffer (its blanks too).
+void TestEngine::searchesStandOnTheWholeRecord() {
+    QFETCH(int, index);
+    DataDir dir;
+    MakePeople();
+    QCOMPARE(AddIndex("People", 1, {3}, MaintainedSecondaryIndex), Ok);
+    Open p("People", FieldNumber(index));
+    p.add(1, 1, "Moe");
+    p.add(2, 1, "Amy");
+    p.add(3, 1, "Zed");
+    ClearRecord(p.r);
+    PutShort(p.r, 1, 2);
+    PutShort(p.r, 2, 1);
+    QCOMPARE(SearchKey(p.t, p.r, 2, SearchFirst), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    PutDouble(p.r, 5, 4.5);
+    QCOMPARE(UpdateRecord(p.r), Ok);
+
+    for (int round = 0; round < 2; ++round) {
+        ClearRecord(p.r);
+        PutShort(p.r, 1, 2);
+        PutShort(p.r, 2, 1);
+        QCOMPARE(SearchKey(p.t, p.r, 2, SearchFirst), Ok);
+        ClearRecord(p.r);
+        QCOMPARE(ReadRecord(p.r), Ok);
+        double gift = 0;
+        QCOMPARE(GetDouble(p.r, 5, gift), Ok);
+        QCOMPARE(p.name(), round == 0 ? QString("Amy") : QString("Bea"));
+        QCOMPARE(gift, 4.5);
+        QCOMPARE(GotoNext(p.t), Ok);
+        QCOMPARE(ReadRecord(p.r), Ok);
+        QCOMPARE(p.name(), index == 0 ? QString("Zed") : QString("Moe"));
+
+        ClearRecord(p.r);
+        PutText(p.r, 3, round == 0 ? "Amy" : "Bea");
+        QCOMPARE(SearchField(p.t, p.r, 3, SearchFirst), Ok);
+        QCOMPARE(ReadRecord(p.r), Ok);
+        std::int16_t family = 0;
+        QCOMPARE(GetShort(p.r, 1, family), Ok);
+        QCOMPARE(family, std::int16_t(2));
+        PutText(p.r, 3, "Bea");
+        QCOMPARE(UpdateRecord(p.r), Ok);
+    }
+    // Found and updated without being read: the buffer as it stands.
+    ClearRecord(p.r);
+    PutShort(p.r, 1, 2);
+    PutShort(p.r, 2, 1);
+    QCOMPARE(SearchKey(p.t, p.r, 2, SearchFirst), Ok);
+    QCOMPARE(UpdateRecord(p.r), Ok);
+    QCOMPARE(Stored(dir.file("People.DB"), 2, 5), QStringList({"2", "1", "NULL", "NULL", "NULL"}));
+    ClearRecord(p.r);
+    QCOMPARE(SearchField(p.t, p.r, 3, SearchFirst), Ok); // the blank name
+    QCOMPARE(ReadRecord(p.r), Ok);
+    std::int16_t family = 0;
+    QCOMPARE(GetShort(p.r, 1, family), Ok);
+    QCOMPARE(family, std::int16_t(2));
+
+}
+
 void TestEngine::deleteLeavesFollowerCurrent() {
     DataDir dir;
     MakePeople();
@@ -451,6 +548,138 @@ void TestEngine::changesThroughAnotherHandle() {
     QCOMPARE(a.walk(), QStringList({"2", "4", "5", "1"}));
 }
 
+void TestEngine::updateStoresTheWholeBuffer_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("stored"); // the record's fields after the update
+    QTest::addColumn<QStringList>("walk");
+    const QStringList amy{"1", "1", "'Amy'", "739038", "12.5", "X'6E6F7465'"};
+    const QStringList walk{"Amy", "Bob"};
+    // Each change comes with another one beside it (the amount, or for the
+    // amount the date), so that each must be told apart from the rest.
+    const auto with = [&amy](int field, const QString& value) {
+        QStringList fields = amy;
+        fields[field - 1] = value;
+        if (field == 5) {
+            fields[3] = "739039";
+        } else {
+            fields[4] = "7.25";
+        }
+        return fields;
+    };
+    QTest::newRow("nothing") << "nothing" << amy << walk;
+    QTest::newRow("text") << "text" << with(3, "'Bea'") << QStringList{"Bea", "Bob"};
+    QTest::newRow("text in case only") << "case" << with(3, "'amy'") << QStringList{"amy", "Bob"};
+    QTest::newRow("text of as many characters, not bytes")
+        << "accent" << with(3, "'Amé'") << QStringList{"Amé", "Bob"};
+    QTest::newRow("text blanked") << "text blank" << with(3, "NULL") << QStringList{"", "Bob"};
+    QTest::newRow("date") << "date" << with(4, "739039") << walk;
+    QTest::newRow("amount") << "amount" << with(5, "0.0") << walk;
+    QTest::newRow("amount blanked") << "amount blank" << with(5, "NULL") << walk;
+    QTest::newRow("memo") << "memo" << with(6, "X'6D656D6F21'") << walk;
+    QTest::newRow("key field: the record moves") << "key" << with(1, "5")
+                                                 << QStringList{"Bob", "Amy"};
+    // Another handle changed the record after this buffer was read: the
+    // update stores this buffer whole, the other change is undone.
+    QTest::newRow("changed through another handle first")
+        << "stale" << with(3, "'Amy'") << walk;
+}
+
+// Whatever an update changes, the record holds exactly the buffer's fields
+// afterwards (however little of it the update had to write), and the table
+// walks in the order they give.
+void TestEngine::updateStoresTheWholeBuffer() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, walk);
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    Date born = 0;
+    QCOMPARE(EncodeDate(6, 1, 2024, born), Ok);
+    QCOMPARE(born, Date(739038));
+    ClearRecord(p.r);
+    PutShort(p.r, 1, 1);
+    PutShort(p.r, 2, 1);
+    PutText(p.r, 3, "Amy");
+    PutDate(p.r, 4, born);
+    PutDouble(p.r, 5, 12.5);
+    MemoHandle m = 0;
+    QCOMPARE(OpenMemoWrite(p.r, 6, m, 4), Ok);
+    QCOMPARE(WriteMemo(m, 4, 0, "note"), Ok);
+    QCOMPARE(CloseMemo(m, 1), Ok);
+    QCOMPARE(InsertRecord(p.r), Ok);
+    QCOMPARE(p.add(2, 1, "Bob"), Ok);
+
+    QCOMPARE(GotoFirst(p.t), Ok);
+    QCOMPARE(ReadRecord(p.r), Ok);
+    if (change == "text") {
+        PutText(p.r, 3, "Bea");
+    } else if (change == "case") {
+        PutText(p.r, 3, "amy");
+    } else if (change == "accent") {
+        PutText(p.r, 3, QString::fromUtf8("Amé"));
+    } else if (change == "text blank") {
+        PutBlank(p.r, 3);
+    } else if (change == "date") {
+        PutDate(p.r, 4, born + 1);
+    } else if (change == "amount") {
+        PutDouble(p.r, 5, 0.0);
+    } else if (change == "amount blank") {
+        PutBlank(p.r, 5);
+    } else if (change == "memo") {
+        QCOMPARE(OpenMemoWrite(p.r, 6, m, 5), Ok);
+        QCOMPARE(WriteMemo(m, 5, 0, "memo!"), Ok);
+        QCOMPARE(CloseMemo(m, 1), Ok);
+    } else if (change == "key") {
+        PutShort(p.r, 1, 5);
+    } else if (change == "stale") {
+        Open other("People");
+        QCOMPARE(ReadRecord(other.r), Ok);
+        PutText(other.r, 3, "Zed");
+        PutDouble(other.r, 5, 99.0);
+        QCOMPARE(UpdateRecord(other.r), Ok);
+    }
+    if (change.startsWith("amount")) {
+        PutDate(p.r, 4, born + 1);
+    } else if (change != "nothing") {
+        PutDouble(p.r, 5, 7.25);
+    }
+    QCOMPARE(UpdateRecord(p.r), Ok);
+    QCOMPARE(Stored(dir.file("People.DB"), 1, 6), stored);
+    QCOMPARE(Stored(dir.file("People.DB"), 2, 3), QStringList({"2", "1", "'Bob'"}));
+    QCOMPARE(p.walk(), walk);
+}
+
+// A record of more fields than a change can be told apart for: the update
+// writes every field.
+void TestEngine::updateOfAWideRecord() {
+    DataDir dir;
+    QStringList names;
+    QStringList types;
+    for (int i = 1; i <= 70; ++i) {
+        names << QStringLiteral("F%1").arg(i);
+        types << QStringLiteral("S");
+    }
+    QCOMPARE(CreateTable("Wide", names, types), Ok);
+    QCOMPARE(AddIndex("Wide", 1, {}, PrimaryIndex), Ok);
+    Open w("Wide");
+    ClearRecord(w.r);
+    for (int i = 1; i <= 70; ++i) {
+        PutShort(w.r, static_cast<FieldNumber>(i), static_cast<std::int16_t>(i));
+    }
+    QCOMPARE(InsertRecord(w.r), Ok);
+    QCOMPARE(GotoFirst(w.t), Ok);
+    QCOMPARE(ReadRecord(w.r), Ok);
+    PutShort(w.r, 66, -66);
+    PutBlank(w.r, 2);
+    QCOMPARE(UpdateRecord(w.r), Ok);
+    QStringList expected;
+    for (int i = 1; i <= 70; ++i) {
+        expected << (i == 2 ? QStringLiteral("NULL") : QString::number(i == 66 ? -66 : i));
+    }
+    QCOMPARE(Stored(dir.file("Wide.DB"), 1, 70), expected);
+}
+
 void TestEngine::recordNumbersFollowChanges() {
     DataDir dir;
     MakePeople();
@@ -507,6 +736,19 @@ void TestEngine::indexAddedUnderAnOpenTable() {
     for (int family : {5, 1, 4, 2, 3}) {
         QCOMPARE(p.add(family, 1, QString::number(family)), Ok);
     }
+    // A search finds the first match in the order the table walks in, also
+    // after that order changed.
+    const auto firstOfMember = [&p] {
+        ClearRecord(p.r);
+        PutShort(p.r, 2, 1);
+        std::int16_t family = 0;
+        if (SearchField(p.t, p.r, 2, SearchFirst) != Ok || ReadRecord(p.r) != Ok ||
+            GetShort(p.r, 1, family) != Ok) {
+            return -1;
+        }
+        return int(family);
+    };
+    QCOMPARE(firstOfMember(), 5);
     QCOMPARE(GotoRecord(p.t, 3), Ok); // "4" in stored order
     QCOMPARE(BeginTransaction(), Ok);
     QCOMPARE(AddIndex("People", 2, {}, PrimaryIndex), Ok);
@@ -521,6 +763,9 @@ void TestEngine::indexAddedUnderAnOpenTable() {
     QCOMPARE(ReadRecord(p.r), Ok);
     QCOMPARE(p.name(), QString("3"));
     QCOMPARE(p.walk(), QStringList({"5", "1", "4", "2", "3"}));
+    QCOMPARE(firstOfMember(), 5);
+    QCOMPARE(AddIndex("People", 2, {}, PrimaryIndex), Ok);
+    QCOMPARE(firstOfMember(), 1);
 }
 
 void TestEngine::endOfTableAndEmptyTable() {
@@ -1124,6 +1369,15 @@ void TestEngine::namesAreChecked() {
     QCOMPARE(CreateTable("Good", {"x'); DROP TABLE fields; --"}, {"A5"}), InvalidFieldName);
     QCOMPARE(CreateTable("Good", {"A", "a"}, {"A5", "S"}), InvalidFieldName);
     QCOMPARE(CreateTable("Good", {"A"}, {"Q"}), DataTypeMismatch);
+    // A line break at the end is no part of a name or type code either.
+    QCOMPARE(CreateTable("Good\n", {"A"}, {"A5"}), TableNameInvalid);
+    QCOMPARE(CreateTable("Good", {"A\n"}, {"A5"}), InvalidFieldName);
+    QCOMPARE(CreateTable("Good", {"A"}, {"A5\n"}), DataTypeMismatch);
+    QVERIFY(!QFile::exists(dir.file("Good\n.DB")));
+    QCOMPARE(CreateTable("Good", {"A", "B", "C"}, {"A255", "M240", "A005"}), Ok);
+    QCOMPARE(DeleteTable("Good"), Ok);
+    QCOMPARE(CreateTable("Good", {"A"}, {"A256"}), DataTypeMismatch);
+    QCOMPARE(CreateTable("Good", {"A"}, {"A1234"}), DataTypeMismatch);
     QCOMPARE(CreateTable("Good", {"A"}, {"A5"}), Ok);
     // Quotes in values are just values.
     Open g("Good");

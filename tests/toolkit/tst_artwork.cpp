@@ -158,6 +158,12 @@ void TestArtwork::icons() {
         // Something is drawn at every size.
         QVERIFY(!OpaqueBounds(image).isEmpty());
     }
+    // A size in between is drawn from the next larger one; the disabled look
+    // is made from it too.
+    const QImage between = icon.pixmap(QSize(20, 20), QIcon::Disabled).toImage();
+    QCOMPARE(between.size(), QSize(20, 20));
+    QVERIFY(!OpaqueBounds(between).isEmpty());
+    QCOMPARE(icon.actualSize(QSize(20, 20)), QSize(20, 20));
 }
 
 void TestArtwork::deleteCursor() {

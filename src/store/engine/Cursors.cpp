@@ -18,7 +18,9 @@
 
 #include "store/engine/State.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::detail {
 
@@ -77,15 +79,6 @@ void LetGo(Table& t) {
     t.level = -1;
 }
 
-QVector<QVariant> KeyFromRow(const Table& t, sqlite3_stmt* st) {
-    QVector<QVariant> key;
-    key.reserve(t.orderFields.size());
-    for (int field : t.orderFields) {
-        key.push_back(ColumnValue(st, field, t.file->fields[field - 1]));
-    }
-    return key;
-}
-
 QVector<QVariant> KeyFromValues(const Table& t, const QVector<QVariant>& values) {
     QVector<QVariant> key;
     key.reserve(t.orderFields.size());
@@ -101,13 +94,20 @@ QVector<QVariant> KeyFromValues(const Table& t, const QVector<QVariant>& values)
     return key;
 }
 
-void StandOn(Table& t, sqlite3_stmt* st, int level) {
+void StandOn(Table& t, sqlite3_stmt* st, int level, bool keyOnly = false) {
     t.current = sqlite3_column_int64(st, 0);
-    t.key = KeyFromRow(t, st);
+    // The key is read into the vector the table keeps, which a walk's
+    // every step reuses.
+    t.key.resize(t.orderFields.size());
+    for (qsizetype i = 0; i < t.orderFields.size(); ++i) {
+        const int field = t.orderFields[i];
+        t.key[i] = ColumnValue(st, field, t.file->fields[field - 1]);
+    }
     t.vanished = false;
     t.rowStale = false;
     t.row = st;
     t.level = level;
+    t.keyOnly = keyOnly;
 }
 
 // Conditions on fields that a search asks for, with their parameters.
@@ -292,6 +292,7 @@ QByteArray MatchColumn(const File& file, int field) {
 void SetupOrder(Table& t) {
     const File& file = *t.file;
     t.orderFields.clear();
+    t.searches.clear(); // made again for the new order; `borrowed` keeps the statements
     if (t.index > 0) {
         t.orderFields.push_back(t.index);
     } else {
@@ -320,28 +321,45 @@ void ResetWalks(File& file) {
     }
 }
 
-void RecordChanged(File& file, qint64 rowid, Change change, const QVector<QVariant>* before,
-                   const QVector<QVariant>* after) {
+namespace {
+
+// Whether a change of the fields `changed` may have moved a record in the
+// table's order.
+bool OrderTouched(const Table& t, quint64 changed) {
+    for (int field : t.orderFields) {
+        if (field > 64 || (changed >> (field - 1)) & 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void RecordChanged(File& file, qint64 rowid, Change change, const QVector<QVariant>* after,
+                   quint64 changed) {
     for (auto& [handle, table] : g.tables) {
         Table& t = *table;
         if (t.file != &file) {
             continue;
         }
         // Record numbers shift when a record comes, goes, or moves in the
-        // table's order (or may have moved: its old values not known).
-        if (change != Change::Updated || !before ||
-            KeyFromValues(t, *before) != KeyFromValues(t, *after)) {
+        // table's order (or may have moved: the fields changed not known).
+        const bool touched = change != Change::Updated || OrderTouched(t, changed);
+        if (touched) {
             t.position = 0;
         }
         if (change == Change::Inserted || t.current != rowid || t.vanished) {
             continue;
         }
         if (change == Change::Updated) {
-            QVector<QVariant> key = KeyFromValues(t, *after);
-            if (key != t.key) {
-                LetGo(t); // moved in this table's order: the next step seeks
+            if (touched) {
+                QVector<QVariant> key = KeyFromValues(t, *after);
+                if (key != t.key) {
+                    LetGo(t); // moved in this table's order: the next step seeks
+                }
+                t.key = std::move(key);
             }
-            t.key = std::move(key);
             t.rowStale = true;
         } else {
             t.vanished = true;
@@ -387,16 +405,109 @@ void OrderChanged(File& file) {
     }
 }
 
-const QVector<QVariant>* ValuesBeforeChange(Table& t, QVector<QVariant>& buffer) {
-    if (t.rowStale || !StandsOnCurrent(t)) {
-        return nullptr;
+bool StandsOnStored(const Table& t) {
+    return !t.rowStale && !t.keyOnly && StandsOnCurrent(t);
+}
+
+namespace {
+
+// The storage class SQLite keeps a field's values in (see BuildSchema).
+int StorageOf(Kind kind) {
+    switch (kind) {
+    case Kind::Text:
+        return SQLITE_TEXT;
+    case Kind::Short:
+    case Kind::Date:
+        return SQLITE_INTEGER;
+    case Kind::Amount:
+    case Kind::Number:
+        return SQLITE_FLOAT;
+    case Kind::Memo:
+        return SQLITE_BLOB;
     }
+    return SQLITE_NULL;
+}
+
+// Whether writing `value` would store exactly what the field holds: the
+// same storage class and the same value (numbers to the bit, texts and
+// memos to the byte), so that a field left out of an update keeps what it
+// would have been given.
+bool StoredAlready(sqlite3_value* stored, const FieldDef& def, const QVariant& value) {
+    const int type = sqlite3_value_type(stored);
+    if (value.isNull()) {
+        return type == SQLITE_NULL;
+    }
+    if (type != StorageOf(def.kind)) {
+        return false;
+    }
+    switch (def.kind) {
+    case Kind::Text: {
+        if (value.metaType() != QMetaType::fromType<QString>()) {
+            return false;
+        }
+        const QString& text = *static_cast<const QString*>(value.constData());
+        const auto* bytes = sqlite3_value_text(stored);
+        const int length = sqlite3_value_bytes(stored);
+        // Plain ASCII is compared as it stands; anything else as UTF-8.
+        if (text.size() == length) {
+            bool ascii = true;
+            for (qsizetype i = 0; i < length && ascii; ++i) {
+                const char16_t unit = text.at(i).unicode();
+                if (unit >= 0x80) {
+                    ascii = false;
+                } else if (unit != bytes[i]) {
+                    return false;
+                }
+            }
+            if (ascii) {
+                return true;
+            }
+        }
+        const QByteArray utf8 = text.toUtf8();
+        return utf8.size() == length &&
+               std::memcmp(utf8.constData(), bytes, static_cast<size_t>(length)) == 0;
+    }
+    case Kind::Short:
+    case Kind::Date:
+        return value.metaType() == QMetaType::fromType<int>() &&
+               sqlite3_value_int64(stored) == *static_cast<const int*>(value.constData());
+    case Kind::Amount:
+    case Kind::Number: {
+        if (value.metaType() != QMetaType::fromType<double>()) {
+            return false;
+        }
+        const double a = *static_cast<const double*>(value.constData());
+        const double b = sqlite3_value_double(stored);
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    case Kind::Memo: {
+        if (value.metaType() != QMetaType::fromType<QByteArray>()) {
+            return false;
+        }
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        const void* blob = sqlite3_value_blob(stored);
+        return bytes.size() == sqlite3_value_bytes(stored) &&
+               (bytes.isEmpty() ||
+                std::memcmp(bytes.constData(), blob, static_cast<size_t>(bytes.size())) == 0);
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+quint64 FieldsChanged(const Table& t, const QVector<QVariant>& values) {
     const File& file = *t.file;
-    buffer.resize(file.fields.size());
-    for (int i = 0; i < file.fields.size(); ++i) {
-        buffer[i] = ColumnValue(t.row, i + 1, file.fields[i]);
+    if (file.fields.size() > 64) {
+        return ~quint64(0);
     }
-    return &buffer;
+    quint64 changed = 0;
+    for (int i = 0; i < file.fields.size(); ++i) {
+        if (!StoredAlready(sqlite3_column_value(t.row, i + 1), file.fields[i], values[i])) {
+            changed |= quint64(1) << i;
+        }
+    }
+    return changed;
 }
 
 void FileReverted(File& file) {
@@ -406,6 +517,10 @@ void FileReverted(File& file) {
 
 bool ReadFromRow(Table& t, QVector<QVariant>& values) {
     if (t.rowStale || !StandsOnCurrent(t)) {
+        return false;
+    }
+    if (t.keyOnly) {
+        LetGo(t); // a search's statement: let go of the file's read transaction
         return false;
     }
     const File& file = *t.file;
@@ -697,27 +812,87 @@ Result DeleteCurrent(TableHandle table) {
 
 namespace {
 
-Result Search(Table& t, const Record& rec, const QVector<int>& fields, bool after) {
-    const Match match{fields, &rec.values};
+// The fields a search matches: the first `keyFields` key fields, or the one
+// field `field`.
+struct Wanted {
+    int keyFields = 0;
+    int field = 0;
+
+    int id() const { return keyFields > 0 ? keyFields : -field; }
+    QVector<int> fields() const {
+        QVector<int> list;
+        if (keyFields > 0) {
+            for (int i = 1; i <= keyFields; ++i) {
+                list << i;
+            }
+        } else {
+            list << field;
+        }
+        return list;
+    }
+};
+
+// The statement of a search from the start: the first record in the
+// table's order that matches, read only as far as the walk order needs
+// (rowid and the order fields, each in its own field's column, the other
+// columns NULL), which the index answers by itself. Reset; the caller binds
+// every parameter.
+// `reset`: a statement that was reset already.
+sqlite3_stmt* FirstMatch(Table& t, const Wanted& wanted, sqlite3_stmt* reset, Result& result) {
+    for (auto& [id, stmt] : t.searches) {
+        if (id == wanted.id()) {
+            if (t.row == stmt) {
+                LetGo(t);
+            } else if (stmt != reset) {
+                sqlite3_reset(stmt); // every parameter is bound anew
+            }
+            result = Ok;
+            return stmt;
+        }
+    }
+    const File& file = *t.file;
+    int last = 0;
+    for (int field : t.orderFields) {
+        last = std::max(last, field);
+    }
+    QByteArray sql = "SELECT rowid";
+    for (int i = 1; i <= last; ++i) {
+        sql += t.orderFields.contains(i) ? ", " + Column(i) : QByteArrayLiteral(", NULL");
+    }
+    int param = 1;
+    const QVector<int> fields = wanted.fields();
+    sql += " FROM records WHERE " + MatchSql(file, Match{fields, nullptr}, param) + t.orderBy +
+           " LIMIT 1";
+    sqlite3_stmt* stmt = Borrow(t, sql, result);
+    if (stmt) {
+        t.searches.emplace_back(wanted.id(), stmt);
+    }
+    return stmt;
+}
+
+Result Search(Table& t, const Record& rec, const Wanted& wanted, bool after) {
+    sqlite3_stmt* const previous = t.row;
     LetGo(t);
     t.position = 0;
     if (after && t.current != 0) {
-        return SeekAfterCurrent(t, match);
+        return SeekAfterCurrent(t, Match{wanted.fields(), &rec.values});
     }
-    int param = 1;
     Result r = Ok;
-    sqlite3_stmt* st = Borrow(t,
-                              SelectAll(*t.file) + " WHERE " + MatchSql(*t.file, match, param) +
-                                  t.orderBy + " LIMIT 1",
-                              r);
+    sqlite3_stmt* st = FirstMatch(t, wanted, previous, r);
     if (!st) {
         return r;
     }
-    param = 1;
-    BindMatch(st, *t.file, match, param);
+    const File& file = *t.file;
+    if (wanted.keyFields > 0) {
+        for (int i = 1; i <= wanted.keyFields; ++i) {
+            BindValue(st, i, file.fields[i - 1], rec.values[i - 1]);
+        }
+    } else {
+        BindValue(st, 1, file.fields[wanted.field - 1], rec.values[wanted.field - 1]);
+    }
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
-        StandOn(t, st, -1);
+        StandOn(t, st, -1, true);
         return Ok;
     }
     sqlite3_reset(st);
@@ -749,11 +924,7 @@ Result SearchKey(TableHandle table, RecordHandle record, int keyFieldCount, int 
     if (keyFieldCount < 1 || keyFieldCount > t->file->keyCount || (mode != 0 && mode != 1)) {
         return ArgumentOutOfRange;
     }
-    QVector<int> fields;
-    for (int i = 1; i <= keyFieldCount; ++i) {
-        fields << i;
-    }
-    return Search(*t, *rec, fields, mode == SearchNext);
+    return Search(*t, *rec, Wanted{keyFieldCount, 0}, mode == SearchNext);
 }
 
 Result SearchField(TableHandle table, RecordHandle record, FieldNumber field, int mode) {
@@ -772,7 +943,7 @@ Result SearchField(TableHandle table, RecordHandle record, FieldNumber field, in
     if (mode != 0 && mode != 1) {
         return ArgumentOutOfRange;
     }
-    return Search(*t, *rec, {field}, mode == SearchNext);
+    return Search(*t, *rec, Wanted{0, field}, mode == SearchNext);
 }
 
 Result FieldNumberOf(TableHandle table, const QString& name, FieldNumber& field) {

@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,9 +24,41 @@ namespace engine::detail {
 
 // ---- Names and types ----------------------------------------------------------------
 
+namespace {
+
+// Plain character checks: the names and type codes are ASCII.
+bool AsciiLetter(QChar c) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+bool AsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A letter, then at most `rest` letters, digits and underscores.
+bool PlainName(const QString& name, int rest) {
+    if (name.isEmpty() || name.size() > rest + 1 || !AsciiLetter(name.front())) {
+        return false;
+    }
+    return std::all_of(name.begin() + 1, name.end(), [](QChar c) {
+        return AsciiLetter(c) || AsciiDigit(c) || c == QLatin1Char('_');
+    });
+}
+
+// The width of a type code of `letter` and one to three digits ("A25"),
+// -1 for any other code.
+int Width(const QString& code, QLatin1Char letter) {
+    if (code.size() < 2 || code.size() > 4 || code.front() != letter ||
+        !std::all_of(code.begin() + 1, code.end(), AsciiDigit)) {
+        return -1;
+    }
+    return QStringView(code).mid(1).toInt();
+}
+
+} // namespace
+
 bool ParseType(const QString& code, FieldDef& def) {
-    static const QRegularExpression text(QStringLiteral("^A([0-9]{1,3})$"));
-    static const QRegularExpression memo(QStringLiteral("^M([0-9]{1,3})$"));
     def.type = code;
     if (code == QLatin1String("S")) {
         def.kind = Kind::Short;
@@ -36,13 +68,13 @@ bool ParseType(const QString& code, FieldDef& def) {
         def.kind = Kind::Amount;
     } else if (code == QLatin1String("N")) {
         def.kind = Kind::Number;
-    } else if (auto m = text.match(code); m.hasMatch()) {
+    } else if (const int text = Width(code, QLatin1Char('A')); text >= 0) {
         def.kind = Kind::Text;
-        def.width = m.captured(1).toInt();
+        def.width = text;
         return def.width >= 1 && def.width <= 255;
-    } else if (auto mm = memo.match(code); mm.hasMatch()) {
+    } else if (const int memo = Width(code, QLatin1Char('M')); memo >= 0) {
         def.kind = Kind::Memo;
-        def.width = mm.captured(1).toInt();
+        def.width = memo;
         return def.width >= 1 && def.width <= 240;
     } else {
         return false;
@@ -51,13 +83,11 @@ bool ParseType(const QString& code, FieldDef& def) {
 }
 
 bool ValidTableName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
-    return pattern.match(name).hasMatch();
+    return PlainName(name, 30);
 }
 
 bool ValidFieldName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,24}$"));
-    return pattern.match(name).hasMatch();
+    return PlainName(name, 24);
 }
 
 QByteArray Column(int field) {

@@ -26,6 +26,33 @@ Memo* FindMemo(MemoHandle h) {
 
 // ---- Values ----------------------------------------------------------------------------
 
+namespace {
+
+// Buffers hold shorts and dates as int and numbers as double (see
+// ColumnValue and the Put functions); these take them out and put them in
+// directly, without a conversion of QVariant's.
+qint64 IntOf(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<int>()
+               ? *static_cast<const int*>(value.constData())
+               : value.toLongLong();
+}
+
+double DoubleOf(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<double>()
+               ? *static_cast<const double*>(value.constData())
+               : value.toDouble();
+}
+
+template <typename T> void SetValue(QVariant& value, T in) {
+    if (value.metaType() == QMetaType::fromType<T>()) {
+        *static_cast<T*>(value.data()) = in;
+    } else {
+        value = QVariant::fromValue<T>(in);
+    }
+}
+
+} // namespace
+
 void BindValue(sqlite3_stmt* st, int index, const FieldDef& def, const QVariant& value) {
     if (value.isNull()) {
         sqlite3_bind_null(st, index);
@@ -40,11 +67,11 @@ void BindValue(sqlite3_stmt* st, int index, const FieldDef& def, const QVariant&
     }
     case Kind::Short:
     case Kind::Date:
-        sqlite3_bind_int64(st, index, value.toLongLong());
+        sqlite3_bind_int64(st, index, IntOf(value));
         break;
     case Kind::Amount:
     case Kind::Number:
-        sqlite3_bind_double(st, index, value.toDouble());
+        sqlite3_bind_double(st, index, DoubleOf(value));
         break;
     case Kind::Memo: {
         const QByteArray bytes = value.toByteArray();
@@ -56,23 +83,26 @@ void BindValue(sqlite3_stmt* st, int index, const FieldDef& def, const QVariant&
 }
 
 QVariant ColumnValue(sqlite3_stmt* st, int col, const FieldDef& def) {
-    if (sqlite3_column_type(st, col) == SQLITE_NULL) {
+    // The column's value itself: its accessors skip the checks every
+    // sqlite3_column_* call makes of the statement.
+    sqlite3_value* value = sqlite3_column_value(st, col);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
         return QVariant();
     }
     switch (def.kind) {
     case Kind::Text:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
-                                 sqlite3_column_bytes(st, col));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                 sqlite3_value_bytes(value));
     case Kind::Short:
-        return QVariant::fromValue<int>(static_cast<std::int16_t>(sqlite3_column_int(st, col)));
+        return QVariant::fromValue<int>(static_cast<std::int16_t>(sqlite3_value_int(value)));
     case Kind::Date:
-        return QVariant::fromValue<int>(sqlite3_column_int(st, col));
+        return QVariant::fromValue<int>(sqlite3_value_int(value));
     case Kind::Amount:
     case Kind::Number:
-        return sqlite3_column_double(st, col);
+        return sqlite3_value_double(value);
     case Kind::Memo: {
-        const void* blob = sqlite3_column_blob(st, col);
-        return QByteArray(static_cast<const char*>(blob), sqlite3_column_bytes(st, col));
+        const void* blob = sqlite3_value_blob(value);
+        return QByteArray(static_cast<const char*>(blob), sqlite3_value_bytes(value));
     }
     }
     return QVariant();
@@ -186,6 +216,36 @@ Result BufferOnCurrent(const char* operation, RecordHandle record, Record*& rec,
         return TableEmpty;
     }
     return (t->current == 0 || t->vanished) ? RecordNotFound : Ok;
+}
+
+// The update of the fields in `changed` (bit i for field i + 1) of a
+// record by its rowid, reset; its caller binds every parameter.
+sqlite3_stmt* PrepareUpdate(File& file, quint64 changed, quint64 all, Result& result) {
+    if (changed == all) {
+        return Prepare(file, file.updateSql, result);
+    }
+    auto it = file.partialUpdates.find(changed);
+    if (it != file.partialUpdates.end()) {
+        sqlite3_reset(it->second); // every parameter is bound anew
+        result = Ok;
+        return it->second;
+    }
+    QByteArray sql = "UPDATE records SET ";
+    int param = 0;
+    for (int i = 0; i < file.fields.size(); ++i) {
+        if (changed & (quint64(1) << i)) {
+            if (param > 0) {
+                sql += ", ";
+            }
+            sql += Column(i + 1) + " = ?" + QByteArray::number(++param);
+        }
+    }
+    sql += " WHERE rowid = ?" + QByteArray::number(param + 1);
+    sqlite3_stmt* st = Prepare(file, sql, result);
+    if (st) {
+        file.partialUpdates.emplace(changed, st);
+    }
+    return st;
 }
 
 Result StoreNew(const char* operation, RecordHandle record) {
@@ -316,8 +376,6 @@ Result UpdateRecord(RecordHandle record) {
     }
     File& file = *t->file;
     const qint64 rowid = t->current;
-    QVector<QVariant> old;
-    const QVector<QVariant>* before = ValuesBeforeChange(*t, old);
     bool taken = false;
     r = KeyTaken(file, rec->values, rowid, taken);
     if (r != Ok) {
@@ -326,22 +384,34 @@ Result UpdateRecord(RecordHandle record) {
     if (taken) {
         return KeyViolation;
     }
+    // Only the fields that differ from the stored record are written, so
+    // that SQLite leaves the others and their indexes alone. Every field is
+    // written when the stored values are not at hand, and when none differs
+    // (the write still takes place, as any update does).
+    const quint64 all =
+        file.fields.size() >= 64 ? ~quint64(0) : (quint64(1) << file.fields.size()) - 1;
+    const quint64 changed = StandsOnStored(*t) ? FieldsChanged(*t, rec->values) : all;
+    const quint64 written = (changed == 0 || (changed & all) == all) ? all : changed;
     r = WriteInTransaction(file, [&] {
         Result pr = Ok;
-        sqlite3_stmt* st = Prepare(file, file.updateSql, pr);
+        sqlite3_stmt* st = PrepareUpdate(file, written, all, pr);
         if (!st) {
             return pr;
         }
-        for (int i = 1; i <= file.fields.size(); ++i) {
-            BindValue(st, i, file.fields[i - 1], rec->values[i - 1]);
+        const bool every = written == all;
+        int param = 0;
+        for (int i = 0; i < file.fields.size(); ++i) {
+            if (every || (written >> i) & 1) {
+                BindValue(st, ++param, file.fields[i], rec->values[i]);
+            }
         }
-        sqlite3_bind_int64(st, static_cast<int>(file.fields.size()) + 1, rowid);
+        sqlite3_bind_int64(st, param + 1, rowid);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         return rc == SQLITE_DONE ? Ok : MapWriteFailure(file.db, rc);
     });
     if (r == Ok) {
-        RecordChanged(file, rowid, Change::Updated, before, &rec->values);
+        RecordChanged(file, rowid, Change::Updated, &rec->values, changed);
     }
     return r;
 }
@@ -410,7 +480,7 @@ Result GetShort(RecordHandle record, FieldNumber field, std::int16_t& out) {
     Field f;
     Result r = TypedField("GetShort", record, field, f, Kind::Short);
     if (r == Ok) {
-        out = f.value->isNull() ? 0 : static_cast<std::int16_t>(f.value->toInt());
+        out = f.value->isNull() ? 0 : static_cast<std::int16_t>(IntOf(*f.value));
     }
     return r;
 }
@@ -419,7 +489,7 @@ Result PutShort(RecordHandle record, FieldNumber field, std::int16_t in) {
     Field f;
     Result r = TypedField("PutShort", record, field, f, Kind::Short);
     if (r == Ok) {
-        *f.value = QVariant::fromValue<int>(in);
+        SetValue<int>(*f.value, in);
     }
     return r;
 }
@@ -429,7 +499,7 @@ Result GetDouble(RecordHandle record, FieldNumber field, double& out) {
     Field f;
     Result r = TypedField("GetDouble", record, field, f, Kind::Amount, Kind::Number);
     if (r == Ok) {
-        out = f.value->isNull() ? 0.0 : f.value->toDouble();
+        out = f.value->isNull() ? 0.0 : DoubleOf(*f.value);
     }
     return r;
 }
@@ -438,7 +508,7 @@ Result PutDouble(RecordHandle record, FieldNumber field, double in) {
     Field f;
     Result r = TypedField("PutDouble", record, field, f, Kind::Amount, Kind::Number);
     if (r == Ok) {
-        *f.value = in;
+        SetValue<double>(*f.value, in);
     }
     return r;
 }
@@ -448,7 +518,7 @@ Result GetDate(RecordHandle record, FieldNumber field, Date& out) {
     Field f;
     Result r = TypedField("GetDate", record, field, f, Kind::Date);
     if (r == Ok) {
-        out = f.value->isNull() ? 0 : f.value->toInt();
+        out = f.value->isNull() ? 0 : static_cast<Date>(IntOf(*f.value));
     }
     return r;
 }
@@ -463,7 +533,7 @@ Result PutDate(RecordHandle record, FieldNumber field, Date in) {
     if (DecodeDate(in, m, d, y) != Ok) {
         return InvalidDate;
     }
-    *f.value = QVariant::fromValue<int>(in);
+    SetValue<int>(*f.value, in);
     return Ok;
 }
 

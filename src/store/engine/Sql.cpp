@@ -123,6 +123,7 @@ void DropStatements(File& file) {
                 sqlite3_finalize(stmt);
             }
             table->borrowed.clear();
+            table->searches.clear();
             table->row = nullptr;
             table->level = -1;
         }
@@ -131,6 +132,7 @@ void DropStatements(File& file) {
         sqlite3_finalize(stmt);
     }
     file.statements.clear();
+    file.partialUpdates.clear();
     for (auto& [sql, list] : file.idle) {
         for (sqlite3_stmt* stmt : list) {
             sqlite3_finalize(stmt);

@@ -80,6 +80,10 @@ struct File {
     QByteArray insertSql;    // the statements every record write uses
     QByteArray updateSql;
     QByteArray readSql;
+    // Updates that set only some fields, by the mask of the fields they set
+    // (bit i for field i + 1), prepared when first needed; the statements
+    // are among `statements`.
+    std::map<quint64, sqlite3_stmt*> partialUpdates;
     qint32 number = 0; // the file's own number (`user_version`), see Files.cpp
     // Statements by their SQL, prepared once for the session.
     std::map<QByteArray, sqlite3_stmt*> statements;
@@ -186,7 +190,13 @@ struct Table {
     // known: kept while stepping, forgotten when records come, go or move.
     std::int32_t position = 0;
     QVector<QVariant> from; // the key a walk started after
+    // The statement standing on the current record holds only its key (a
+    // search's): the record itself is read by its rowid.
+    bool keyOnly = false;
     std::vector<std::pair<QByteArray, sqlite3_stmt*>> borrowed;
+    // The statements of searches from the start, among `borrowed`, by the
+    // fields they match (n > 0: the first n key fields; -f: field f).
+    std::vector<std::pair<int, sqlite3_stmt*>> searches;
 
     Table() = default;
     Table(const Table&) = delete;
@@ -249,14 +259,19 @@ void SetupOrder(Table& table);
 // RecordChanged lets go of the walks whose order the change moved.
 void ResetWalks(File& file);
 // After a change through any handle: the record `rowid` was inserted, or
-// updated from `before` (null when not known) to `after`, or deleted.
+// updated to `after` in the fields `changed` (bit i for field i + 1; every
+// bit when not known), or deleted.
 enum class Change { Inserted, Updated, Deleted };
 void RecordChanged(File& file, qint64 rowid, Change change,
-                   const QVector<QVariant>* before = nullptr,
-                   const QVector<QVariant>* after = nullptr);
-// The current record's values as its statement read them, when it stands on
-// it unchanged; null otherwise.
-const QVector<QVariant>* ValuesBeforeChange(Table& table, QVector<QVariant>& buffer);
+                   const QVector<QVariant>* after = nullptr, quint64 changed = ~quint64(0));
+// Whether the table's statement stands on its current record as it is
+// stored (not changed since the statement read it).
+bool StandsOnStored(const Table& table);
+// The fields (bit i for field i + 1) whose stored value differs from
+// `values`, read from the statement standing on the current record (see
+// StandsOnStored). All bits (~0) when a difference cannot be told apart
+// this way (a file of more than 64 fields).
+quint64 FieldsChanged(const Table& table, const QVector<QVariant>& values);
 // After a rollback or a change of many records: positions are kept, counts
 // and statements are read again.
 void FileReverted(File& file);
