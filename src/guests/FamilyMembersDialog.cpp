@@ -22,6 +22,17 @@ QString Mark(bool set) {
     return set ? QStringLiteral("X") : QStringLiteral(" ");
 }
 
+// A mark of the Child? or RSVP? column, named for screen readers with the
+// member it belongs to ("Ann, child: no"), since the mark itself is an X or
+// nothing.
+QListWidgetItem* MarkItem(const QString& member, const QString& what, bool set) {
+    auto* item = new QListWidgetItem(Mark(set));
+    item->setData(Qt::AccessibleTextRole,
+                  QStringLiteral("%1, %2: %3")
+                      .arg(member, what, set ? QStringLiteral("yes") : QStringLiteral("no")));
+    return item;
+}
+
 } // namespace
 
 QString FillInside(const MemberList& members, const std::function<QString()>& lastName,
@@ -147,8 +158,10 @@ int FamilyMembersDialog::entryOfRow(int row) const {
 
 void FamilyMembersDialog::insertRows(int row, const MemberEntry& entry) {
     control<QListWidget>(Names)->insertItem(row, entry.name);
-    control<QListWidget>(Child)->insertItem(row, Mark(entry.isChild));
-    control<QListWidget>(Rsvp)->insertItem(row, Mark(entry.hasRsvp));
+    control<QListWidget>(Child)->insertItem(
+        row, MarkItem(entry.name, QStringLiteral("child"), entry.isChild));
+    control<QListWidget>(Rsvp)->insertItem(
+        row, MarkItem(entry.name, QStringLiteral("RSVP"), entry.hasRsvp));
 }
 
 void FamilyMembersDialog::removeRows(int row) {
