@@ -53,6 +53,9 @@ class ServicesInfoDialog : public TemplateDialog {
     void openNameList();
     void NameListResult(NameListAction action, const QString& line);
     void printSheet();
+    // "Payments...": the vendor's payments, after saving a new or changed
+    // vendor.
+    void showPayments();
     // Ends the dialog and gives the keyboard back to the window beneath.
     void finish(int result);
     void showCorrupted();

@@ -2,6 +2,7 @@
 
 #include "store/Catalogue.h"
 #include "store/Errors.h"
+#include "store/Payments.h"
 #include "text/FieldText.h"
 
 namespace {
@@ -94,8 +95,17 @@ bool VendorStore::save(const VendorTexts& texts, bool isNew) {
     return true;
 }
 
+bool VendorStore::currentId(std::int16_t& id) const {
+    return GetShortOrZero(record(), vendor::ID, id);
+}
+
 bool VendorStore::remove() {
-    if (EngineFailed(engine::DeleteCurrent(table()))) {
+    // The vendor's payments go with it, in the same transaction; its ID is
+    // read from the record itself, not from whatever the buffer holds.
+    std::int16_t id = 0;
+    if (EngineFailed(engine::ReadRecord(record())) || !currentId(id) || !RunInTransaction([&] {
+            return DeleteVendorPayments(id) && !EngineFailed(engine::DeleteCurrent(table()));
+        })) {
         return false;
     }
     --m_count;

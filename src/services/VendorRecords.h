@@ -58,7 +58,11 @@ class VendorStore {
     // the buffer; inserts it as a new vendor (counted) when isNew, otherwise
     // updates the current record. False when any step failed.
     bool save(const VendorTexts& texts, bool isNew);
-    // Deletes the current record; the count goes down only when it went.
+    // The ID in the buffer (the loaded vendor's, or the one drawn for a new
+    // vendor); 0 while blank.
+    bool currentId(std::int16_t& id) const;
+    // Deletes the current record and its payments together; the count goes
+    // down only when it went.
     bool remove();
 
     engine::TableHandle table() const { return m_vendors.table(); }
