@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "app/WhatsDueDialog.h"
 #include "budget/Budget.h"
 #include "cards/Invitations.h"
 #include "cards/LabelSheetDialog.h"
@@ -301,6 +302,8 @@ void MainWindow::BuildMenu() {
         AddCommand(m_checklistsMenu, cmd::ChecklistCommand(list.number),
                    QString::fromUtf8(list.text));
     }
+    m_checklistsMenu->addSeparator();
+    AddCommand(m_checklistsMenu, cmd::WhatsDue, QStringLiteral("&What's due"));
 
     QMenu* window = popup(QStringLiteral("&Window"));
     AddCommand(window, cmd::Tile, QStringLiteral("&Tile"));
@@ -493,6 +496,31 @@ void MainWindow::BringForward() {
     activateWindow();
 }
 
+void MainWindow::ShowWhatsDue(bool atStart) {
+    // At start-up it comes only when something is due and the user has not
+    // turned it off; it does not hold up the rest of the start.
+    const auto open = [this](const due::Line& line) {
+        post::PostCommand(this, line.kind == due::Line::Kind::Checklist
+                                    ? cmd::ChecklistCommand(line.list)
+                                    : cmd::Services);
+    };
+    if (atStart) {
+        if (!ShowWhatsDueAtStart()) {
+            return;
+        }
+        auto* dialog = new WhatsDueDialog(this, open);
+        if (!dialog->hasDueLines()) {
+            delete dialog;
+            return;
+        }
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        return;
+    }
+    WhatsDueDialog dialog(this, open);
+    dialog.exec();
+}
+
 bool MainWindow::Command(int command) {
     switch (command) {
     case cmd::YourWedding:
@@ -563,6 +591,10 @@ bool MainWindow::Command(int command) {
         ShowTitleScreen(m_client);
         StartupBusy = false;
         unsetCursor();
+        ShowWhatsDue(true);
+        return true;
+    case cmd::WhatsDue:
+        ShowWhatsDue(false);
         return true;
 
     case cmd::Backup:

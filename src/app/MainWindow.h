@@ -48,6 +48,10 @@ class MainWindow : public QMainWindow {
     // The command map. Returns false for a number that is no command.
     bool Command(int command);
 
+    // "What's due" (atStart: only when something is due and showing it at
+    // start-up is on, without waiting for it to close).
+    void ShowWhatsDue(bool atStart);
+
     // Asked by a second start of the program: the window comes to the top.
     void BringForward();
 

@@ -81,8 +81,7 @@ std::vector<Line> DueLines(const QDate& wedding, const QDate& today,
                         .arg(counts.title)
                         .arg(counts.open)
                         .arg(counts.items)
-                        .arg(line.overdue ? QStringLiteral("was due by")
-                                          : QStringLiteral("due by"),
+                        .arg(line.overdue ? QStringLiteral("was due by") : QStringLiteral("due by"),
                              LongDay(dueBy));
         lines.push_back(line);
     }
@@ -100,8 +99,7 @@ std::vector<Line> DueLines(const QDate& wedding, const QDate& today,
         line.text = QStringLiteral("%1: %2 of %3, %4 %5")
                         .arg(vendor, row.label.isEmpty() ? QStringLiteral("payment") : row.label,
                              QString::number(row.amount, 'f', 2),
-                             line.overdue ? QStringLiteral("overdue since")
-                                          : QStringLiteral("due"),
+                             line.overdue ? QStringLiteral("overdue since") : QStringLiteral("due"),
                              LongDay(row.due));
         lines.push_back(line);
     }

@@ -44,6 +44,9 @@ constexpr bool IsChecklistCommand(int command) {
     return command >= FirstChecklist && command <= LastChecklist;
 }
 
+// The checklists and payments due now (Checklists menu, end of the speed bar).
+inline constexpr int WhatsDue = 1050;
+
 // Posted by the start-up; the accelerators.
 inline constexpr int TitleScreen = 1038;
 inline constexpr int ContextHelp = 1039;  // F1

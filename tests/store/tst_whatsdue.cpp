@@ -76,13 +76,10 @@ void TestWhatsDue::checklistsAtTheEdges_data() {
     QTest::newRow("day after 4 months") << w << QDate(2027, 2, 13) << QList<int>{-1, -2, 3};
     QTest::newRow("2 months before") << w << QDate(2027, 4, 12) << QList<int>{-1, -2, 3, 4};
     QTest::newRow("1 month before") << w << QDate(2027, 5, 12) << QList<int>{-1, -2, -3, 4};
-    QTest::newRow("day after 1 month") << w << QDate(2027, 5, 13)
-                                       << QList<int>{-1, -2, -3, -4};
+    QTest::newRow("day after 1 month") << w << QDate(2027, 5, 13) << QList<int>{-1, -2, -3, -4};
     QTest::newRow("2 weeks before") << w << QDate(2027, 5, 29) << QList<int>{-1, -2, -3, -4, 5};
-    QTest::newRow("1 week before") << w << QDate(2027, 6, 5)
-                                   << QList<int>{-1, -2, -3, -4, 5, 6};
-    QTest::newRow("6 days before") << w << QDate(2027, 6, 6)
-                                   << QList<int>{-1, -2, -3, -4, -5, 6};
+    QTest::newRow("1 week before") << w << QDate(2027, 6, 5) << QList<int>{-1, -2, -3, -4, 5, 6};
+    QTest::newRow("6 days before") << w << QDate(2027, 6, 6) << QList<int>{-1, -2, -3, -4, -5, 6};
     QTest::newRow("the wedding day") << w << w << QList<int>{-1, -2, -3, -4, -5, 6};
     QTest::newRow("a day after the wedding")
         << w << QDate(2027, 6, 13) << QList<int>{-1, -2, -3, -4, -5, -6};
@@ -108,8 +105,8 @@ void TestWhatsDue::windowsAcrossMonthEnds_data() {
         << QDate(2027, 8, 31) << 2 << QDate(2027, 2, 28) << QDate(2027, 4, 30);
     QTest::newRow("leap day, 24 and 10 months")
         << QDate(2028, 2, 29) << 1 << QDate(2026, 2, 28) << QDate(2027, 4, 29);
-    QTest::newRow("31 March, 1 month") << QDate(2027, 3, 31) << 4 << QDate(2027, 1, 31)
-                                       << QDate(2027, 2, 28);
+    QTest::newRow("31 March, 1 month")
+        << QDate(2027, 3, 31) << 4 << QDate(2027, 1, 31) << QDate(2027, 2, 28);
     QTest::newRow("weeks over a leap day")
         << QDate(2028, 3, 7) << 5 << QDate(2028, 2, 22) << QDate(2028, 2, 29);
     QTest::newRow("weeks over the new year")
@@ -173,8 +170,8 @@ void TestWhatsDue::linesReadAndOrder() {
                                   {2, QStringLiteral("Bride (4-6 Months)"), 12, 1}};
     const std::vector<PaymentRow> payments{Due(4, QDate(2027, 4, 1), false, 1250.5),
                                            Due(9, QDate(2027, 3, 1), false, 80)};
-    const std::vector<Line> lines = due::DueLines(wedding, today, lists, payments,
-                                                  {{4, QStringLiteral("Florist")}});
+    const std::vector<Line> lines =
+        due::DueLines(wedding, today, lists, payments, {{4, QStringLiteral("Florist")}});
     QStringList texts;
     for (const Line& line : lines) {
         texts << line.text;
@@ -192,8 +189,7 @@ void TestWhatsDue::countdown_data() {
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("text");
     QTest::newRow("no day") << QDate() << QDate(2027, 1, 1) << QString();
-    QTest::newRow("over a leap year") << QDate(2029, 1, 1) << QDate(2028, 1, 1)
-                                      << "366 days to go";
+    QTest::newRow("over a leap year") << QDate(2029, 1, 1) << QDate(2028, 1, 1) << "366 days to go";
     QTest::newRow("tomorrow") << QDate(2027, 1, 2) << QDate(2027, 1, 1) << "1 day to go";
     QTest::newRow("today") << QDate(2027, 1, 1) << QDate(2027, 1, 1) << "The wedding is today";
     QTest::newRow("passed") << QDate(2027, 1, 1) << QDate(2027, 1, 4)
