@@ -21,6 +21,7 @@
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "store/TestHooks.h"
+#include "text/FieldText.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/Commands.h"
 #include "toolkit/HelpContexts.h"
@@ -496,6 +497,14 @@ void MainWindow::BringForward() {
     activateWindow();
 }
 
+void MainWindow::UpdateCountdown() {
+    QDate wedding;
+    if (m_status) {
+        m_status->SetCountdownText(ReadWeddingDay(wedding) ? due::CountdownText(wedding, Today())
+                                                           : QString());
+    }
+}
+
 void MainWindow::ShowWhatsDue(bool atStart) {
     // At start-up it comes only when something is due and the user has not
     // turned it off; it does not hold up the rest of the start.
@@ -525,6 +534,7 @@ bool MainWindow::Command(int command) {
     switch (command) {
     case cmd::YourWedding:
         RunYourWeddingDialog(this);
+        UpdateCountdown();
         return true;
     case cmd::PrinterSetup:
         RunPrinterSetup(this);
@@ -591,6 +601,7 @@ bool MainWindow::Command(int command) {
         ShowTitleScreen(m_client);
         StartupBusy = false;
         unsetCursor();
+        UpdateCountdown();
         ShowWhatsDue(true);
         return true;
     case cmd::WhatsDue:

@@ -36,6 +36,8 @@ std::unique_ptr<QSettings> Settings() {
                                        QStringLiteral("planner"));
 }
 
+} // namespace
+
 bool ReadWeddingDay(QDate& wedding) {
     wedding = QDate();
     if (!WeddingRecord.isOpen()) {
@@ -59,6 +61,8 @@ bool ReadWeddingDay(QDate& wedding) {
     wedding = QDate(year, month, day);
     return true;
 }
+
+namespace {
 
 bool ReadVendorNames(QHash<std::int16_t, QString>& names) {
     TableRecord vendors;

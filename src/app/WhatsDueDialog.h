@@ -21,6 +21,10 @@ class QListWidget;
 // missing counts as empty. False when an engine call failed (its box shown).
 bool LoadWhatsDue(const QDate& today, QDate& wedding, std::vector<due::Line>& lines);
 
+// The wedding record's date; invalid when it is blank or the record is not
+// open. False when an engine call failed (its box shown).
+bool ReadWeddingDay(QDate& wedding);
+
 // Whether "What's due" comes up at start-up when something is due (on until
 // the user clears the check box). Kept in the planner's settings file.
 bool ShowWhatsDueAtStart();

@@ -4,6 +4,7 @@
 // start-up showing with its check box, and the Checklists menu command.
 #include "app/MainWindow.h"
 #include "app/ShellFixture.h"
+#include "app/StatusLine.h"
 #include "app/WhatsDueDialog.h"
 #include "checklists/ChecksFixture.h"
 #include "services/VendorRecords.h"
@@ -112,6 +113,8 @@ class TestWhatsDueDialog : public QObject {
     void startUpShowingAndItsSwitch_data();
     void startUpShowingAndItsSwitch();
     void checklistsMenuCommand();
+    void statusLineCountdown_data();
+    void statusLineCountdown();
 
   private:
     // Opens a session over the plan with the long-lived tables open.
@@ -289,6 +292,41 @@ void TestWhatsDueDialog::checklistsMenuCommand() {
     });
     QVERIFY(window->Command(cmd::WhatsDue));
     QVERIFY(seen);
+    MessageBox::setNextAnswer(notify::AnswerYes); // "Exit program?"
+    window->close();
+    window.reset();
+    QTRY_VERIFY(!engine::SessionOpen());
+}
+
+void TestWhatsDueDialog::statusLineCountdown_data() {
+    QTest::addColumn<QDate>("wedding");
+    QTest::addColumn<QString>("countdown");
+    QTest::newRow("three months away") << kWedding << "90 days to go";
+    QTest::newRow("today") << kToday << "The wedding is today";
+    QTest::newRow("no date") << QDate() << "";
+}
+
+void TestWhatsDueDialog::statusLineCountdown() {
+    QFETCH(QDate, wedding);
+    QFETCH(QString, countdown);
+    QVERIFY(MakePlan(wedding));
+    SetShowWhatsDueAtStart(false);
+    SetProgramDirectoryForTests(ProgramDir());
+    auto window = MakeMainWindow();
+    QVERIFY(window->IsMade());
+    QTRY_VERIFY(!StartupBusy);
+    StatusLine* status = window->Status();
+    QCOMPARE(status->CountdownText(), countdown);
+    QCOMPARE(status->CountdownShown(), !countdown.isEmpty());
+    // The status texts keep their place: the countdown steps aside for a
+    // text that would reach it, and comes back after.
+    const QString idle = status->ShownText();
+    status->SetStatusText(QString(StatusLine::MaxText, QLatin1Char('W')));
+    QCOMPARE(status->ShownText(), QString(StatusLine::MaxText, QLatin1Char('W')));
+    QVERIFY(!status->CountdownShown());
+    status->SetStatusText(QString());
+    QCOMPARE(status->ShownText(), idle);
+    QCOMPARE(status->CountdownShown(), !countdown.isEmpty());
     MessageBox::setNextAnswer(notify::AnswerYes); // "Exit program?"
     window->close();
     window.reset();
