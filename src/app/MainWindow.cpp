@@ -262,6 +262,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
     AddCommand(m_printMenu, cmd::PrintAddressLabels,
                QStringLiteral("&Address labels on a sheet..."));
+    AddCommand(m_printMenu, cmd::PrintPaymentsList, QStringLiteral("Pa&yments list"));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -570,6 +571,9 @@ bool MainWindow::Command(int command) {
 
     case cmd::Services:
         RunServicesDialog(this);
+        return true;
+    case cmd::PrintPaymentsList:
+        PrintPaymentsListCommand(this);
         return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);

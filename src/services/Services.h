@@ -11,3 +11,6 @@ void RunServicesDialog(QWidget* parent);
 // services list on the chosen printer. Cancel in the print dialog prints
 // nothing.
 void PrintServicesListCommand(QWidget* parent);
+// "Payments list": chooses the printer (or the preview) and prints every
+// vendor payment by due day.
+void PrintPaymentsListCommand(QWidget* parent);

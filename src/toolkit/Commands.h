@@ -46,6 +46,8 @@ constexpr bool IsChecklistCommand(int command) {
 
 // The checklists and payments due now (Checklists menu, end of the speed bar).
 inline constexpr int WhatsDue = 1050;
+// Every vendor payment by due day (File > Print, end).
+inline constexpr int PrintPaymentsList = 1051;
 
 // Posted by the start-up; the accelerators.
 inline constexpr int TitleScreen = 1038;
