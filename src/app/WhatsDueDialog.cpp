@@ -147,7 +147,11 @@ WhatsDueDialog::WhatsDueDialog(QWidget* parent, Opener open)
     m_list->setAccessibleDescription(
         QStringLiteral("Checklists whose time has come and payments due within 30 days or "
                        "overdue, overdue ones first. Enter opens the checklist or the vendor."));
-    m_list->setMinimumWidth(480);
+    // Long lines wrap rather than hide behind a scroll bar.
+    m_list->setMinimumWidth(560);
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     caption->setBuddy(m_list);
     layout->addWidget(m_list);
     m_showAtStart = new QCheckBox(QStringLiteral("&Show at start-up when something is due"), this);
