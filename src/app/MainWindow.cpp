@@ -451,6 +451,9 @@ void MainWindow::BuildSpeedBar() {
     m_speed->AddSpeedButton(cmd::Seating, QStringLiteral("Seating"));
     m_speed->AddSpeedGap();
     m_speed->AddSpeedButton(cmd::Exit, QStringLiteral("Exit"));
+    // After the program's own buttons: what is due now.
+    m_speed->AddSpeedGap();
+    m_speed->AddSpeedButton(cmd::WhatsDue, QStringLiteral("WhatsDue"));
 }
 
 void MainWindow::LayoutStrips(int width, int height) {

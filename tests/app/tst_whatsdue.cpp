@@ -4,6 +4,7 @@
 // start-up showing with its check box, and the Checklists menu command.
 #include "app/MainWindow.h"
 #include "app/ShellFixture.h"
+#include "app/SpeedBar.h"
 #include "app/StatusLine.h"
 #include "app/WhatsDueDialog.h"
 #include "checklists/ChecksFixture.h"
@@ -282,16 +283,25 @@ void TestWhatsDueDialog::checklistsMenuCommand() {
     auto window = MakeMainWindow();
     QVERIFY(window->IsMade());
     QTRY_VERIFY(!StartupBusy);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<WhatsDueDialog*>(QApplication::activeModalWidget());
-        seen = dialog && dialog->lines().size() == 5;
-        if (dialog) {
-            dialog->reject();
-        }
-    });
+    int seen = 0;
+    const auto closeWhenShown = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<WhatsDueDialog*>(QApplication::activeModalWidget());
+            seen += dialog && dialog->lines().size() == 5 ? 1 : 0;
+            if (dialog) {
+                dialog->reject();
+            }
+        });
+    };
+    closeWhenShown();
     QVERIFY(window->Command(cmd::WhatsDue));
-    QVERIFY(seen);
+    QCOMPARE(seen, 1);
+    // The same from the button at the speed bar's end.
+    SpeedButton* button = window->Speed()->Buttons().last();
+    QCOMPARE(button->Command(), cmd::WhatsDue);
+    closeWhenShown();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(seen, 2);
     MessageBox::setNextAnswer(notify::AnswerYes); // "Exit program?"
     window->close();
     window.reset();
