@@ -513,9 +513,13 @@ void MainWindow::ShowWhatsDue(bool atStart) {
     // At start-up it comes only when something is due and the user has not
     // turned it off; it does not hold up the rest of the start.
     const auto open = [this](const due::Line& line) {
-        post::PostCommand(this, line.kind == due::Line::Kind::Checklist
-                                    ? cmd::ChecklistCommand(line.list)
-                                    : cmd::Services);
+        if (line.kind == due::Line::Kind::Checklist) {
+            post::PostCommand(this, cmd::ChecklistCommand(line.list));
+            return;
+        }
+        const std::int16_t vendorId = line.vendorId;
+        QMetaObject::invokeMethod(
+            this, [this, vendorId] { RunServicesDialogAt(this, vendorId); }, Qt::QueuedConnection);
     };
     if (atStart) {
         if (!ShowWhatsDueAtStart()) {

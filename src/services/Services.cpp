@@ -12,6 +12,14 @@ void RunServicesDialog(QWidget* parent) {
     }
 }
 
+void RunServicesDialogAt(QWidget* parent, std::int16_t vendorId) {
+    ServicesInfoDialog dialog(parent);
+    if (dialog.opened()) {
+        dialog.startAtVendor(vendorId);
+        dialog.exec();
+    }
+}
+
 void PrintPaymentsListCommand(QWidget* parent) {
     const std::unique_ptr<PrintDevice> device =
         GetPrinterDC(parent, QStringLiteral("Payments List"));

@@ -62,6 +62,16 @@ void ServicesInfoDialog::setupWindow() {
         }
         return;
     }
+    bool found = false;
+    if (m_startVendor != 0 && m_store.findId(m_startVendor, found) && found) {
+        if (!load()) {
+            showCorrupted();
+        }
+        if (QWidget* edit = control(Name)) {
+            edit->setFocus();
+        }
+        return;
+    }
     // The name list opens once this dialog is on the screen.
     QMetaObject::invokeMethod(
         this, [this] { openNameList(); }, Qt::QueuedConnection);

@@ -19,6 +19,10 @@ class ServicesInfoDialog : public TemplateDialog {
     explicit ServicesInfoDialog(QWidget* parent);
     ~ServicesInfoDialog() override;
 
+    // Shows that vendor first instead of the name list (when it exists);
+    // from there on the dialog runs as always. Call before exec().
+    void startAtVendor(std::int16_t id) { m_startVendor = id; }
+
     // The table is open and the dialog may run.
     bool opened() const { return m_store.isOpen(); }
     VendorStore& store() { return m_store; }
@@ -66,4 +70,5 @@ class ServicesInfoDialog : public TemplateDialog {
     ChangedMark m_changed{QStringLiteral("Save changes to vendor?"),
                           [this] { return saveChecked(); }};
     bool m_new = false;
+    std::int16_t m_startVendor = 0;
 };

@@ -40,6 +40,10 @@ bool VendorStore::find(const QString& name) {
            !EngineFailed(engine::SearchField(table(), record(), vendor::Name, engine::SearchFirst));
 }
 
+bool VendorStore::findId(std::int16_t id, bool& found) {
+    return FindKey(m_vendors, {id}, found);
+}
+
 bool VendorStore::prepareNew() {
     if (EngineFailed(engine::ClearRecord(record()))) {
         return false;

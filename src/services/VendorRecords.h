@@ -48,6 +48,9 @@ class VendorStore {
     // Makes the first vendor of that name (in ID order) the current record.
     // False after EngineFailed's box when the put or the search failed.
     bool find(const QString& name);
+    // Makes the vendor of that ID the current record; found tells whether
+    // there is one. False after EngineFailed's box.
+    bool findId(std::int16_t id, bool& found);
     // Clears the buffer and gives it a newly drawn vendor ID (the counter is
     // stored at once, so an unsaved new vendor still uses up its number).
     bool prepareNew();

@@ -4,6 +4,7 @@
 // and dates that cannot be read refused with the typing kept, and a
 // vendor's payments deleted together with the vendor or not at all.
 #include "services/PaymentsDialog.h"
+#include "services/Services.h"
 #include "services/ServicesInfoDialog.h"
 #include "services/ServicesTemplates.h"
 #include "services/VendorRecords.h"
@@ -135,6 +136,8 @@ class TestPaymentsDialog : public QObject {
     void unreadableCellIsRefused_data();
     void unreadableCellIsRefused();
     void cancelKeepsTheStoredRows();
+    void servicesOpenedAtAVendor_data();
+    void servicesOpenedAtAVendor();
     void buttonOfTheServicesDialog_data();
     void buttonOfTheServicesDialog();
 
@@ -289,6 +292,36 @@ void TestPaymentsDialog::cancelKeepsTheStoredRows() {
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QCOMPARE(StoredLines(), before);
+}
+
+void TestPaymentsDialog::servicesOpenedAtAVendor_data() {
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<QString>("first"); // the first dialog on top
+    QTest::newRow("a stored vendor") << 2 << "MainVendor";
+    QTest::newRow("no such vendor") << 9 << "NameList";
+}
+
+void TestPaymentsDialog::servicesOpenedAtAVendor() {
+    QFETCH(int, vendor);
+    QFETCH(QString, first);
+    AddVendor("Florist", "900");
+    AddVendor("Baker", "300");
+    Script script;
+    QString shown;
+    if (first == QLatin1String("MainVendor")) {
+        script.On("MainVendor", [&](TemplateDialog* d) {
+            shown = d->controlText(Name);
+            QCOMPARE(QApplication::focusWidget(), d->control(Name));
+            Click(d, dlg::IdCancel);
+        });
+    } else {
+        shown = QStringLiteral("the name list");
+    }
+    // From there on the dialog runs as always: Cancel leads to the name list.
+    script.Press("NameList", tmpl::namelist::Close);
+    RunServicesDialogAt(nullptr, static_cast<std::int16_t>(vendor));
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(shown, vendor == 2 ? QStringLiteral("Baker") : QStringLiteral("the name list"));
 }
 
 void TestPaymentsDialog::buttonOfTheServicesDialog_data() {
