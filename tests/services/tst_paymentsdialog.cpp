@@ -257,6 +257,9 @@ void TestPaymentsDialog::unreadableCellIsRefused_data() {
     QTest::newRow("no leap day") << int(PaymentsDialog::DueColumn) << "2/29/27" << date;
     QTest::newRow("no such month") << int(PaymentsDialog::DueColumn) << "13/1/27" << date;
     QTest::newRow("paid day of words") << int(PaymentsDialog::PaidDateColumn) << "soon" << date;
+    // A name longer than the stored field would be cut: refused instead.
+    QTest::newRow("name too long") << int(PaymentsDialog::LabelColumn) << QString(31, 'n')
+                                   << "A payment's name takes at most 30 characters.";
 }
 
 void TestPaymentsDialog::unreadableCellIsRefused() {
