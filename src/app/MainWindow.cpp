@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "app/WhatsDueDialog.h"
 #include "budget/Budget.h"
 #include "cards/Invitations.h"
 #include "cards/LabelSheetDialog.h"
@@ -20,6 +21,7 @@
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "store/TestHooks.h"
+#include "text/FieldText.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/Commands.h"
 #include "toolkit/HelpContexts.h"
@@ -316,6 +318,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
     AddCommand(m_printMenu, cmd::PrintAddressLabels,
                QStringLiteral("&Address labels on a sheet..."));
+    AddCommand(m_printMenu, cmd::PrintPaymentsList, QStringLiteral("Pa&yments list"));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -357,6 +360,8 @@ void MainWindow::BuildMenu() {
         AddCommand(m_checklistsMenu, cmd::ChecklistCommand(list.number),
                    QString::fromUtf8(list.text));
     }
+    m_checklistsMenu->addSeparator();
+    AddCommand(m_checklistsMenu, cmd::WhatsDue, QStringLiteral("&What's due"));
 
     QMenu* window = popup(QStringLiteral("&Window"));
     AddCommand(window, cmd::Tile, QStringLiteral("&Tile"));
@@ -507,6 +512,9 @@ void MainWindow::BuildSpeedBar() {
     button(cmd::Seating, QStringLiteral("Seating"), QStringLiteral("Seating"));
     m_speed->AddSpeedGap();
     button(cmd::Exit, QStringLiteral("Exit"), QStringLiteral("Exit"));
+    // After the program's own buttons: what is due now.
+    m_speed->AddSpeedGap();
+    button(cmd::WhatsDue, QStringLiteral("WhatsDue"), QStringLiteral("What's due"));
 }
 
 void MainWindow::LayoutStrips(int width, int height) {
@@ -564,10 +572,48 @@ void MainWindow::BringForward() {
     }
 }
 
+void MainWindow::UpdateCountdown() {
+    QDate wedding;
+    if (m_status) {
+        m_status->SetCountdownText(ReadWeddingDay(wedding) ? due::CountdownText(wedding, Today())
+                                                           : QString());
+    }
+}
+
+void MainWindow::ShowWhatsDue(bool atStart) {
+    // At start-up it comes only when something is due and the user has not
+    // turned it off; it does not hold up the rest of the start.
+    const auto open = [this](const due::Line& line) {
+        if (line.kind == due::Line::Kind::Checklist) {
+            post::PostCommand(this, cmd::ChecklistCommand(line.list));
+            return;
+        }
+        const std::int16_t vendorId = line.vendorId;
+        QMetaObject::invokeMethod(
+            this, [this, vendorId] { RunServicesDialogAt(this, vendorId); }, Qt::QueuedConnection);
+    };
+    if (atStart) {
+        if (!ShowWhatsDueAtStart()) {
+            return;
+        }
+        auto* dialog = new WhatsDueDialog(this, open);
+        if (!dialog->hasDueLines()) {
+            delete dialog;
+            return;
+        }
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        return;
+    }
+    WhatsDueDialog dialog(this, open);
+    dialog.exec();
+}
+
 bool MainWindow::Command(int command) {
     switch (command) {
     case cmd::YourWedding:
         RunYourWeddingDialog(this);
+        UpdateCountdown();
         return true;
     case cmd::PrinterSetup:
         RunPrinterSetup(this);
@@ -604,6 +650,9 @@ bool MainWindow::Command(int command) {
     case cmd::Services:
         RunServicesDialog(this);
         return true;
+    case cmd::PrintPaymentsList:
+        PrintPaymentsListCommand(this);
+        return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);
         return true;
@@ -634,6 +683,11 @@ bool MainWindow::Command(int command) {
         ShowTitleScreen(m_client);
         StartupBusy = false;
         unsetCursor();
+        UpdateCountdown();
+        ShowWhatsDue(true);
+        return true;
+    case cmd::WhatsDue:
+        ShowWhatsDue(false);
         return true;
 
     case cmd::Backup:

@@ -48,6 +48,12 @@ class MainWindow : public QMainWindow {
     // The command map. Returns false for a number that is no command.
     bool Command(int command);
 
+    // "What's due" (atStart: only when something is due and showing it at
+    // start-up is on, without waiting for it to close).
+    void ShowWhatsDue(bool atStart);
+    // The status line's "N days to go" from the wedding record's date.
+    void UpdateCountdown();
+
     // Asked by a second start of the program: the window comes to the top.
     void BringForward();
 

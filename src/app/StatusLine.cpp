@@ -86,6 +86,30 @@ void StatusLine::paintEvent(QPaintEvent*) {
     p.setFont(m_font);
     p.setPen(Qt::black);
     p.drawText(QPoint(8, 3 + QFontMetrics(m_font).ascent()), ShownText());
+    if (CountdownShown()) {
+        const QFontMetrics metrics(m_font);
+        const int x = right - 8 - metrics.horizontalAdvance(m_countdown);
+        p.drawText(QPoint(x, 3 + metrics.ascent()), m_countdown);
+    }
+}
+
+void StatusLine::SetCountdownText(const QString& text) {
+    if (text != m_countdown) {
+        m_countdown = text;
+        update();
+    }
+}
+
+bool StatusLine::CountdownShown() const {
+    if (m_countdown.isEmpty()) {
+        return false;
+    }
+    // Right of the shown text with a gap of its own, inside the frame.
+    const QFontMetrics metrics(m_font);
+    const int textEnd = 8 + metrics.horizontalAdvance(ShownText());
+    const int right = ClientRect().width() - 4;
+    const int start = right - 8 - metrics.horizontalAdvance(m_countdown);
+    return start >= textEnd + 3 * metrics.averageCharWidth();
 }
 
 QRect StatusLine::ClientRect() const {

@@ -26,6 +26,14 @@ class StatusLine : public QWidget {
     // What the line shows now.
     QString ShownText() const { return m_text.isEmpty() ? m_idle : m_text; }
 
+    // The days until the wedding ("120 days to go"), shown at the line's
+    // right end whenever it fits beside the shown text, which keeps its
+    // place; empty shows nothing there.
+    void SetCountdownText(const QString& text);
+    QString CountdownText() const { return m_countdown; }
+    // Whether the countdown is drawn at the present width and text.
+    bool CountdownShown() const;
+
     // The font's character height + 8.
     int LineHeight() const { return m_height; }
     const QFont& LineFont() const { return m_font; }
@@ -45,4 +53,5 @@ class StatusLine : public QWidget {
     int m_height = 0;
     QString m_text;
     QString m_idle;
+    QString m_countdown;
 };

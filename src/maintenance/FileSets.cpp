@@ -373,7 +373,8 @@ QString TableOfFile(const QString& name) {
 }
 
 QString MissingRequirement(const QStringList& names) {
-    // Families, members, seats and wishes refer to one another by number:
+    // Families, members, seats and wishes refer to one another by number,
+    // and payments to their vendors:
     // members, seats and wishes without the families they belong to, or
     // seats without the tables they are at, are no data set.
     static const QList<QPair<QString, QString>> needs{
@@ -381,6 +382,7 @@ QString MissingRequirement(const QStringList& names) {
         {QStringLiteral("Seating.DB"), QStringLiteral("Guest.DB")},
         {QStringLiteral("Seating.DB"), QStringLiteral("Tables.DB")},
         {QStringLiteral("Wishes.DB"), QStringLiteral("Guest.DB")},
+        {QStringLiteral("Payments.DB"), QStringLiteral("Vendor.DB")},
     };
     for (const auto& [dependent, required] : needs) {
         if (names.contains(dependent) && !names.contains(required)) {

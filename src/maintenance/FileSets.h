@@ -18,7 +18,7 @@
 // restore uses it again.
 //
 // Only the names of TableFileNames, and after them those of
-// AddedTableFileNames (the seating wishes), are ever staged, set aside or
+// AddedTableFileNames (the seating wishes, the vendor payments), are ever staged, set aside or
 // removed, whatever a list on disk says.
 #pragma once
 
@@ -128,7 +128,8 @@ SetReport BackupFiles(const QString& backupDir, const Observer& observer);
 // is not the table of that name (a directory, a dangling link, a damaged
 // file, another table), Incomplete when a table stands there without one
 // it depends on (members, seats or wishes without the families, seats
-// without the reception tables), else Done with the names in `copied`.
+// without the reception tables, payments without the vendors), else Done
+// with the names in `copied`.
 SetReport ExamineBackup(const QString& backupDir);
 
 // The current files that a restore bringing in `incoming` takes away.

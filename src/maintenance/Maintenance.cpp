@@ -261,6 +261,7 @@ QString RemovalNote(const QString& name) {
         {"Tables.DB", "seating layout", "reception table", "reception tables"},
         {"Seating.DB", "seat assignments", "seat assignment", "seat assignments"},
         {"Wishes.DB", "seating wishes", "seating wish", "seating wishes"},
+        {"Payments.DB", "vendor payments", "payment", "payments"},
         {"WeddInit.DB", "wedding record", "wedding record", "wedding records"},
     };
     const Kind* kind = nullptr;

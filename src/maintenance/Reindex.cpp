@@ -6,8 +6,9 @@ using namespace engine;
 
 namespace {
 
-const schema::Table* const kTables[] = {&guest::Schema, &names::Schema,  &tables::Schema,
-                                        &seat::Schema,  &vendor::Schema, &wish::Schema};
+const schema::Table* const kTables[] = {&guest::Schema,  &names::Schema,  &tables::Schema,
+                                        &seat::Schema,   &vendor::Schema, &wish::Schema,
+                                        &payment::Schema};
 
 // Drops an index and builds it again from the table's records. An index
 // that is missing altogether is simply built.

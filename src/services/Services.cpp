@@ -1,6 +1,7 @@
 #include "services/Services.h"
 
 #include "print/PrintSettings.h"
+#include "services/PaymentsReport.h"
 #include "services/ServicesInfoDialog.h"
 #include "services/ServicesReports.h"
 
@@ -8,6 +9,22 @@ void RunServicesDialog(QWidget* parent) {
     ServicesInfoDialog dialog(parent);
     if (dialog.opened()) {
         dialog.exec();
+    }
+}
+
+void RunServicesDialogAt(QWidget* parent, std::int16_t vendorId) {
+    ServicesInfoDialog dialog(parent);
+    if (dialog.opened()) {
+        dialog.startAtVendor(vendorId);
+        dialog.exec();
+    }
+}
+
+void PrintPaymentsListCommand(QWidget* parent) {
+    const std::unique_ptr<PrintDevice> device =
+        GetPrinterDC(parent, QStringLiteral("Payments List"));
+    if (device) {
+        PrintPaymentsList(*device);
     }
 }
 

@@ -1,6 +1,8 @@
 // The services subsystem's entry points for the main window's command map.
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 
 // Command 1012 (Services): runs the services dialog modally over parent,
@@ -11,3 +13,9 @@ void RunServicesDialog(QWidget* parent);
 // services list on the chosen printer. Cancel in the print dialog prints
 // nothing.
 void PrintServicesListCommand(QWidget* parent);
+// The services dialog opened at one vendor (the name list when there is no
+// vendor of that ID).
+void RunServicesDialogAt(QWidget* parent, std::int16_t vendorId);
+// "Payments list": chooses the printer (or the preview) and prints every
+// vendor payment by due day.
+void PrintPaymentsListCommand(QWidget* parent);

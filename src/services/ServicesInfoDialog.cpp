@@ -2,6 +2,7 @@
 
 #include "help/ShowHelp.h"
 #include "print/PrintSettings.h"
+#include "services/PaymentsDialog.h"
 #include "services/ServicesReports.h"
 #include "services/ServicesTemplates.h"
 #include "store/Errors.h"
@@ -14,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -36,6 +38,17 @@ ServicesInfoDialog::ServicesInfoDialog(QWidget* parent)
     if (auto* phone = control<QLineEdit>(Phone)) {
         FormatPhoneOnFocusOut(phone);
     }
+    // "Payments..." stands at the free end of the button row, after Help in
+    // the Tab order.
+    auto* payments = new QPushButton(QStringLiteral("&Payments..."), this);
+    payments->setObjectName(QStringLiteral("PaymentsButton"));
+    payments->setAccessibleName(QStringLiteral("Payments of this vendor"));
+    payments->setAutoDefault(false);
+    payments->setGeometry(units().toPixels(186, 145, 40, 14));
+    if (QWidget* help = control(Help)) {
+        setTabOrder(help, payments);
+    }
+    connect(payments, &QPushButton::clicked, this, [this] { showPayments(); });
     m_store.open();
     OnSessionEnd(this, [this] { return queryEndSession(); });
 }
@@ -45,6 +58,16 @@ ServicesInfoDialog::~ServicesInfoDialog() = default;
 void ServicesInfoDialog::setupWindow() {
     if (m_store.vendorCount() == 0) {
         newVendor();
+        if (QWidget* edit = control(Name)) {
+            edit->setFocus();
+        }
+        return;
+    }
+    bool found = false;
+    if (m_startVendor != 0 && m_store.findId(m_startVendor, found) && found) {
+        if (!load()) {
+            showCorrupted();
+        }
         if (QWidget* edit = control(Name)) {
             edit->setFocus();
         }
@@ -220,6 +243,23 @@ void ServicesInfoDialog::NameListResult(NameListAction action, const QString& li
         openNameList();
         break;
     }
+}
+
+void ServicesInfoDialog::showPayments() {
+    // Payments belong to a stored vendor: a new or changed one is saved
+    // first (with the same checks as OK).
+    if ((m_new || m_changed.isSet()) && (!controlsCanClose() || !saveChecked())) {
+        return;
+    }
+    std::int16_t id = 0;
+    if (!m_store.currentId(id) || id == 0) {
+        return;
+    }
+    PaymentsDialog payments(id, controlText(Name), ParseNumber(controlText(Quote)), this);
+    if (payments.loaded()) {
+        payments.exec();
+    }
+    activateWindow();
 }
 
 void ServicesInfoDialog::printSheet() {

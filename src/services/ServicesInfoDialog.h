@@ -20,6 +20,10 @@ class ServicesInfoDialog : public TemplateDialog {
     explicit ServicesInfoDialog(QWidget* parent);
     ~ServicesInfoDialog() override;
 
+    // Shows that vendor first instead of the name list (when it exists);
+    // from there on the dialog runs as always. Call before exec().
+    void startAtVendor(std::int16_t id) { m_startVendor = id; }
+
     // The table is open and the dialog may run.
     bool opened() const { return m_store.isOpen(); }
     VendorStore& store() { return m_store; }
@@ -55,6 +59,9 @@ class ServicesInfoDialog : public TemplateDialog {
     void openNameList();
     void NameListResult(NameListAction action, const QString& line);
     void printSheet();
+    // "Payments...": the vendor's payments, after saving a new or changed
+    // vendor.
+    void showPayments();
     // Ends the dialog and gives the keyboard back to the window beneath.
     void finish(int result);
     void showCorrupted();
@@ -67,4 +74,5 @@ class ServicesInfoDialog : public TemplateDialog {
     bool m_new = false;
     // EngineFailureCount() when the dialog was made.
     int m_failuresAtOpen = EngineFailureCount();
+    std::int16_t m_startVendor = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "store/Catalogue.h"
 #include "store/Errors.h"
+#include "store/Payments.h"
 #include "text/FieldText.h"
 
 namespace {
@@ -37,6 +38,10 @@ QStringList VendorStore::listNames() {
 bool VendorStore::find(const QString& name) {
     return !EngineFailed(engine::PutText(record(), vendor::Name, name)) &&
            !EngineFailed(engine::SearchField(table(), record(), vendor::Name, engine::SearchFirst));
+}
+
+bool VendorStore::findId(std::int16_t id, bool& found) {
+    return FindKey(m_vendors, {id}, found);
 }
 
 bool VendorStore::prepareNew() {
@@ -95,8 +100,17 @@ bool VendorStore::save(const VendorTexts& texts, bool isNew) {
     return true;
 }
 
+bool VendorStore::currentId(std::int16_t& id) const {
+    return GetShortOrZero(record(), vendor::ID, id);
+}
+
 bool VendorStore::remove() {
-    if (EngineFailed(engine::DeleteCurrent(table()))) {
+    // The vendor's payments go with it, in the same transaction; its ID is
+    // read from the record itself, not from whatever the buffer holds.
+    std::int16_t id = 0;
+    if (EngineFailed(engine::ReadRecord(record())) || !currentId(id) || !RunInTransaction([&] {
+            return DeleteVendorPayments(id) && !EngineFailed(engine::DeleteCurrent(table()));
+        })) {
         return false;
     }
     --m_count;

@@ -48,6 +48,9 @@ class VendorStore {
     // Makes the first vendor of that name (in ID order) the current record.
     // False after EngineFailed's box when the put or the search failed.
     bool find(const QString& name);
+    // Makes the vendor of that ID the current record; found tells whether
+    // there is one. False after EngineFailed's box.
+    bool findId(std::int16_t id, bool& found);
     // Clears the buffer and gives it a newly drawn vendor ID (the counter is
     // stored at once, so an unsaved new vendor still uses up its number).
     bool prepareNew();
@@ -58,7 +61,11 @@ class VendorStore {
     // the buffer; inserts it as a new vendor (counted) when isNew, otherwise
     // updates the current record. False when any step failed.
     bool save(const VendorTexts& texts, bool isNew);
-    // Deletes the current record; the count goes down only when it went.
+    // The ID in the buffer (the loaded vendor's, or the one drawn for a new
+    // vendor); 0 while blank.
+    bool currentId(std::int16_t& id) const;
+    // Deletes the current record and its payments together; the count goes
+    // down only when it went.
     bool remove();
 
     engine::TableHandle table() const { return m_vendors.table(); }

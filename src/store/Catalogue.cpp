@@ -32,7 +32,7 @@ void FreeTableFileNames() {
 }
 
 const QStringList& AddedTableFileNames() {
-    static const QStringList names{QStringLiteral("Wishes.DB")};
+    static const QStringList names{QStringLiteral("Wishes.DB"), QStringLiteral("Payments.DB")};
     return names;
 }
 

@@ -35,9 +35,9 @@ QString Table::typeCode(engine::FieldNumber field) const {
 }
 
 std::span<const Table* const> AllTables() {
-    static const Table* const tables[] = {&budget::Schema, &checks::Schema, &guest::Schema,
-                                          &names::Schema,  &tables::Schema, &vendor::Schema,
-                                          &wedd::Schema,   &seat::Schema,   &wish::Schema};
+    static const Table* const tables[] = {
+        &budget::Schema, &checks::Schema, &guest::Schema, &names::Schema, &tables::Schema,
+        &vendor::Schema, &wedd::Schema,   &seat::Schema,  &wish::Schema,  &payment::Schema};
     return tables;
 }
 

@@ -62,7 +62,7 @@ class Table {
 };
 
 // The eight tables, in the order of their files in the backup list, then
-// Wishes, whose file comes after that list (AddedTableFileNames).
+// Wishes and Payments, whose files come after that list (AddedTableFileNames).
 std::span<const Table* const> AllTables();
 
 } // namespace schema
@@ -219,3 +219,17 @@ inline constexpr schema::Field Fields[] = {
 inline constexpr schema::Table Schema{"Wishes", Fields, 2};
 static_assert(Schema.fieldCount() == Kind);
 } // namespace wish
+
+// Payments: what is owed to each vendor (deposit, instalments, balance), one
+// row per payment keyed on (VendorID, Number); Number counts within the
+// vendor. Paid is 1 once the payment is made, PaidDate the day it was (blank
+// while unpaid); a blank DueDate has no due day.
+namespace payment {
+enum Field : engine::FieldNumber { VendorID = 1, Number, Label, Amount, DueDate, Paid, PaidDate };
+inline constexpr int LabelWidth = 30;
+inline constexpr schema::Field Fields[] = {{"VendorID", "S"}, {"Number", "S"},  {"Label", "A30"},
+                                           {"Amount", "$"},   {"DueDate", "D"}, {"Paid", "S"},
+                                           {"PaidDate", "D"}};
+inline constexpr schema::Table Schema{"Payments", Fields, 2};
+static_assert(Schema.fieldCount() == PaidDate);
+} // namespace payment

@@ -44,6 +44,11 @@ constexpr bool IsChecklistCommand(int command) {
     return command >= FirstChecklist && command <= LastChecklist;
 }
 
+// The checklists and payments due now (Checklists menu, end of the speed bar).
+inline constexpr int WhatsDue = 1050;
+// Every vendor payment by due day (File > Print, end).
+inline constexpr int PrintPaymentsList = 1051;
+
 // Posted by the start-up; the accelerators.
 inline constexpr int TitleScreen = 1038;
 inline constexpr int ContextHelp = 1039;  // F1

@@ -161,8 +161,10 @@ void TestStrips::speedBarPositions() {
         QCOMPARE(button->y() - inside.y(), 2);
         QCOMPARE(button->size(), QSize(40, 40));
     }
-    QCOMPARE(commands, (QList<int>{1039, 1016, 1017, 1013, 1012, 1011, 1015, 24340}));
-    QCOMPARE(xs, (QList<int>{2, 44, 86, 143, 185, 227, 269, 326}));
+    // The eight buttons at their places, then "What's due" after a gap at
+    // the end.
+    QCOMPARE(commands, (QList<int>{1039, 1016, 1017, 1013, 1012, 1011, 1015, 24340, 1050}));
+    QCOMPARE(xs, (QList<int>{2, 44, 86, 143, 185, 227, 269, 326, 383}));
     QCOMPARE(bar->BarHeight(), 46);
     // In the main window the bar's top border is hidden above the client
     // area: two pixels of bar above each picture and two below it, then the

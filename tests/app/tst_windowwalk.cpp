@@ -315,7 +315,7 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     QVERIFY(main && main->IsMade());
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     walker.walk(main.get(), QStringLiteral("main window"));
-    QCOMPARE(main->Speed()->Buttons().size(), 8);
+    QCOMPARE(main->Speed()->Buttons().size(), 9);
 
     // The name lists: edit the first line once, then close.
     driver.on(QStringLiteral("NameList"), [&](QDialog* d) {

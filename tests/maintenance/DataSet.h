@@ -19,9 +19,9 @@
 #include <span>
 
 inline std::span<const schema::Table* const> AllTables() {
-    static const schema::Table* const tables[] = {&wedd::Schema,   &checks::Schema, &guest::Schema,
-                                                  &names::Schema,  &vendor::Schema, &budget::Schema,
-                                                  &tables::Schema, &seat::Schema,   &wish::Schema};
+    static const schema::Table* const tables[] = {
+        &wedd::Schema,   &checks::Schema, &guest::Schema, &names::Schema, &vendor::Schema,
+        &budget::Schema, &tables::Schema, &seat::Schema,  &wish::Schema,  &payment::Schema};
     return tables;
 }
 

@@ -139,18 +139,18 @@ void TestFileSets::backupAndRestoreRecordByRecord() {
     QVERIFY(backup.isValid());
     QVERIFY(MakeDataSet(1));
     const QStringList before = DumpDataSet();
-    QCOMPARE(before.size(), 1 + 1 + 8 * (1 + 5));
+    QCOMPARE(before.size(), 1 + 1 + 9 * (1 + 5));
 
     Counting counting;
     SetReport report = BackupFiles(backup.path(), counting.observer());
     QCOMPARE(int(report.result), int(SetResult::Done));
     QCOMPARE(report.copied, PresentNames(data.path()));
-    QCOMPARE(report.copied.size(), 9);
-    QCOMPARE(counting.shown.size(), 9);
-    QCOMPARE(report.copied.last(), QStringLiteral("Wishes.DB")); // after the sixteen's files
+    QCOMPARE(report.copied.size(), 10);
+    QCOMPARE(counting.shown.size(), 10);
+    // After the sixteen's files: the seating wishes, then the vendor payments.
+    QCOMPARE(report.copied.mid(8), (QStringList{"Wishes.DB", "Payments.DB"}));
     QCOMPARE(counting.shown.first(), FileIn(backup.path(), "Budget.DB"));
-    // The seating wishes come after the sixteen names of the backup order.
-    QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Wishes.DB"));
+    QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Payments.DB"));
     QStringList names = PresentNames(data.path());
     names.sort();
     QCOMPARE(DirectoryFiles(backup.path()).keys(), names);
@@ -200,9 +200,10 @@ void TestFileSets::restoreOfAPartialBackup_data() {
     QTest::newRow("without Checks and Budget")
         << QStringList{"Checks.DB", "Budget.DB"} << QStringList{"Checks.DB", "Budget.DB"};
     QTest::newRow("without the seating wishes") << QStringList{"Wishes.DB"} << QStringList{};
+    QTest::newRow("without the vendor payments") << QStringList{"Payments.DB"} << QStringList{};
     QTest::newRow("only the wedding record")
-        << QStringList{"Budget.DB", "Checks.DB", "Guest.DB",   "Names.DB",
-                       "Tables.DB", "Vendor.DB", "Seating.DB", "Wishes.DB"}
+        << QStringList{"Budget.DB", "Checks.DB",  "Guest.DB",  "Names.DB",   "Tables.DB",
+                       "Vendor.DB", "Seating.DB", "Wishes.DB", "Payments.DB"}
         << QStringList{"Checks.DB", "Budget.DB"};
 }
 
@@ -387,6 +388,8 @@ void TestFileSets::noBackupFound_data() {
         << int(SetResult::Damaged);
     QTest::newRow("members without their families")
         << QStringList{"WeddInit.DB=backup", "Names.DB=backup"} << int(SetResult::Incomplete);
+    QTest::newRow("payments without their vendors")
+        << QStringList{"WeddInit.DB=backup", "Payments.DB=backup"} << int(SetResult::Incomplete);
 }
 
 void TestFileSets::noBackupFound() {
@@ -422,8 +425,12 @@ void TestFileSets::noBackupFound() {
         });
         QCOMPARE(report.failedName, damaged->section('=', 0, 0));
     } else if (result == int(SetResult::Incomplete)) {
-        QCOMPARE(report.failedName, QStringLiteral("Names.DB"));
-        QCOMPARE(report.requiredName, QStringLiteral("Guest.DB"));
+        // The last file named is the one without what it refers to.
+        const QString dependent = files.last().section('=', 0, 0);
+        QCOMPARE(report.failedName, dependent);
+        QCOMPARE(report.requiredName, dependent == QLatin1String("Names.DB")
+                                          ? QStringLiteral("Guest.DB")
+                                          : QStringLiteral("Vendor.DB"));
     }
     QVERIFY(counting.shown.isEmpty());
     QCOMPARE(DirectoryFiles(data.path()), before);
