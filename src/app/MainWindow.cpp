@@ -15,6 +15,7 @@
 #include "maintenance/Maintenance.h"
 #include "print/PrintSettings.h"
 #include "seating/Seating.h"
+#include "seating/SeatingChart.h"
 #include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -260,6 +261,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
     AddCommand(m_printMenu, cmd::PrintAddressLabels,
                QStringLiteral("&Address labels on a sheet..."));
+    AddCommand(m_printMenu, cmd::PrintSeatingChart, QStringLiteral("Seating &chart..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -538,6 +540,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintAddressLabels:
         PrintAddressLabelsCommand(this);
+        return true;
+    case cmd::PrintSeatingChart:
+        PrintSeatingChartCommand(this);
         return true;
 
     case cmd::Tips:

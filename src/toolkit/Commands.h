@@ -16,6 +16,8 @@ inline constexpr int PrintSeating = 1007;
 inline constexpr int PrinterSetup = 1009;
 // The last item of the Print popup; numbered past every other command.
 inline constexpr int PrintAddressLabels = 1049;
+// Printouts of the reception added after it, at the end of the Print popup.
+inline constexpr int PrintSeatingChart = 1050;
 inline constexpr int Exit = 24340;
 
 // Guests, Budget, Seating

@@ -75,6 +75,7 @@
     X(CmdPrintSeating, 3307)                                                                       \
     X(CmdPrinterSetup, 3309)                                                                       \
     X(CmdPrintAddressLabels, 3349)                                                                 \
+    X(CmdPrintSeatingChart, 3350)                                                                  \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

@@ -176,6 +176,8 @@ void TestMainWindow::menuItems_data() {
         {1007, "&File/&Print", "Sea&ting", "Print the seating chart"},
         {1049, "&File/&Print", "&Address labels on a sheet...",
          "Print the invitation addresses on a sheet of labels"},
+        {1050, "&File/&Print", "Seating &chart...",
+         "Print the floor plan with each table's guests, to hang at the door"},
         {1009, "&File", "Printer &Setup", "Setup the printer"},
         {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
         {1011, "", "&Guests", "Enter the guest info"},

@@ -1,0 +1,99 @@
+// The seating chart to hang at the reception's door: the floor plan as the
+// seating window draws it, each table with its number, and beside each table
+// a block headed "Table 4" with the names of the guests seated there, placed
+// so that no block covers another table or another table's names. One
+// drawing serves the printed chart, its preview and the exports.
+//
+// The drawing is laid out once for a page (LayOutChart) and then drawn
+// (DrawChart): the names take the largest size at which every block finds a
+// place and every name fits its line; at the smallest size a name too long
+// for its line goes onto two lines, then is cut with "...", and those names
+// are listed for the user.
+#pragma once
+
+#include "device/PrintDevice.h"
+#include "seating/SeatingRecords.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+enum class ChartNameOrder {
+    FirstLast, // "Ann Baker"
+    LastFirst, // "Baker, Ann"
+};
+
+// A table of the chart: its place on the floor plan (in the plan's pixels)
+// and its guests' names, in alphabetical order.
+struct ChartTable {
+    std::int16_t id = 0;
+    std::int16_t type = 1;
+    QRect plan;
+    QStringList names;
+};
+
+struct ChartData {
+    QString title; // the couple's names and the wedding's date
+    std::vector<ChartTable> tables;
+};
+
+// A member's name as the chart writes it.
+QString ChartName(const QString& member, const QString& family, ChartNameOrder order);
+
+// Reads the chart's tables (from `plan` when given, the plan being edited;
+// otherwise the stored plan), the seats and the names. Only placed tables
+// are drawn; a seat of a table not on the plan, or of a member no longer on
+// the guest list, is left out. Missing tables are told in their boxes and a
+// damaged one in the engine's; false then.
+bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan = nullptr);
+
+// One line of a block, with its top-left corner.
+struct ChartLine {
+    QString text;
+    int x = 0;
+    int y = 0;
+};
+
+struct PlacedTable {
+    std::int16_t id = 0;
+    std::int16_t type = 1;
+    PrintRect picture; // the table's drawing
+    PrintRect block;   // its heading and names; empty when it found no place
+    std::vector<ChartLine> lines;
+};
+
+struct ChartLayout {
+    PrintRect page; // the area drawn on
+    int titleY = 0; // the title's top
+    FontDescription titleFont;
+    FontDescription numberFont; // the tables' numbers
+    FontDescription headingFont;
+    FontDescription nameFont;
+    std::vector<PlacedTable> tables;
+    QStringList smaller; // names put on two lines
+    QStringList cut;     // names cut to their line
+    QStringList leftOut; // tables whose names found no place ("Table 7")
+};
+
+// Lays the chart out in `page` (device pixels of `device`, which measures).
+ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const PrintRect& page);
+// Draws a laid-out chart on the page in progress.
+void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout);
+
+// The chart on one page of its own document ("Seating Chart"). False when
+// the device refused (the spooler error shown). `layout` gets what was drawn.
+bool PrintSeatingChart(PrintDevice& device, const ChartData& data, ChartLayout* layout = nullptr);
+
+// The box listing what did not fit as it is; empty when everything did.
+QString ChartNotFittedReport(const ChartLayout& layout);
+
+// Whether the chart fits the page better across (landscape) than up.
+bool ChartPrefersLandscape(const ChartData& data);
+
+// "Seating chart...": the print dialog (turned to the chart's best
+// orientation), then the chart on one page. `plan`: the plan being edited.
+void PrintSeatingChartCommand(QWidget* parent, const TableList* plan = nullptr);
