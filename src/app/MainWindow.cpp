@@ -14,6 +14,7 @@
 #include "help/ShowHelp.h"
 #include "maintenance/Maintenance.h"
 #include "print/PrintSettings.h"
+#include "seating/FindSeatList.h"
 #include "seating/Seating.h"
 #include "seating/SeatingChart.h"
 #include "services/Services.h"
@@ -262,6 +263,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintAddressLabels,
                QStringLiteral("&Address labels on a sheet..."));
     AddCommand(m_printMenu, cmd::PrintSeatingChart, QStringLiteral("Seating &chart..."));
+    AddCommand(m_printMenu, cmd::PrintSeatList, QStringLiteral("&Find your seat list..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -543,6 +545,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintSeatingChart:
         PrintSeatingChartCommand(this);
+        return true;
+    case cmd::PrintSeatList:
+        PrintSeatListCommand(this);
         return true;
 
     case cmd::Tips:

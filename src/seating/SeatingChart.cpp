@@ -68,7 +68,7 @@ QString ChartTitle() {
     if (const QString date = WeddingField(wedd::Date); !date.isEmpty()) {
         title += (title.isEmpty() ? QString() : QStringLiteral(", ")) + date;
     }
-    return title.isEmpty() ? QStringLiteral("Seating chart") : title;
+    return title;
 }
 
 FontDescription Face(int points, int dpi, int weight = FontWeightNormal) {
@@ -464,26 +464,23 @@ bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan)
         table.id = entry.id;
         table.type = entry.type;
         table.plan = QRect(entry.left, entry.top, TablePictureSize, TablePictureSize);
-        struct Guest {
-            QString family;
-            QString member;
-        };
-        std::vector<Guest> guestsHere;
+        std::vector<ChartGuest>& guestsHere = table.guests;
         for (const auto& [family, who] : seated[entry.id]) {
             const auto familyName = families.constFind(family);
             const auto memberName = memberNames.constFind(MemberKey(family, who));
             if (familyName == families.cend() || memberName == memberNames.cend()) {
                 continue; // no longer on the guest list
             }
-            guestsHere.push_back({*familyName, *memberName});
+            guestsHere.push_back({family, who, *familyName, *memberName});
         }
-        std::stable_sort(guestsHere.begin(), guestsHere.end(), [&](const Guest& a, const Guest& b) {
-            if (const int byFamily = collator.compare(a.family, b.family); byFamily != 0) {
-                return byFamily < 0;
-            }
-            return collator.compare(a.member, b.member) < 0;
-        });
-        for (const Guest& guest : guestsHere) {
+        std::stable_sort(
+            guestsHere.begin(), guestsHere.end(), [&](const ChartGuest& a, const ChartGuest& b) {
+                if (const int byFamily = collator.compare(a.family, b.family); byFamily != 0) {
+                    return byFamily < 0;
+                }
+                return collator.compare(a.member, b.member) < 0;
+            });
+        for (const ChartGuest& guest : guestsHere) {
             table.names << ChartName(guest.member, guest.family, order);
         }
         data.tables.push_back(table);
@@ -575,7 +572,7 @@ ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const 
 void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout) {
     {
         const PrintDevice::FontScope font(device, layout.titleFont);
-        QString title = data.title;
+        QString title = data.title.isEmpty() ? QStringLiteral("Seating chart") : data.title;
         const int width = layout.page.width();
         if (LineWidth(device, layout.titleFont, title) > width) {
             title = CutToWidth(device, layout.titleFont, title, width);

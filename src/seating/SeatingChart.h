@@ -27,17 +27,27 @@ enum class ChartNameOrder {
     LastFirst, // "Baker, Ann"
 };
 
+// A guest seated at a table, as the guest list names them.
+struct ChartGuest {
+    std::int16_t familyId = 0;
+    std::int16_t memberId = 0;
+    QString family;
+    QString member;
+};
+
 // A table of the chart: its place on the floor plan (in the plan's pixels)
-// and its guests' names, in alphabetical order.
+// and its guests, in alphabetical order of their family names and then
+// their own; `names` as the chart writes them.
 struct ChartTable {
     std::int16_t id = 0;
     std::int16_t type = 1;
     QRect plan;
+    std::vector<ChartGuest> guests;
     QStringList names;
 };
 
 struct ChartData {
-    QString title; // the couple's names and the wedding's date
+    QString title; // the couple's names and the wedding's date; empty when unknown
     std::vector<ChartTable> tables;
 };
 

@@ -76,6 +76,7 @@
     X(CmdPrinterSetup, 3309)                                                                       \
     X(CmdPrintAddressLabels, 3349)                                                                 \
     X(CmdPrintSeatingChart, 3350)                                                                  \
+    X(CmdPrintSeatList, 3351)                                                                      \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

@@ -178,6 +178,8 @@ void TestMainWindow::menuItems_data() {
          "Print the invitation addresses on a sheet of labels"},
         {1050, "&File/&Print", "Seating &chart...",
          "Print the floor plan with each table's guests, to hang at the door"},
+        {1051, "&File/&Print", "&Find your seat list...",
+         "Print every seated guest in alphabetical order with their table"},
         {1009, "&File", "Printer &Setup", "Setup the printer"},
         {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
         {1011, "", "&Guests", "Enter the guest info"},
