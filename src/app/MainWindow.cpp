@@ -6,6 +6,7 @@
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
 #include "budget/Budget.h"
+#include "cards/EscortCardDialog.h"
 #include "cards/Invitations.h"
 #include "cards/LabelSheetDialog.h"
 #include "cards/PlaceCards.h"
@@ -264,6 +265,7 @@ void MainWindow::BuildMenu() {
                QStringLiteral("&Address labels on a sheet..."));
     AddCommand(m_printMenu, cmd::PrintSeatingChart, QStringLiteral("Seating &chart..."));
     AddCommand(m_printMenu, cmd::PrintSeatList, QStringLiteral("&Find your seat list..."));
+    AddCommand(m_printMenu, cmd::PrintEscortCards, QStringLiteral("&Escort cards..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -548,6 +550,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintSeatList:
         PrintSeatListCommand(this);
+        return true;
+    case cmd::PrintEscortCards:
+        PrintEscortCardsCommand(this);
         return true;
 
     case cmd::Tips:

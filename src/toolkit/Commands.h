@@ -19,6 +19,7 @@ inline constexpr int PrintAddressLabels = 1049;
 // Printouts of the reception added after it, at the end of the Print popup.
 inline constexpr int PrintSeatingChart = 1050;
 inline constexpr int PrintSeatList = 1051;
+inline constexpr int PrintEscortCards = 1052;
 inline constexpr int Exit = 24340;
 
 // Guests, Budget, Seating

@@ -77,6 +77,7 @@
     X(CmdPrintAddressLabels, 3349)                                                                 \
     X(CmdPrintSeatingChart, 3350)                                                                  \
     X(CmdPrintSeatList, 3351)                                                                      \
+    X(CmdPrintEscortCards, 3352)                                                                   \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

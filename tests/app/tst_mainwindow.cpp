@@ -180,6 +180,8 @@ void TestMainWindow::menuItems_data() {
          "Print the floor plan with each table's guests, to hang at the door"},
         {1051, "&File/&Print", "&Find your seat list...",
          "Print every seated guest in alphabetical order with their table"},
+        {1052, "&File/&Print", "&Escort cards...",
+         "Print a card for each guest or family with their table"},
         {1009, "&File", "Printer &Setup", "Setup the printer"},
         {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
         {1011, "", "&Guests", "Enter the guest info"},
