@@ -18,6 +18,7 @@
 #include "seating/FindSeatList.h"
 #include "seating/Seating.h"
 #include "seating/SeatingChart.h"
+#include "seating/TableCards.h"
 #include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -266,6 +267,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintSeatingChart, QStringLiteral("Seating &chart..."));
     AddCommand(m_printMenu, cmd::PrintSeatList, QStringLiteral("&Find your seat list..."));
     AddCommand(m_printMenu, cmd::PrintEscortCards, QStringLiteral("&Escort cards..."));
+    AddCommand(m_printMenu, cmd::PrintTableCards, QStringLiteral("Ta&ble cards..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -553,6 +555,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintEscortCards:
         PrintEscortCardsCommand(this);
+        return true;
+    case cmd::PrintTableCards:
+        PrintTableCardsCommand(this);
         return true;
 
     case cmd::Tips:

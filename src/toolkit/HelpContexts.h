@@ -78,6 +78,7 @@
     X(CmdPrintSeatingChart, 3350)                                                                  \
     X(CmdPrintSeatList, 3351)                                                                      \
     X(CmdPrintEscortCards, 3352)                                                                   \
+    X(CmdPrintTableCards, 3353)                                                                    \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

@@ -182,6 +182,8 @@ void TestMainWindow::menuItems_data() {
          "Print every seated guest in alphabetical order with their table"},
         {1052, "&File/&Print", "&Escort cards...",
          "Print a card for each guest or family with their table"},
+        {1053, "&File/&Print", "Ta&ble cards...",
+         "Print a page for each table with its number, for the table stands"},
         {1009, "&File", "Printer &Setup", "Setup the printer"},
         {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
         {1011, "", "&Guests", "Enter the guest info"},
