@@ -15,6 +15,7 @@
 #include "help/ShowHelp.h"
 #include "maintenance/Maintenance.h"
 #include "print/PrintSettings.h"
+#include "seating/ChartExport.h"
 #include "seating/FindSeatList.h"
 #include "seating/Seating.h"
 #include "seating/SeatingChart.h"
@@ -268,6 +269,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintSeatList, QStringLiteral("&Find your seat list..."));
     AddCommand(m_printMenu, cmd::PrintEscortCards, QStringLiteral("&Escort cards..."));
     AddCommand(m_printMenu, cmd::PrintTableCards, QStringLiteral("Ta&ble cards..."));
+    AddCommand(m_printMenu, cmd::ExportSeatingChart, QStringLiteral("E&xport seating chart..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -558,6 +560,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintTableCards:
         PrintTableCardsCommand(this);
+        return true;
+    case cmd::ExportSeatingChart:
+        ExportSeatingChartCommand(this);
         return true;
 
     case cmd::Tips:

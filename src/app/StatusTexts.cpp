@@ -28,6 +28,7 @@ const QHash<int, QString>& Table() {
         t.insert(3351, QStringLiteral("Print every seated guest in alphabetical order with their table"));
         t.insert(3352, QStringLiteral("Print a card for each guest or family with their table"));
         t.insert(3353, QStringLiteral("Print a page for each table with its number, for the table stands"));
+        t.insert(3354, QStringLiteral("Save the seating chart as an SVG drawing or a PNG picture"));
         t.insert(3311, QStringLiteral("Enter the guest info"));
         t.insert(3312, QStringLiteral("Enter the services info"));
         t.insert(3313, QStringLiteral("Enter budgeted and actual amounts spent"));

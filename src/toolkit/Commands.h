@@ -21,6 +21,7 @@ inline constexpr int PrintSeatingChart = 1050;
 inline constexpr int PrintSeatList = 1051;
 inline constexpr int PrintEscortCards = 1052;
 inline constexpr int PrintTableCards = 1053;
+inline constexpr int ExportSeatingChart = 1054;
 inline constexpr int Exit = 24340;
 
 // Guests, Budget, Seating

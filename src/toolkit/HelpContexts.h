@@ -79,6 +79,7 @@
     X(CmdPrintSeatList, 3351)                                                                      \
     X(CmdPrintEscortCards, 3352)                                                                   \
     X(CmdPrintTableCards, 3353)                                                                    \
+    X(CmdExportSeatingChart, 3354)                                                                 \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

@@ -184,6 +184,8 @@ void TestMainWindow::menuItems_data() {
          "Print a card for each guest or family with their table"},
         {1053, "&File/&Print", "Ta&ble cards...",
          "Print a page for each table with its number, for the table stands"},
+        {1054, "&File/&Print", "E&xport seating chart...",
+         "Save the seating chart as an SVG drawing or a PNG picture"},
         {1009, "&File", "Printer &Setup", "Setup the printer"},
         {24340, "&File", "E&xit\tAlt-F4", "Exit this program"},
         {1011, "", "&Guests", "Enter the guest info"},
