@@ -3,6 +3,7 @@
 #include "print/PrintPreview.h"
 #include "print/PrintSettings.h"
 #include "print/TextFit.h"
+#include "seating/ChartDialog.h"
 #include "seating/SeatEditWindow.h"
 #include "seating/TableCursors.h"
 #include "store/Catalogue.h"
@@ -570,6 +571,22 @@ ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const 
 }
 
 void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout) {
+    DrawChart(device, data, layout, layout.page);
+}
+
+void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
+               const PrintRect& view) {
+    const int dx = view.left;
+    const int dy = view.top;
+    // Only what lies at least partly in the view is drawn, moved by its
+    // corner; the paper's edge cuts what runs over it.
+    const auto seen = [&](const PrintRect& box) { return Overlap(box, view); };
+    const auto textBox = [&](int x, int y, const FontDescription& font, const QString& text,
+                             bool centred) {
+        const int width = LineWidth(device, font, text);
+        const int left = centred ? x - width / 2 : x;
+        return PrintRect{left, y, left + width, y + device.MetricsOf(font).height};
+    };
     {
         const PrintDevice::FontScope font(device, layout.titleFont);
         QString title = data.title.isEmpty() ? QStringLiteral("Seating chart") : data.title;
@@ -577,49 +594,118 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
         if (LineWidth(device, layout.titleFont, title) > width) {
             title = CutToWidth(device, layout.titleFont, title, width);
         }
-        device.TextOut((layout.page.left + layout.page.right) / 2, layout.titleY, title,
-                       PrintDevice::AlignCenter | PrintDevice::AlignTop);
+        const int x = (layout.page.left + layout.page.right) / 2;
+        if (seen(textBox(x, layout.titleY, layout.titleFont, title, true))) {
+            device.TextOut(x - dx, layout.titleY - dy, title,
+                           PrintDevice::AlignCenter | PrintDevice::AlignTop);
+        }
     }
     std::map<std::pair<int, int>, QImage> pictures;
     for (const PlacedTable& table : layout.tables) {
+        if (!seen(table.picture)) {
+            continue;
+        }
         const int size = table.picture.width();
         QImage& picture = pictures[{DrawnTableType(table.type), size}];
         if (picture.isNull()) {
             picture = PictureOf(table.type, size);
         }
-        device.DrawBitmap(table.picture.left, table.picture.top, picture);
+        device.DrawBitmap(table.picture.left - dx, table.picture.top - dy, picture);
     }
     {
         const PrintDevice::FontScope font(device, layout.numberFont);
         const int height = device.GetTextMetrics().height;
         for (const PlacedTable& table : layout.tables) {
-            device.TextOut((table.picture.left + table.picture.right) / 2,
-                           (table.picture.top + table.picture.bottom - height) / 2,
-                           QString::number(table.id),
-                           PrintDevice::AlignCenter | PrintDevice::AlignTop);
+            const QString number = QString::number(table.id);
+            const int x = (table.picture.left + table.picture.right) / 2;
+            const int y = (table.picture.top + table.picture.bottom - height) / 2;
+            if (seen(textBox(x, y, layout.numberFont, number, true))) {
+                device.TextOut(x - dx, y - dy, number,
+                               PrintDevice::AlignCenter | PrintDevice::AlignTop);
+            }
         }
     }
     for (const PlacedTable& table : layout.tables) {
         for (size_t i = 0; i < table.lines.size(); ++i) {
-            const PrintDevice::FontScope font(device,
-                                              i == 0 ? layout.headingFont : layout.nameFont);
-            device.TextOut(table.lines[i].x, table.lines[i].y, table.lines[i].text,
+            const FontDescription& font = i == 0 ? layout.headingFont : layout.nameFont;
+            const ChartLine& line = table.lines[i];
+            if (!seen(textBox(line.x, line.y, font, line.text, false))) {
+                continue;
+            }
+            const PrintDevice::FontScope scope(device, font);
+            device.TextOut(line.x - dx, line.y - dy, line.text,
                            PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
     }
 }
 
 bool PrintSeatingChart(PrintDevice& device, const ChartData& data, ChartLayout* laidOut) {
-    const ChartLayout layout = LayOutChart(
-        device, data, PrintRect{0, 0, device.PrintableWidth(), device.PrintableHeight()});
+    return PrintSeatingChart(device, data, 1, 1, laidOut);
+}
+
+int PosterOverlap(const PrintDevice& device) {
+    return device.DpiX() / 2;
+}
+
+PrintRect PosterPage(const PrintDevice& device, int column, int row) {
+    const int overlap = PosterOverlap(device);
+    const int width = device.PrintableWidth();
+    const int height = device.PrintableHeight();
+    const int left = column * (width - overlap);
+    const int top = row * (height - overlap);
+    return PrintRect{left, top, left + width, top + height};
+}
+
+bool PrintSeatingChart(PrintDevice& device, const ChartData& data, int across, int down,
+                       ChartLayout* laidOut) {
+    across = std::clamp(across, 1, kMaxPosterPages);
+    down = std::clamp(down, 1, kMaxPosterPages);
+    const PrintRect last = PosterPage(device, across - 1, down - 1);
+    const ChartLayout layout = LayOutChart(device, data, PrintRect{0, 0, last.right, last.bottom});
     if (laidOut) {
         *laidOut = layout;
     }
-    if (!StartDocOrWarn(device, QStringLiteral("Seating Chart")) || !StartPageOrWarn(device)) {
+    if (!StartDocOrWarn(device, QStringLiteral("Seating Chart"))) {
         return false;
     }
-    DrawChart(device, data, layout);
-    return EndPageOrWarn(device) && EndDocOrWarn(device);
+    const int overlap = PosterOverlap(device);
+    const int width = device.PrintableWidth();
+    const int height = device.PrintableHeight();
+    const int mark = overlap / 2;
+    for (int row = 0; row < down; ++row) {
+        for (int column = 0; column < across; ++column) {
+            if (!StartPageOrWarn(device)) {
+                return false;
+            }
+            DrawChart(device, data, layout, PosterPage(device, column, row));
+            // Crop marks in the overlaps, where the sheets are cut to be
+            // laid edge to edge: across the ends of each line of cutting.
+            if (column + 1 < across) {
+                const int x = width - overlap / 2;
+                device.DrawLine(x, 0, x, mark);
+                device.DrawLine(x, height - mark, x, height);
+            }
+            if (column > 0) {
+                const int x = overlap / 2;
+                device.DrawLine(x, 0, x, mark);
+                device.DrawLine(x, height - mark, x, height);
+            }
+            if (row + 1 < down) {
+                const int y = height - overlap / 2;
+                device.DrawLine(0, y, mark, y);
+                device.DrawLine(width - mark, y, width, y);
+            }
+            if (row > 0) {
+                const int y = overlap / 2;
+                device.DrawLine(0, y, mark, y);
+                device.DrawLine(width - mark, y, width, y);
+            }
+            if (!EndPageOrWarn(device)) {
+                return false;
+            }
+        }
+    }
+    return EndDocOrWarn(device);
 }
 
 QString ChartNotFittedReport(const ChartLayout& layout) {
@@ -637,21 +723,27 @@ QString ChartNotFittedReport(const ChartLayout& layout) {
     return text;
 }
 
-bool ChartPrefersLandscape(const ChartData& data) {
+bool ChartPrefersLandscape(const ChartData& data, int across, int down) {
     QRect bounds;
     for (const ChartTable& table : data.tables) {
         bounds = bounds.united(table.plan);
     }
     // The names need room across as well; a plan no taller than it is wide
-    // goes across the page.
-    return bounds.width() >= bounds.height();
+    // (for the pages of a poster) goes across the page.
+    return qint64(bounds.width()) * std::max(1, down) >=
+           qint64(bounds.height()) * std::max(1, across);
 }
 
 void PrintSeatingChartCommand(QWidget* parent, const TableList* plan) {
+    ChartDialog dialog(CurrentChartChoice(), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const ChartChoice chosen = CurrentChartChoice() = dialog.choice();
     ChartData data;
     {
         Busy busy;
-        if (!LoadChartData(data, ChartNameOrder::FirstLast, plan)) {
+        if (!LoadChartData(data, chosen.order, plan)) {
             return;
         }
     }
@@ -661,14 +753,16 @@ void PrintSeatingChartCommand(QWidget* parent, const TableList* plan) {
     }
     if (choice->setup.pageLayout.isValid()) {
         choice->setup.pageLayout.setOrientation(
-            ChartPrefersLandscape(data) ? QPageLayout::Landscape : QPageLayout::Portrait);
+            ChartPrefersLandscape(data, chosen.across, chosen.down) ? QPageLayout::Landscape
+                                                                    : QPageLayout::Portrait);
     }
     const std::unique_ptr<PrintDevice> device = OpenPrinter(*choice, parent);
     if (!device) {
         return;
     }
     ChartLayout layout;
-    if (!PrintSeatingChart(*device, data, &layout) || !WentToPrinter(*device)) {
+    if (!PrintSeatingChart(*device, data, chosen.across, chosen.down, &layout) ||
+        !WentToPrinter(*device)) {
         return;
     }
     if (const QString report = ChartNotFittedReport(layout); !report.isEmpty()) {

@@ -91,19 +91,36 @@ struct ChartLayout {
 
 // Lays the chart out in `page` (device pixels of `device`, which measures).
 ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const PrintRect& page);
-// Draws a laid-out chart on the page in progress.
+// Draws a laid-out chart on the page in progress; with a view, the part of
+// the layout inside it, moved so that its corner is the page's.
 void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout);
+void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
+               const PrintRect& view);
 
 // The chart on one page of its own document ("Seating Chart"). False when
 // the device refused (the spooler error shown). `layout` gets what was drawn.
 bool PrintSeatingChart(PrintDevice& device, const ChartData& data, ChartLayout* layout = nullptr);
 
+// The chart as a poster of `across` by `down` pages (up to kMaxPosterPages
+// each way), laid out as one page that large less the overlaps: each sheet
+// shows its part of it, overlapping its neighbours by PosterOverlap, with
+// crop marks in the middle of each overlap where the sheets are cut to be
+// taped edge to edge. Pages go along the rows.
+inline constexpr int kMaxPosterPages = 6;
+bool PrintSeatingChart(PrintDevice& device, const ChartData& data, int across, int down,
+                       ChartLayout* layout = nullptr);
+int PosterOverlap(const PrintDevice& device);
+// The part of the poster's layout page `column`, `row` (from 0) shows.
+PrintRect PosterPage(const PrintDevice& device, int column, int row);
+
 // The box listing what did not fit as it is; empty when everything did.
 QString ChartNotFittedReport(const ChartLayout& layout);
 
-// Whether the chart fits the page better across (landscape) than up.
-bool ChartPrefersLandscape(const ChartData& data);
+// Whether the chart fits the page (or the poster's pages) better across
+// (landscape) than up.
+bool ChartPrefersLandscape(const ChartData& data, int across = 1, int down = 1);
 
-// "Seating chart...": the print dialog (turned to the chart's best
-// orientation), then the chart on one page. `plan`: the plan being edited.
+// "Seating chart...": the chart's dialog (one page or a poster, the names'
+// order), the print dialog (turned to the chart's best orientation), then
+// the chart. `plan`: the plan being edited.
 void PrintSeatingChartCommand(QWidget* parent, const TableList* plan = nullptr);

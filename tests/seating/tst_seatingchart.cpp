@@ -4,6 +4,7 @@
 // that measures with the printer's own fonts. Every seated guest's name is
 // on the chart once, inside the page, and no text covers another text or
 // another table; then into a PDF file, and the command through the preview.
+#include "seating/ChartDialog.h"
 #include "seating/SeatingChart.h"
 #include "seating/SeatingRecords.h"
 
@@ -19,6 +20,7 @@
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
+#include "support/ModalScript.h"
 
 #include "ChartFixture.h"
 #include "SeatingData.h"
@@ -136,6 +138,9 @@ class TestSeatingChart : public QObject {
     void missingTables();
     void intoPdf();
     void commandThroughPreview();
+    void poster_data();
+    void poster();
+    void dialog();
 
   private:
     std::unique_ptr<DataDir> m_dir;
@@ -427,7 +432,10 @@ void TestSeatingChart::commandThroughPreview() {
         }
     });
     poll.start(1);
+    Script chartDialog;
+    chartDialog.On("SeatingChart", [](TemplateDialog* dialog) { Click(dialog, dlg::IdOk); });
     PrintSeatingChartCommand(nullptr);
+    QVERIFY2(chartDialog.done(), qPrintable(chartDialog.report()));
     QVERIFY(previewed);
     QCOMPARE(script.printRequests().size(), 1);
     QCOMPARE(script.printRequests().first().document, QStringLiteral("Seating Chart"));
@@ -439,6 +447,112 @@ void TestSeatingChart::commandThroughPreview() {
     for (const QString& name : names) {
         QVERIFY2(text.contains(name), qPrintable(name));
     }
+}
+
+void TestSeatingChart::poster_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    for (const char* paper : {"Letter", "A4"}) {
+        for (const int dpi : {300, 600}) {
+            QTest::addRow("%s %d 2x2", paper, dpi) << QString::fromLatin1(paper) << dpi << 2 << 2;
+            QTest::addRow("%s %d 3x1", paper, dpi) << QString::fromLatin1(paper) << dpi << 3 << 1;
+        }
+    }
+}
+
+// The poster's pages tile the chart exactly: each shows its part of the one
+// layout, moved by its corner, overlapping its neighbours by the overlap;
+// every name lies whole in at least one page, everything seen on two pages
+// lies at the same place of the chart on both; crop marks in the overlaps.
+void TestSeatingChart::poster() {
+    QFETCH(QString, paper);
+    QFETCH(int, dpi);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    const QStringList names = TenTables();
+    ChartData data;
+    QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
+    MeasuredDevice device(Paper(paper, QPageLayout::Landscape), dpi, m_dir->file("unwritten.pdf"));
+    ChartLayout layout;
+    QVERIFY(PrintSeatingChart(device, data, across, down, &layout));
+    QCOMPARE(device.recording().Count(DeviceCall::StartPage), across * down);
+    const int width = device.PrintableWidth();
+    const int height = device.PrintableHeight();
+    const int overlap = PosterOverlap(device);
+    QCOMPARE(overlap, dpi / 2);
+    QCOMPARE(layout.page.width(), across * width - (across - 1) * overlap);
+    QCOMPARE(layout.page.height(), down * height - (down - 1) * overlap);
+    // Larger than on one page.
+    ChartLayout single;
+    {
+        MeasuredDevice one(Paper(paper, QPageLayout::Landscape), dpi, m_dir->file("unwritten.pdf"));
+        QVERIFY(PrintSeatingChart(one, data, &single));
+    }
+    QVERIFY(layout.nameFont.height >= single.nameFont.height);
+    QMultiMap<QString, QPoint> placed; // each text's place on the whole chart
+    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+        const int page = call.page - 1;
+        const PrintRect view = PosterPage(device, page % across, page / across);
+        QCOMPARE(view.left, (page % across) * (width - overlap));
+        QCOMPARE(view.top, (page / across) * (height - overlap));
+        placed.insert(call.text, call.point + QPoint(view.left, view.top));
+    }
+    for (const QString& name : names) {
+        const QList<QPoint> at = placed.values(name);
+        QVERIFY2(!at.isEmpty(), qPrintable(name));
+        for (const QPoint& point : at) {
+            QCOMPARE(point, at.first());
+        }
+    }
+    // A page's crop marks: two short lines for each side it shares.
+    int shared = 0;
+    for (int row = 0; row < down; ++row) {
+        for (int column = 0; column < across; ++column) {
+            shared += (column > 0) + (column + 1 < across) + (row > 0) + (row + 1 < down);
+        }
+    }
+    QCOMPARE(device.recording().Count(DeviceCall::Line), 2 * shared);
+    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::Line)) {
+        const QRect page(0, 0, width + 1, height + 1);
+        QVERIFY(page.contains(call.point) && page.contains(call.point2));
+    }
+}
+
+void TestSeatingChart::dialog() {
+    {
+        ChartDialog dialog(ChartChoice{});
+        QVERIFY(dialog.isChecked(tmpl::chart::OnePage));
+        QVERIFY(!dialog.control(tmpl::chart::Across)->isEnabled());
+        Click(&dialog, tmpl::chart::Poster);
+        QVERIFY(dialog.control(tmpl::chart::Across)->isEnabled());
+        dialog.setControlText(tmpl::chart::Across, "3");
+        Click(&dialog, tmpl::chart::LastFirst);
+        Click(&dialog, dlg::IdOk);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.choice(), (ChartChoice{ChartNameOrder::LastFirst, 3, 2}));
+    }
+    {
+        ChartDialog dialog(ChartChoice{ChartNameOrder::FirstLast, 2, 2});
+        dialog.setControlText(tmpl::chart::Down, "0");
+        MessageBox::setNextAnswer(notify::AnswerOk);
+        Click(&dialog, dlg::IdOk);
+        QVERIFY(dialog.result() != QDialog::Accepted);
+        QCOMPARE(m_boxes->boxes.size(), 1);
+        QCOMPARE(m_boxes->boxes[0].text,
+                 QStringLiteral("Please enter from 1 to 6 pages across and down."));
+        MessageBox::reset();
+    }
+    QSet<QChar> mnemonics;
+    for (const dlg::Control& control : tmpl::SeatingChartTemplate().controls) {
+        const QString text = QString::fromLatin1(control.text);
+        if (const qsizetype amp = text.indexOf('&'); amp >= 0) {
+            QVERIFY2(!mnemonics.contains(text.at(amp + 1).toLower()), qPrintable(text));
+            mnemonics.insert(text.at(amp + 1).toLower());
+        }
+    }
+    QCOMPARE(mnemonics.size(), 8);
 }
 
 QTEST_MAIN(TestSeatingChart)
