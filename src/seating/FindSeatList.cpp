@@ -126,18 +126,18 @@ SeatListLayout LayOutSeatList(const PrintDevice& device, const QString& title,
             std::optional<FontDescription> own;
             if (device.TextWidthOf(font, entry.name) > room) {
                 // A name too long for its column is made smaller on its own,
-                // down to two thirds of the list's size; a name longer still
-                // asks for a smaller list, and at the smallest size it goes
-                // down to the floor, then onto two lines, then is cut.
+                // down to two thirds of the list's size, then put on two
+                // lines; a name that would still have to be cut asks for a
+                // smaller list, and at the smallest size it is cut.
                 const QVector<FontDescription> smaller = PointSteps(
                     font, dpi, last ? kFloorPoints : std::max(kFloorPoints, points * 2 / 3));
-                if (!last && device.TextWidthOf(smaller.last(), entry.name) > room) {
-                    fits = false;
-                    break;
-                }
                 const FittedText fitted =
                     FitText(device, smaller, {entry.name}, TextRoom{std::max(1, room), 2 * pitch},
                             LinePitch::Leading, Wrap::TwoLines);
+                if (!last && fitted.outcome == FittedText::Cut) {
+                    fits = false;
+                    break;
+                }
                 (fitted.outcome == FittedText::Cut ? tried.cut : tried.smaller) << entry.name;
                 lines = fitted.lines;
                 own = fitted.font;

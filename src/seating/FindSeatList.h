@@ -3,9 +3,10 @@
 // table ("Table 4"), in two or three columns filled downwards, in the
 // largest size at which the whole list fits the chosen number of pages.
 // At the smallest size a list that still does not fit takes more pages. A
-// name too long for its column is printed smaller on its own, down to the
-// smallest size, then on two lines, then cut with "..."; those names are
-// listed for the user.
+// name too long for its column is printed smaller on its own, down to two
+// thirds of the list's size, then on two lines; only a name that would have
+// to be cut makes the whole list smaller, and at the smallest size it is
+// cut with "...". Those names are listed for the user.
 #pragma once
 
 #include "device/PrintDevice.h"

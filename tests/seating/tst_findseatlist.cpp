@@ -192,6 +192,9 @@ void TestFindSeatList::pages() {
     QVERIFY(PrintSeatList(device, layout));
     QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Find Your Seat"});
     QCOMPARE(layout.pages, 1);
+    // 38 guests fill a page in large type: the one long name does not make
+    // the whole list small.
+    QVERIFY2(layout.font.height >= 14 * dpi / 72, qPrintable(QString::number(layout.font.height)));
     // Only the member's name of the field's full width is made smaller, on
     // its own.
     QVERIFY(layout.cut.isEmpty());
