@@ -7,6 +7,7 @@
 #include "app/TitleScreen.h"
 #include "app/WhatsDueDialog.h"
 #include "budget/Budget.h"
+#include "cards/EscortCardDialog.h"
 #include "cards/Invitations.h"
 #include "cards/LabelSheetDialog.h"
 #include "cards/PlaceCards.h"
@@ -15,7 +16,11 @@
 #include "help/ShowHelp.h"
 #include "maintenance/Maintenance.h"
 #include "print/PrintSettings.h"
+#include "seating/ChartExport.h"
+#include "seating/FindSeatList.h"
 #include "seating/Seating.h"
+#include "seating/SeatingChart.h"
+#include "seating/TableCards.h"
 #include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -319,6 +324,11 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintAddressLabels,
                QStringLiteral("&Address labels on a sheet..."));
     AddCommand(m_printMenu, cmd::PrintPaymentsList, QStringLiteral("Pa&yments list"));
+    AddCommand(m_printMenu, cmd::PrintSeatingChart, QStringLiteral("Seating &chart..."));
+    AddCommand(m_printMenu, cmd::PrintSeatList, QStringLiteral("&Find your seat list..."));
+    AddCommand(m_printMenu, cmd::PrintEscortCards, QStringLiteral("&Escort cards..."));
+    AddCommand(m_printMenu, cmd::PrintTableCards, QStringLiteral("Ta&ble cards..."));
+    AddCommand(m_printMenu, cmd::ExportSeatingChart, QStringLiteral("E&xport seating chart..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -658,6 +668,21 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintAddressLabels:
         PrintAddressLabelsCommand(this);
+        return true;
+    case cmd::PrintSeatingChart:
+        PrintSeatingChartCommand(this);
+        return true;
+    case cmd::PrintSeatList:
+        PrintSeatListCommand(this);
+        return true;
+    case cmd::PrintEscortCards:
+        PrintEscortCardsCommand(this);
+        return true;
+    case cmd::PrintTableCards:
+        PrintTableCardsCommand(this);
+        return true;
+    case cmd::ExportSeatingChart:
+        ExportSeatingChartCommand(this);
         return true;
 
     case cmd::Tips:

@@ -2,6 +2,8 @@
 
 #include "help/ShowHelp.h"
 #include "seating/AutoSeatDialog.h"
+#include "seating/ChartExport.h"
+#include "seating/SeatingChart.h"
 #include "seating/SeatingListDialog.h"
 #include "seating/SeatingTemplates.h"
 #include "seating/TableTypeDialog.h"
@@ -27,6 +29,18 @@ SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
     connect(seatGuests, &QAction::triggered, this, [this] { seatAutomatically(); });
     addAction(seatGuests);
     m_area->addAction(seatGuests);
+    auto* chart = new QAction(QStringLiteral("Seating &chart..."), this);
+    connect(chart, &QAction::triggered, this, [this] {
+        m_area->endPlacing();
+        PrintSeatingChartCommand(this, &m_area->tables());
+    });
+    m_area->addAction(chart);
+    auto* exportChart = new QAction(QStringLiteral("E&xport seating chart..."), this);
+    connect(exportChart, &QAction::triggered, this, [this] {
+        m_area->endPlacing();
+        ExportSeatingChartCommand(this, &m_area->tables());
+    });
+    m_area->addAction(exportChart);
     m_area->setContextMenuPolicy(Qt::ActionsContextMenu);
     const engine::RecordHandle wedding = WeddingRecord.record();
     if (EngineFailed(engine::GetShort(wedding, wedd::PeoplePerTable, m_seats)) ||

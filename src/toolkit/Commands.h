@@ -16,6 +16,12 @@ inline constexpr int PrintSeating = 1007;
 inline constexpr int PrinterSetup = 1009;
 // The last item of the Print popup; numbered past every other command.
 inline constexpr int PrintAddressLabels = 1049;
+// Printouts of the reception added after it, at the end of the Print popup.
+inline constexpr int PrintSeatingChart = 1060;
+inline constexpr int PrintSeatList = 1061;
+inline constexpr int PrintEscortCards = 1062;
+inline constexpr int PrintTableCards = 1063;
+inline constexpr int ExportSeatingChart = 1064;
 inline constexpr int Exit = 24340;
 
 // Guests, Budget, Seating

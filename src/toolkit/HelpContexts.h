@@ -77,6 +77,11 @@
     X(CmdPrintSeating, 3307)                                                                       \
     X(CmdPrinterSetup, 3309)                                                                       \
     X(CmdPrintAddressLabels, 3349)                                                                 \
+    X(CmdPrintSeatingChart, 3360)                                                                  \
+    X(CmdPrintSeatList, 3361)                                                                      \
+    X(CmdPrintEscortCards, 3362)                                                                   \
+    X(CmdPrintTableCards, 3363)                                                                    \
+    X(CmdExportSeatingChart, 3364)                                                                 \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

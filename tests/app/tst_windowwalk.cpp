@@ -375,6 +375,10 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     run(cmd::PrintPlaceCards);
     run(cmd::PrintLabels);
     run(cmd::PrintAddressLabels);
+    run(cmd::PrintSeatingChart);
+    run(cmd::PrintSeatList);
+    run(cmd::PrintEscortCards);
+    run(cmd::PrintTableCards);
     run(cmd::Backup);
     run(cmd::ImportGuests);
     run(cmd::About);

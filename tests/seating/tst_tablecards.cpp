@@ -1,0 +1,241 @@
+// Table cards: one page a table in the order of their numbers, the number
+// large and centred, the guests below when asked, on Letter and A4 at 300
+// and 600 dots per inch with the printer's fonts; a table too full for its
+// page; the dialog and the command through the preview into a PDF file.
+#include "seating/SeatingChart.h"
+#include "seating/TableCards.h"
+
+#include "print/PdfText.h"
+#include "print/PrintDialogs.h"
+#include "print/PrintPreview.h"
+#include "print/PrintSettings.h"
+#include "print/TextFit.h"
+#include "store/Catalogue.h"
+#include "store/TestHooks.h"
+#include "support/BoxLog.h"
+#include "support/DataDir.h"
+#include "support/ModalScript.h"
+
+#include "ChartFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace chartdata;
+
+namespace {
+
+struct Drawn {
+    int page = 0;
+    QRect box;
+    QString text;
+};
+
+QVector<Drawn> Texts(const RecordingDevice& device) {
+    QVector<Drawn> texts;
+    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+        const int width = device.TextWidthOf(call.font, call.text);
+        [&] {
+            QCOMPARE(call.align & PrintDevice::HorizontalAlignMask,
+                     unsigned(PrintDevice::AlignCenter));
+        }();
+        texts.append({call.page,
+                      QRect(call.point.x() - width / 2, call.point.y(), width,
+                            device.MetricsOf(call.font).height),
+                      call.text});
+    }
+    return texts;
+}
+
+ChartData Loaded() {
+    ChartData data;
+    [&] { QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast)); }();
+    return data;
+}
+
+} // namespace
+
+class TestTableCards : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void cards_data();
+    void cards();
+    void tableTooFull();
+    void dialog();
+    void commandThroughPreview();
+
+  private:
+    std::unique_ptr<DataDir> m_dir;
+    std::unique_ptr<BoxLog> m_boxes;
+};
+
+void TestTableCards::init() {
+    ResetTestHooks();
+    MarkPrintSettingsFirstUse();
+    m_dir = std::make_unique<DataDir>();
+    QVERIFY(m_dir->ok());
+    m_boxes = std::make_unique<BoxLog>();
+}
+
+void TestTableCards::cleanup() {
+    m_boxes.reset();
+    m_dir.reset();
+    SetPrintDeviceFactoryForTests({});
+    MessageBox::reset();
+}
+
+void TestTableCards::cards_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("guests");
+    for (const char* paper : {"Letter", "A4"}) {
+        for (const int dpi : {300, 600}) {
+            for (const bool guests : {false, true}) {
+                QTest::addRow("%s %d%s", paper, dpi, guests ? " with guests" : "")
+                    << QString::fromLatin1(paper) << dpi << guests;
+            }
+        }
+    }
+}
+
+void TestTableCards::cards() {
+    QFETCH(QString, paper);
+    QFETCH(int, dpi);
+    QFETCH(bool, guests);
+    TenTables();
+    // Stored out of their numbers' order: the cards come in that order.
+    StorePlan({Entry(7, 10, 10), Entry(2, 60, 10), Entry(10, 120, 10), Entry(1, 200, 10),
+               Entry(3, 10, 100), Entry(4, 60, 100), Entry(5, 120, 100), Entry(6, 200, 100),
+               Entry(8, 10, 190), Entry(9, 60, 190)});
+    const ChartData data = Loaded();
+    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi, m_dir->file("unwritten.pdf"));
+    const TableCardsResult result = PrintTableCards(device, data, guests);
+    QVERIFY(result.printed);
+    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Table Cards"});
+    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 10);
+    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QVector<Drawn> texts = Texts(device);
+    for (int p = 1; p <= 10; ++p) {
+        QVector<Drawn> here;
+        for (const Drawn& text : texts) {
+            if (text.page == p) {
+                QVERIFY2(page.contains(text.box), qPrintable(text.text));
+                for (const Drawn& other : here) {
+                    QVERIFY2(!other.box.intersects(text.box), qPrintable(text.text));
+                }
+                here.append(text);
+            }
+        }
+        QVERIFY(here.size() >= 2);
+        QCOMPARE(here[0].text, QStringLiteral("Table"));
+        QCOMPARE(here[1].text, QString::number(p));
+        // The number large, centred across the page.
+        QVERIFY(here[1].box.height() >= page.height() / 4);
+        QVERIFY(std::abs(here[1].box.center().x() - page.width() / 2) <= 1);
+        const ChartTable& table = *std::find_if(data.tables.begin(), data.tables.end(),
+                                                [&](const ChartTable& t) { return t.id == p; });
+        QStringList names;
+        for (const Drawn& text : here.mid(2)) {
+            names << text.text;
+            QVERIFY(text.box.top() > here[1].box.bottom());
+        }
+        QCOMPARE(names, guests ? table.names : QStringList());
+    }
+    QVERIFY(result.cut.isEmpty() && result.smaller.isEmpty());
+    QVERIFY(TableCardsReport(result).isEmpty());
+}
+
+// Sixty guests at one table: their names smaller down to the floor, then the
+// rest left out with the last kept one marked, and the table told.
+void TestTableCards::tableTooFull() {
+    QStringList members;
+    for (int m = 1; m <= 60; ++m) {
+        members << QStringLiteral("Guest %1").arg(m, 2, 10, QLatin1Char('0'));
+    }
+    AddFamily(1, "Crowd", members);
+    StorePlan({Entry(3, 10, 10)});
+    for (int m = 1; m <= 60; ++m) {
+        Seat(1, std::int16_t(m), 3);
+    }
+    MeasuredDevice device(Paper("Letter", QPageLayout::Portrait), 300,
+                          m_dir->file("unwritten.pdf"));
+    const TableCardsResult result = PrintTableCards(device, Loaded(), true);
+    QVERIFY(result.printed);
+    QCOMPARE(result.cut, QStringList{"Table 3"});
+    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QVector<Drawn> texts = Texts(device);
+    for (const Drawn& text : texts) {
+        QVERIFY2(page.contains(text.box), qPrintable(text.text));
+    }
+    QVERIFY(texts.last().text.endsWith(kCutMark));
+    QVERIFY(TableCardsReport(result).contains("Table 3"));
+}
+
+void TestTableCards::dialog() {
+    TableCardsDialog dialog(false);
+    QVERIFY(!dialog.isChecked(tmpl::tablecards::WithGuests));
+    Click(&dialog, tmpl::tablecards::WithGuests);
+    Click(&dialog, dlg::IdOk);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.withGuests());
+    QSet<QChar> mnemonics;
+    for (const dlg::Control& control : tmpl::TableCardsTemplate().controls) {
+        const QString text = QString::fromLatin1(control.text);
+        if (const qsizetype amp = text.indexOf('&'); amp >= 0) {
+            QVERIFY2(!mnemonics.contains(text.at(amp + 1).toLower()), qPrintable(text));
+            mnemonics.insert(text.at(amp + 1).toLower());
+        }
+    }
+    QCOMPARE(mnemonics.size(), 3);
+}
+
+void TestTableCards::commandThroughPreview() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        QSKIP("pdftotext is not installed");
+    }
+    TenTables();
+    const QString file = m_dir->file("Table Cards.pdf");
+    DialogScript dialogs;
+    dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
+    Script script;
+    script.On("TableCards", [](TemplateDialog* dialog) {
+        Click(dialog, tmpl::tablecards::WithGuests);
+        Click(dialog, dlg::IdOk);
+    });
+    bool previewed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<PrintPreviewWindow*>(widget);
+            if (window && window->isVisible() && !window->pageText().endsWith("...")) {
+                poll.stop();
+                previewed = true;
+                window->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
+                return;
+            }
+        }
+    });
+    poll.start(1);
+    PrintTableCardsCommand(nullptr);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QVERIFY(previewed);
+    QCOMPARE(dialogs.printRequests().first().document, QStringLiteral("Table Cards"));
+    QCOMPARE(pdftest::PageCount(file), 10);
+    const QStringList first = pdftest::Lines(pdftest::Text(file, false, 1));
+    QVERIFY2(first.size() >= 3 && first[0] == "Table" && first[1] == "1",
+             qPrintable(first.join('\n')));
+    QVERIFY(first.contains("Ann Baker"));
+    QVERIFY(m_boxes->boxes.isEmpty());
+}
+
+QTEST_MAIN(TestTableCards)
+#include "tst_tablecards.moc"
