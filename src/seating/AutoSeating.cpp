@@ -1172,7 +1172,12 @@ void Construct(Seating& s) {
     if (SmallWedding(s, order)) {
         Search(s, order, 200'000).run();
     } else {
-        ResolveTables(s, order, 1'500'000);
+        // The work allowed: enough to re-solve every group of tables worth
+        // it on weddings of up to 2,000 families; beyond that the same
+        // total time spread over more families, so the largest weddings
+        // stay quick.
+        const long families = std::max<long>(1, static_cast<long>(order.size()));
+        ResolveTables(s, order, 1'500'000L * std::min(2'000L, families) / families);
     }
 }
 
