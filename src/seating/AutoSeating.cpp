@@ -949,7 +949,7 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
             if (budget <= 0) {
                 break;
             }
-            if (!InTrouble(s, f) && !(unseatedToo > 0 && s.placed(f).size() > 1)) {
+            if (!InTrouble(s, f)) {
                 continue;
             }
             std::vector<int> core;
@@ -1000,9 +1000,7 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
             }
             for (std::vector<int> group : groups) {
                 if (budget <= 0 || !InTrouble(s, f)) {
-                    if (!(unseatedToo > 0 && s.placed(f).size() > 1) || budget <= 0) {
-                        break;
-                    }
+                    break;
                 }
                 std::sort(group.begin(), group.end());
                 RegionSearch search(s, group, FamiliesWithin(s, group, unplaced, unseatedToo),
