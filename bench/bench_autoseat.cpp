@@ -8,6 +8,11 @@
 // the simple baseline (families largest first into the first table with
 // room). Both sides are scored here, by code of the benchmark's own.
 //
+// Realistic weddings of 50 to 600 guests (families of 1 to 9, tables of 6
+// to 12 seats at 90 to 120 % of the guests): how often the seating reaches
+// the bound no seating can beat on the heavier rules, and the planner's
+// slowest time per class.
+//
 // Speed: 2,000 families (8,000 members) into 300 tables with 200 wishes, and
 // ten times that, planner against baseline in the same run (best of several
 // runs each; both clocks stop when the seating is made).
@@ -277,6 +282,99 @@ void Quality() {
     }
 }
 
+// Realistic weddings: guests in families of 1 to 9, tables of 6 to 12
+// seats adding up to a share of the guests, keep-together and keep-apart
+// wishes at a rate per family, sides sharing tables or not.
+Request Realistic(QRandomGenerator& random, int guests, int seatPercent, double wishRate,
+                  bool sidesMayShare) {
+    Request request;
+    request.sidesMayShare = sidesMayShare;
+    int people = 0;
+    while (people < guests) {
+        Family family;
+        family.id = static_cast<std::int16_t>(request.families.size() + 1);
+        family.name = QStringLiteral("F%1").arg(family.id);
+        family.side = static_cast<Side>(random.bounded(3));
+        const int size = std::min(1 + random.bounded(9), guests - people);
+        for (int m = 0; m < size; ++m) {
+            family.toSeat.push_back(
+                {static_cast<std::int16_t>(m + 1), m >= 2 && random.bounded(2) == 0, {}});
+        }
+        people += size;
+        request.families.push_back(family);
+    }
+    const int seats = guests * seatPercent / 100;
+    int total = 0;
+    while (total < seats) {
+        const int n = std::min(6 + random.bounded(7), seats - total);
+        request.tables.push_back({static_cast<std::int16_t>(request.tables.size() + 1), n, 0});
+        total += n;
+    }
+    const int families = static_cast<int>(request.families.size());
+    const int wishes = static_cast<int>(wishRate * families + 0.5);
+    std::set<std::pair<int, int>> pairs;
+    while (static_cast<int>(pairs.size()) < wishes) {
+        const int a = 1 + random.bounded(families);
+        const int b = 1 + random.bounded(families);
+        if (a == b || !pairs.insert(std::minmax(a, b)).second) {
+            continue;
+        }
+        request.wishes.push_back({static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
+                                  random.bounded(2) ? WishKind::Apart : WishKind::Together});
+    }
+    return request;
+}
+
+// Per class of realistic weddings: how often the planner's seating is
+// proven the best on the heavier rules, against the bound that the most
+// people the seats allow are seated with no keep-apart wish broken and no
+// family split (a seating reaching it cannot be beaten on those rules);
+// the mean keep-apart wishes broken and splits, and the planner's slowest
+// time. Each class: both wish rates and both side settings, three weddings
+// each.
+void Classes() {
+    std::printf("\nRealistic weddings (12 per class): share at the bound on people seated, "
+                "keep-apart and splits; mean apart broken, mean splits; slowest plan\n");
+    QRandomGenerator random(4096);
+    for (const int guests : {50, 150, 300, 600}) {
+        for (const int percent : {90, 100, 105, 120}) {
+            int atBound = 0;
+            int count = 0;
+            double apart = 0;
+            double splits = 0;
+            double slowest = 0;
+            for (const double rate : {0.05, 0.2}) {
+                for (const bool share : {true, false}) {
+                    for (int i = 0; i < 3; ++i) {
+                        const Request request = Realistic(random, guests, percent, rate, share);
+                        QElapsedTimer clock;
+                        clock.start();
+                        const Plan plan = PlanSeating(request);
+                        slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
+                        const Judged judged = Judge(request, Counts(request, plan.seats));
+                        int seats = 0;
+                        for (const Table& t : request.tables) {
+                            seats += t.seats;
+                        }
+                        const int unseatedBound = std::max(0, guests - seats);
+                        ++count;
+                        apart += std::get<1>(judged.rank);
+                        splits += std::get<2>(judged.rank);
+                        atBound += std::get<0>(judged.rank) == unseatedBound &&
+                                           std::get<1>(judged.rank) == 0 &&
+                                           std::get<2>(judged.rank) == 0
+                                       ? 1
+                                       : 0;
+                    }
+                }
+            }
+            std::printf("  %3d guests, seats %3d%%: at bound %2d/%d, apart %.2f, splits %.2f, "
+                        "slowest %.1f ms\n",
+                        guests, percent, atBound, count, apart / count, splits / count, slowest);
+        }
+    }
+}
+
 // The planner against the greedy baseline at 2,000 and 20,000 families, on
 // three seeds: ten times the guests may cost at most eleven times the time
 // on every seed, and 20,000 families must be seated within 100 ms.
@@ -311,6 +409,7 @@ void Speed(int pairs) {
 int main(int argc, char** argv) {
     const int pairs = PairCount(argc, argv);
     Quality();
+    Classes();
     std::printf("\nThe planner against the greedy baseline (median of %d alternating pairs):\n",
                 pairs);
     Speed(pairs);

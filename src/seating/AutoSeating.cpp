@@ -760,6 +760,289 @@ class Search {
     bool m_overfull = false;
 };
 
+// Re-solves a few tables exactly together: every family seated only at
+// those tables (and, when there are more people than seats, a few families
+// left without any seat) is lifted and placed again in every way those
+// tables' free seats allow, by branch and bound on the part of the score
+// that only grows as families are placed. Families with people elsewhere
+// stay where they are, so every seating tried is a seating of the whole
+// wedding and the score compared is the whole score. The seating only
+// changes when the best found is strictly better; the search gives up
+// after `budget` placements, keeping the best found so far. Returns whether
+// the seating became better.
+class RegionSearch {
+  public:
+    RegionSearch(Seating& s, std::vector<int> tables, std::vector<int> families, long budget)
+        : m_s(s), m_tables(std::move(tables)), m_families(std::move(families)),
+          m_budget(budget) {}
+
+    long used() const { return m_used; }
+
+    bool run() {
+        std::sort(m_tables.begin(), m_tables.end());
+        // Larger families first: they leave the fewest ways open.
+        std::stable_sort(m_families.begin(), m_families.end(),
+                         [&](int a, int b) { return m_s.toSeat(a) > m_s.toSeat(b); });
+        const Score before = m_s.score();
+        m_best = before;
+        for (const int f : m_families) {
+            m_bestParts.push_back(m_s.placed(f));
+        }
+        for (const int f : m_families) {
+            m_s.unplace(f);
+        }
+        m_after.assign(m_families.size(), 0);
+        for (size_t d = m_families.size(); d-- > 1;) {
+            m_after[d - 1] = m_after[d] + m_s.toSeat(m_families[d]);
+        }
+        int room = 0;
+        for (const int t : m_tables) {
+            room += m_s.freeAt(t);
+        }
+        const int people =
+            m_families.empty() ? 0 : m_after[0] + m_s.toSeat(m_families[0]);
+        m_overfull = room < people;
+        walk(0);
+        for (size_t i = 0; i < m_families.size(); ++i) {
+            m_s.unplace(m_families[i]);
+        }
+        for (size_t i = 0; i < m_families.size(); ++i) {
+            if (!m_bestParts[i].empty()) {
+                m_s.place(m_families[i], m_bestParts[i]);
+            }
+        }
+        return m_s.score() < before;
+    }
+
+  private:
+    int roomLeft() const {
+        int room = 0;
+        for (const int t : m_tables) {
+            room += m_s.freeAt(t);
+        }
+        return room;
+    }
+
+    // Every way to seat m people over the region's free seats, fewer
+    // tables first, earlier tables first.
+    void options(int m, std::vector<Parts>& out) const {
+        Parts parts;
+        const std::function<void(size_t, int)> walk = [&](size_t i, int left) {
+            if (left == 0) {
+                out.push_back(parts);
+                return;
+            }
+            if (i == m_tables.size()) {
+                return;
+            }
+            const int t = m_tables[i];
+            for (int take = std::min(left, m_s.freeAt(t)); take >= 0; --take) {
+                if (take > 0) {
+                    parts.push_back({t, take});
+                }
+                walk(i + 1, left - take);
+                if (take > 0) {
+                    parts.pop_back();
+                }
+            }
+        };
+        walk(0, m);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Parts& a, const Parts& b) { return a.size() < b.size(); });
+    }
+
+    void walk(size_t depth) {
+        if (m_used >= m_budget) {
+            return;
+        }
+        if (depth == m_families.size()) {
+            if (m_s.score() < m_best) {
+                m_best = m_s.score();
+                for (size_t i = 0; i < m_families.size(); ++i) {
+                    m_bestParts[i] = m_s.placed(m_families[i]);
+                }
+            }
+            return;
+        }
+        const int f = m_families[depth];
+        const int most = std::min(m_s.toSeat(f), roomLeft());
+        const int least = m_overfull ? 0 : most;
+        std::vector<Parts> choices;
+        for (int m = most; m >= least; --m) {
+            options(m, choices);
+        }
+        for (const Parts& parts : choices) {
+            if (++m_used >= m_budget) {
+                return;
+            }
+            if (parts.empty()) {
+                walk(depth + 1);
+                continue;
+            }
+            m_s.place(f, parts);
+            if (Floor(m_s.score(), m_after[depth]) <= Floor(m_best)) {
+                walk(depth + 1);
+            }
+            m_s.unplace(f);
+        }
+    }
+
+    Seating& m_s;
+    std::vector<int> m_tables;
+    std::vector<int> m_families;
+    long m_budget;
+    long m_used = 0;
+    Score m_best;
+    std::vector<Parts> m_bestParts;
+    std::vector<int> m_after;
+    bool m_overfull = false;
+};
+
+// The families seated only at the given tables (sorted), with none of
+// them kept at a table, plus up to `unseatedToo` of the families with
+// nobody seated (smallest first), when someone goes without a seat.
+std::vector<int> FamiliesWithin(const Seating& s, const std::vector<int>& tables,
+                                const std::vector<int>& unplaced, size_t unseatedToo) {
+    std::vector<int> families;
+    for (const int t : tables) {
+        for (const int f : s.familiesAt(t)) {
+            if (std::find(families.begin(), families.end(), f) != families.end() ||
+                !s.fixedAt(f).empty()) {
+                continue;
+            }
+            const Parts& parts = s.placed(f);
+            if (std::all_of(parts.begin(), parts.end(), [&](const Part& p) {
+                    return std::binary_search(tables.begin(), tables.end(), p.table);
+                })) {
+                families.push_back(f);
+            }
+        }
+    }
+    for (size_t i = 0; i < unplaced.size() && i < unseatedToo; ++i) {
+        if (s.placed(unplaced[i]).empty()) {
+            families.push_back(unplaced[i]);
+        }
+    }
+    std::sort(families.begin(), families.end());
+    return families;
+}
+
+// Re-solves groups of two and three tables around what the seating could
+// not meet (a split family, a broken wish, a table holding both sides when
+// they may not share), pairing those tables with each other table, the
+// tables with the most free seats first; then swaps and chains of
+// displaced families fall out of the exact search of the group. Stops when
+// a round changes nothing or the work budget (placements tried, so the
+// same input always stops at the same point) is spent.
+void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
+    const long perGroup = 4'000;
+    for (int round = 0; round < 3 && budget > 0; ++round) {
+        bool better = false;
+        std::vector<int> unplaced;
+        for (const int f : order) {
+            if (s.placed(f).empty()) {
+                unplaced.push_back(f);
+            }
+        }
+        std::stable_sort(unplaced.begin(), unplaced.end(),
+                         [&](int a, int b) { return s.toSeat(a) < s.toSeat(b); });
+        const size_t unseatedToo = s.score().unseated > 0 ? 3 : 0;
+        std::vector<std::vector<int>> troubled;
+        for (const int f : order) {
+            if (budget <= 0) {
+                break;
+            }
+            if (!InTrouble(s, f)) {
+                continue;
+            }
+            std::vector<int> core;
+            for (const Part& part : s.placed(f)) {
+                core.push_back(part.table);
+            }
+            const auto addCore = [&core](int t) {
+                if (t >= 0 && std::find(core.begin(), core.end(), t) == core.end()) {
+                    core.push_back(t);
+                }
+            };
+            for (const int w : s.wishesOf(f)) {
+                const WishAt& wish = s.wishes()[static_cast<size_t>(w)];
+                if (!s.broken(w)) {
+                    continue;
+                }
+                if (wish.kind == WishKind::Apart) {
+                    addCore(s.sharedTable(wish));
+                } else {
+                    for (const Part& part : s.placed(Seating::partner(wish, f))) {
+                        addCore(part.table);
+                    }
+                }
+            }
+            if (core.empty() || core.size() > 3) {
+                continue;
+            }
+            troubled.push_back(core);
+            // The other tables, those with the most free seats first.
+            std::vector<int> others;
+            for (int t = 0; t < s.tableCount(); ++t) {
+                if (std::find(core.begin(), core.end(), t) == core.end()) {
+                    others.push_back(t);
+                }
+            }
+            std::stable_sort(others.begin(), others.end(),
+                             [&](int a, int b) { return s.freeAt(a) > s.freeAt(b); });
+            std::vector<std::vector<int>> groups;
+            if (core.size() > 1) {
+                groups.push_back(core);
+            }
+            for (const int t : others) {
+                if (core.size() < 3) {
+                    std::vector<int> group = core;
+                    group.push_back(t);
+                    groups.push_back(group);
+                }
+            }
+            for (std::vector<int> group : groups) {
+                if (budget <= 0 || !InTrouble(s, f)) {
+                    break;
+                }
+                std::sort(group.begin(), group.end());
+                RegionSearch search(s, group, FamiliesWithin(s, group, unplaced, unseatedToo),
+                                    std::min(perGroup, budget));
+                if (search.run()) {
+                    better = true;
+                }
+                budget -= search.used();
+            }
+        }
+        // Two families in trouble at different tables may each need the
+        // other's tables: their tables together, up to four.
+        const size_t most = std::min<size_t>(troubled.size(), 24);
+        for (size_t i = 0; i < most && budget > 0; ++i) {
+            for (size_t j = i + 1; j < most && budget > 0; ++j) {
+                std::vector<int> group = troubled[i];
+                for (const int t : troubled[j]) {
+                    if (std::find(group.begin(), group.end(), t) == group.end()) {
+                        group.push_back(t);
+                    }
+                }
+                if (group.size() > 4 || group.size() == troubled[i].size()) {
+                    continue;
+                }
+                std::sort(group.begin(), group.end());
+                RegionSearch search(s, group, FamiliesWithin(s, group, unplaced, unseatedToo),
+                                    std::min(perGroup, budget));
+                if (search.run()) {
+                    better = true;
+                }
+                budget -= search.used();
+            }
+        }
+        if (!better) {
+            break;
+        }
+    }
+}
+
 // Small enough to search every seating.
 bool SmallWedding(const Seating& s, const std::vector<int>& order) {
     return order.size() <= 10 && s.tableCount() <= 4;
@@ -889,6 +1172,13 @@ void Construct(Seating& s) {
     }
     if (SmallWedding(s, order)) {
         Search(s, order, 200'000).run();
+    } else {
+        // The work allowed: enough to re-solve every group of tables worth
+        // it on weddings of up to 2,000 families; beyond that the same
+        // total time spread over more families, so the largest weddings
+        // stay quick.
+        const long families = std::max<long>(1, static_cast<long>(order.size()));
+        ResolveTables(s, order, 1'500'000L * std::min(2'000L, families) / families);
     }
 }
 
@@ -1041,7 +1331,8 @@ QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
 }
 
 // The plain-words list of what the seating could not meet.
-QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
+// roomBefore: the most free seats any table had before the plan.
+QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats) {
     QStringList problems;
     for (int f = 0; f < s.familyCount(); ++f) {
         const Family& family = s.family(f);
@@ -1051,15 +1342,9 @@ QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
         }
         int seated = 0;
         std::vector<std::int16_t> tables;
-        int mostRoom = 0;
         for (const Part& part : s.placed(f)) {
             seated += part.count;
             tables.push_back(s.tableId(part.table));
-        }
-        // The most room any table would have with the family lifted out.
-        mostRoom = s.mostFree();
-        for (const Part& part : s.placed(f)) {
-            mostRoom = std::max(mostRoom, s.freeAt(part.table) + part.count);
         }
         if (seated == 0) {
             problems << QStringLiteral("%1 (%2) not seated: no free seats").arg(family.name).arg(n);
@@ -1069,14 +1354,17 @@ QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
                             .arg(n)
                             .arg(n - seated);
         }
+        // The split is said to be forced only when no table had room for
+        // the whole family before anyone was placed; otherwise some other
+        // seating may keep it whole, and the note says no more than it is.
         if (tables.size() > 1) {
-            problems << (mostRoom >= n
-                             ? QStringLiteral("%1 (%2) split over tables %3 to keep families apart")
+            problems << (roomBefore < n
+                             ? QStringLiteral(
+                                   "%1 (%2) split over tables %3: no table has %2 free seats")
                                    .arg(family.name)
                                    .arg(n)
                                    .arg(TableList(tables))
-                             : QStringLiteral(
-                                   "%1 (%2) split over tables %3: no table has %2 free seats")
+                             : QStringLiteral("%1 (%2) split over tables %3")
                                    .arg(family.name)
                                    .arg(n)
                                    .arg(TableList(tables)));
@@ -1114,11 +1402,15 @@ QStringList Problems(const Seating& s, std::vector<Seat>& seats) {
 } // namespace
 
 Plan PlanSeating(const Request& request) {
+    int roomBefore = 0;
+    for (const Table& table : request.tables) {
+        roomBefore = std::max(roomBefore, table.seats - table.taken);
+    }
     Seating s(request);
     Construct(s);
     Plan plan;
     plan.score = s.score();
-    plan.problems = Problems(s, plan.seats);
+    plan.problems = Problems(s, roomBefore, plan.seats);
     std::sort(plan.seats.begin(), plan.seats.end(), [](const Seat& a, const Seat& b) {
         return std::tuple(a.tableId, a.familyId, a.memberId) <
                std::tuple(b.tableId, b.familyId, b.memberId);

@@ -12,7 +12,10 @@
 //      share no table);
 //   3. as few family splits as possible (a family at k tables counts k - 1),
 //      and every part of a split family that holds a child also holds an
-//      adult of that family;
+//      adult of that family. Members left without a seat are no part: a
+//      family seated at one table with others of it unseated is not split
+//      (its unseated members count under rule 1 only), so when seats are
+//      short, leaving single members out is better than splitting a family;
 //   4. as few keep-together wishes broken as possible (two families kept
 //      together share a table), then, when the bride's and the groom's
 //      guests may not share a table, as few tables holding both as possible;
@@ -23,8 +26,18 @@
 // through by branch and bound from the constructed seating, within a bound
 // on the work (the best seating found so far is kept); larger ones get a
 // constructed seating improved by moving families while that makes it
-// better by the rules above. The constructed seating is never worse than
-// the simple baseline's (GreedySeating).
+// better by the rules above, then by re-solving groups of two to four
+// tables exactly together around each split family, broken wish or mixed
+// table: the families seated only there are lifted and placed again by
+// branch and bound over those tables' seats, which covers swapping
+// families between the tables and moving one with a chain of displaced
+// ones. That search is bounded by a count of placements tried, not by the
+// clock, so the same input always gives the same seating. The constructed
+// seating is never worse than the simple baseline's (GreedySeating).
+//
+// A note calls a split forced ("no table has n free seats") only when no
+// table had that many free seats before the plan; other splits are listed
+// without a reason, since another seating might keep the family whole.
 #pragma once
 
 #include <QString>

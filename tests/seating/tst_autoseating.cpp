@@ -174,6 +174,8 @@ class TestAutoSeating : public QObject {
     void knownBest();
     void sameSeatingWhateverTheOrder();
     void neverWorseThanTheGreedyBaseline();
+    void bestTheRulesAllow_data();
+    void bestTheRulesAllow();
 };
 
 void TestAutoSeating::knownBest_data() {
@@ -320,6 +322,97 @@ void TestAutoSeating::neverWorseThanTheGreedyBaseline() {
         CheckSound(request, plan);
         const Score greedy = ScoreSeating(request, GreedySeating(request));
         QVERIFY2(!(greedy < plan.score), qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
+// Weddings too large to search through whole (more than four tables or ten
+// families), each with the best seating by the rules worked out by an
+// exhaustive search: the planner must reach the same keep-apart, split and
+// keep-together counts, and a note may call a split forced ("no table has
+// n free seats") only when no table has that many free seats at all.
+void TestAutoSeating::bestTheRulesAllow_data() {
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QStringList>("wishes");
+    QTest::addColumn<bool>("sidesMayShare");
+    QTest::addColumn<int>("unseated");
+    QTest::addColumn<int>("apartBroken");
+    QTest::addColumn<int>("splits");
+    QTest::addColumn<int>("togetherBroken");
+
+    QTest::newRow("keep-apart kept at seats equal to guests")
+        << "1:9 2:8 3:8"
+        << QStringList{"F1 2 g", "F2 1 g",   "F3 3 b",   "F4 3 b", "F5 2+1 b", "F6 2 b",
+                       "F7 2 b", "F8 2 b",   "F9 2+1 b", "F10 1",  "F11 1 b",  "F12 2 b"}
+        << QStringList{"F3-F4", "F11-F4", "F1+F5"} << false << 0 << 0 << 0 << 0;
+    QTest::newRow("keep-apart kept, three tables of uneven size")
+        << "1:8 2:5 3:7"
+        << QStringList{"F1 2 b", "F2 2 g", "F3 3 g", "F4 1 b", "F5 2+1", "F6 2",
+                       "F7 1",   "F8 2 b", "F9 1 g", "F10 2",  "F11 1"}
+        << QStringList{"F4+F6", "F7-F1", "F7-F9"} << false << 0 << 0 << 0 << 0;
+    QTest::newRow("no split needed at seats equal to guests")
+        << "1:8 2:8 3:5"
+        << QStringList{"F1 2 b", "F2 2",   "F3 1 g", "F4 2",  "F5 2",  "F6 1 b",
+                       "F7 2 b", "F8 2 b", "F9 2",   "F10 2", "F11 3 g"}
+        << QStringList{"F8+F5", "F5-F4", "F6+F2"} << true << 0 << 0 << 0 << 0;
+    QTest::newRow("keep-together met at seats equal to guests")
+        << "1:9 2:5 3:4"
+        << QStringList{"F1 2", "F2 2 b", "F3 1",   "F4 1",   "F5 1",   "F6 1 b",
+                       "F7 1", "F8 1 g", "F9 2 b", "F10 3 g", "F11 2", "F12 1 g"}
+        << QStringList{"F9+F6", "F4+F2", "F2-F6"} << false << 0 << 0 << 0 << 0;
+    QTest::newRow("fewer seats than guests: single members left out")
+        << "1:6 2:6 3:6 4:6 5:6 6:6"
+        << QStringList{"F1 5", "F2 5", "F3 4", "F4 4",  "F5 3",  "F6 3", "F7 3",
+                       "F8 3", "F9 3", "F10 2", "F11 2", "F12 2", "F13 1"}
+        << QStringList{} << true << 4 << 0 << 0 << 0;
+    QTest::newRow("tiny tables, one split")
+        << "1:3 2:2 3:2 4:2 5:4 6:3"
+        << QStringList{"F1 1", "F2 3+1", "F3 3", "F4 1", "F5 4", "F6 2+1 b"} << QStringList{}
+        << true << 0 << 0 << 1 << 0;
+    QTest::newRow("tiny tables, two splits where one is enough")
+        << "1:2 2:4 3:3 4:4 5:2 6:2"
+        << QStringList{"F1 3+1", "F2 2+2 g", "F3 1 g", "F4 1 g", "F5 3 g", "F6 3+1 b"}
+        << QStringList{} << true << 0 << 0 << 1 << 0;
+    QTest::newRow("tiny tables, sides apart")
+        << "1:4 2:2 3:2 4:3 5:4 6:4"
+        << QStringList{"F1 2+1 g", "F2 2+1 b", "F3 2+1", "F4 2 b", "F5 3+1 g", "F6 3+1 b"}
+        << QStringList{"F6-F2"} << false << 0 << 0 << 1 << 0;
+    QTest::newRow("tiny tables, keep-together met")
+        << "1:4 2:2 3:2 4:3 5:4"
+        << QStringList{"F1 1", "F2 2+1 g", "F3 3 b", "F4 3 b", "F5 4 b"} << QStringList{"F4+F3"}
+        << false << 0 << 0 << 1 << 0;
+}
+
+void TestAutoSeating::bestTheRulesAllow() {
+    QFETCH(QString, tables);
+    QFETCH(QStringList, families);
+    QFETCH(QStringList, wishes);
+    QFETCH(bool, sidesMayShare);
+    QFETCH(int, unseated);
+    QFETCH(int, apartBroken);
+    QFETCH(int, splits);
+    QFETCH(int, togetherBroken);
+
+    const Request request = MakeRequest(tables, families, wishes, sidesMayShare);
+    const Plan plan = PlanSeating(request);
+    CheckSound(request, plan);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(plan.score.unseated, unseated);
+    QCOMPARE(plan.score.apartBroken, apartBroken);
+    QCOMPARE(plan.score.splits, splits);
+    QCOMPARE(plan.score.togetherBroken, togetherBroken);
+    QCOMPARE(ScoreSeating(request, plan.seats), plan.score);
+
+    int mostSeats = 0;
+    for (const Table& table : request.tables) {
+        mostSeats = std::max(mostSeats, table.seats - table.taken);
+    }
+    const QRegularExpression forced(QStringLiteral("no table has (\\d+) free seats"));
+    for (const QString& problem : plan.problems) {
+        const QRegularExpressionMatch match = forced.match(problem);
+        QVERIFY2(!match.hasMatch() || match.captured(1).toInt() > mostSeats, qPrintable(problem));
     }
 }
 
