@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/AutoSnapshots.h"
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
 #include "app/MainWindow.h"
@@ -81,6 +82,7 @@ Application::Start Application::Begin() {
     }
     window->showMaximized();
     window->Setup();
+    m_snapshots = new AutoSnapshots(QDir::currentPath(), this);
     ScheduleTestClose();
     return Start::Running;
 }

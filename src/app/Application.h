@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+class AutoSnapshots;
 class MainWindow;
 class SingleInstance;
 
@@ -51,6 +52,7 @@ class Application : public QObject {
     QString m_instanceKey;
     SingleInstance* m_instance = nullptr;
     QPointer<MainWindow> m_window;
+    AutoSnapshots* m_snapshots = nullptr;
 };
 
 // The program: the command line (app/CommandLine.h), the data directory, a

@@ -325,7 +325,14 @@ QByteArray StateMark(const QString& dataDir) {
         if (::stat(Native(dir.filePath(name)).constData(), &info) == 0) {
             mark += name.toUtf8() + ' ' + QByteArray::number(qint64(info.st_size)) + ' ' +
                     QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
-                    QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '\n';
+                    QByteArray::number(qint64(info.st_mtim.tv_nsec));
+            // SQLite's change counter, which every commit moves on: a change
+            // within the clock's resolution that keeps the size shows there.
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly) && file.seek(24)) {
+                mark += ' ' + file.read(4).toHex();
+            }
+            mark += '\n';
         }
     }
     return mark;

@@ -58,8 +58,9 @@ QList<int> ToKeep(const QList<QDateTime>& taken, const QDateTime& now);
 // left-over of a snapshot that was cut short. The names removed.
 QStringList Prune(const QString& dataDir, const QDateTime& now);
 
-// A cheap mark of the data set's state (each table file's size and time of
-// change): a snapshot is only worth taking when it changed.
+// A cheap mark of the data set's state (each table file's size, time of
+// change and change counter): a snapshot is only worth taking when it
+// changed.
 QByteArray StateMark(const QString& dataDir);
 
 } // namespace snapshots
