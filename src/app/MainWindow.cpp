@@ -13,6 +13,7 @@
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "maintenance/Maintenance.h"
+#include "maintenance/SnapshotDialog.h"
 #include "print/PrintSettings.h"
 #include "seating/Seating.h"
 #include "services/Services.h"
@@ -368,6 +369,7 @@ void MainWindow::BuildMenu() {
     AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
     AddCommand(utilities, cmd::Restore, QStringLiteral("&Restore data files"));
     AddCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
+    AddCommand(utilities, cmd::RestoreSnapshot, QStringLiteral("Restore a &snapshot..."));
     utilities->addSeparator();
     AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
     AddCommand(utilities, cmd::ImportGuests, QStringLiteral("&Import guests..."));
@@ -644,6 +646,11 @@ bool MainWindow::Command(int command) {
     case cmd::Reindex:
         if (!RefuseWhileChildOpen(command)) {
             RunReindex(this);
+        }
+        return true;
+    case cmd::RestoreSnapshot:
+        if (!RefuseWhileChildOpen(cmd::Restore)) {
+            RunRestoreSnapshot(this);
         }
         return true;
 

@@ -447,10 +447,14 @@ void RunRestore(QWidget* owner) {
                      notify::Buttons::YesNo) != notify::AnswerYes) {
         return;
     }
+    RestoreSetFrom(owner, dir, path);
+}
+
+bool RestoreSetFrom(QWidget* owner, const QString& dir, const QString& shownPath) {
     CloseLongLivedTables();
     if (EngineFailed(engine::ReleaseTableFiles())) {
         ReopenLongLivedTables(owner);
-        return;
+        return false;
     }
     Busy busy;
     fileset::SetReport report;
@@ -461,7 +465,8 @@ void RunRestore(QWidget* owner) {
     }
     ReopenLongLivedTables(owner);
     busy.done();
-    ReportRestore(report, path);
+    ReportRestore(report, shownPath);
+    return report.result == fileset::SetResult::Done;
 }
 
 void RunReindex(QWidget* owner) {

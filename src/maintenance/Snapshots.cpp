@@ -317,6 +317,40 @@ QStringList Prune(const QString& dataDir, const QDateTime& now) {
     return removed;
 }
 
+namespace {
+
+int RecordCount(const QString& path) {
+    if (!Exists(path)) {
+        return 0;
+    }
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(Native(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            count = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+} // namespace
+
+Counts CountsIn(const QString& snapshotDir) {
+    const QDir dir(snapshotDir);
+    Counts counts;
+    counts.families = RecordCount(dir.filePath(QStringLiteral("Guest.DB")));
+    counts.guests = RecordCount(dir.filePath(QStringLiteral("Names.DB")));
+    counts.vendors = RecordCount(dir.filePath(QStringLiteral("Vendor.DB")));
+    counts.tables = RecordCount(dir.filePath(QStringLiteral("Tables.DB")));
+    return counts;
+}
+
 QByteArray StateMark(const QString& dataDir) {
     QByteArray mark;
     const QDir dir(dataDir);

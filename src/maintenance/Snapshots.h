@@ -58,6 +58,17 @@ QList<int> ToKeep(const QList<QDateTime>& taken, const QDateTime& now);
 // left-over of a snapshot that was cut short. The names removed.
 QStringList Prune(const QString& dataDir, const QDateTime& now);
 
+// What a snapshot holds, counted from its files: families, their members
+// (the guests), vendors and reception tables; 0 for a file it lacks, -1
+// for one that cannot be read.
+struct Counts {
+    int families = 0;
+    int guests = 0;
+    int vendors = 0;
+    int tables = 0;
+};
+Counts CountsIn(const QString& snapshotDir);
+
 // A cheap mark of the data set's state (each table file's size, time of
 // change and change counter): a snapshot is only worth taking when it
 // changed.
