@@ -138,6 +138,10 @@ bool CopyInto(const Source& source, const QString& path, QString& error) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     bool ok = rc == SQLITE_OK;
+    // The copy needs no journal and no flush of its own: it is a new file
+    // under a name that is never a snapshot's, flushed once it is whole.
+    ok = ok && sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr,
+                            nullptr, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source.db, "main");
         ok = backup != nullptr;
