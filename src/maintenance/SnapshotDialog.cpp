@@ -52,6 +52,7 @@ SnapshotDialog::SnapshotDialog(QWidget* owner, const QString& dataDir) : QDialog
         }
     }
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(false);
     if (m_list->topLevelItemCount() > 0) {
         m_list->setCurrentItem(m_list->topLevelItem(0));
     }
