@@ -52,8 +52,8 @@ double CopyByHand(const QString& data, const QString& into, int n) {
             return -1;
         }
     }
-    if (!SyncDirectory(temp) || ::rename(QFile::encodeName(temp).constData(),
-                                         QFile::encodeName(final).constData()) != 0) {
+    if (!SyncDirectory(temp) ||
+        ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final).constData()) != 0) {
         return -1;
     }
     SyncDirectory(into);

@@ -161,7 +161,8 @@ FolderLock::Outcome FolderLock::Acquire() {
         }
         qInfo("The lock of the wedding in %s, left by process %lld on %s, was taken over.",
               qPrintable(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath())),
-              static_cast<long long>(holder.pid), qPrintable(holder.host.isEmpty() ? QStringLiteral("an unknown host") : holder.host));
+              static_cast<long long>(holder.pid),
+              qPrintable(holder.host.isEmpty() ? QStringLiteral("an unknown host") : holder.host));
         ::unlink(QFile::encodeName(m_path).constData());
         if (Create()) {
             return Outcome::TakenOver;

@@ -94,8 +94,7 @@ QString SqliteError(sqlite3* db, const QString& name) {
 
 // Opens every table file of dataDir and begins a read on each; true once
 // all of them are held and no commit over several files is under way.
-bool HoldAll(const QString& dataDir, std::vector<Source>& sources, QString& error,
-             bool& retry) {
+bool HoldAll(const QString& dataDir, std::vector<Source>& sources, QString& error, bool& retry) {
     retry = false;
     const QDir dir(dataDir);
     for (const QString& name : fileset::PresentNames(dataDir)) {
@@ -110,8 +109,8 @@ bool HoldAll(const QString& dataDir, std::vector<Source>& sources, QString& erro
         }
         sqlite3_busy_timeout(s.db, 2000);
         // The first read takes the file's shared lock, held until COMMIT.
-        const int begun = sqlite3_exec(s.db, "BEGIN; SELECT count(*) FROM sqlite_master;",
-                                       nullptr, nullptr, nullptr);
+        const int begun = sqlite3_exec(s.db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr,
+                                       nullptr, nullptr);
         if (begun != SQLITE_OK) {
             retry = (begun & 0xff) == SQLITE_BUSY;
             error = SqliteError(s.db, name);
@@ -134,9 +133,9 @@ bool HoldAll(const QString& dataDir, std::vector<Source>& sources, QString& erro
 
 bool CopyInto(const Source& source, const QString& path, QString& error) {
     sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(Native(path).constData(), &dest,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(Native(path).constData(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     bool ok = rc == SQLITE_OK;
     // The copy needs no journal and no flush of its own: it is a new file
     // under a name that is never a snapshot's, flushed once it is whole.
@@ -262,10 +261,10 @@ QStringList List(const QString& dataDir) {
         }
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first
-                                  : (a.second.size() != b.second.size()
-                                         ? a.second.size() < b.second.size()
-                                         : a.second < b.second);
+        return a.first != b.first
+                   ? a.first < b.first
+                   : (a.second.size() != b.second.size() ? a.second.size() < b.second.size()
+                                                         : a.second < b.second);
     });
     QStringList names;
     for (const auto& entry : found) {
@@ -280,8 +279,9 @@ QList<int> ToKeep(const QList<QDateTime>& taken, const QDateTime& now) {
         order << i;
     }
     // Newest first; of two at one moment the later in the list is newer.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return taken[a] != taken[b] ? taken[a] > taken[b] : a > b; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return taken[a] != taken[b] ? taken[a] > taken[b] : a > b;
+    });
     QSet<int> keep;
     QSet<QDate> daysSeen;
     const QDate today = now.toLocalTime().date();
@@ -332,8 +332,7 @@ int RecordCount(const QString& path) {
     if (sqlite3_open_v2(Native(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &st, nullptr) ==
-                SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW) {
             count = sqlite3_column_int(st, 0);
         }

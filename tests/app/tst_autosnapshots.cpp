@@ -34,8 +34,8 @@ void TestAutoSnapshots::takesOneAtStartThenOnlyOnChange() {
     QVERIFY(FillTable(vendor::Schema, 2, 8));
     QCOMPARE(engine::ReleaseTableFiles(), engine::Ok);
     QVERIFY(autoSnapshots.TakeIfChanged());
-    QCOMPARE(snapshots::List(data.path()),
-             QStringList({QStringLiteral("2027-01-04 090000"), QStringLiteral("2027-01-04 091000")}));
+    QCOMPARE(snapshots::List(data.path()), QStringList({QStringLiteral("2027-01-04 090000"),
+                                                        QStringLiteral("2027-01-04 091000")}));
     QVERIFY(!autoSnapshots.TakeIfChanged());
 }
 
@@ -49,9 +49,9 @@ void TestAutoSnapshots::failureIsLoggedOnce() {
     blocker.close();
 
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^The snapshot of the wedding in .* could "
-                                                           "not be taken: cannot make .*snapshots$")));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^The snapshot of the wedding in .* could "
+                                                        "not be taken: cannot make .*snapshots$")));
     AutoSnapshots autoSnapshots(data.path());
     QTRY_VERIFY(!autoSnapshots.LastError().isEmpty());
     QVERIFY(autoSnapshots.TakeNow().isEmpty());

@@ -81,10 +81,10 @@ void TestFolderLock::secondProcessIsRefusedThenStaleLockTakenOver() {
 
     kill(child, SIGKILL);
     QCOMPARE(waitpid(child, nullptr, 0), child);
-    QTest::ignoreMessage(QtInfoMsg,
-                         QRegularExpression(QStringLiteral("^The lock of the wedding in .*, left by "
-                                                           "process %1 on .*, was taken over\\.$")
-                                                .arg(child)));
+    QTest::ignoreMessage(
+        QtInfoMsg, QRegularExpression(QStringLiteral("^The lock of the wedding in .*, left by "
+                                                     "process %1 on .*, was taken over\\.$")
+                                          .arg(child)));
     QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::TakenOver));
     QVERIFY(lock.Held());
     FolderLock::Holder now;

@@ -82,8 +82,9 @@ void TestSnapshotRestore::restoreAndItsUndo() {
 
     QVERIFY(RestoreSnapshot(nullptr, snapshots::NameFor(kFirst)));
     QCOMPARE(DumpDataSet(), first);
-    QVERIFY2(g_asked.size() == 2 && g_asked.first().startsWith("Restore a snapshot...: Restore "
-                                                               "the snapshot of ") &&
+    QVERIFY2(g_asked.size() == 2 &&
+                 g_asked.first().startsWith("Restore a snapshot...: Restore "
+                                            "the snapshot of ") &&
                  g_asked.last() == QStringLiteral("Restore...: Restore successful."),
              qPrintable(g_asked.join('\n')));
 

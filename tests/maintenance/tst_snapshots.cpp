@@ -26,11 +26,10 @@ namespace {
 int RecordCount(const QString& path) {
     sqlite3* db = nullptr;
     int count = -1;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &st, nullptr) ==
-                SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &st, nullptr) == SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW) {
             count = sqlite3_column_int(st, 0);
         }
@@ -145,7 +144,8 @@ void TestSnapshots::snapshotsWhileAChildSavesAreConsistent() {
     if (!started) {
         int status = 0;
         waitpid(pid, &status, 0);
-        QFAIL(qPrintable(QStringLiteral("the saving child ended with %1").arg(WEXITSTATUS(status))));
+        QFAIL(
+            qPrintable(QStringLiteral("the saving child ended with %1").arg(WEXITSTATUS(status))));
     }
 
     QList<int> counts;
@@ -234,7 +234,8 @@ void TestSnapshots::killedSnapshotLeavesNothingUnderAFinalName() {
     }
     // The next snapshot clears what a killed one left.
     QVERIFY(snapshots::Take(data.path(), At(20, 0)).ok);
-    QVERIFY(QDir(folder).entryList({QStringLiteral(".taking*")}, QDir::AllEntries | QDir::Hidden)
+    QVERIFY(QDir(folder)
+                .entryList({QStringLiteral(".taking*")}, QDir::AllEntries | QDir::Hidden)
                 .isEmpty());
     qInfo("%d killed snapshots left a partial copy", leftovers);
 }
@@ -262,7 +263,8 @@ void TestSnapshots::aMonthIsThinnedToTheLastTwentyAndOneADay() {
             QVERIFY(QDir(folder).mkdir(name));
             made << name;
             snapshots::Prune(data.path(), now);
-            QVERIFY(snapshots::List(data.path()).size() <= snapshots::KeepLast + snapshots::KeepDays);
+            QVERIFY(snapshots::List(data.path()).size() <=
+                    snapshots::KeepLast + snapshots::KeepDays);
         }
     }
 
