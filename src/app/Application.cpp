@@ -115,8 +115,8 @@ bool Application::LockFolder() {
             return true;
         }
         if (m_lock->error().isEmpty()) {
-            notify::Show(FolderLock::OpenText(m_lock->holder()), caption,
-                         notify::Icon::Information, notify::Buttons::Ok);
+            notify::Show(FolderLock::OpenText(m_lock->holder()), caption, notify::Icon::Information,
+                         notify::Buttons::Ok);
             return false;
         }
         break;
