@@ -52,6 +52,7 @@ class TestSnapshots : public QObject {
     void snapshotRestoresTheDataItWasTakenFrom();
     void snapshotsWhileAChildSavesAreConsistent();
     void killedSnapshotLeavesNothingUnderAFinalName();
+    void noSnapshotWhileACommitOverSeveralFilesStands();
     void aMonthIsThinnedToTheLastTwentyAndOneADay();
     void snapshotNames_data();
     void snapshotNames();
@@ -238,6 +239,27 @@ void TestSnapshots::killedSnapshotLeavesNothingUnderAFinalName() {
                 .entryList({QStringLiteral(".taking*")}, QDir::AllEntries | QDir::Hidden)
                 .isEmpty());
     qInfo("%d killed snapshots left a partial copy", leftovers);
+}
+
+// While the list of a commit over several files stands, some of its files
+// may have committed and others not: no snapshot is taken then.
+void TestSnapshots::noSnapshotWhileACommitOverSeveralFilesStands() {
+    DataDir data;
+    QVERIFY(data.ok());
+    QVERIFY(MakeDataSet(1, 3));
+    QFile pending(data.file(QStringLiteral("Commit.pending")));
+    QVERIFY(pending.open(QIODevice::WriteOnly));
+    pending.close();
+
+    const snapshots::Taken refused = snapshots::Take(data.path(), At(0, 0));
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.error, QStringLiteral("a save was under way"));
+    QCOMPARE(QDir(snapshots::Folder(data.path()))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+
+    QVERIFY(pending.remove());
+    QVERIFY(snapshots::Take(data.path(), At(0, 0)).ok);
 }
 
 void TestSnapshots::aMonthIsThinnedToTheLastTwentyAndOneADay() {
