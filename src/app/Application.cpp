@@ -1,7 +1,9 @@
 #include "app/Application.h"
 
+#include "app/AutoSnapshots.h"
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
+#include "app/FolderLock.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "maintenance/Maintenance.h"
@@ -62,6 +64,9 @@ Application::Start Application::Begin() {
         TellAlreadyRunning(outcome == SingleInstance::Outcome::BroughtForward);
         return Start::AnotherInstance;
     }
+    if (!LockFolder()) {
+        return Start::AnotherInstance;
+    }
     // A restore stopped part-way is completed (or undone) before any table
     // is read.
     CompleteInterruptedRestore();
@@ -85,8 +90,47 @@ Application::Start Application::Begin() {
     }
     window->showMaximized();
     window->Setup();
+    m_snapshots = new AutoSnapshots(QDir::currentPath(), this);
     ScheduleTestClose();
     return Start::Running;
+}
+
+bool Application::LockFolder() {
+    m_lock = std::make_unique<FolderLock>(QDir::currentPath());
+    const QString caption = QStringLiteral("Orvelle's Wedding Planner");
+    switch (m_lock->Acquire()) {
+    case FolderLock::Outcome::Taken:
+    case FolderLock::Outcome::TakenOver:
+        return true;
+    case FolderLock::Outcome::Held:
+        notify::Show(FolderLock::OpenText(m_lock->holder()), caption, notify::Icon::Information,
+                     notify::Buttons::Ok);
+        return false;
+    case FolderLock::Outcome::OtherHost:
+        if (notify::Show(FolderLock::OpenText(m_lock->holder()) +
+                             QStringLiteral("\r\nIf the planner there is no longer running, the "
+                                            "wedding can be opened here instead. Open it here?"),
+                         caption, notify::Icon::Question,
+                         notify::Buttons::YesNo) != notify::AnswerYes) {
+            return false;
+        }
+        if (const FolderLock::Outcome taken = m_lock->TakeOver();
+            taken == FolderLock::Outcome::TakenOver || taken == FolderLock::Outcome::Taken) {
+            return true;
+        }
+        if (m_lock->error().isEmpty()) {
+            notify::Show(FolderLock::OpenText(m_lock->holder()), caption, notify::Icon::Information,
+                         notify::Buttons::Ok);
+            return false;
+        }
+        break;
+    case FolderLock::Outcome::Failed:
+        break;
+    }
+    notify::Show(QStringLiteral("The wedding in %1 could not be locked for this planner: %2.")
+                     .arg(QDir::toNativeSeparators(QDir::currentPath()), m_lock->error()),
+                 caption, notify::Icon::Stop, notify::Buttons::Ok);
+    return false;
 }
 
 void Application::TellAlreadyRunning(bool broughtForward) {

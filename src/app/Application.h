@@ -13,6 +13,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class AutoSnapshots;
+class FolderLock;
 class MainWindow;
 class SingleInstance;
 
@@ -47,10 +51,16 @@ class Application : public QObject {
     // the terminal when that copy came forward here, else a box saying where
     // it is open.
     void TellAlreadyRunning(bool broughtForward);
+    // Takes the data folder's lock, or says who has the folder open (and
+    // asks, when that is another host, whether to take it over): false
+    // when this planner does not open it.
+    bool LockFolder();
 
     QString m_instanceKey;
     SingleInstance* m_instance = nullptr;
     QPointer<MainWindow> m_window;
+    AutoSnapshots* m_snapshots = nullptr;
+    std::unique_ptr<FolderLock> m_lock;
 };
 
 // The program: the command line (app/CommandLine.h), the data directory, a

@@ -15,6 +15,7 @@
 #include "guests/Guests.h"
 #include "help/ShowHelp.h"
 #include "maintenance/Maintenance.h"
+#include "maintenance/SnapshotDialog.h"
 #include "print/PrintSettings.h"
 #include "seating/ChartExport.h"
 #include "seating/FindSeatList.h"
@@ -383,6 +384,7 @@ void MainWindow::BuildMenu() {
     AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
     AddCommand(utilities, cmd::Restore, QStringLiteral("&Restore data files"));
     AddCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
+    AddCommand(utilities, cmd::RestoreSnapshot, QStringLiteral("Restore a &snapshot..."));
     utilities->addSeparator();
     AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
     AddCommand(utilities, cmd::ImportGuests, QStringLiteral("I&mport guests..."));
@@ -728,6 +730,11 @@ bool MainWindow::Command(int command) {
     case cmd::Reindex:
         if (!RefuseWhileChildOpen(command)) {
             RunReindex(this);
+        }
+        return true;
+    case cmd::RestoreSnapshot:
+        if (!RefuseWhileChildOpen(cmd::Restore)) {
+            RunRestoreSnapshot(this);
         }
         return true;
 

@@ -448,10 +448,14 @@ void RunRestore(QWidget* owner) {
                      notify::Buttons::YesNo) != notify::AnswerYes) {
         return;
     }
+    RestoreSetFrom(owner, dir, path);
+}
+
+bool RestoreSetFrom(QWidget* owner, const QString& dir, const QString& shownPath) {
     CloseLongLivedTables();
     if (EngineFailed(engine::ReleaseTableFiles())) {
         ReopenLongLivedTables(owner);
-        return;
+        return false;
     }
     Busy busy;
     fileset::SetReport report;
@@ -462,7 +466,8 @@ void RunRestore(QWidget* owner) {
     }
     ReopenLongLivedTables(owner);
     busy.done();
-    ReportRestore(report, path);
+    ReportRestore(report, shownPath);
+    return report.result == fileset::SetResult::Done;
 }
 
 void RunReindex(QWidget* owner) {

@@ -74,6 +74,11 @@ void RunBackup(QWidget* owner);
 void RunRestore(QWidget* owner);
 void RunReindex(QWidget* owner);
 
+// The install of a restore, once asked: the table files closed, the set in
+// dir copied in all or nothing, the tables opened again and the outcome
+// told (shownPath is how the source is named there). True when restored.
+bool RestoreSetFrom(QWidget* owner, const QString& dir, const QString& shownPath);
+
 // Run at start-up before the engine session opens: completes a restore that
 // was stopped part-way (by a crash or a kill), or undoes it when it cannot
 // be completed, and says which it was.

@@ -1,0 +1,40 @@
+// Takes the snapshots of the data folder while the planner runs: one just
+// after start-up (once the window is up, so that it never holds back the
+// first paint) and then, every ten minutes, one when the table files changed
+// since the last. Each is followed by the thinning. A snapshot that fails is
+// told in the log, once for as long as it keeps failing the same way.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class AutoSnapshots : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr int IntervalMs = 10 * 60 * 1000;
+
+    AutoSnapshots(const QString& dataDir, QObject* parent = nullptr);
+
+    // The clock the snapshots are named and thinned by.
+    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Takes a snapshot now when the data changed since the last one (or
+    // none was taken yet): true when one was taken.
+    bool TakeIfChanged();
+    // Takes a snapshot now, changed or not: its name, empty on a failure.
+    QString TakeNow();
+    QString LastError() const { return m_lastError; }
+
+  private:
+    QString m_dataDir;
+    QTimer m_timer;
+    QByteArray m_mark;
+    bool m_taken = false;
+    QString m_lastError;
+    std::function<QDateTime()> m_clock;
+};

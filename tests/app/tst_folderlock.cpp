@@ -1,0 +1,152 @@
+// The lock of a data folder: a second process on the folder is refused with
+// who has it and since when, a lock left by a killed process is taken over
+// with a line in the log, and one of another host only when asked.
+#include "app/FolderLock.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A child process that takes the folder's lock, says so through a pipe and
+// then waits to be killed.
+pid_t LockInChild(const QString& folder) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        FolderLock lock(folder);
+        const char taken = lock.Acquire() == FolderLock::Outcome::Taken ? 'y' : 'n';
+        if (write(fds[1], &taken, 1) != 1) {
+            _exit(5);
+        }
+        for (;;) {
+            pause();
+        }
+    }
+    close(fds[1]);
+    char taken = 0;
+    const bool ok = pid > 0 && read(fds[0], &taken, 1) == 1 && taken == 'y';
+    close(fds[0]);
+    if (!ok && pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+void WriteLock(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), qint64(text.size()));
+}
+
+} // namespace
+
+class TestFolderLock : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void secondProcessIsRefusedThenStaleLockTakenOver();
+    void otherHostsLockIsOnlyTakenWhenAsked();
+    void releaseRemovesOnlyOwnLock();
+    void unreadableLockWithoutHolderIsTakenOver();
+};
+
+void TestFolderLock::secondProcessIsRefusedThenStaleLockTakenOver() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const pid_t child = LockInChild(folder.path());
+    QVERIFY(child > 0);
+
+    FolderLock lock(folder.path());
+    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::Held));
+    QCOMPARE(lock.holder().host, FolderLock::ThisHost());
+    QCOMPARE(lock.holder().pid, qint64(child));
+    QVERIFY(!lock.Held());
+    QCOMPARE(FolderLock::OpenText(lock.holder()),
+             QStringLiteral("The wedding is open on %1 since %2.")
+                 .arg(FolderLock::ThisHost(),
+                      lock.holder().since.toLocalTime().toString(QStringLiteral("HH:mm"))));
+
+    kill(child, SIGKILL);
+    QCOMPARE(waitpid(child, nullptr, 0), child);
+    QTest::ignoreMessage(
+        QtInfoMsg, QRegularExpression(QStringLiteral("^The lock of the wedding in .*, left by "
+                                                     "process %1 on .*, was taken over\\.$")
+                                          .arg(child)));
+    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::TakenOver));
+    QVERIFY(lock.Held());
+    FolderLock::Holder now;
+    QVERIFY(FolderLock::Read(lock.path(), now));
+    QCOMPARE(now.pid, qint64(getpid()));
+    lock.Release();
+}
+
+void TestFolderLock::otherHostsLockIsOnlyTakenWhenAsked() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QString::fromLatin1(FolderLock::FileName));
+    // The process number is this one's, alive here: on another host it
+    // tells nothing.
+    WriteLock(path, "host=study-laptop\nuser=ana\npid=" + QByteArray::number(qint64(getpid())) +
+                        "\nsince=2027-01-04T14:02:10\n");
+
+    FolderLock lock(folder.path());
+    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::OtherHost));
+    QCOMPARE(FolderLock::OpenText(lock.holder()),
+             QStringLiteral("The wedding is open on study-laptop since 14:02."));
+    QCOMPARE(lock.holder().user, QStringLiteral("ana"));
+    QVERIFY(!lock.Held());
+    FolderLock::Holder still;
+    QVERIFY(FolderLock::Read(path, still));
+    QCOMPARE(still.host, QStringLiteral("study-laptop"));
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("taken over")));
+    QCOMPARE(int(lock.TakeOver()), int(FolderLock::Outcome::TakenOver));
+    QVERIFY(FolderLock::Read(path, still));
+    QCOMPARE(still.host, FolderLock::ThisHost());
+}
+
+void TestFolderLock::releaseRemovesOnlyOwnLock() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    {
+        FolderLock lock(folder.path());
+        QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::Taken));
+        QVERIFY(QFile::exists(lock.path()));
+    }
+    QVERIFY(!QFile::exists(folder.filePath(QString::fromLatin1(FolderLock::FileName))));
+
+    // Another host took it over meanwhile: its lock stays.
+    FolderLock lock(folder.path());
+    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::Taken));
+    QVERIFY(QFile::remove(lock.path()));
+    WriteLock(lock.path(), "host=study-laptop\npid=12\nsince=2027-01-04T14:02:10\n");
+    lock.Release();
+    QVERIFY(QFile::exists(lock.path()));
+}
+
+void TestFolderLock::unreadableLockWithoutHolderIsTakenOver() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // What a crash between making the file and writing it leaves.
+    WriteLock(folder.filePath(QString::fromLatin1(FolderLock::FileName)), "");
+    FolderLock lock(folder.path());
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("unknown host.*taken over")));
+    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::TakenOver));
+    QVERIFY(lock.Held());
+}
+
+QTEST_GUILESS_MAIN(TestFolderLock)
+#include "tst_folderlock.moc"
