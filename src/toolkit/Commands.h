@@ -66,7 +66,7 @@ inline constexpr int Restore = 1044;
 inline constexpr int Reindex = 1045;
 inline constexpr int ExportGuests = 1047;
 inline constexpr int ImportGuests = 1048;
-inline constexpr int RestoreSnapshot = 1050;
+inline constexpr int RestoreSnapshot = 1070;
 
 // Window (the multiple-document area's own commands)
 inline constexpr int ArrangeIcons = 24335;

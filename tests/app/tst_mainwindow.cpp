@@ -224,7 +224,7 @@ void TestMainWindow::menuItems_data() {
          "Retrieve a copy of the data files from a floppy disk"},
         {1045, "&Utilities", "Re-&Index data files",
          "Rebuild the index files for all the data files."},
-        {1050, "&Utilities", "Restore a &snapshot...",
+        {1070, "&Utilities", "Restore a &snapshot...",
          "Bring back the data as one of its automatic snapshots held it"},
         {1047, "&Utilities", "&Export guests...",
          "Write the guest list to a spreadsheet (CSV) file"},
