@@ -7,7 +7,8 @@ using namespace engine;
 namespace {
 
 const schema::Table* const kTables[] = {&guest::Schema, &names::Schema,  &tables::Schema,
-                                        &seat::Schema,  &vendor::Schema, &wish::Schema};
+                                        &seat::Schema,  &vendor::Schema, &wish::Schema,
+                                        &reply::Schema, &meal::Schema};
 
 // Drops an index and builds it again from the table's records. An index
 // that is missing altogether is simply built.

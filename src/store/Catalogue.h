@@ -16,7 +16,8 @@ const QStringList& TableFileNames();
 void BuildTableFileNames();
 void FreeTableFileNames();
 // The table files kept beside those sixteen, which backup and restore copy
-// after them: "Wishes.DB" (the seating wishes).
+// after them: "Wishes.DB" (the seating wishes), "Replies.DB" (the members'
+// replies, meals and dietary needs) and "Meals.DB" (the menu).
 const QStringList& AddedTableFileNames();
 
 // Open for the whole run (and closed and opened again around backup and

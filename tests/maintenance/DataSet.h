@@ -21,7 +21,8 @@
 inline std::span<const schema::Table* const> AllTables() {
     static const schema::Table* const tables[] = {&wedd::Schema,   &checks::Schema, &guest::Schema,
                                                   &names::Schema,  &vendor::Schema, &budget::Schema,
-                                                  &tables::Schema, &seat::Schema,   &wish::Schema};
+                                                  &tables::Schema, &seat::Schema,   &wish::Schema,
+                                                  &reply::Schema,  &meal::Schema};
     return tables;
 }
 

@@ -139,18 +139,18 @@ void TestFileSets::backupAndRestoreRecordByRecord() {
     QVERIFY(backup.isValid());
     QVERIFY(MakeDataSet(1));
     const QStringList before = DumpDataSet();
-    QCOMPARE(before.size(), 1 + 1 + 8 * (1 + 5));
+    QCOMPARE(before.size(), 1 + 1 + 10 * (1 + 5));
 
     Counting counting;
     SetReport report = BackupFiles(backup.path(), counting.observer());
     QCOMPARE(int(report.result), int(SetResult::Done));
     QCOMPARE(report.copied, PresentNames(data.path()));
-    QCOMPARE(report.copied.size(), 9);
-    QCOMPARE(counting.shown.size(), 9);
-    QCOMPARE(report.copied.last(), QStringLiteral("Wishes.DB")); // after the sixteen's files
+    QCOMPARE(report.copied.size(), 11);
+    QCOMPARE(counting.shown.size(), 11);
+    // After the sixteen's files: the seating wishes, the replies, the menu.
+    QCOMPARE(report.copied.mid(8), (QStringList{"Wishes.DB", "Replies.DB", "Meals.DB"}));
     QCOMPARE(counting.shown.first(), FileIn(backup.path(), "Budget.DB"));
-    // The seating wishes come after the sixteen names of the backup order.
-    QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Wishes.DB"));
+    QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Meals.DB"));
     QStringList names = PresentNames(data.path());
     names.sort();
     QCOMPARE(DirectoryFiles(backup.path()).keys(), names);
@@ -200,9 +200,11 @@ void TestFileSets::restoreOfAPartialBackup_data() {
     QTest::newRow("without Checks and Budget")
         << QStringList{"Checks.DB", "Budget.DB"} << QStringList{"Checks.DB", "Budget.DB"};
     QTest::newRow("without the seating wishes") << QStringList{"Wishes.DB"} << QStringList{};
+    QTest::newRow("without the replies and the menu")
+        << QStringList{"Replies.DB", "Meals.DB"} << QStringList{};
     QTest::newRow("only the wedding record")
-        << QStringList{"Budget.DB", "Checks.DB", "Guest.DB",   "Names.DB",
-                       "Tables.DB", "Vendor.DB", "Seating.DB", "Wishes.DB"}
+        << QStringList{"Budget.DB", "Checks.DB",  "Guest.DB",  "Names.DB",   "Tables.DB",
+                       "Vendor.DB", "Seating.DB", "Wishes.DB", "Replies.DB", "Meals.DB"}
         << QStringList{"Checks.DB", "Budget.DB"};
 }
 
@@ -376,6 +378,10 @@ void TestFileSets::noBackupFound_data() {
     QTest::newRow("a backup with one damaged file")
         << QStringList{"WeddInit.DB=backup", "Guest.DB=backup", "Names.DB=garbage"}
         << int(SetResult::Damaged);
+    QTest::newRow("a backup with damaged replies")
+        << QStringList{"WeddInit.DB=backup", "Names.DB=backup", "Meals.DB=backup",
+                       "Replies.DB=garbage"}
+        << int(SetResult::Damaged);
 }
 
 void TestFileSets::noBackupFound() {
@@ -400,7 +406,7 @@ void TestFileSets::noBackupFound() {
     const SetReport report = RestoreFiles(backup.path(), counting.observer());
     QCOMPARE(int(report.result), result);
     if (result == int(SetResult::Damaged)) {
-        QCOMPARE(report.failedName, QStringLiteral("Names.DB"));
+        QCOMPARE(report.failedName, files.last().section('=', 0, 0)); // the damaged one
     }
     QVERIFY(counting.shown.isEmpty());
     QCOMPARE(DirectoryFiles(data.path()), before);

@@ -349,7 +349,8 @@ void TestMaintenanceDialogs::copyFailuresShowTheirBoxes_data() {
         << "copy" << 0
         << QStringList{"Error...: Error copying files.\r\nPlease check destination disk.",
                        "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
-                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB" +
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Replies.DB, "
+                       "Meals.DB" +
                            unchanged};
     QTest::newRow("a file cannot be made, OK")
         << "create" << int(notify::AnswerOk)
@@ -359,7 +360,8 @@ void TestMaintenanceDialogs::copyFailuresShowTheirBoxes_data() {
         << "create" << int(notify::AnswerCancel)
         << QStringList{"Error writing...: Guest.DB",
                        "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
-                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB" +
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Replies.DB, "
+                       "Meals.DB" +
                            unchanged};
 }
 

@@ -73,7 +73,7 @@ void TestWishes::onePairOneRow() {
     QVERIFY(wishes.empty());
     QVERIFY(m_boxes->boxes.isEmpty());
     // The file that backup and restore copy after the sixteen is this table's.
-    QCOMPARE(AddedTableFileNames(), QStringList{"Wishes.DB"});
+    QCOMPARE(AddedTableFileNames().first(), QStringLiteral("Wishes.DB"));
     QVERIFY(QFile::exists(m_dir->file(AddedTableFileNames().first())));
     QVERIFY(!TableFileNames().contains(AddedTableFileNames().first()));
 }
