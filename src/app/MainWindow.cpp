@@ -315,6 +315,7 @@ void MainWindow::BuildMenu() {
     utilities->addSeparator();
     AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
     AddCommand(utilities, cmd::ImportGuests, QStringLiteral("&Import guests..."));
+    AddCommand(utilities, cmd::MenuChoices, QStringLiteral("&Menu choices..."));
 
     // From Tips on, the items sit at the right end of the bar (the
     // separator is no item of its own: keys and slots skip it).
@@ -513,6 +514,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::ImportGuests:
         ImportGuestsCommand(this);
+        return true;
+    case cmd::MenuChoices:
+        MenuChoicesCommand(this);
         return true;
     case cmd::Worksheet:
         OpenBudgetWorksheet(this);

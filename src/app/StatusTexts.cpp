@@ -52,6 +52,7 @@ const QHash<int, QString>& Table() {
         t.insert(3345, QStringLiteral("Rebuild the index files for all the data files."));
         t.insert(3347, QStringLiteral("Write the guest list to a spreadsheet (CSV) file"));
         t.insert(3348, QStringLiteral("Add the guests of a spreadsheet (CSV) file"));
+        t.insert(3350, QStringLiteral("The meals of the reception menu"));
         t.insert(26635, QStringLiteral("Arrange all the icons"));
         t.insert(26636, QStringLiteral("Tile all open windows"));
         t.insert(26637, QStringLiteral("Cascade all open windows"));

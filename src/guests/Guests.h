@@ -15,3 +15,6 @@ void ExportGuestsCommand(QWidget* parent);
 // Utilities, "Import guests...": families from a spreadsheet file, added as
 // new families after a preview of what is added and what is refused.
 void ImportGuestsCommand(QWidget* parent);
+// Utilities, "Menu choices...": the meals the guests choose from
+// (MenuChoicesDialog.h).
+void MenuChoicesCommand(QWidget* parent);

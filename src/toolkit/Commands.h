@@ -55,6 +55,7 @@ inline constexpr int Restore = 1044;
 inline constexpr int Reindex = 1045;
 inline constexpr int ExportGuests = 1047;
 inline constexpr int ImportGuests = 1048;
+inline constexpr int MenuChoices = 1050;
 
 // Window (the multiple-document area's own commands)
 inline constexpr int ArrangeIcons = 24335;
