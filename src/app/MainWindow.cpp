@@ -260,6 +260,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
     AddCommand(m_printMenu, cmd::PrintAddressLabels,
                QStringLiteral("&Address labels on a sheet..."));
+    AddCommand(m_printMenu, cmd::PrintCatererReport, QStringLiteral("&Caterer's report..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -517,6 +518,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::MenuChoices:
         MenuChoicesCommand(this);
+        return true;
+    case cmd::PrintCatererReport:
+        CatererReportCommand(this);
         return true;
     case cmd::Worksheet:
         OpenBudgetWorksheet(this);

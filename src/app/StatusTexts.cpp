@@ -53,6 +53,7 @@ const QHash<int, QString>& Table() {
         t.insert(3347, QStringLiteral("Write the guest list to a spreadsheet (CSV) file"));
         t.insert(3348, QStringLiteral("Add the guests of a spreadsheet (CSV) file"));
         t.insert(3350, QStringLiteral("The meals of the reception menu"));
+        t.insert(3351, QStringLiteral("Print the meals and dietary needs for the caterer"));
         t.insert(26635, QStringLiteral("Arrange all the icons"));
         t.insert(26636, QStringLiteral("Tile all open windows"));
         t.insert(26637, QStringLiteral("Cascade all open windows"));

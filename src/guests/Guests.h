@@ -18,3 +18,6 @@ void ImportGuestsCommand(QWidget* parent);
 // Utilities, "Menu choices...": the meals the guests choose from
 // (MenuChoicesDialog.h).
 void MenuChoicesCommand(QWidget* parent);
+// File > Print, "Caterer's report...": meals and dietary needs by table or by
+// guest (CatererReport.h).
+void CatererReportCommand(QWidget* parent);

@@ -16,6 +16,7 @@ inline constexpr int PrintSeating = 1007;
 inline constexpr int PrinterSetup = 1009;
 // The last item of the Print popup; numbered past every other command.
 inline constexpr int PrintAddressLabels = 1049;
+inline constexpr int PrintCatererReport = 1051;
 inline constexpr int Exit = 24340;
 
 // Guests, Budget, Seating
