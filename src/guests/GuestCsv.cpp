@@ -1,5 +1,6 @@
 #include "guests/GuestCsv.h"
 
+#include "guests/GuestCsvDetails.h"
 #include "guests/GuestRecords.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -11,17 +12,23 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace guestcsv {
 
 namespace {
 
+// clang-format off
 const char* const kHeaders[ColumnCount] = {
     "Family",          "Last name",    "Address 1",   "Address 2",
     "Address 3",       "Address 4",    "Address 5",   "Phone",
     "Guests of",       "Announcement", "Ceremony",    "Reception",
     "Inside envelope", "Member",       "Child",       "RSVP",
     "Table",           "Wedding gift", "Shower gift", "Wedding thank-you",
-    "Shower thank-you"};
+    "Shower thank-you",
+    "Reply",           "Meal",         "Dietary needs"};
+// clang-format on
 
 constexpr int kAddressColumns = Address5Column - Address1Column + 1;
 const QString kCrLf = QStringLiteral("\r\n");
@@ -130,6 +137,7 @@ struct RowValues {
 class RowReader {
   public:
     explicit RowReader(const QStringList& header) {
+        std::fill(std::begin(m_index), std::end(m_index), -1);
         QHash<QString, int> byName;
         for (int c = 0; c < ColumnCount; ++c) {
             byName.insert(QString::fromLatin1(kHeaders[c]).toLower(), c);
@@ -224,7 +232,8 @@ class RowReader {
                 f.flags |= m.bit;
             }
         }
-        return {};
+        return ReadCells({cell(ReplyColumn), cell(MealColumn), cell(DietaryNeedsColumn)}, m_menu,
+                         values.member.details);
     }
 
   private:
@@ -233,8 +242,8 @@ class RowReader {
         return index >= 0 && index < m_fields->size() ? m_fields->at(index) : QString();
     }
 
-    int m_index[ColumnCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int m_index[ColumnCount];
+    mutable std::optional<Menu> m_menu;
     mutable const QStringList* m_fields = nullptr;
 };
 
@@ -394,6 +403,11 @@ QByteArray ExportGuests(bool& ok) {
         })) {
         return {};
     }
+    Menu menu;
+    DetailsMap details;
+    if (!LoadMenu(menu) || !LoadDetails(details)) {
+        return {};
+    }
     QHash<std::int16_t, QVector<ExportedMember>> membersOf;
     if (membersExist && !ForEachRecord(members, [&] {
             std::int16_t family = 0;
@@ -456,6 +470,9 @@ QByteArray ExportGuests(bool& ok) {
             row[ChildColumn].clear();
             row[RsvpColumn].clear();
             row[TableColumn].clear();
+            row[ReplyColumn].clear();
+            row[MealColumn].clear();
+            row[DietaryNeedsColumn].clear();
             out += csv::Line(row, quoted);
             return true;
         }
@@ -464,6 +481,12 @@ QByteArray ExportGuests(bool& ok) {
             row[ChildColumn] = Yes(m.flags & names::MemberIsChild);
             row[RsvpColumn] = Yes(m.flags & names::MemberHasRSVP);
             row[TableColumn] = tableOf.value(SeatKey(id, m.id));
+            const auto stored = details.find({id, m.id});
+            const DetailsCells cells =
+                CellsOf(stored == details.end() ? MemberDetails{} : stored->second, menu);
+            row[ReplyColumn] = cells.reply;
+            row[MealColumn] = cells.meal;
+            row[DietaryNeedsColumn] = cells.needs;
             out += csv::Line(row, quoted);
         }
         return true;
@@ -481,6 +504,13 @@ bool AddFamilies(const QVector<ImportedFamily>& families) {
         return false;
     }
     const std::uint16_t choiceBits = guest::ChoiceBits;
+    const bool anyDetails = std::any_of(families.begin(), families.end(), [](const auto& f) {
+        return std::any_of(f.members.begin(), f.members.end(),
+                           [](const ImportedMember& m) { return !m.details.isEmpty(); });
+    });
+    if (anyDetails && !CreateDetailsTable()) {
+        return false;
+    }
     const bool added = RunInTransaction([&] {
         for (const ImportedFamily& family : families) {
             MemberList members;
@@ -504,6 +534,14 @@ bool AddFamilies(const QVector<ImportedFamily>& families) {
             if (!store.AddFamily(family.lastName, family.address, family.phone,
                                  family.flags & choiceBits, members, fill)) {
                 return false;
+            }
+            const std::int16_t id = store.CurrentFamilyId();
+            for (qsizetype i = 0; i < family.members.size(); ++i) {
+                const MemberDetails& d = family.members.at(i).details;
+                if (!d.isEmpty() &&
+                    !SaveMemberDetails(id, members[static_cast<size_t>(i)].memberId, d)) {
+                    return false;
+                }
             }
         }
         return true;

@@ -19,6 +19,8 @@
 #include <QVector>
 #include <cstdint>
 
+#include "store/Replies.h"
+
 namespace guestcsv {
 
 // The columns, in the order export writes them.
@@ -44,6 +46,9 @@ enum Column {
     ShowerGiftColumn,
     WeddingThanksColumn,
     ShowerThanksColumn,
+    ReplyColumn,
+    MealColumn,
+    DietaryNeedsColumn,
     ColumnCount
 };
 // The header of each column.
@@ -53,6 +58,7 @@ struct ImportedMember {
     QString name;
     bool isChild = false;
     bool hasRsvp = false;
+    MemberDetails details; // reply, meal and dietary needs
 };
 
 struct ImportedFamily {

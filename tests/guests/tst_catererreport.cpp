@@ -20,6 +20,7 @@
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
 
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -282,9 +283,20 @@ void TestCatererReport::commandThroughThePreview() {
     // The order by keyboard: By guest, then Enter.
     bool byGuestChecked = false;
     WhenUp(QStringLiteral("CatererOrder"), [&](TemplateDialog* d) {
+        // Keys reach only the active window.
+        (void)QTest::qWaitForWindowActive(d, 10000);
         QTest::keyClick(d, Qt::Key_G, Qt::AltModifier);
-        QTRY_VERIFY(d->isChecked(102)); // the By guest button
-        byGuestChecked = true;
+        // The button's key presses it the way a click does, once the press
+        // has been shown.
+        QDeadlineTimer deadline(10000);
+        while (!d->isChecked(102) && !deadline.hasExpired()) { // the By guest button
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        byGuestChecked = d->isChecked(102);
+        if (!byGuestChecked) {
+            d->reject(); // fails below rather than waiting for ever
+            return;
+        }
         QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     });
     // The preview, once the whole report is in it: Print.
@@ -304,6 +316,7 @@ void TestCatererReport::commandThroughThePreview() {
     });
     poll.start(1);
     CatererReportCommand(nullptr);
+    QVERIFY(byGuestChecked);
     QTRY_VERIFY(printed);
     QTRY_VERIFY(QFileInfo(file).size() > 0);
     QVERIFY(byGuestChecked);
