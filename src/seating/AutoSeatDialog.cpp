@@ -1,6 +1,7 @@
 #include "seating/AutoSeatDialog.h"
 
 #include "help/ShowHelp.h"
+#include "seating/DeclinedGuests.h"
 #include "seating/SeatingRecords.h"
 #include "store/Errors.h"
 #include "store/Records.h"
@@ -40,9 +41,11 @@ const Control kAutoSeatControls[] = {
     {seatguests::Preview, Kind::DefPushButton, "&Preview...", 256, 8, 46, 14},
     {IdCancel, Kind::PushButton, "&Cancel", 256, 28, 46, 14},
     {seatguests::Help, Kind::PushButton, "&Help", 256, 48, 46, 14},
+    {seatguests::LeaveOutDeclined, Kind::CheckBox, "Leave out guests who have &declined", 8, 168,
+     240, 10},
 };
 const Template kAutoSeat{
-    "AutoSeat",     "Seat Guests Automatically", 310, 170, kAutoSeatControls, LayoutFace,
+    "AutoSeat",     "Seat Guests Automatically", 310, 184, kAutoSeatControls, LayoutFace,
     LayoutPointSize};
 
 const Control kSeatPreviewControls[] = {
@@ -88,6 +91,7 @@ std::int16_t ComboFamily(QComboBox* combo) {
 AutoSeatDialog::AutoSeatDialog(QWidget* parent) : TemplateDialog(tmpl::AutoSeat(), parent) {
     setChecked(Unseated, true);
     setChecked(SidesShare, true);
+    setChecked(tmpl::seatguests::LeaveOutDeclined, true);
     auto* kind = control<QComboBox>(KindOfWish);
     kind->addItem(KindText(wish::KeepTogether), int(wish::KeepTogether));
     kind->addItem(KindText(wish::KeepApart), int(wish::KeepApart));
@@ -194,7 +198,8 @@ bool AutoSeatDialog::preview() {
     autoseat::Plan plan;
     {
         Busy busy;
-        if (!LoadAutoSeatRequest(whom, isChecked(SidesShare), request)) {
+        if (!LoadAutoSeatRequest(whom, isChecked(SidesShare), request) ||
+            (isChecked(tmpl::seatguests::LeaveOutDeclined) && !::LeaveOutDeclined(request))) {
             return false;
         }
         plan = autoseat::PlanSeating(request);
