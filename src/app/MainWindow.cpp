@@ -330,6 +330,7 @@ void MainWindow::BuildMenu() {
     AddCommand(m_printMenu, cmd::PrintEscortCards, QStringLiteral("&Escort cards..."));
     AddCommand(m_printMenu, cmd::PrintTableCards, QStringLiteral("Ta&ble cards..."));
     AddCommand(m_printMenu, cmd::ExportSeatingChart, QStringLiteral("E&xport seating chart..."));
+    AddCommand(m_printMenu, cmd::PrintCatererReport, QStringLiteral("Caterer's &report..."));
     AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
     AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
@@ -388,6 +389,7 @@ void MainWindow::BuildMenu() {
     utilities->addSeparator();
     AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
     AddCommand(utilities, cmd::ImportGuests, QStringLiteral("I&mport guests..."));
+    AddCommand(utilities, cmd::MenuChoices, QStringLiteral("Menu c&hoices..."));
 
     // From Tips on, the items sit at the right end of the bar (the
     // separator is no item of its own: keys and slots skip it).
@@ -642,6 +644,12 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::ImportGuests:
         ImportGuestsCommand(this);
+        return true;
+    case cmd::MenuChoices:
+        MenuChoicesCommand(this);
+        return true;
+    case cmd::PrintCatererReport:
+        CatererReportCommand(this);
         return true;
     case cmd::Worksheet:
         OpenBudgetWorksheet(this);

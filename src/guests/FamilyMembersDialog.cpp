@@ -4,6 +4,7 @@
 
 #include "guests/GuestMessages.h"
 #include "guests/GuestTemplates.h"
+#include "guests/MemberDetailsDialog.h"
 #include "help/ShowHelp.h"
 #include "store/Notify.h"
 #include "toolkit/Shell.h"
@@ -109,7 +110,7 @@ FamilyMembersDialog::FamilyMembersDialog(QWidget* owner, std::int16_t familyId, 
     // The mark columns scroll with the names, on the names' scroll bar: a
     // bar of their own would cover their marks.
     auto* names = control<QListWidget>(Names);
-    for (int id : {Child, Rsvp}) {
+    for (int id : {Child, Rsvp, Marks}) {
         auto* marks = control<QListWidget>(id);
         marks->setFocusPolicy(Qt::NoFocus);
         marks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -130,9 +131,11 @@ void FamilyMembersDialog::setupWindow() {
                                     new GuestTextEvent(GuestTextEvent::AskInside, QString(), this));
     }
     m_store.LoadMembers(m_familyId, m_members, m_highestId);
+    LoadMenu(m_menu);
+    LoadMemberDetails(m_familyId, m_members, m_details);
     int row = 0;
-    for (const MemberEntry& entry : m_members) {
-        insertRows(row, entry);
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        insertRows(row, i);
         selectRow(row);
         ++row;
     }
@@ -156,22 +159,32 @@ int FamilyMembersDialog::entryOfRow(int row) const {
     return -1;
 }
 
-void FamilyMembersDialog::insertRows(int row, const MemberEntry& entry) {
+void FamilyMembersDialog::insertRows(int row, size_t index) {
+    const MemberEntry& entry = m_members[index];
     control<QListWidget>(Names)->insertItem(row, entry.name);
     control<QListWidget>(Child)->insertItem(
         row, MarkItem(entry.name, QStringLiteral("child"), entry.isChild));
     control<QListWidget>(Rsvp)->insertItem(
         row, MarkItem(entry.name, QStringLiteral("RSVP"), entry.hasRsvp));
+    const MemberDetails none;
+    const QString details =
+        DetailsMark(index < m_details.size() ? m_details[index] : none, m_menu);
+    auto* detailsItem = new QListWidgetItem(details);
+    detailsItem->setData(Qt::AccessibleTextRole,
+                         QStringLiteral("%1, reply: %2")
+                             .arg(entry.name, details.trimmed().isEmpty() ? QStringLiteral("none")
+                                                                          : details.trimmed()));
+    control<QListWidget>(Marks)->insertItem(row, detailsItem);
 }
 
 void FamilyMembersDialog::removeRows(int row) {
-    for (int id : {Names, Child, Rsvp}) {
+    for (int id : {Names, Child, Rsvp, Marks}) {
         delete control<QListWidget>(id)->takeItem(row);
     }
 }
 
 void FamilyMembersDialog::selectRow(int row) {
-    for (int id : {Names, Child, Rsvp}) {
+    for (int id : {Names, Child, Rsvp, Marks}) {
         auto* list = control<QListWidget>(id);
         if (row >= 0 && row < list->count()) {
             list->setCurrentRow(row);
@@ -200,7 +213,7 @@ void FamilyMembersDialog::editSelected() {
         return;
     }
     removeRows(row);
-    insertRows(row, entry);
+    insertRows(row, static_cast<size_t>(index));
     selectRow(row);
     m_changed.set();
 }
@@ -211,8 +224,9 @@ void FamilyMembersDialog::addMember() {
     entryDialog.exec();
     if (!entry.name.isEmpty()) {
         m_members.push_back(entry);
+        m_details.resize(m_members.size());
         const int row = control<QListWidget>(Names)->count();
-        insertRows(row, entry);
+        insertRows(row, m_members.size() - 1);
         selectRow(row);
     }
     m_changed.set();
@@ -231,12 +245,34 @@ void FamilyMembersDialog::deleteSelected() {
     m_changed.set();
 }
 
+void FamilyMembersDialog::editDetails() {
+    const int row = selectedRow();
+    const int index = entryOfRow(row);
+    if (index < 0) {
+        return;
+    }
+    m_details.resize(m_members.size());
+    const auto i = static_cast<size_t>(index);
+    const MemberDetails before = m_details[i];
+    MemberDetailsDialog detailsDialog(this, m_members[i].name, m_menu, m_details[i]);
+    detailsDialog.exec();
+    if (m_details[i] == before) {
+        return;
+    }
+    removeRows(row);
+    insertRows(row, i);
+    selectRow(row);
+    m_changed.set();
+}
+
 bool FamilyMembersDialog::save() {
     GuestTextEvent inside(GuestTextEvent::InsideText,
                           LeftWhole(controlText(Inside), kInsideSendLimit));
     const bool sent =
         m_owner && QCoreApplication::sendEvent(m_owner, &inside) && inside.isAccepted();
-    const bool saved = m_store.SaveMembers(m_familyId, m_members, m_highestId);
+    m_details.resize(m_members.size());
+    const bool saved =
+        SaveMembersAndDetails(m_store, m_familyId, m_members, m_highestId, m_details);
     if (!sent || !saved) {
         return false;
     }
@@ -253,7 +289,11 @@ void FamilyMembersDialog::controlNotify(int id, Notify what) {
         }
         return;
     }
-    if (id == Child || id == Rsvp) {
+    if (id == Marks && what == Notify::DoubleClicked) {
+        editDetails();
+        return;
+    }
+    if (id == Child || id == Rsvp || id == Marks) {
         // The mark lists follow the names list and never keep the focus: a
         // click on one selects that row in all three and the focus stays on
         // (or goes back to) the names.
@@ -286,6 +326,9 @@ void FamilyMembersDialog::controlNotify(int id, Notify what) {
         break;
     case Delete:
         deleteSelected();
+        break;
+    case Details:
+        editDetails();
         break;
     case Fill: {
         bool shortened = false;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "guests/GuestRecords.h"
+#include "guests/MemberDetails.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/TemplateDialog.h"
 
@@ -32,6 +33,8 @@ class FamilyMembersDialog : public TemplateDialog {
     FamilyMembersDialog(QWidget* owner, std::int16_t familyId, GuestStore& store);
 
     const MemberList& members() const { return m_members; }
+    // The replies, meals and needs, one entry per entry of members().
+    const DetailsList& details() const { return m_details; }
     bool isChanged() const { return m_changed.isSet(); }
 
   protected:
@@ -45,19 +48,22 @@ class FamilyMembersDialog : public TemplateDialog {
     // The member list's entry of a row of the lists (deleted entries have no
     // row), or -1.
     int entryOfRow(int row) const;
-    void insertRows(int row, const MemberEntry& entry);
+    void insertRows(int row, size_t index);
     void removeRows(int row);
     void selectRow(int row);
     int selectedRow() const;
     void editSelected();
     void addMember();
     void deleteSelected();
+    void editDetails();
     bool save();
 
     QObject* m_owner;
     std::int16_t m_familyId;
     GuestStore& m_store;
     MemberList m_members;
+    DetailsList m_details;
+    Menu m_menu;
     std::int16_t m_highestId = 0;
     QString m_lastName;
     ChangedMark m_changed{QStringLiteral("Save changes to family members?"),

@@ -1,5 +1,6 @@
 #include "guests/GuestCsv.h"
 
+#include "guests/GuestCsvDetails.h"
 #include "guests/GuestRecords.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -12,17 +13,23 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace guestcsv {
 
 namespace {
 
+// clang-format off
 const char* const kHeaders[ColumnCount] = {
     "Family",          "Last name",    "Address 1",   "Address 2",
     "Address 3",       "Address 4",    "Address 5",   "Phone",
     "Guests of",       "Announcement", "Ceremony",    "Reception",
     "Inside envelope", "Member",       "Child",       "RSVP",
     "Table",           "Wedding gift", "Shower gift", "Wedding thank-you",
-    "Shower thank-you"};
+    "Shower thank-you",
+    "Reply",           "Meal",         "Dietary needs"};
+// clang-format on
 
 constexpr int kAddressColumns = Address5Column - Address1Column + 1;
 const QString kCrLf = QStringLiteral("\r\n");
@@ -173,6 +180,7 @@ struct RowValues {
 class RowReader {
   public:
     explicit RowReader(const QStringList& header) {
+        std::fill(std::begin(m_index), std::end(m_index), -1);
         QHash<QString, int> byName;
         for (int c = 0; c < ColumnCount; ++c) {
             byName.insert(QString::fromLatin1(kHeaders[c]).toLower(), c);
@@ -268,7 +276,8 @@ class RowReader {
                 f.flags |= m.bit;
             }
         }
-        return {};
+        return ReadCells({cell(ReplyColumn), cell(MealColumn), cell(DietaryNeedsColumn)}, m_menu,
+                         values.member.details);
     }
 
   private:
@@ -278,8 +287,8 @@ class RowReader {
                                                       : QString();
     }
 
-    int m_index[ColumnCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int m_index[ColumnCount];
+    mutable std::optional<Menu> m_menu;
     mutable const QStringList* m_fields = nullptr;
 };
 
@@ -573,6 +582,11 @@ QByteArray ExportGuests(bool& ok, int* families, int* guests) {
         })) {
         return {};
     }
+    Menu menu;
+    DetailsMap details;
+    if (!LoadMenu(menu) || !LoadDetails(details)) {
+        return {};
+    }
     QHash<std::int16_t, QVector<ExportedMember>> membersOf;
     if (membersExist && !ForEachRecord(members, [&] {
             std::int16_t family = 0;
@@ -644,6 +658,9 @@ QByteArray ExportGuests(bool& ok, int* families, int* guests) {
             row[ChildColumn].clear();
             row[RsvpColumn].clear();
             row[TableColumn].clear();
+            row[ReplyColumn].clear();
+            row[MealColumn].clear();
+            row[DietaryNeedsColumn].clear();
             out += line();
             ++familiesWritten;
             return true;
@@ -653,6 +670,12 @@ QByteArray ExportGuests(bool& ok, int* families, int* guests) {
             row[ChildColumn] = Yes(m.flags & names::MemberIsChild);
             row[RsvpColumn] = Yes(m.flags & names::MemberHasRSVP);
             row[TableColumn] = tableOf.value(SeatKey(id, m.id));
+            const auto stored = details.find({id, m.id});
+            const DetailsCells cells =
+                CellsOf(stored == details.end() ? MemberDetails{} : stored->second, menu);
+            row[ReplyColumn] = cells.reply;
+            row[MealColumn] = cells.meal;
+            row[DietaryNeedsColumn] = cells.needs;
             out += line();
             ++guestsWritten;
         }
@@ -688,6 +711,13 @@ bool AddFamilies(const QVector<ImportedFamily>& families) {
         return false;
     }
     const std::uint16_t choiceBits = guest::ChoiceBits;
+    const bool anyDetails = std::any_of(families.begin(), families.end(), [](const auto& f) {
+        return std::any_of(f.members.begin(), f.members.end(),
+                           [](const ImportedMember& m) { return !m.details.isEmpty(); });
+    });
+    if (anyDetails && !CreateDetailsTable()) {
+        return false;
+    }
     const bool added = RunInTransaction([&] {
         for (const ImportedFamily& family : families) {
             if (!family.chosen) {
@@ -717,11 +747,15 @@ bool AddFamilies(const QVector<ImportedFamily>& families) {
             }
             const std::int16_t familyId = store.CurrentFamilyId();
             for (qsizetype k = 0; k < family.members.size(); ++k) {
+                const std::int16_t memberId = members.at(static_cast<std::size_t>(k)).memberId;
+                const MemberDetails& d = family.members.at(k).details;
+                if (!d.isEmpty() && !SaveMemberDetails(familyId, memberId, d)) {
+                    return false;
+                }
                 const std::int16_t table = family.members.at(k).tableId;
                 if (table == 0) {
                     continue;
                 }
-                const std::int16_t memberId = members.at(static_cast<std::size_t>(k)).memberId;
                 if (!SetKey(seats.record(), {familyId, memberId}) ||
                     EngineFailed(engine::PutShort(seats.record(), seat::TableID, table)) ||
                     EngineFailed(engine::InsertRecord(seats.record()))) {

@@ -28,6 +28,8 @@
 #include <QVector>
 #include <cstdint>
 
+#include "store/Replies.h"
+
 namespace guestcsv {
 
 // The columns, in the order export writes them.
@@ -53,6 +55,9 @@ enum Column {
     ShowerGiftColumn,
     WeddingThanksColumn,
     ShowerThanksColumn,
+    ReplyColumn,
+    MealColumn,
+    DietaryNeedsColumn,
     ColumnCount
 };
 // The header of each column.
@@ -67,6 +72,7 @@ struct ImportedMember {
     // The table the member is seated at when added (CheckAgainstStore); 0:
     // no seat.
     std::int16_t tableId = 0;
+    MemberDetails details; // reply, meal and dietary needs
 };
 
 struct ImportedFamily {

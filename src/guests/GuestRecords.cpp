@@ -2,6 +2,7 @@
 
 #include "store/Catalogue.h"
 #include "store/Errors.h"
+#include "store/Replies.h"
 #include "store/Wishes.h"
 #include "text/FieldText.h"
 
@@ -141,7 +142,7 @@ bool GuestStore::DeleteFamily() {
     const std::int16_t id = CurrentFamilyId();
     const bool deleted = RunInTransaction([&] {
         return !EngineFailed(engine::DeleteCurrent(m_guests.table())) && DeleteSeatRows(id, 0) &&
-               DeleteFamilyWishes(id);
+               DeleteFamilyWishes(id) && DeleteMemberDetails(id, 0);
     });
     if (deleted) {
         --m_familyCount;
@@ -250,7 +251,7 @@ bool GuestStore::SaveMembersSteps(std::int16_t familyId, MemberList& list,
             (EngineFailed(found) || EngineFailed(engine::DeleteCurrent(table)))) {
             return false;
         }
-        if (!DeleteSeatRows(familyId, memberId)) {
+        if (!DeleteSeatRows(familyId, memberId) || !DeleteMemberDetails(familyId, memberId)) {
             return false;
         }
     }

@@ -70,8 +70,9 @@ class GuestStore {
     // otherwise over the current record.
     bool SaveFamily(const QString& lastName, const QString& address, const QString& phone,
                     std::uint16_t choiceBits, bool isNew);
-    // Deletes the current family, the seat rows of its members and its
-    // seating wishes, in one transaction. Its Names records stay.
+    // Deletes the current family, the seat rows of its members, its seating
+    // wishes and its members' replies, in one transaction. Its Names records
+    // stay.
     bool DeleteFamily();
     // Adds a new family whole, in one transaction: draws its ID from the
     // GuestID counter (NewFamily), lets fill (when given) put what else the
@@ -87,7 +88,7 @@ class GuestStore {
     // The family's members in MemberID order, and the highest MemberID seen.
     bool LoadMembers(std::int16_t familyId, MemberList& list, std::int16_t& highestId);
     // Updates and inserts the live entries, then deletes the marked stored
-    // members (and their seat rows), all in one transaction. On success the
+    // members (and their seat rows and replies), all in one transaction. On success the
     // new entries carry their numbers and highestId the last one drawn; on
     // failure nothing has changed, in the table or in the arguments. A new
     // member whose number would pass 32767 is refused ("Argument is out of

@@ -85,8 +85,11 @@ const Control kGuestFamilyControls[] = {
      helpctx::FamilyAdd},
     {guestfamily::Delete, Kind::PushButton, "&Delete", 161, 111, 35, 14, NoStyle, 0, nullptr,
      helpctx::FamilyDelete},
+    {NoId, Kind::Static, "Reply:", 198, 6, 38, 8},
+    {guestfamily::Marks, Kind::ListBox, "", 199, 17, 36, 50, NoTabStop},
+    {guestfamily::Details, Kind::PushButton, "De&tails...", 200, 111, 36, 14},
 };
-const Template kGuestFamily{"GuestFamily", "Family Members", 201, 131, kGuestFamilyControls,
+const Template kGuestFamily{"GuestFamily", "Family Members", 241, 131, kGuestFamilyControls,
                             kFace,         kPointSize};
 
 const Control kFamilyEntryControls[] = {

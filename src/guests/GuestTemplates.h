@@ -50,6 +50,10 @@ enum Id : int {
     Delete = 108,
     Fill = 109,
     Clear = 110,
+    // The members' replies, meals and dietary needs: their short marks and
+    // the button to the Member Details dialog.
+    Marks = 111,
+    Details = 112,
 };
 // The inside-envelope edit holds what Guest's Inside field keeps.
 inline constexpr int InsideLimit = FieldWidth(guest::Fields[guest::Inside - 1]);

@@ -15,3 +15,9 @@ void ExportGuestsCommand(QWidget* parent);
 // Utilities, "Import guests...": families from a spreadsheet file, added as
 // new families after a preview of what is added and what is refused.
 void ImportGuestsCommand(QWidget* parent);
+// Utilities, "Menu choices...": the meals the guests choose from
+// (MenuChoicesDialog.h).
+void MenuChoicesCommand(QWidget* parent);
+// File > Print, "Caterer's report...": meals and dietary needs by table or by
+// guest (CatererReport.h).
+void CatererReportCommand(QWidget* parent);

@@ -18,7 +18,7 @@
 // restore uses it again.
 //
 // Only the names of TableFileNames, and after them those of
-// AddedTableFileNames (the seating wishes, the vendor payments), are ever staged, set aside or
+// AddedTableFileNames (the seating wishes, the vendor payments, the replies and the menu), are ever staged, set aside or
 // removed, whatever a list on disk says.
 #pragma once
 

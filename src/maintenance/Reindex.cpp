@@ -8,7 +8,7 @@ namespace {
 
 const schema::Table* const kTables[] = {&guest::Schema,  &names::Schema,  &tables::Schema,
                                         &seat::Schema,   &vendor::Schema, &wish::Schema,
-                                        &payment::Schema};
+                                        &payment::Schema, &reply::Schema, &meal::Schema};
 
 // Drops an index and builds it again from the table's records. An index
 // that is missing altogether is simply built.

@@ -6,7 +6,7 @@
 #include <span>
 
 // The tables that are rebuilt, in order: Guest, Names, Tables, Seating,
-// Vendor, Wishes and Payments (WeddInit and Budget have no index; Checks stays open for the
+// Vendor, Wishes, Payments, Replies and Meals (WeddInit and Budget have no index; Checks stays open for the
 // whole run).
 std::span<const schema::Table* const> ReindexTables();
 

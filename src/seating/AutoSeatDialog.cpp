@@ -1,6 +1,7 @@
 #include "seating/AutoSeatDialog.h"
 
 #include "help/ShowHelp.h"
+#include "seating/DeclinedGuests.h"
 #include "seating/SeatingRecords.h"
 #include "store/Errors.h"
 #include "store/Records.h"
@@ -45,9 +46,11 @@ const Control kAutoSeatControls[] = {
     {seatguests::Preview, Kind::DefPushButton, "&Preview...", 256, 8, 46, 14},
     {IdCancel, Kind::PushButton, "&Cancel", 256, 28, 46, 14},
     {seatguests::Help, Kind::PushButton, "&Help", 256, 48, 46, 14},
+    {seatguests::LeaveOutDeclined, Kind::CheckBox, "Leave out guests who have &declined", 8, 168,
+     240, 10},
 };
 const Template kAutoSeat{
-    "AutoSeat",     "Seat Guests Automatically", 310, 170, kAutoSeatControls, LayoutFace,
+    "AutoSeat",     "Seat Guests Automatically", 310, 184, kAutoSeatControls, LayoutFace,
     LayoutPointSize};
 
 const Control kSeatPreviewControls[] = {
@@ -97,6 +100,7 @@ AutoSeatDialog::AutoSeatDialog(QWidget* parent) : TemplateDialog(tmpl::AutoSeat(
     control(First)->setAccessibleName(QStringLiteral("First family"));
     control(KindOfWish)->setAccessibleName(QStringLiteral("Kind of wish"));
     control(Second)->setAccessibleName(QStringLiteral("Second family"));
+    setChecked(tmpl::seatguests::LeaveOutDeclined, true);
     auto* kind = control<QComboBox>(KindOfWish);
     kind->addItem(KindText(wish::KeepTogether), int(wish::KeepTogether));
     kind->addItem(KindText(wish::KeepApart), int(wish::KeepApart));
@@ -219,7 +223,8 @@ bool AutoSeatDialog::preview() {
     autoseat::Plan plan;
     {
         Busy busy;
-        if (!LoadAutoSeatRequest(whom, sidesShare, request)) {
+        if (!LoadAutoSeatRequest(whom, sidesShare, request) ||
+            (isChecked(tmpl::seatguests::LeaveOutDeclined) && !::LeaveOutDeclined(request))) {
             return false;
         }
         plan = autoseat::PlanSeating(request);

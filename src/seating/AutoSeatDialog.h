@@ -28,6 +28,8 @@ enum Id : int {
     RemoveWish = 109,
     Preview = 110,
     Help = 111,
+    // On by default: members whose reply is Declined get no seat.
+    LeaveOutDeclined = 112,
 };
 }
 const dlg::Template& AutoSeat();

@@ -32,7 +32,8 @@ void FreeTableFileNames() {
 }
 
 const QStringList& AddedTableFileNames() {
-    static const QStringList names{QStringLiteral("Wishes.DB"), QStringLiteral("Payments.DB")};
+    static const QStringList names{QStringLiteral("Wishes.DB"), QStringLiteral("Payments.DB"),
+                                   QStringLiteral("Replies.DB"), QStringLiteral("Meals.DB")};
     return names;
 }
 

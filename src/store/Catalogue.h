@@ -16,8 +16,9 @@ const QStringList& TableFileNames();
 void BuildTableFileNames();
 void FreeTableFileNames();
 // The table files kept beside those sixteen, which backup and restore copy
-// after them: "Wishes.DB" (the seating wishes), then "Payments.DB" (the
-// vendor payments).
+// after them: "Wishes.DB" (the seating wishes), "Payments.DB" (the vendor
+// payments), "Replies.DB" (the members' replies, meals and dietary needs) and
+// "Meals.DB" (the menu).
 const QStringList& AddedTableFileNames();
 
 // Open for the whole run (and closed and opened again around backup and

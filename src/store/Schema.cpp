@@ -36,8 +36,9 @@ QString Table::typeCode(engine::FieldNumber field) const {
 
 std::span<const Table* const> AllTables() {
     static const Table* const tables[] = {
-        &budget::Schema, &checks::Schema, &guest::Schema, &names::Schema, &tables::Schema,
-        &vendor::Schema, &wedd::Schema,   &seat::Schema,  &wish::Schema,  &payment::Schema};
+        &budget::Schema, &checks::Schema, &guest::Schema,   &names::Schema, &tables::Schema,
+        &vendor::Schema, &wedd::Schema,   &seat::Schema,    &wish::Schema,  &payment::Schema,
+        &reply::Schema,  &meal::Schema};
     return tables;
 }
 

@@ -62,7 +62,8 @@ class Table {
 };
 
 // The eight tables, in the order of their files in the backup list, then
-// Wishes and Payments, whose files come after that list (AddedTableFileNames).
+// Wishes, Payments, Replies and Meals, whose files come after that list
+// (AddedTableFileNames).
 std::span<const Table* const> AllTables();
 
 } // namespace schema
@@ -233,3 +234,26 @@ inline constexpr schema::Field Fields[] = {{"VendorID", "S"}, {"Number", "S"},  
 inline constexpr schema::Table Schema{"Payments", Fields, 2};
 static_assert(Schema.fieldCount() == PaidDate);
 } // namespace payment
+
+// Replies: a family member's reply, meal and dietary needs, keyed on
+// (FamilyID, MemberID) like the member's Names record; a member without any
+// of them has no row.
+namespace reply {
+enum Field : engine::FieldNumber { FamilyID = 1, MemberID, Answer, MealID, Needs };
+enum AnswerKind : std::int16_t { NoReply = 0, Attending = 1, Declined = 2 };
+inline constexpr int NeedsWidth = 80;
+inline constexpr schema::Field Fields[] = {
+    {"FamilyID", "S"}, {"MemberID", "S"}, {"Answer", "S"}, {"MealID", "S"}, {"Needs", "A80"}};
+inline constexpr schema::Table Schema{"Replies", Fields, 2};
+static_assert(Schema.fieldCount() == Needs);
+} // namespace reply
+
+// Meals: the couple's menu, one row per meal keyed on ID, listed in
+// Position order.
+namespace meal {
+enum Field : engine::FieldNumber { ID = 1, Position, Name };
+inline constexpr int NameWidth = 30;
+inline constexpr schema::Field Fields[] = {{"ID", "S"}, {"Position", "S"}, {"Name", "A30"}};
+inline constexpr schema::Table Schema{"Meals", Fields, 1};
+static_assert(Schema.fieldCount() == Name);
+} // namespace meal

@@ -22,6 +22,7 @@ inline constexpr int PrintSeatList = 1061;
 inline constexpr int PrintEscortCards = 1062;
 inline constexpr int PrintTableCards = 1063;
 inline constexpr int ExportSeatingChart = 1064;
+inline constexpr int PrintCatererReport = 1081;
 inline constexpr int Exit = 24340;
 
 // Guests, Budget, Seating
@@ -67,6 +68,7 @@ inline constexpr int Reindex = 1045;
 inline constexpr int ExportGuests = 1047;
 inline constexpr int ImportGuests = 1048;
 inline constexpr int RestoreSnapshot = 1070;
+inline constexpr int MenuChoices = 1080;
 
 // Window (the multiple-document area's own commands)
 inline constexpr int ArrangeIcons = 24335;

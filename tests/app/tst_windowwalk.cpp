@@ -6,9 +6,9 @@
 // among the windows walked, so a new dialog cannot be left out.
 #include "app/MainWindow.h"
 #include "app/SpeedBar.h"
+#include "device/RecordingDevice.h"
 #include "guests/GuestCsvCommands.h"
 #include "guests/GuestTemplates.h"
-#include "device/RecordingDevice.h"
 #include "help/ShowHelp.h"
 #include "maintenance/Maintenance.h"
 #include "print/PrintPreview.h"
@@ -19,17 +19,18 @@
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "store/ProgramDir.h"
 #include "support/DataDir.h"
 #include "support/WindowChecks.h"
 #include "toolkit/Commands.h"
 #include "toolkit/MessageBox.h"
 #include "toolkit/NameListDialog.h"
 #include "toolkit/PanelFrame.h"
-#include "store/ProgramDir.h"
 #include "toolkit/Shell.h"
 #include "toolkit/TemplateDialog.h"
 
 #include "ShellFixture.h"
+#include "guests/MenuChoicesDialog.h"
 #include "seating/SeatingData.h"
 
 #include <QAccessible>
@@ -158,7 +159,12 @@ class Driver : public QObject {
                     seen->since.restart();
                     QPointer<QDialog> again = top;
                     QMetaObject::invokeMethod(
-                        this, [again] { if (again) again->reject(); }, Qt::QueuedConnection);
+                        this,
+                        [again] {
+                            if (again)
+                                again->reject();
+                        },
+                        Qt::QueuedConnection);
                 } else {
                     m_stuck << top->objectName();
                     top->QDialog::done(QDialog::Rejected);
@@ -206,7 +212,8 @@ void Press(QDialog* dialog, int id) {
     auto* template_ = qobject_cast<TemplateDialog*>(dialog);
     QVERIFY(template_);
     auto* button = template_->control<QAbstractButton>(id);
-    QVERIFY2(button, qPrintable(QStringLiteral("%1: no button %2").arg(dialog->objectName()).arg(id)));
+    QVERIFY2(button,
+             qPrintable(QStringLiteral("%1: no button %2").arg(dialog->objectName()).arg(id)));
     button->click();
 }
 
@@ -223,8 +230,7 @@ bool AllClosed() {
 // The names of the dialog templates defined in the sources.
 QStringList TemplateNamesInSources() {
     QStringList names;
-    const QRegularExpression definition(
-        QStringLiteral(R"re(\bTemplate\s+\w+\s*\{\s*"(\w+)")re"));
+    const QRegularExpression definition(QStringLiteral(R"re(\bTemplate\s+\w+\s*\{\s*"(\w+)")re"));
     QDirIterator it(SourceDir() + QStringLiteral("/src"), {QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -332,8 +338,16 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
         Press(d, tmpl::mainguest::Gifts);
         Press(d, tmpl::mainguest::Notes);
     });
-    driver.on(QStringLiteral("GuestFamily"),
-              [](QDialog* d) { Press(d, tmpl::guestfamily::Add); });
+    driver.on(QStringLiteral("GuestFamily"), [](QDialog* d) {
+        // A member's details, then a new member.
+        if (auto* names =
+                static_cast<TemplateDialog*>(d)->control<QListWidget>(tmpl::guestfamily::Names);
+            names && names->count() > 0) {
+            names->setCurrentRow(0);
+            Press(d, tmpl::guestfamily::Details);
+        }
+        Press(d, tmpl::guestfamily::Add);
+    });
     driver.on(QStringLiteral("Seating"), [&](QDialog* d) {
         auto* layout = static_cast<SeatingLayoutDialog*>(d);
         walker.walk(d, QStringLiteral("SeatingLayout with its tables"));
@@ -379,6 +393,8 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     run(cmd::PrintSeatList);
     run(cmd::PrintEscortCards);
     run(cmd::PrintTableCards);
+    run(cmd::PrintCatererReport);
+    run(cmd::MenuChoices);
     run(cmd::Backup);
     run(cmd::ImportGuests);
     run(cmd::About);
@@ -444,6 +460,16 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     QTRY_VERIFY(walker.walked().contains(QStringLiteral("HelpViewer")));
     QuitHelp();
 
+    // The question that comes only when a meal in use leaves the menu.
+    {
+        driver.reset();
+        std::int16_t replacement = 0;
+        QVERIFY(!AskReplacementMeal(
+            main.get(), Menu{{1, QStringLiteral("Beef")}, {2, QStringLiteral("Salmon")}},
+            MealRow{1, QStringLiteral("Beef")}, 3, replacement));
+        QVERIFY(AllClosed());
+    }
+
     MessageBox::reset();
     SetGuestFileChooserForTests({});
     QStringList missing;
@@ -475,8 +501,7 @@ void TestWindowWalk::checksCatchFaults() {
     auto* picture = new SpeedButton(cmd::Guests, QPixmap(8, 8), &window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(WindowClashes(&window),
-             QStringList{"Sample: Alt+i for \"Re-&Index\", \"&Import\""});
+    QCOMPARE(WindowClashes(&window), QStringList{"Sample: Alt+i for \"Re-&Index\", \"&Import\""});
     QCOMPARE(UnnamedElements(&window).size(), 2);
     edit->setAccessibleName(QStringLiteral("Last name"));
     picture->setAccessibleName(QStringLiteral("Guests"));

@@ -1,10 +1,11 @@
 // Guest saves that touch several tables survive a crash whole or not at all.
 // A child process adds families (the GuestID counter, Names, Guest and their
-// Seating rows), edits their members (Names and Seating) and deletes families
-// (Guest and Seating) and is killed at a random moment among its saves
-// (support/KillRounds.h). The tables must then hold exactly the saves it
-// reported, plus at most the one it was making, whole.
+// Seating rows), edits their members (Names, Seating and the members'
+// replies) and deletes families (Guest, Seating and Replies) and is killed at a random moment among
+// its saves (support/KillRounds.h). The tables must then hold exactly the saves it reported, plus
+// at most the one it was making, whole.
 #include "guests/GuestRecords.h"
+#include "guests/MemberDetails.h"
 
 #include "store/Catalogue.h"
 #include "store/Engine.h"
@@ -58,6 +59,7 @@ struct Model {
     QMap<int, QString> guests;              // ID -> "ID/FamilyName"
     QMap<QPair<int, int>, QString> members; // (family, member) -> row
     QSet<QString> seats;                    // "family/member/table"
+    QMap<QPair<int, int>, QString> replies; // (family, member) -> row
 
     void Apply(const Op& op) {
         const int k = op.family;
@@ -84,12 +86,15 @@ struct Model {
             seats.remove(seat(1));
             members[{k, 2}] = member(2, QStringLiteral("Rob"), 256);
             members[{k, 5}] = member(5, QStringLiteral("Eve"), 128);
+            replies[{k, 2}] = QStringLiteral("%1/2/1/%2/needs of %1").arg(k).arg(k % 3 + 1);
+            replies[{k, 5}] = QStringLiteral("%1/5/2/0/").arg(k);
             break;
         case Kind::Delete:
             // The family's members stay in Names; its seats go.
             guests.remove(k);
             for (int m = 1; m <= 5; ++m) {
                 seats.remove(seat(m));
+                replies.remove({k, m});
             }
             break;
         }
@@ -116,6 +121,9 @@ struct Model {
         });
         for (const QString& s : seatRows) {
             rows << QStringLiteral("seat ") + s;
+        }
+        for (const QString& r : replies) {
+            rows << QStringLiteral("reply ") + r;
         }
         return rows;
     }
@@ -169,6 +177,9 @@ QStringList StoredRows() {
     for (const QString& s : Read(seat::Schema, 3)) {
         rows << QStringLiteral("seat ") + s;
     }
+    for (const QString& r : Read(reply::Schema, 5)) {
+        rows << QStringLiteral("reply ") + r;
+    }
     return rows;
 }
 
@@ -210,7 +221,11 @@ bool Save(GuestStore& store, const Op& op) {
         list[0].memberId = static_cast<std::int16_t>(-list[0].memberId);
         list[1].name = QStringLiteral("Rob");
         list.push_back({QStringLiteral("Eve"), true, false, 0});
-        return store.SaveMembers(k, list, highest);
+        DetailsList details(list.size());
+        details[1] = {reply::Attending, static_cast<std::int16_t>(k % 3 + 1),
+                      QStringLiteral("needs of %1").arg(k)};
+        details[4] = {reply::Declined, 0, {}};
+        return SaveMembersAndDetails(store, k, list, highest, details);
     }
     case Kind::Delete:
         return store.FindFamily(k) && store.DeleteFamily();
@@ -240,6 +255,7 @@ void TestGuestSaveKill::killedSavesAreWholeOrAbsent() {
         QVERIFY(store.OpenGuestTables());
     }
     QVERIFY(CreateTableIfMissing(seat::Schema));
+    QVERIFY(CreateDetailsTable());
     CloseLongLivedTables();
     QCOMPARE(engine::EndSession(), engine::Ok);
     QVERIFY(!EngineErrorFlag);

@@ -20,8 +20,9 @@
 
 inline std::span<const schema::Table* const> AllTables() {
     static const schema::Table* const tables[] = {
-        &wedd::Schema,   &checks::Schema, &guest::Schema, &names::Schema, &vendor::Schema,
-        &budget::Schema, &tables::Schema, &seat::Schema,  &wish::Schema,  &payment::Schema};
+        &wedd::Schema,   &checks::Schema, &guest::Schema, &names::Schema,   &vendor::Schema,
+        &budget::Schema, &tables::Schema, &seat::Schema,  &wish::Schema,    &payment::Schema,
+        &reply::Schema,  &meal::Schema};
     return tables;
 }
 

@@ -139,18 +139,20 @@ void TestFileSets::backupAndRestoreRecordByRecord() {
     QVERIFY(backup.isValid());
     QVERIFY(MakeDataSet(1));
     const QStringList before = DumpDataSet();
-    QCOMPARE(before.size(), 1 + 1 + 9 * (1 + 5));
+    QCOMPARE(before.size(), 1 + 1 + 11 * (1 + 5));
 
     Counting counting;
     SetReport report = BackupFiles(backup.path(), counting.observer());
     QCOMPARE(int(report.result), int(SetResult::Done));
     QCOMPARE(report.copied, PresentNames(data.path()));
-    QCOMPARE(report.copied.size(), 10);
-    QCOMPARE(counting.shown.size(), 10);
-    // After the sixteen's files: the seating wishes, then the vendor payments.
-    QCOMPARE(report.copied.mid(8), (QStringList{"Wishes.DB", "Payments.DB"}));
+    QCOMPARE(report.copied.size(), 12);
+    QCOMPARE(counting.shown.size(), 12);
+    // After the sixteen's files: the seating wishes, the vendor payments, the
+    // replies and the menu.
+    QCOMPARE(report.copied.mid(8),
+             (QStringList{"Wishes.DB", "Payments.DB", "Replies.DB", "Meals.DB"}));
     QCOMPARE(counting.shown.first(), FileIn(backup.path(), "Budget.DB"));
-    QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Payments.DB"));
+    QCOMPARE(counting.shown.last(), FileIn(backup.path(), "Meals.DB"));
     QStringList names = PresentNames(data.path());
     names.sort();
     QCOMPARE(DirectoryFiles(backup.path()).keys(), names);
@@ -201,9 +203,12 @@ void TestFileSets::restoreOfAPartialBackup_data() {
         << QStringList{"Checks.DB", "Budget.DB"} << QStringList{"Checks.DB", "Budget.DB"};
     QTest::newRow("without the seating wishes") << QStringList{"Wishes.DB"} << QStringList{};
     QTest::newRow("without the vendor payments") << QStringList{"Payments.DB"} << QStringList{};
+    QTest::newRow("without the replies and the menu")
+        << QStringList{"Replies.DB", "Meals.DB"} << QStringList{};
     QTest::newRow("only the wedding record")
-        << QStringList{"Budget.DB", "Checks.DB",  "Guest.DB",  "Names.DB",   "Tables.DB",
-                       "Vendor.DB", "Seating.DB", "Wishes.DB", "Payments.DB"}
+        << QStringList{"Budget.DB",  "Checks.DB",   "Guest.DB",   "Names.DB",
+                       "Tables.DB",  "Vendor.DB",   "Seating.DB", "Wishes.DB",
+                       "Payments.DB", "Replies.DB", "Meals.DB"}
         << QStringList{"Checks.DB", "Budget.DB"};
 }
 
@@ -390,6 +395,10 @@ void TestFileSets::noBackupFound_data() {
         << QStringList{"WeddInit.DB=backup", "Names.DB=backup"} << int(SetResult::Incomplete);
     QTest::newRow("payments without their vendors")
         << QStringList{"WeddInit.DB=backup", "Payments.DB=backup"} << int(SetResult::Incomplete);
+    QTest::newRow("a backup with damaged replies")
+        << QStringList{"WeddInit.DB=backup", "Guest.DB=backup", "Names.DB=backup",
+                       "Meals.DB=backup", "Replies.DB=garbage"}
+        << int(SetResult::Damaged);
 }
 
 void TestFileSets::noBackupFound() {

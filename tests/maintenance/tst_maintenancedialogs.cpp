@@ -359,7 +359,8 @@ void TestMaintenanceDialogs::copyFailuresShowTheirBoxes_data() {
         << "copy" << 0
         << QStringList{"Error...: Error copying files.\r\nPlease check destination disk.",
                        "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
-                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB" +
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB, "
+                       "Replies.DB, Meals.DB" +
                            unchanged};
     QTest::newRow("a file cannot be made, OK")
         << "create" << int(notify::AnswerOk)
@@ -369,7 +370,8 @@ void TestMaintenanceDialogs::copyFailuresShowTheirBoxes_data() {
         << "create" << int(notify::AnswerCancel)
         << QStringList{"Error writing...: Guest.DB",
                        "Error...: The backup was not made. Not copied: Guest.DB, Names.DB, "
-                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB" +
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB, "
+                       "Replies.DB, Meals.DB" +
                            unchanged};
 }
 
@@ -613,13 +615,13 @@ void TestMaintenanceDialogs::failedRestoreGoesOnWithTheOldData_data() {
         << "full"
         << QStringList{"Error...: Error copying files.\r\nPlease check destination disk.",
                        "Error...: Not copied: Guest.DB, Names.DB, Tables.DB, Vendor.DB, "
-                       "WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB" +
+                       "WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB, Replies.DB, Meals.DB" +
                            unchanged};
     QTest::newRow("read-only data directory")
         << "read-only"
         << QStringList{"Error writing...: Budget.DB",
                        "Error...: Not copied: Budget.DB, Checks.DB, Guest.DB, Names.DB, "
-                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB" +
+                       "Tables.DB, Vendor.DB, WeddInit.DB, Seating.DB, Wishes.DB, Payments.DB, Replies.DB, Meals.DB" +
                            unchanged};
 }
 

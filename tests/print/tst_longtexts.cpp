@@ -10,6 +10,7 @@
 #include "checklists/ChecklistPrint.h"
 #include "device/PainterDevice.h"
 #include "device/RecordingDevice.h"
+#include "guests/CatererReport.h"
 #include "guests/GuestRecords.h"
 #include "guests/GuestReports.h"
 #include "print/PdfText.h"
@@ -46,8 +47,35 @@ enum class Printout {
     SupplierSheet2,
     Budget,
     Checklist,
-    SeatingList
+    SeatingList,
+    CatererByTable,
+    CatererByGuest
 };
+
+// The longest meal names and dietary needs for every member of the fixture,
+// the first member of each family declined.
+bool WriteLongDetails() {
+    Menu menu{{0, QString(30, QChar(0x00C9))},
+              {0, QStringLiteral("Vegetarian risotto with saffro")},
+              {0, QStringLiteral("\u5BFF\u53F8").repeated(15)}};
+    if (!SaveMenu(menu, {}) || !CreateDetailsTable()) {
+        return false;
+    }
+    const QString needs =
+        QStringLiteral("Severe nut allergy, no shellfish, gluten free, high chair, vegan desserts")
+            .leftJustified(80, QLatin1Char('!'));
+    int n = 0;
+    for (const auto& family : longfixture::Families()) {
+        for (int m = 1; m <= family.members.size(); ++m) {
+            const MemberDetails details{m == 1 ? reply::Declined : reply::Attending,
+                                        menu[static_cast<size_t>(n++ % 3)].id, needs};
+            if (!SaveMemberDetails(family.id, static_cast<std::int16_t>(m), details)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 QPageLayout Paper(QPageSize::PageSizeId paper) {
     return QPageLayout(QPageSize(paper), QPageLayout::Portrait,
@@ -311,6 +339,12 @@ void TestLongTexts::print(Printout printout, PrintDevice& device) {
     case Printout::SeatingList:
         PrintSeatingList(device);
         break;
+    case Printout::CatererByTable:
+    case Printout::CatererByGuest:
+        QVERIFY(WriteLongDetails());
+        PrintCatererReport(device, printout == Printout::CatererByTable ? CatererOrder::ByTable
+                                                                        : CatererOrder::ByGuest);
+        break;
     }
 }
 
@@ -327,6 +361,8 @@ void AddPrintoutRows(const std::function<void(const char*, Printout)>& row) {
     row("budget", Printout::Budget);
     row("checklist", Printout::Checklist);
     row("seating list", Printout::SeatingList);
+    row("caterer's report by table", Printout::CatererByTable);
+    row("caterer's report by guest", Printout::CatererByGuest);
 }
 
 // The texts that must be found whole in a printout.
@@ -352,6 +388,10 @@ QStringList WholeTexts(Printout printout) {
         return longfixture::ChecklistItems();
     case Printout::SeatingList:
         return {QStringLiteral("Table 1 (maximum of 10 people)")};
+    case Printout::CatererByTable:
+    case Printout::CatererByGuest:
+        return {QStringLiteral("Vegetarian risotto with saffro"),
+                QStringLiteral("Whole reception")};
     default:
         return {};
     }

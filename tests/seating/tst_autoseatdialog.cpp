@@ -11,6 +11,7 @@
 #include "help/ShowHelp.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
+#include "store/Replies.h"
 #include "store/Wishes.h"
 #include "support/DataDir.h"
 #include "toolkit/HelpContexts.h"
@@ -88,6 +89,8 @@ class TestAutoSeatDialog : public QObject {
     void otherKindOfWishAsksFirst();
     void sidesChoiceKeptBetweenRuns();
     void previewGrowsAndKeepsItsSize();
+    void declinedGuestsLeftOut_data();
+    void declinedGuestsLeftOut();
     void everyoneAsksBeforeReplacing();
     void helpShowsItsTopic();
 
@@ -400,6 +403,41 @@ void TestAutoSeatDialog::previewGrowsAndKeepsItsSize() {
     QVERIFY(!RunAutoSeating(nullptr));
     QVERIFY(MissedDialogs().isEmpty());
     QVERIFY(smallest.isValid());
+}
+
+void TestAutoSeatDialog::declinedGuestsLeftOut_data() {
+    QTest::addColumn<bool>("leaveOut");
+    QTest::newRow("left out (the default)") << true;
+    QTest::newRow("seated when the box is cleared") << false;
+}
+
+void TestAutoSeatDialog::declinedGuestsLeftOut() {
+    QFETCH(bool, leaveOut);
+    makeWedding();
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(2, 2, {reply::Declined, 0, {}}));  // Di Bennett
+    QVERIFY(SaveMemberDetails(2, 3, {reply::Attending, 0, {}})); // Ed Bennett
+    bool checkedAtFirst = false;
+    QStringList seatingLines;
+    WhenUp("AutoSeat", [&](TemplateDialog* d) {
+        checkedAtFirst = d->isChecked(seatguests::LeaveOutDeclined);
+        if (!leaveOut) {
+            Click(d, seatguests::LeaveOutDeclined);
+        }
+        WhenUp("SeatPreview", [&](TemplateDialog* p) {
+            seatingLines = ColumnLines(p, seatpreview::Seating);
+            // Back in the seating dialog: Cancel there too.
+            WhenUp("AutoSeat", [](TemplateDialog* again) { Click(again, dlg::IdCancel); });
+            Click(p, dlg::IdCancel);
+        });
+        Click(d, seatguests::Preview);
+    });
+    QVERIFY(!RunAutoSeating(nullptr));
+    QVERIFY(MissedDialogs().isEmpty());
+    QVERIFY(checkedAtFirst);
+    QVERIFY(!seatingLines.isEmpty());
+    QCOMPARE(seatingLines.contains(QStringLiteral("    Bennett, Di")), !leaveOut);
+    QVERIFY(seatingLines.contains(QStringLiteral("    Bennett, Ed")));
 }
 
 void TestAutoSeatDialog::everyoneAsksBeforeReplacing() {
