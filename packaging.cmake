@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: cpack -G DEB in the build directory makes it from the
 # installed layout (resources/install.cmake). Its dependencies on the Qt and
 # SQLite libraries are worked out from the program by dpkg-shlibdeps; the

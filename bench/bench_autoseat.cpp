@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic seating, quality and speed.
 //
 // Quality: on 200 random small weddings (up to 8 families, 3 tables, a few

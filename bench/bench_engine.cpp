@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table engine against raw SQLite on the same file of 10,000 and of
 // 100,000 records: walking every record (next, read into the buffer, get
 // three fields), the same walk by record numbers (go to record 1, 2, ...),

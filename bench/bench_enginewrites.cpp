@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes through the table engine against raw SQLite doing the same work on
 // the same kind of file, with the same durability (rollback journal,
 // synchronous FULL, one commit per change), in the same run:

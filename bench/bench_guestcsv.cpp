@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guest list to and from a spreadsheet file against raw SQLite doing the
 // same work, each printed as a ratio measured in the same run:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding families through the guest records against raw SQLite doing the
 // same rows, each printed as a ratio measured in the same run:
 //

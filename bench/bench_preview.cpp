@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview's first page against the printer's first page, printed
 // as a ratio measured in the same run:
 //

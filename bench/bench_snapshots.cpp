@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking a snapshot of the data set against copying the same table files by
 // hand, each printed as a ratio measured in the same run:
 //

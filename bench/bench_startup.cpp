@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the planner, from the start of the process to the main
 // window's first paint and to the first idle moment after that paint (with
 // the wedding record and the checklist table open), against a bare Qt main

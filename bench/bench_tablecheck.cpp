@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of checking the table files when they are first opened, for a
 // wedding of 2,000 families: SQLite's quick check (what the engine runs at
 // the first open of each table file in a session) against the planner's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Artwork: every picture, icon and cursor is rendered at build time by the
 # artgen tool (tools/artgen) from the sources in resources/art, as listed in
 # resources/art/manifest.txt. The results are compiled into the planner

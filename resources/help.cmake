@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The help files beside the program: each resources/help/<NAME>.txt becomes
 # <NAME>.HLP in the program's directory. NUPTOVA.HLP is the program's own
 # help, TIPS.HLP and ETIQUETT.HLP its wedding tips and etiquette, and

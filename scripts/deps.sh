@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the planner needs to build, run and test,
 # when any of them is missing. Sourced by ./run and ./test.
 set -euo pipefail

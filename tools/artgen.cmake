@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # artgen: renders the artwork sources of resources/art into the pictures,
 # icons, cursors and place-card bitmaps the program uses (see resources/art.cmake).
 file(GLOB ARTGEN_SOURCES CONFIGURE_DEPENDS

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The help generator. It links the library the program reads help files
 # with (planner_helpformat, Qt Core only), so help files build even while
 # other parts of the program do not.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # maketables: builds the tables delivered with the program, Checks.DB (the
 # checklists) and Budget.DB (the budget worksheet), from their text sources in
 # resources/tables/ into the program's directory. The generator itself stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: timing ours against a baseline in alternating
 // pairs, SQLite files opened read-only for a baseline's raw query, and the
 // ratio and scaling lines they print.

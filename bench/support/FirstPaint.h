@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock of a window benchmark: it stops at the first paint event of the
 // widget a benchmark watches (the window's own paint, not a grab() that
 // forces one), the same way for ours and for the baseline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printer set up for a baseline that draws straight into a PDF file with
 // QPainter: the same resolution and page as the planner's own PDF output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A benchmark started outside a desktop session (no XDG_RUNTIME_DIR) would
 // make Qt create a runtime directory in the temporary directory and leave it
 // there. A RuntimeDir gives the process (and the children it starts) a

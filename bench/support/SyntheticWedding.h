@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A synthetic wedding for the benchmarks: families with addresses, phones,
 // members, gifts and notes, most of them seated at reception tables. Written
 // through the same record operations the guest dialogs use, in the current

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data directory of one benchmark run: a fresh temporary directory made
 // the current one, an engine session on it and the wedding record open. At
 // the end the long-lived tables close, the session ends and the process

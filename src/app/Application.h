@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object ("NUPTAPP"): start-up and the end of the program.
 //
 // Start(): builds TableFileNames, sweeps stale "*.LCK" files out of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes the snapshots of the data folder while the planner runs: one just
 // after start-up (once the window is up, so that it never holds back the
 // first paint) and then, every ten minutes, one when the table files changed

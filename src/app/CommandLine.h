@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planner's command line:
 //
 //   orvelle-wedding-planner [--data-dir FOLDER] [Qt options]

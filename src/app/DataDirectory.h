@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the couple's tables live: by default $XDG_DATA_HOME/orvelle-wedding-planner
 // (~/.local/share/orvelle-wedding-planner when XDG_DATA_HOME is not set), or
 // the folder given with --data-dir. The start-up makes that directory the

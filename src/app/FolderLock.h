@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock of a data folder while a planner has it open, across machines as
 // well as on one: "Wedding.lock" in the folder names the host, the user, the
 // process and the moment it was taken. It is made with O_EXCL, so that of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window (window class "NUPTOVA"): the multiple-document frame of
 // the program with its menu, accelerators, speed bar and status line. Every
 // command enters through its command map (Command), from the menu, an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance rule: one running planner per data folder. The running
 // copy listens on a local socket named after its key (the data folder's
 // canonical path); a later start for the same folder finds it there, asks it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speed bar across the top of the main window (window class
 // "SpeedBar"): a row of picture buttons, each sending a command. Pressing a
 // button shows its command's status text on the status line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line across the bottom of the main window (window class
 // "StatusWindow"): shows the help text of the menu item or speed-bar button
 // being pressed, and otherwise the program's version line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen: the picture "Bride16" shown over the main window for
 // five seconds at every start, while the user can already work. A plain
 // child window of the main window with a one-pixel border; only its timer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "What's due": the days until the wedding, the timed checklists whose time
 // has come with their open items, and the payments due within 30 days or
 // overdue, overdue ones first. Double click (or Enter) on a line opens its

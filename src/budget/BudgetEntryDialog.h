@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry dialog of one budget category ("BUDGETENTRY"): the category's
 // items, up to ten, each with its budgeted and actual amount. OK writes the
 // amounts into the worksheet's rows; nothing reaches the table until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed budget worksheet ("Budget Worksheet"): every row of the Budget
 // table as stored (not as the window shows it), in fixed columns of an
 // 81-character line, with sub-totals and grand totals summed while printing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The budget worksheet in memory: the rows of the Budget table (category
 // headings, items with their budgeted and actual amounts, rules, sub-totals
 // and the grand total), the texts the worksheet shows for them, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The budget worksheet window ("BudgetWindow"): a child window of the main
 // window on the panel frame, with the title strip of column headings and
 // grand totals across the top, the scrolling sheet of rows in the middle and

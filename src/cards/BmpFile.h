@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the place cards' picture files: device-independent bitmaps with a
 // 14-byte file header, the 40-byte information header, a colour table of
 // 2^bits entries and the pixel rows bottom-up, each padded to four bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Escort cards" dialog: the stock (a label sheet of the address
 // labels, their custom sheet, or tent cards two or four to a sheet), one
 // card per guest or per family, and the label to start at; and the command

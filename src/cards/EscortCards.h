@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escort cards: the cards on a table at the reception's door that tell each
 // guest (or each family) their table, a name and "Table 4" on each, in
 // alphabetical order of the family names. Flat cards print on the label

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Invitation addresses: for every guest family, in family-name order, a
 // label strip (three to a page, the text running down the page) or an
 // envelope (one to a page), printed on its inside or its outside.

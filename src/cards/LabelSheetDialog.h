@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Address labels" dialog: which label sheet (a preset, or a custom
 // sheet described by its figures), which families, the label to start at on
 // the first sheet, the printer offsets, and whether to print only the

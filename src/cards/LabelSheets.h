@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Invitation addresses on label sheets: the sheets sold ready-cut in
 // stationery shops (four common ones, or any sheet described by its figures),
 // one family's address to a label.

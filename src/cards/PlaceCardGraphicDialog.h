@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place-card graphic dialog ("Place Cards"): six picture buttons, one
 // for each graphic a place card can carry, and the box for the number of
 // the table whose guests get cards.

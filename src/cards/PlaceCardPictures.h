@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures printed on place cards: bitmap files in the program's
 // directory, one for each graphic name ("Couple", "Champgn", "Bells",
 // "Flowers", "Roses", "None"); the same pictures are compiled in for the

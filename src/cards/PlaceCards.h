@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Place cards: one card for every person seated at a reception table, four
 // cards to a page (two across, two down), each with the chosen picture, the
 // person's name running down the card and "Table n" running up it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printout of one checklist (document "CheckList"): the title, then each
 // item with a drawn box before it, crossed when the item is ticked. A list
 // longer than a page goes on over further pages laid out the same way, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sixteen checklists in the Checks table, reached through ChecksRecord
 // (the table and record buffer open for the whole run).
 //

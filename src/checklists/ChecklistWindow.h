@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of one checklist: a panel frame (CheckList) holding the button
 // bar and the sheet (SubCheckWindow), a scrolling page with one check box an
 // item.

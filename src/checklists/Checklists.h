@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checklist subsystem's entry point for the main window's command map.
 #pragma once
 

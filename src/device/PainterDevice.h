@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print device on a real printer: QPainter on a QPrinter, either a
 // printer queue of the system (CUPS) or a PDF file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print device: the one surface every report draws on.
 //
 // Coordinate model. Everything is in device pixels of the printer, with the

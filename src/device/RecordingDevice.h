@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print device for tests: it draws nothing, records every call in order,
 // answers with metrics the test chooses, and can be told to refuse a
 // document or page call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caterer's report: for each table in number order the count of each
 // meal and the guests with dietary needs, or the same content guest by guest;
 // then the totals of the whole reception. Guests who declined are left out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The members of one family: the Family Members dialog with its three
 // parallel lists (name, child mark, RSVP mark) and the inside-envelope text,
 // and the Family Member Entry dialog that adds or edits one member.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The gifts and the notes of the family on screen in the guest dialog. Both
 // write only into the guest dialog's Guest record buffer; the family is
 // stored by the guest dialog's OK.

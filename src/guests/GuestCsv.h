@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guest list as a spreadsheet file (CSV): one row per family member,
 // the family's columns repeated on each of its rows, a family without
 // members on one row of its own. The file is UTF-8 with a byte-order mark,

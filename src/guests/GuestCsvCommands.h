@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two Utilities commands that take the guest list to and from a
 // spreadsheet file, ExportGuestsCommand and ImportGuestsCommand (declared in
 // guests/Guests.h; guests/GuestCsv.h has the file's columns).

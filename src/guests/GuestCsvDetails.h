@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The members' replies, meals and dietary needs in the guest list's
 // spreadsheet file: the cells of the "Reply", "Meal" and "Dietary needs"
 // columns written for a member and read back.

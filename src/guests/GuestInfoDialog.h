@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guest dialog: where the guest list is kept. It owns the Guest and Names
 // tables for as long as it is open, shows one family at a time and leads the
 // user round the loop "pick a family in the name list, edit it, OK, pick the

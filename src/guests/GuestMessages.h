@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private message of the guest dialogs, as an event that carries its
 // text with it (the event owns its copy, so nothing is left to free when a
 // posted event is never delivered).

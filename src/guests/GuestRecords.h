@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guest list's records: families (the Guest table), their members (the
 // Names table), and the store operations the guest dialogs perform on them.
 // Every engine result passes through EngineFailed; an operation stops at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two printed guest reports: the one-page info sheet of one family and
 // the guest list of every family. Both draw only through a PrintDevice; the
 // caller gets the device (GetPrinterDC) and deletes it afterwards.

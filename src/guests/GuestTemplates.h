@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog templates of the guest dialogs, with their control ids.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replies, meals and dietary needs of the members on screen in the
 // Family Members dialog, held beside its member list (one entry per member
 // entry, deleted ones included) and stored with the members.

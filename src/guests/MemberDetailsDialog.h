@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Member Details dialog: one member's reply, meal and dietary needs,
 // opened from Family Members. It works on the dialog's copy of the details;
 // they reach the Replies table when Family Members saves its members.

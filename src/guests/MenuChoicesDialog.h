@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Utilities > Menu choices: the couple's meals, added, renamed, deleted and
 // put in order. Every change is stored at once. A meal that guests have
 // chosen is deleted only once another choice is made for them (the Replace

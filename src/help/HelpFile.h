@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our help file format: a set of topics, each with a unique name, a title and
 // a body of simple rich text (a small HTML subset that QTextBrowser renders),
 // reachable by name and by any of its context numbers. One topic is the

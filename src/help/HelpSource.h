@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable source of a help file, as kept in resources/help/, and its
 // translation into a HelpFile. The build's help generator (tools/helpgen)
 // runs this on every source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: one window, shared by the whole program, that shows the
 // topics of our help files (HelpFile) in a QTextBrowser. The program makes
 // four kinds of request of it: a file's contents, the topic of a context

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the program's help files in the help viewer: the call every dialog
 // and the main window use for F1, the Help menu and the speed-bar buttons.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table files as one set: copied from one directory into another and
 // put in place there all together or not at all, also across a crash.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data maintenance: backup and restore of the table files (commands 1043
 // and 1044), re-indexing (1045), and the path dialog they share.
 #pragma once

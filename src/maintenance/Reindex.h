@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rebuilding the indexes of the tables the dialogs open on demand.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Restore a snapshot...": the snapshots of the wedding, newest first, with
 // the moment each was taken and how many families, guests, vendors and
 // tables it holds; the one chosen is restored after a question, once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic snapshots of the data set, kept in "snapshots" inside the data
 // directory: one directory per snapshot, named after the moment it was
 // taken ("2027-01-04 035501"), holding a copy of every table file of the set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failures of the common dialogs (print, print set-up, font) as message
 // boxes. The dialogs of print/PrintDialogs.h report their extended error code
 // here; ShowCommonDialogError shows its text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One line of text fitted into a width on the printed page: in the selected
 // font when it fits; otherwise in the same face made smaller, down to a
 // floor; past the floor the text is cut at a whole character and ends in

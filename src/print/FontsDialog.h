@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Select a Font" (resource "FONTS"): the face and the style of the report
 // font. The face list holds the scalable faces that write Latin text; the
 // style list the styles of the chosen face; the sample shows both. The size

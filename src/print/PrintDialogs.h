@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print dialog and the font dialog, reached through one facade so that
 // tests can choose a printer, a PDF file or a face, or cancel, without a real
 // dialog on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview. A report prints on a PreviewDevice exactly as it prints
 // on a printer; the device keeps every call, measures with the printer's own
 // fonts and metrics (so the pages are laid out as they will print), and

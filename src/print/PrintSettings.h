@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Getting a printer: the one print dialog record of the run, the printer
 // set-up command and GetPrinterDC, and the spooler-error helpers of reports.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report font: the font place cards and invitation addresses print in,
 // chosen by the user in the "Select a Font" dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page model of the list reports (guest list, services list, seating
 // list): lines of one height down the page, six reserved lines at the top
 // and at the bottom, a left edge of eight average character widths, and on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page of the one-page information sheets (a family's, a vendor's):
 // lines of the character height plus the external leading, counted from the
 // top of the printable area; a left column at x = 0 and a right column at

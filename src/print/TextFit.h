@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting a block of text into its room on the page: a name on a place card,
 // an address on a label, the inside text on an envelope. Nothing a printout
 // fits this way is drawn outside its room.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Seat Guests Automatically": which guests to place, whether the bride's and
 // the groom's guests may share a table, and the wishes (pairs of families to
 // keep at one table or at different tables); the wishes and the choice of

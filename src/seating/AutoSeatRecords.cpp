@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "seating/AutoSeatRecords.h"
 
 #include "seating/SeatingRecords.h"

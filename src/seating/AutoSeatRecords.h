@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic seating against the stored records: the planner's input read
 // from the saved plan (Tables), the seats (Seating), the guests (Guest,
 // Names) and the wishes (Wishes), and its result written as ordinary Seating

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic seating: places family members at the reception tables of the
 // stored plan, within every table's seats, keeping families together and
 // honouring the couple's wishes. The planner works on plain values (no

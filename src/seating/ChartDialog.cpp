@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "seating/ChartDialog.h"
 
 #include "store/Notify.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Seating chart" dialog: the chart on one page or as a poster of
 // across by down pages, and the names as "First Last" or "Last, First".
 #pragma once

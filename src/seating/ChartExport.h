@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Export seating chart...": the seating chart as a picture file, an SVG
 // drawing (its texts kept as text) or a PNG image at a chosen resolution,
 // the same drawing as the printed chart on a Letter page across.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Guests who declined stay out of automatic seating: the planner's request
 // loses the members whose reply (in Replies) is Declined.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "find your seat" list for the reception's door: every seated guest in
 // alphabetical order of their family names ("Baker, Ann"), each with their
 // table ("Table 4"), in two or three columns filled downwards, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor plan's drawing area ("SEATEDIT"): a fixed 356 by 232 pixel
 // client area inside a one-pixel border, in whose pixels the tables'
 // rectangles are kept. Tables are drawn as their type's picture; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor plan for screen readers: the drawing area is a list whose items
 // are the tables, each named like its tooltip ("Table 4, Round, 6 of 8
 // seats"), selected when it is the selected table, with its place on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seating chart to hang at the reception's door: the floor plan as the
 // seating window draws it, each table with its number, and beside each table
 // a block headed "Table 4" with the names of the guests seated there, placed

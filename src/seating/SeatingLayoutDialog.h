@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor plan ("Seating Layout"): the drawing area with the reception
 // tables, and the buttons that choose the type of new tables, add, delete
 // and seat tables. The plan is loaded when the dialog opens and stored as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seat assignments of one reception table: the members not seated
 // anywhere and the members seated at this table, moved between the two
 // lists, and the table's seat count. OK writes the table's Seating rows and

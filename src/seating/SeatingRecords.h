@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reception plan's records: the reception tables (the Tables table), the
 // seat assignments (the Seating table), the six table types, the in-memory
 // table list of the floor plan, and the store operations the seating

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Seating List" document: under an underlined heading for each table
 // (its number and seat count), the family members seated there. Draws only
 // through the print device; the caller gets the device and deletes it.

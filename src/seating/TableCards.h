@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table cards for the table stands: one page per table of the plan, in the
 // order of their numbers, with "Table" and the number large and centred,
 // and when asked the table's guests below, in alphabetical order. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table shapes of the seating plan: the kind numbers stored with each
 // table, and the 32x32 pictures that are both a table's drawing on the floor
 // plan and the cursor while such a table is carried.

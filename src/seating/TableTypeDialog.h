@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table type dialog ("Choose the table type"): the shape and seat count
 // that the next tables added to the floor plan get, kept in the wedding
 // record's TableType and PeoplePerTable.

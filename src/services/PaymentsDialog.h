@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vendor's payments: the deposit, the instalments and the balance, each with
 // its amount, its due day and its paid mark with the day it was paid, and
 // below them the sum paid, what is still to pay and the balance left against

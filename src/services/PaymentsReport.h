@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Payments list" printout: every vendor payment by due day (those
 // without a day last) with its vendor, what it is, its amount and whether it
 // is paid, then the totals paid and still to pay. Draws only through a

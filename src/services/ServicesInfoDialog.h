@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services dialog: where the vendors hired for the wedding are kept. It
 // owns the Vendor table for as long as it is open, shows one vendor at a
 // time and leads the user round the loop "pick a vendor in the name list,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two printed services reports: the one-page info sheet of one vendor
 // and the list of every vendor. Both draw only through a PrintDevice; the
 // caller gets the device (GetPrinterDC) and deletes it afterwards.

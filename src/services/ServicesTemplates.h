@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog template of the services dialog, with its control ids.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vendor records: one record of the Vendor table per service hired for
 // the wedding, and the store operations the services dialog performs on it.
 // Every engine result passes through EngineFailed; an operation stops at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table catalogue and the two tables that stay open for the whole run:
 // the wedding record (WeddInit) and the checklist table (Checks).
 #pragma once

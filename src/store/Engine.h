@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table engine: tables of typed fields kept in one SQLite file each
 // (<Table>.DB in the current directory), reached through 16-bit handles and
 // 16-bit result codes (0 = success). Fields count from 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a printout shows in place of a family's or a member's name when the
 // seat that names them outlives their record on the guest list.
 #pragma once

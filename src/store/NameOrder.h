@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order in which the planner sorts names for people: letters as a
 // reader sorts them, accents beside their letters ("Ángela" among the A's,
 // "Núñez" before "Nyberg"), case telling apart only otherwise equal names.

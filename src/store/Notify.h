@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes as the lower layers see them. The store and text layers only
 // know this entry point; the toolkit (toolkit/MessageBox.h) installs the
 // handler that shows real boxes (and lets tests script the answers).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the couple owes each vendor, kept in the Payments table: a deposit,
 // instalments and a balance, each with its amount, its due day and whether
 // (and when) it was paid. The table is made on first use; a vendor's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands and private messages between windows. "Post" queues the event on
 // the receiver, so it is handled after the current handler returns; "send"
 // delivers it at once. Windows handle CommandEvent and MessageEvent in their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory the program's own files sit in (help files, pictures,
 // delivered tables): <prefix>/share/orvelle-wedding-planner when the program
 // is installed in <prefix>/bin, otherwise the executable's directory, unless a

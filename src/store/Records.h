@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record helpers every subsystem builds its store operations on: a table
 // opened with its record buffer and closed again on every path out, tables
 // created with their indexes on first use, steps run in one transaction,

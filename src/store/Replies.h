@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The members' replies, meals and dietary needs (the Replies table) and the
 // couple's menu (the Meals table). Both tables are made on first use; a
 // member's row goes with the member or the family, and a meal that is taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of every table the planner keeps: its name, its fields in order
 // with their type codes, and how many leading fields make its primary key.
 // Each table has one namespace here with its field numbers as an enum and

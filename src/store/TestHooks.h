@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One reset for every test-only setting of the program. Each setter meant
 // for tests (SetTodayForTests, SetProgramDirectoryForTests,
 // SetHelpRequestForTests, SetPrintDeviceFactoryForTests, the engine's

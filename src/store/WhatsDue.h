@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is due now: the checklists whose time before the wedding has come,
 // with their open items, and the vendor payments due soon or overdue. Worked
 // out from plain values (the wedding day, today, the lists' counts, the

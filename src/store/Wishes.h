@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The couple's seating wishes, kept in the Wishes table: pairs of families to
 // seat at one table or at different tables, and whether the bride's and the
 // groom's guests may share a table. The table is made on first use;

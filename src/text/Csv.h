@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comma-separated values as spreadsheet programs read and write them:
 // fields separated by commas, rows ended by CR LF; a field holding a comma,
 // a quote or a line break is put in double quotes, with each quote inside

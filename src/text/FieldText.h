@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between field values and the text that dialogs, lists and
 // reports show.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-line texts: stored texts separate their lines with CR LF; a lone CR
 // or a lone LF (typed or pasted elsewhere) breaks a line too.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Amounts as the user types them into an amount field (budget items, a
 // vendor's quote), read strictly: what the field cannot store as typed is
 // refused rather than cut short or changed. The tolerant ParseNumber stays

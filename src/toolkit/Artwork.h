@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own pictures, icons and cursors, compiled into the program
 // (resource names compare without regard to case). What the pictures mean
 // belongs to the parts that use them: the table shapes to

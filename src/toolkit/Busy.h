@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The busy state: the wait cursor while tables load or save and while
 // printing. A Busy shows it for as long as it lives and takes it away on
 // every way out of its scope. Nested Busy objects each take away only their

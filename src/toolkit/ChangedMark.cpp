@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/ChangedMark.h"
 
 #include "store/Notify.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The changed mark of a dialog or window that edits records, and the
 // questions that go with it:
 // - OK stores only when the mark is set (saveIfChanged);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command numbers: what every menu item, accelerator and speed-bar button
 // sends to the main window (a child window passes on the commands it does not
 // handle). A menu item's help topic and status text are numbered command +

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit of every date field. It refuses a badly typed date when Tab is
 // pressed in it and when the focus leaves it for any control but OK and
 // Cancel (control ids 1 and 2); dialogs call checkDate when OK is pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog templates: the description of a dialog's controls from which
 // TemplateDialog builds the widgets. A dialog is written as a constant table:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the program runs with a GUI, decided without assuming the kind of
 // the application object: tools and tests of the lower layers run under a
 // plain QCoreApplication, or with no application object at all, where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help context numbers: the topics of the main help file NUPTOVA.HLP that the
 // program asks for. A dialog control makes its number the current help
 // context when it gets the focus or changes; a menu item's number is its

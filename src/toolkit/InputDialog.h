@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-line input dialog: a prompt, an edit and OK and Cancel, built as a
 // template dialog (so its controls have the shared keys). Scripted like
 // MessageBox:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place message boxes are shown. MessageBox::install() makes show()
 // the handler of notify::Show, so every box of the program (those of the
 // store and text layers included) comes through here.

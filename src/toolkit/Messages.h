@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private messages between the program's windows (message numbers from
 // 1024 on, each 1024 plus an offset). They travel as post::MessageEvent
 // (store/Post.h): "post" queues them, "send" delivers them at once.

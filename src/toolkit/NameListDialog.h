@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name list: the picker through which the user reaches one record of a
 // list (the guest dialog's families, the services dialog's vendors). It does
 // no table work: the chosen action and line go back to the owner as a queued

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel frame: the child window of the main window's multiple-document
 // area that the checklist and budget windows are built from. A frame has up
 // to three parts, which the derived window makes and the frame owns: a title

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phone-number tidying for the phone edits of the guest and services dialogs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys every push button, check box, radio button, edit (QLineEdit,
 // QTextEdit, QPlainTextEdit), list box (QListWidget, QListView) and combo
 // box of the program's dialogs and panels share:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state the main window shares with every dialog and child window (the
 // help call they all use is in help/ShowHelp.h). The main window (app/) sets
 // it up; dialogs and child windows of the subsystems read and change it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every dialog: builds the widgets of a dlg::Template, finds them
 // by control id, and gives the dialog the closing paths and notifications a
 // dialog needs.

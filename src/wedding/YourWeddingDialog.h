@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Your Wedding" dialog (command 1000): the couple's names, the wedding
 // date, the return address and a single initial, edited in the open wedding
 // record (WeddingRecord).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for tests that drive the real main window: a data directory it can
 // open its session in, a recorder for help requests, and running code inside
 // the modal dialog that a command opens.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The smoke test: starts the real planner under Xvfb with a fresh data
 # directory (into which it copies the delivered Checks and Budget tables), twice: each time it
 # waits for the main window, takes a screenshot of the screen with the main

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The smoke test: the real program under Xvfb in a fresh data directory; it
 # leaves a screenshot of the main window with its title screen in the build
 # tree (smoke/main-window.png).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up outside the main window: the lock-file sweep and the
 // single-instance rule, against the real program.
 #include "app/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The snapshots the running planner takes: one once it has started, then one
 // only when the table files changed, and a failure told in the log once.
 #include "app/AutoSnapshots.h"

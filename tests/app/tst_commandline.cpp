@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what it is read as, and what the real program answers
 // to it (on a terminal without a display, for --help, --version and a wrong
 // command line), and a run on a folder given with --data-dir.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data directory: made under $XDG_DATA_HOME or where --data-dir says,
 // the delivered tables copied in (writable, the owner's only) only where the
 // couple has none, made current; the folder and its files tightened to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lock of a data folder: a second process on the folder is refused with
 // who has it and since when, a lock left by a killed process is taken over
 // with a line in the log, and one of another host only when asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A start on a data folder that another planner holds: it says who has the
 // wedding open and since when, and ends before it opens any table; a lock of
 // another host is only taken over when the user says so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its menu and status texts, the command map, help, the
 // count of child windows, start-up and shutdown.
 #include "app/ShellFixture.h"

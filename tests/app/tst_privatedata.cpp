@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files the planner writes are its owner's only, even under the usual
 // desktop file-creation mask (022): the table files the engine makes, their
 // journals in a transaction over several files, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line, the speed bar, the main window's layout of its strips,
 // and the panel frame with its button bar.
 #include "app/ShellFixture.h"

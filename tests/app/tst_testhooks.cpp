@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One call puts every test-only setting back: each setter below changes what
 // the program sees, and ResetTestHooks undoes all of them together.
 #include "app/TitleScreen.h"

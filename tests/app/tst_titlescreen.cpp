@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen: centred, closed by its timer only (also while a modal
 // dialog runs), and nothing at all without its picture.
 #include "app/ShellFixture.h"

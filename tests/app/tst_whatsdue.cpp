@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "What's due" over real tables: the timed checklists with open items and
 // the vendor payments at a day three months before the wedding, the text
 // without a wedding date, Enter opening a line's checklist or vendor, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window the planner opens, reached the way a user reaches it from the
 // main window: each is walked as it shows, through Qt's accessibility
 // interface (every element a user acts on has a name) and through its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Budget tables for the budget tests: a worksheet written row by row into
 // the current directory's Budget table, and its amounts read back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed worksheet: its lines and columns on the recording device, its
 // page breaks, the sums as the printout makes them, long amounts kept inside
 // the line, and the document as a PDF read back with pdftotext.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worksheet's save survives a crash whole or not at all: a child process
 // gives every item of a full worksheet new amounts and saves, again and
 // again, and is killed at a random moment among its saves. The table then

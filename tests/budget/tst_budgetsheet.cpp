@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The budget sheet: loading the Budget table into rows and texts, the
 // recompute of one category with the grand totals adjusted through the
 // texts shown, the save in one transaction, and tables that break the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worksheet window and the entry dialog driven as a user drives them,
 // inside the real main window: command 1013, the rows and the title strip,
 // scrolling, a category's entry dialog with OK, Cancel and its close box,

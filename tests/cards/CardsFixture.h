@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures of the place-card and invitation tests: records written straight
 // into the tables and bitmap files made byte by byte (acting on a modal
 // dialog once it is up, clicking and reading the boxes shown:

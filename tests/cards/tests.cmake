@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The picture reader's fuzz target runs for a bounded time with every test
 # run, built with clang's libFuzzer when clang++ is installed.
 find_program(PLANNER_CLANGXX NAMES clang++ clang++-14)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture files' reader: well-formed bitmaps of 1, 4 and 8 bits read
 // pixel for pixel, the six delivered pictures, and files that must give no
 // picture however they are damaged (and never crash or over-read).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escort cards: the cards per guest and per family in alphabetical order,
 // flat on the label sheets from a start label and folded as tent cards, on
 // Letter and A4 at 300 and 600 dots per inch with the printer's own fonts

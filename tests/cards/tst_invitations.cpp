@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Invitation addresses: the layout dialog (its kinds, focus moves, help and
 // the refusal of an envelope without a size), label strips and both kinds
 // of envelope on the recording device, once into a PDF file, and the

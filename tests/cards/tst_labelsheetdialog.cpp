@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Address labels" dialog and its command: the sheet figures it shows
 // and takes, its refusals, the choices kept in the settings file between
 // runs, and the labels or the test page printed through the print dialog.

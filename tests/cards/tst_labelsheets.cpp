@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Address labels on label sheets: where every label lands on the device at
 // two resolutions, the start label and the sheet breaks, the printer offsets,
 // the families chosen, long addresses made smaller and cut, the outline test

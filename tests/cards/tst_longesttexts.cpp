@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest texts the fields hold (support/LongestTexts.h) printed as
 // place cards with every picture, label strips, inside and outside
 // envelopes and every address label sheet, on Letter and A4 paper: at 300

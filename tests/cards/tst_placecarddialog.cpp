@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place-card graphic dialog as a user meets it: the table list and the
 // boxes that stop it from opening, the order of OK's checks, the graphic kept
 // for the run (through Cancel too), help, and the picture buttons' drawing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place cards' picture files: one bitmap in the program's directory for
 // each graphic, showing the picture the screen shows under the same name.
 #include "cards/PlaceCardPictures.h"

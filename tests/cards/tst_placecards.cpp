@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Place cards on the recording device (positions, rotations, fonts, four to
 // a page, placeholders, missing tables), once into a PDF file, and the print
 // command from the graphic dialog to the printer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Checks table of the tests' own making, and the table's rows read back
 // with plain engine calls (no EngineFailed, so a failure injected earlier
 // does not hide what is stored).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A checklist's saves survive a crash whole or not at all: a child process
 // adds items, deletes items (the items behind renumbered in the same save)
 // and stores ticks, and is killed at a random moment among its saves. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checklist printout on the recording device (title, boxes, crosses,
 // further pages, spooler refusals) and once into a PDF read back with
 // pdftotext.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checklist store over a small Checks table: titles and their templates,
 // loading up to the first gap, ticks stored as "X" and " ", Add into the
 // first gap, Delete with its renumbering as one transaction, and no engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checklist windows driven as a user drives them, inside the real main
 // window: opened from the Checklists menu, items ticked with the mouse and
 // the Space key, Add, Delete mode and its question, the close question, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print devices: the recording device's records and metric model, text
 // layout in rectangles, and the Qt device's PDF output read back with
 // poppler (text, rotated text, word wrap, shapes and pictures on device

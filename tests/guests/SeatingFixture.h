@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seat rows for the guest tests: the Seating table as the seating layout
 // makes it, and one seat assignment put into it.
 #pragma once

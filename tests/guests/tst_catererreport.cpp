@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caterer's report by table and by guest: on the recording device and
 // read back from a PDF file, the meal counts under each table equal a count
 // made straight from the Seating and Replies tables; declined guests are in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guest list as a spreadsheet file: awkward files read (or refused row
 // by row, with their line and reason), export followed by import into an
 // empty data set giving back the same families, the import's one transaction

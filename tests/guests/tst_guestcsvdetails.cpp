@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replies, meals and dietary needs in the guest list's spreadsheet file:
 // exported in the "Reply", "Meal" and "Dietary needs" columns and imported
 // back with the new families; a reply or meal the planner does not know, or

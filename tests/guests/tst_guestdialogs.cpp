@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guest dialogs driven as a user drives them: the name list, the guest
 // dialog, family members, gifts and notes, with scripted message boxes.
 #include "guests/FamilyMembersDialog.h"

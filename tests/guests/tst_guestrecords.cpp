@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The family and member records: creation of the tables, the family lines,
 // saving families and members, notes, and the seat rows of deleted guests.
 #include "guests/GuestRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guest info sheet and the guest list on the recording device (line by
 // line), and each of them once into a PDF file read back with pdftotext.
 #include "guests/GuestRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Guest saves that touch several tables survive a crash whole or not at all.
 // A child process adds families (the GuestID counter, Names, Guest and their
 // Seating rows), edits their members (Names, Seating and the members'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Members' replies stored with the members: saved in the same transaction as
 // the member edits (new members numbered first), gone with a deleted member
 // or family, nothing changed when the save fails, and the short marks of the

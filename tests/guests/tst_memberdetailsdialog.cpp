@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Member Details dialog through Family Members: reached by its button,
 // its key and a double click on the member's marks, by keyboard alone; the
 // marks follow the choices; the details are stored with the members by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Utilities > Menu choices: meals added, renamed and put in order, each
 // change stored at once; a meal in use deleted only with another choice made
 // for its guests, and kept when that choice is cancelled.

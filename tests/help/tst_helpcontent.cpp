@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help files the build puts beside the program: they read back, the main
 // file has a topic for exactly the context numbers the program asks for, and
 // every link leads somewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file format and the help source compiler: what is written is read
 // back whole, damaged files are refused without a crash, and the generator
 // turns sources into files (and refuses broken sources).

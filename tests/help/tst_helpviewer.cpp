@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer as the program uses it: requests for contents, context
 // topics and help on help; refusals of missing or damaged files; quitting;
 // navigation; and use while a modal dialog runs.

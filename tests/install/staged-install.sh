@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, staged: makes it with cpack from the build, unpacks it
 # into a fresh root, checks its file list, maintainer and dependencies, runs
 # lintian on it (where lintian is installed: no error, no warning), validates

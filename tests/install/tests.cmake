@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package made with cpack, unpacked into a fresh root, validated
 # and started (tests/install/staged-install.sh).
 add_test(NAME install.staged COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/staged-install.sh

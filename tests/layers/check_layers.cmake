@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_minimum_required(VERSION 3.25)
 # Checks that every include between the folders of src/ runs downwards:
 # each folder may include only itself and the folders listed for it below.

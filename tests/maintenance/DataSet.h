@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Data sets for the maintenance tests: every table of the planner filled
 // with records that tell one data set from another, and every record read
 // back as text, so that two data sets can be compared record by record.

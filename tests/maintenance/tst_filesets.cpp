@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backup and restore of the table files as one set: the copier, a whole
 // data set there and back record by record, what a restore takes away and
 // keeps, and failures part-way (a copy failing, a full disk, a directory or

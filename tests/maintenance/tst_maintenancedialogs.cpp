@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backup, restore and re-index as the user meets them through the main
 // window: the path dialog and its rules, the checks of the path, the boxes,
 // the tables the program keeps open, the first-run path after a restore,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Re-indexing rebuilds the indexes of Guest, Names, Tables, Seating, Vendor
 // and Wishes in place: the same records afterwards, working indexes, no
 // temporary table, and a failure at any step losing nothing.

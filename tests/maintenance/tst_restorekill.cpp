@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A restore stopped at any moment (here: a child process killed while it
 // restores) is completed or undone at the next start, never left half-way.
 // The child restores two backups in turn, reporting each restore through a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Restore a snapshot...": the list with its counts, the restore after the
 // question, and its undo through the snapshot the restore took first.
 #include "maintenance/SnapshotDialog.h"

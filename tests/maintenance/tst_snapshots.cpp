@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic snapshots: whole sets that restore to the data they were taken
 // from, consistent across files while another process saves, never half a
 // snapshot under a final name when the taking is killed, and the thinning

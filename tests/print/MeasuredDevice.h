@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording device that measures with the printer's own fonts at any
 // resolution, and the papers the printouts are checked on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a printed PDF back in tests, with poppler-utils: its text
 // (pdftotext), its page count (pdfinfo) and a page as a picture (pdftoppm).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a report back from the recording print device by line: the line
 // a text landed on, and every text as "line:x:text" for comparing whole
 // blocks of a page.

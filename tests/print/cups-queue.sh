@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A cups-pdf printer queue for the end-to-end printing test.
 #
 #   tests/print/cups-queue.sh start   start cupsd when it is not running, add

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end through a real printer queue: the print dialog chooses a CUPS
 // queue of cups-pdf, GetPrinterDC gives the device, a page is printed, and
 // the PDF that cups-pdf writes is read back.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The end-to-end print through a real CUPS queue of cups-pdf
 # (tests/print/cups-queue.sh makes one). It prints when ORVELLE_CUPS_QUEUE
 # names the queue and ORVELLE_CUPS_PDF_DIR the directory cups-pdf writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One line fitted into a width: as it is, smaller down to the floor, then
 // cut at a whole character with the cut mark; amounts shrink as far as they must.
 #include "device/RecordingDevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every list and sheet printed with the longest texts their fields hold
 // (full-width names with accents and wide characters, full addresses, a
 // family of nine, nine-digit quotes, twelve-digit amounts), on Letter and A4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview behind GetPrinterDC: previewed and then printed gives the
 // same calls on the printer as printing directly, Close prints nothing (also
 // when pressed while the report is still running), the window's navigation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Getting a printer: the print dialog record kept for the run, the printer
 // set-up command, GetPrinterDC with its cancel and failure paths, and the
 // spooler-error helpers of reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report font: ChooseReportFont always starting from bold Times New
 // Roman, its cancel and failure paths, and the "Select a Font" dialog itself.
 #include "print/CommonDialogErrors.h"

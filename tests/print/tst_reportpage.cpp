@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list reports' page model on the recording device: line height, left
 // edge, where pages break, and what every page begins with.
 #include "device/RecordingDevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test data of the reception's printouts: ten tables of every shape with 38
 // guests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steps of the seating dialog tests: the shared modal-dialog steps, and the
 // seating lists read back column by column.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test data for the seating tests: families and members written straight
 // into Guest and Names, seat rows, and the stored rows of Tables and Seating
 // read back field by field.

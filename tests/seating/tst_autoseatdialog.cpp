@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic seating as the user reaches it: the floor plan's context menu
 // and shortcut, the question for an unsaved plan, the dialog's wishes kept
 // between runs with the choice of sides, the question before a wish of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The automatic seating planner on plain values: small weddings with known
 // best seatings, the texts of what could not be met, and the same seating
 // for the same wedding however its lists are ordered.

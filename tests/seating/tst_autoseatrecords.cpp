@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Automatic seating against the stored records: what the planner is given
 // (the saved plan's tables and their taken seats, who is still to be
 // seated, the wishes), what Apply writes (exactly the previewed seats, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seating chart exported: an SVG drawing that parses and holds every
 // seated guest's name once, PNG pictures of the chosen resolution; a file
 // that cannot be written told once; the command with its file chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "find your seat" list: its order (accented names with their plain
 // letters), its columns filled downwards, its size (the largest that fits
 // the pages chosen), on Letter and A4 at 300 and 600 dots per inch with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seating chart: a reception of ten tables of every shape with 38
 // guests, the longest names the fields hold, and a room too crowded for one
 // page, laid out on Letter and A4 at 300 and 600 dots per inch on a device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seating commands of the main window's command map: 1015 opens the
 // floor plan on the stored plan, 1007 prints the seating list through the
 // print dialog.

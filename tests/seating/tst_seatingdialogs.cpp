@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seating dialogs driven as a user drives them: the floor plan with the
 // mouse and keys, the table type dialog and the seat assignments, with
 // scripted message boxes. Nested modal dialogs are acted on from a queued

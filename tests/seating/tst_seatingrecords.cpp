@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reception plan's records: Tables written and read back field by field,
 // the seat rows of a table found, replaced and deleted, and every save whole
 // or absent when an engine call fails part-way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seating list on the recording device, line by line, and once into a
 // PDF file read back with pdftotext.
 #include "seating/Seating.h"

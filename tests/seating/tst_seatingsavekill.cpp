@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor plan's saves survive a crash whole or not at all: a child
 // process alternately stores a plan (the Tables rows together with the
 // assignments of the tables it drops; now and then an empty plan, which

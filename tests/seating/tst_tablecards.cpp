@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table cards: one page a table in the order of their numbers, the number
 // large and centred, the guests below when asked, on Letter and A4 at 300
 // and 600 dots per inch with the printer's fonts; a table too full for its

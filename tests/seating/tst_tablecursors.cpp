@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table shapes of the seating plan: their names, their pictures and the
 // cursors made from them.
 #include "seating/TableCursors.h"

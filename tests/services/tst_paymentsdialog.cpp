@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vendor's payments as the user keeps them: the "Payments..." button of
 // the services dialog (a new or changed vendor saved first), the payments
 // dialog's rows typed by keyboard, its totals against the quote, amounts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The payments list on the recording device (by due day, the paid marks and
 // the totals, page breaks with the totals kept together), with the longest
 // texts its fields hold on Letter and A4 at 300 and 600 dots per inch where

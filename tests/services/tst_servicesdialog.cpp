@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vendor records and the services dialog driven as a user drives them:
 // the name list of vendors, the vendor screen, its checks and mends, with
 // scripted message boxes.

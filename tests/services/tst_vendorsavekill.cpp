@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vendor's save, its fields together with its notes memo, survives a crash
 // whole or not at all: a child process alternately adds a vendor and changes
 // the one it just added (every field and a long note), and is killed at a

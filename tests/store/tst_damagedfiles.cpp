@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table files that are not what they claim to be, opened the way the
 // program opens each table: another table's file, a changed layout, values
 // no field of the table can hold, a directory or a dangling link under the

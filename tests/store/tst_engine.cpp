@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/Engine.h"
 #include "support/DataDir.h"
 #include "support/NoteRecords.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine and the files under it: journals that do not belong to their
 // table, damaged pages, names that are links or not files at all, a data
 // directory that refuses new files, and files replaced behind the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child process saves pairs of records into two table files, one
 // transaction per pair, and is killed at random moments. Every pair it
 // reported as committed must be whole in both files afterwards, and no pair

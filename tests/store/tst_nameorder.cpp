@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order names are looked up in, the same for the engine's indexes and
 // every list and printout: accented letters with their plain ones, case not
 // counted, whatever the system's locale.

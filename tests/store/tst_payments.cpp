@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vendor payments' table: rows stored and read back per vendor in
 // number order, a save whole or absent when an engine call fails part-way,
 // a vendor's payments deleted without touching another's, and the sums and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A vendor's payments, saved in place of its stored ones, survive a crash
 // whole or not at all: a child process saves new payment lists for three
 // vendors in turn (each list longer or shorter than the last) and is killed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save of one table file stands once it is reported, also across a power
 // cut. A writer saves the seating layout's table again and again (one
 // reception table more each time) on an ext4 file system in an image file;

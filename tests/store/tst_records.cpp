@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record helpers: tables made from their schemas, a table with its
 // record buffer closed on every path, transactions, key searches that tell
 // "no match" from a failure, and short fields that may be blank.

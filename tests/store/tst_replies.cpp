@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The members' replies and the menu: rows stored and read back per member,
 // none made for a member without details, the menu in its order with new
 // meals numbered, a meal taken off the menu handing its guests to another,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is due at a day: which timed checklists are listed around each edge
 // of their windows (the day a window begins, the day it is due, the day
 // after), across month ends and leap days, with no wedding day and after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seating wishes' table: stored and read back one row per pair, a save
 // whole or absent when an engine call fails part-way, and the wishes of a
 // family deleted from either side of their pair.

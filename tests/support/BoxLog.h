@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records every box shown through notify::Show while it lives, answering
 // each with a chosen answer (OK or Yes by default).
 #pragma once

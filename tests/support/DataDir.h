@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh data directory for one test: a temporary directory made current,
 // with an engine session open in it. Both are undone on destruction.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up the dialog tests share (header only: the store tests link
 // the support library without the widget layers). Boxes go through the scripted message
 // box (test mode), the help contexts the controls report land in

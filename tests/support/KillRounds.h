@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that must survive a crash whole or not at all, put to the test: a
 // child process makes a fixed sequence of saves, reporting each one through
 // a pipe once it returned, and is killed at a random moment among them. The

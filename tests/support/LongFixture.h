@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A wedding whose every text is as long as its field holds: the test data of
 // the printouts' "nothing off the page" checks. Names fill their schema
 // widths and carry accents and wide characters (Núñez-Gómez, 王小明), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The longest texts the guest fields hold, for the tests of the printouts:
 // family and member names of the full width of their fields (accented
 // letters among them), names in wide characters, addresses and inside texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving modal dialogs from a test. Modal dialogs run their own loops, so a
 // test lays out its steps first: a Script waits for the named dialog to come
 // up on top as the active window and then acts on it from a queued call, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records with a 4 KB note each, for the tests that kill a writer before it
 // commits: enough text that an uncommitted change spills from SQLite's cache
 // into the table file itself, so that a hot journal is left beside it.

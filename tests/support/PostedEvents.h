@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For checks that something does NOT happen: instead of waiting a while and
 // hoping that whatever was going to happen has happened, a test waits until
 // the posted events have died out: commands, messages, queued calls,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing from a test without a printer. While a RecordingPrinter lives,
 // every print device the program opens for a printout is a recording device
 // on one shared recording, so a test reads what a command printed; and

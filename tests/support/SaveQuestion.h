@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question a dialog with unsaved changes asks before it lets a session
 // end or a window close: the cases a test runs it through, and the one box
 // it must have shown (header only, beside ModalScript.h).

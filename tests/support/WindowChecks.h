@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a keyboard user and a screen reader user need of every window: no
 // two controls of a window (and no two items of a menu) answer the same
 // Alt+letter, and every element a user can act on has an accessible name.

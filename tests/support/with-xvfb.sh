@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an Xvfb screen of its own (1280x1024, 24 bits), with
 # DISPLAY set, and ends the server afterwards; answers the command's status.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing comma-separated rows: line ends of every kind, quoted
 // fields with commas, quotes and line breaks, the line each row starts on,
 // and malformed quotes refusing only their own row.

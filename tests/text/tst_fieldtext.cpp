@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Field values as text and back, the number readers and writers, today's
 // date and the two-digit years.
 #include "store/Engine.h"

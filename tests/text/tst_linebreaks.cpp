@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting multi-line texts at CR LF, lone CRs and lone LFs, the one place
 // that reports, the print device, message boxes and edits take lines from.
 #include "text/LineBreaks.h"

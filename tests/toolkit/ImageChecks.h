@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks on the pixels of pictures and cursors.
 #pragma once
 

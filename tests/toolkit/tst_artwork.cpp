@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures, icons and cursors, and the place-card bitmap files
 // built into the program's directory (the table shapes' meaning is tested in
 // tests/seating, the place-card file names in tests/cards).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The busy state shows the wait cursor and takes it away on every way out.
 #include "toolkit/Busy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The busy guard in a program without a GUI (a command-line tool under a
 // QCoreApplication): there is no cursor, so it stays inactive, and telling
 // that costs no undefined cast of the application object (the sanitizer

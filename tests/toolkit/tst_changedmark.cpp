@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The changed mark's questions: which box is asked, what each answer does to
 // the save and to the mark, and OK's save only when changed.
 #include "support/BoxLog.h"

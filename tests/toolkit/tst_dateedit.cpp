@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date edit refusing badly typed dates on Tab, on leaving it and on OK,
 // and letting Cancel through unchecked.
 #include "store/Notify.h"

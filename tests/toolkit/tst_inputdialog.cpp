@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-line input dialog: scripted texts and Cancel, the record of what
 // was asked, the loud Cancel of an unscripted dialog, and the real dialog.
 #include "toolkit/InputDialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message-box facade: scripted answers and the record of shown boxes,
 // the loud answer to a box nobody scripted, and the real QMessageBox (its
 // text, caption, icon, buttons, owner and the answer of each button).

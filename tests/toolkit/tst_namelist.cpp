@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name list: its order, the buttons that need a line, the results it
 // queues to its owner, and the line the keys leave selected.
 #include "toolkit/NameListDialog.h"

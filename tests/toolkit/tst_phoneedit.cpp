@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Phone edits tidying their text when they lose the focus.
 #include "toolkit/PhoneEdit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared keys of dialog and panel controls: F1 and F9 post 1128 and 1130
 // to the main window, Delete posts 1129 to the control's dialog or panel and
 // still deletes inside an edit; plain controls and controls elsewhere get

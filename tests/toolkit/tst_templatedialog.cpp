@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Template dialogs: the widgets built from a table (kinds, ids, places in
 // dialog units, limits, filters, styles), the OK, Cancel, Esc and Enter
 // paths, the notifications and help contexts, radio groups and sorted lists.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every test function of the QtTest programs of a build tree alone, each
 # in a process of its own with the environment CTest gives its program, and
 # lists the functions that fail. A function that passes in the whole program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables delivered with the program (Checks and Budget, generated at
 // build time) and their generator.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Your Wedding" dialog over the real main window: loading and saving
 // the wedding record, OK, Cancel, the date check, the close query, help and
 // the shared keys of its edits.

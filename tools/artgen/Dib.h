@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing device-independent bitmap files: a 14-byte file header, the 40-byte
 // information header, a full colour table of 2^bpp entries and the pixel rows
 // bottom-up, each padded to a multiple of four bytes. Only the palette depths

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reducing a rendered picture to the few colours a palette bitmap holds.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The six table shapes of the seating plan, as 32x32 cursor images: black
 // one-pixel outlines (the free-form frame solid) on a transparent ground.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // artgen MANIFEST SOURCE_DIR OUTPUT_DIR PROGRAM_DIR
 //
 // Renders every entry of the artwork manifest: pictures, icons and cursors as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time help generator: turns one readable help source (resources/help)
 // into a help file of ours.
 //

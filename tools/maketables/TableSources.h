@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and checking the text sources of the two delivered tables: the
 // checklists (Checks) and the budget worksheet (Budget). The formats are
 // described at the top of resources/tables/checks.txt and budget.txt.

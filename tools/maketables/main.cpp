@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // maketables CHECKS_SOURCE BUDGET_SOURCE OUTPUT_DIR
 //
 // Builds the two tables delivered with the program, Checks.DB (the sixteen

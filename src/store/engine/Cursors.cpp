@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open tables and their cursors.
 //
 // A table is walked in its order: a secondary field's order, the primary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check every operation starts with, and the test-only fault hook.
 
 #include "store/engine/State.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table files: their names and paths, their connections (kept for the
 // session), their schemas, the check of a file when it is first opened, and
 // the journals found beside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memo fields: a memo's bytes are kept with its record buffer while it is
 // open, and the buffer's next insert or update stores them.
 

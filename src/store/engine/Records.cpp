@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record buffers: the field values of one record, moved between a buffer
 // and the current record of its table; the fields' values and dates.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SQLite results onto engine codes, the planner's collation, and the
 // statements each table file keeps for the session.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table engine's inner state, shared by its parts:
 //
 //   Sql.cpp           SQLite results onto engine codes, connections, statements

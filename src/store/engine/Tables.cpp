@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session, and the operations on tables by name.
 
 #include "store/engine/State.h"

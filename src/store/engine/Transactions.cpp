@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transactions. Every change to a table file is a transaction of SQLite's
 // on that file's connection; a transaction of the session (BeginTransaction)
 // holds each file it changes until it commits them all together.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the picture reader's fuzz target with clang and runs it for a
 # bounded time on the delivered pictures and the regression inputs; fails
 # when it finds an input that crashes the reader (kept under BINARY/crashes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the picture files' reader: any bytes at all, read as a
 // place card's picture file. Built with clang's libFuzzer, AddressSanitizer
 // and UndefinedBehaviorSanitizer (see CMakeLists.txt in this folder).
