@@ -20,31 +20,6 @@
 
 namespace {
 
-bool ReadVendorNames(QHash<std::int16_t, QString>& names) {
-    TableRecord vendors;
-    bool exists = false;
-    if (!vendors.openExisting(vendor::Schema, exists)) {
-        return false;
-    }
-    if (!exists) {
-        return true;
-    }
-    std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(vendors.table(), count))) {
-        return false;
-    }
-    for (std::int32_t n = 1; n <= count; ++n) {
-        std::int16_t id = 0;
-        if (EngineFailed(engine::GotoRecord(vendors.table(), n)) ||
-            EngineFailed(engine::ReadRecord(vendors.record())) ||
-            !GetShortOrZero(vendors.record(), vendor::ID, id)) {
-            return false;
-        }
-        names.insert(id, FieldText(vendors.table(), vendors.record(), vendor::Name));
-    }
-    return !EngineErrorFlag;
-}
-
 class PaymentsList {
   public:
     explicit PaymentsList(PrintDevice& device)

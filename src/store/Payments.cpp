@@ -185,3 +185,30 @@ PaymentTotals TotalPayments(const std::vector<PaymentRow>& payments, double quot
 bool PaymentOverdue(const PaymentRow& payment, const QDate& today) {
     return !payment.paid && payment.due.isValid() && payment.due < today;
 }
+
+bool ReadVendorNames(QHash<std::int16_t, QString>& names) {
+    TableRecord vendors;
+    bool exists = false;
+    if (!vendors.openExisting(vendor::Schema, exists)) {
+        return false;
+    }
+    if (!exists) {
+        return true;
+    }
+    std::int32_t count = 0;
+    if (EngineFailed(engine::CountRecords(vendors.table(), count))) {
+        return false;
+    }
+    for (std::int32_t n = 1; n <= count; ++n) {
+        std::int16_t id = 0;
+        QString name;
+        if (EngineFailed(engine::GotoRecord(vendors.table(), n)) ||
+            EngineFailed(engine::ReadRecord(vendors.record())) ||
+            !GetShortOrZero(vendors.record(), vendor::ID, id) ||
+            EngineFailed(engine::GetText(vendors.record(), vendor::Name, 256, name))) {
+            return false;
+        }
+        names.insert(id, name);
+    }
+    return !EngineErrorFlag;
+}

@@ -8,6 +8,7 @@
 #include "store/Schema.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,10 @@ struct PaymentTotals {
     double balance = 0.0; // the quote less what is paid (negative: paid beyond it)
 };
 PaymentTotals TotalPayments(const std::vector<PaymentRow>& payments, double quote);
+
+// The name of every vendor by its ID (the payments name their vendor by
+// ID). No Vendor table reads as no vendors. False when an engine call failed.
+bool ReadVendorNames(QHash<std::int16_t, QString>& names);
 
 // An unpaid payment whose due day is before `today`.
 bool PaymentOverdue(const PaymentRow& payment, const QDate& today);
