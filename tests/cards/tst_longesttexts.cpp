@@ -13,6 +13,7 @@
 
 #include "device/PainterDevice.h"
 #include "device/RecordingDevice.h"
+#include "print/MeasuredDevice.h"
 #include "print/PdfText.h"
 #include "print/ReportFont.h"
 #include "store/Catalogue.h"
@@ -46,41 +47,6 @@ QPageLayout Paper(const QString& name) {
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0.125, 0.125, 0.125, 0.125),
                        QPageLayout::Inch);
 }
-
-// A recording device at any resolution whose fonts measure as the printer's
-// own (a PainterDevice on a PDF file that is never written): its font
-// heights are device units, so the same face at twice the units is the
-// same text at 600 dots per inch.
-class MeasuredDevice : public RecordingDevice {
-  public:
-    MeasuredDevice(const QPageLayout& layout, int dpi, const QString& unwritten)
-        : RecordingDevice(SetupFor(layout, dpi)), m_measure(Measuring(layout, unwritten)) {}
-
-  protected:
-    TextMetrics FontMetrics(const std::optional<FontDescription>& font) const override {
-        return m_measure.MetricsOf(font);
-    }
-    int TextWidth(const std::optional<FontDescription>& font, const QString& text) const override {
-        return m_measure.TextWidthOf(font, text);
-    }
-
-  private:
-    static RecordingSetup SetupFor(const QPageLayout& layout, int dpi) {
-        RecordingSetup setup;
-        setup.dpiX = setup.dpiY = dpi;
-        const QRect paint = layout.paintRectPixels(dpi);
-        setup.printableWidth = paint.width();
-        setup.printableHeight = paint.height();
-        return setup;
-    }
-    static PrinterSetup Measuring(const QPageLayout& layout, const QString& file) {
-        PrinterSetup setup = PdfSetup(file);
-        setup.pageLayout = layout;
-        return setup;
-    }
-
-    PainterDevice m_measure;
-};
 
 struct TextBox {
     int page = 0;
