@@ -18,6 +18,7 @@
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
+#include "support/PrintoutSession.h"
 
 #include "CardsFixture.h"
 
@@ -104,23 +105,15 @@ class TestEscortCards : public QObject {
     void commandThroughPreview();
 
   private:
-    std::unique_ptr<DataDir> m_dir;
-    std::unique_ptr<BoxLog> m_boxes;
+    PrintoutSession m_session;
 };
 
 void TestEscortCards::init() {
-    ResetTestHooks();
-    MarkPrintSettingsFirstUse();
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    m_boxes = std::make_unique<BoxLog>();
+    m_session.start();
 }
 
 void TestEscortCards::cleanup() {
-    m_boxes.reset();
-    CloseLongLivedTables();
-    m_dir.reset();
-    SetPrintDeviceFactoryForTests({});
+    m_session.end();
 }
 
 void TestEscortCards::cardsPerGuest() {
@@ -133,7 +126,7 @@ void TestEscortCards::cardsPerGuest() {
     }
     QCOMPARE(got, (QStringList{"Cy Ávila: Table 1", "Al Baker: Table 2", "Dee Baker: Table 2",
                                "Ann Zeller: Table 4", "Bo Zeller: Table 2"}));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_session.boxes->boxes.isEmpty());
 }
 
 void TestEscortCards::cardsPerFamily() {
@@ -165,8 +158,8 @@ void TestEscortCards::missingTables() {
     QCOMPARE(engine::DeleteTable(missing), engine::Ok);
     QVector<EscortCard> cards;
     QVERIFY(!EscortCardList(EscortGrouping::PerGuest, cards));
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->boxes[0].caption + ": " + m_boxes->boxes[0].text, box);
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    QCOMPARE(m_session.boxes->boxes[0].caption + ": " + m_session.boxes->boxes[0].text, box);
 }
 
 // From label 5 of an Avery 5163 sheet (ten labels): labels 5 to 10, then a
@@ -177,7 +170,7 @@ void TestEscortCards::labelSheetFromStart() {
         cards.append({QStringLiteral("Guest %1").arg(i), QStringLiteral("Table %1").arg(i + 1)});
     }
     MeasuredDevice device(Paper("Letter", QPageLayout::Portrait), 300,
-                          m_dir->file("unwritten.pdf"));
+                          m_session.dir->file("unwritten.pdf"));
     EscortJob job;
     job.sheet = PresetSheet(SheetPreset::Avery5163);
     job.startLabel = 5;
@@ -231,7 +224,8 @@ void TestEscortCards::longestNames() {
     QVector<EscortCard> cards;
     QVERIFY(EscortCardList(EscortGrouping::PerGuest, cards));
     QVERIFY(!cards.isEmpty());
-    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi,
+                          m_session.dir->file("unwritten.pdf"));
     EscortJob job;
     job.sheet = PresetSheet(SheetPreset(preset));
     // The device draws from the paper's margin, a quarter inch in.
@@ -295,7 +289,8 @@ void TestEscortCards::tentCards() {
     const QVector<EscortCard> cards{{"Ann Baker", "Table 4"},
                                     {"Maximiliana Wilhelmina Bartholomew-Smyth Cole", "Table 12"},
                                     {"Cy Ávila", "Table 1"}};
-    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi,
+                          m_session.dir->file("unwritten.pdf"));
     EscortJob job;
     job.stock = stock;
     const EscortPrintResult result = PrintEscortCards(device, job, cards);
@@ -344,8 +339,8 @@ void TestEscortCards::dialog() {
         MessageBox::setNextAnswer(notify::AnswerOk);
         Click(&dialog, dlg::IdOk);
         QVERIFY(dialog.result() != QDialog::Accepted);
-        QCOMPARE(m_boxes->boxes.size(), 1);
-        QCOMPARE(m_boxes->boxes[0].text,
+        QCOMPARE(m_session.boxes->boxes.size(), 1);
+        QCOMPARE(m_session.boxes->boxes[0].text,
                  QStringLiteral("Please enter a start label from 1 to 10."));
     }
     {
@@ -386,7 +381,7 @@ void TestEscortCards::commandThroughPreview() {
         QSKIP("pdftotext is not installed");
     }
     Wedding();
-    const QString file = m_dir->file("Escort Cards.pdf");
+    const QString file = m_session.dir->file("Escort Cards.pdf");
     DialogScript dialogs;
     dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
     Script script;
@@ -413,7 +408,7 @@ void TestEscortCards::commandThroughPreview() {
     QVERIFY2(script.done(), qPrintable(script.report()));
     QVERIFY(previewed);
     QCOMPARE(dialogs.printRequests().first().document, QStringLiteral("Escort Cards"));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_session.boxes->boxes.isEmpty());
     // Labels 3 to 5 of an Avery 5163 sheet, read back row by row.
     QStringList lines = pdftest::Lines(pdftest::Text(file));
     lines.sort();

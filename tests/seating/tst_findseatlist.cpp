@@ -18,6 +18,7 @@
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
 #include "support/ModalScript.h"
+#include "support/PrintoutSession.h"
 
 #include "ChartFixture.h"
 
@@ -121,24 +122,15 @@ class TestFindSeatList : public QObject {
     void commandThroughPreview();
 
   private:
-    std::unique_ptr<DataDir> m_dir;
-    std::unique_ptr<BoxLog> m_boxes;
+    PrintoutSession m_session;
 };
 
 void TestFindSeatList::init() {
-    ResetTestHooks();
-    MarkPrintSettingsFirstUse();
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    m_boxes = std::make_unique<BoxLog>();
+    m_session.start();
 }
 
 void TestFindSeatList::cleanup() {
-    m_boxes.reset();
-    CloseLongLivedTables();
-    m_dir.reset();
-    SetPrintDeviceFactoryForTests({});
-    MessageBox::reset();
+    m_session.end();
 }
 
 // By family name and then the member's own, accented letters with their
@@ -187,7 +179,8 @@ void TestFindSeatList::pages() {
     const ChartData data = Loaded();
     const std::vector<SeatListEntry> entries = SeatListEntries(data);
     QCOMPARE(int(entries.size()), 38);
-    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi,
+                          m_session.dir->file("unwritten.pdf"));
     const SeatListChoice choice{columns, 1};
     const SeatListLayout layout = LayOutSeatList(device, data.title, entries, choice);
     QVERIFY(PrintSeatList(device, layout));
@@ -227,7 +220,7 @@ void TestFindSeatList::largestThatFits() {
         }
     }
     MeasuredDevice device(Paper("Letter", QPageLayout::Portrait), 300,
-                          m_dir->file("unwritten.pdf"));
+                          m_session.dir->file("unwritten.pdf"));
     const SeatListLayout one = LayOutSeatList(device, QString(), entries, {2, 1});
     const SeatListLayout two = LayOutSeatList(device, QString(), entries, {2, 2});
     QCOMPARE(one.pages, 1);
@@ -260,7 +253,8 @@ void TestFindSeatList::longerThanThePages() {
         entries.push_back(
             {QStringLiteral("Guest %1").arg(i, 3, 10, QLatin1Char('0')), std::int16_t(i % 40 + 1)});
     }
-    MeasuredDevice device(Paper("A4", QPageLayout::Portrait), 300, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper("A4", QPageLayout::Portrait), 300,
+                          m_session.dir->file("unwritten.pdf"));
     const SeatListChoice choice{2, 1};
     const SeatListLayout layout =
         LayOutSeatList(device, QStringLiteral("Ann & Bob"), entries, choice);
@@ -295,7 +289,8 @@ void TestFindSeatList::longestNames() {
     const ChartData data = Loaded();
     const std::vector<SeatListEntry> entries = SeatListEntries(data);
     QVERIFY(!entries.empty());
-    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi,
+                          m_session.dir->file("unwritten.pdf"));
     const SeatListChoice choice{3, 1};
     const SeatListLayout layout = LayOutSeatList(device, data.title, entries, choice);
     QVERIFY(PrintSeatList(device, layout));
@@ -320,8 +315,8 @@ void TestFindSeatList::dialogRefuses() {
     MessageBox::setNextAnswer(notify::AnswerOk);
     Click(&dialog, dlg::IdOk);
     QVERIFY(dialog.result() != QDialog::Accepted);
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->boxes[0].text,
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    QCOMPARE(m_session.boxes->boxes[0].text,
              QStringLiteral("Please enter a number of pages from 1 to 20."));
     QCOMPARE(dialog.choice(), (SeatListChoice{3, 4}));
 }
@@ -359,7 +354,7 @@ void TestFindSeatList::commandThroughPreview() {
     }
     TenTables();
     const std::vector<SeatListEntry> entries = SeatListEntries(Loaded());
-    const QString file = m_dir->file("Find Your Seat.pdf");
+    const QString file = m_session.dir->file("Find Your Seat.pdf");
     DialogScript dialogs;
     dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
     Script script;
@@ -387,10 +382,10 @@ void TestFindSeatList::commandThroughPreview() {
     QCOMPARE(dialogs.printRequests().size(), 1);
     QCOMPARE(dialogs.printRequests().first().document, QStringLiteral("Find Your Seat"));
     // In three columns the longest name is printed smaller, and told.
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QVERIFY2(m_boxes->boxes[0].text.contains(
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    QVERIFY2(m_session.boxes->boxes[0].text.contains(
                  "printed smaller or on two lines to fit:\nCole, Maximiliana Wilhelmina"),
-             qPrintable(m_boxes->boxes[0].text));
+             qPrintable(m_session.boxes->boxes[0].text));
     QCOMPARE(pdftest::PageCount(file), 1);
     const QString text = pdftest::Text(file);
     qsizetype at = 0;

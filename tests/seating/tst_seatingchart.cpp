@@ -22,6 +22,7 @@
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
 #include "support/ModalScript.h"
+#include "support/PrintoutSession.h"
 
 #include "ChartFixture.h"
 #include "SeatingData.h"
@@ -144,23 +145,15 @@ class TestSeatingChart : public QObject {
     void dialog();
 
   private:
-    std::unique_ptr<DataDir> m_dir;
-    std::unique_ptr<BoxLog> m_boxes;
+    PrintoutSession m_session;
 };
 
 void TestSeatingChart::init() {
-    ResetTestHooks();
-    MarkPrintSettingsFirstUse();
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    m_boxes = std::make_unique<BoxLog>();
+    m_session.start();
 }
 
 void TestSeatingChart::cleanup() {
-    m_boxes.reset();
-    CloseLongLivedTables();
-    m_dir.reset();
-    SetPrintDeviceFactoryForTests({});
+    m_session.end();
 }
 
 void TestSeatingChart::nameOrder_data() {
@@ -218,7 +211,7 @@ void TestSeatingChart::namesByTable() {
     QCOMPARE(data.tables[1].type, std::int16_t(2));
     QCOMPARE(data.tables[1].names, QStringList());
     QCOMPARE(data.tables[1].plan, QRect(60, 10, TablePictureSize, TablePictureSize));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_session.boxes->boxes.isEmpty());
 }
 
 void TestSeatingChart::onePage_data() {
@@ -244,7 +237,7 @@ void TestSeatingChart::onePage() {
     QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
     QVERIFY(ChartPrefersLandscape(data));
     MeasuredDevice device(Paper(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait),
-                          dpi, m_dir->file("unwritten.pdf"));
+                          dpi, m_session.dir->file("unwritten.pdf"));
     ChartLayout layout;
     QVERIFY(PrintSeatingChart(device, data, &layout));
     QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Seating Chart"});
@@ -258,7 +251,7 @@ void TestSeatingChart::onePage() {
     VerifyChart(device, layout, names);
     QVERIFY(device.recording().Texts().contains("Seating chart"));
     QVERIFY(ChartNotFittedReport(layout).isEmpty());
-    QVERIFY(!QFile::exists(m_dir->file("unwritten.pdf")));
+    QVERIFY(!QFile::exists(m_session.dir->file("unwritten.pdf")));
 }
 
 void TestSeatingChart::longestTexts_data() {
@@ -294,7 +287,8 @@ void TestSeatingChart::longestTexts() {
     ChartData data;
     QVERIFY(LoadChartData(data, ChartNameOrder::LastFirst));
     QCOMPARE(data.title, bride + " & " + groom);
-    MeasuredDevice device(Paper(paper, QPageLayout::Landscape), dpi, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper(paper, QPageLayout::Landscape), dpi,
+                          m_session.dir->file("unwritten.pdf"));
     ChartLayout layout;
     QVERIFY(PrintSeatingChart(device, data, &layout));
     QVERIFY(layout.leftOut.isEmpty());
@@ -331,7 +325,7 @@ void TestSeatingChart::crowdedRoom() {
     ChartData data;
     QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
     MeasuredDevice device(Paper("Letter", QPageLayout::Landscape), 300,
-                          m_dir->file("unwritten.pdf"));
+                          m_session.dir->file("unwritten.pdf"));
     ChartLayout layout;
     QVERIFY(PrintSeatingChart(device, data, &layout));
     QVERIFY(!layout.leftOut.isEmpty());
@@ -384,8 +378,8 @@ void TestSeatingChart::missingTables() {
     QCOMPARE(engine::DeleteTable(missing), engine::Ok);
     ChartData data;
     QVERIFY(!LoadChartData(data, ChartNameOrder::FirstLast));
-    QCOMPARE(m_boxes->boxes.size(), 1);
-    QCOMPARE(m_boxes->boxes[0].caption + ": " + m_boxes->boxes[0].text, box);
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    QCOMPARE(m_session.boxes->boxes[0].caption + ": " + m_session.boxes->boxes[0].text, box);
 }
 
 void TestSeatingChart::intoPdf() {
@@ -395,7 +389,7 @@ void TestSeatingChart::intoPdf() {
     const QStringList names = TenTables();
     ChartData data;
     QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
-    const QString file = m_dir->file("chart.pdf");
+    const QString file = m_session.dir->file("chart.pdf");
     {
         PrinterSetup setup = PdfSetup(file);
         setup.pageLayout = Paper("A4", QPageLayout::Landscape);
@@ -416,7 +410,7 @@ void TestSeatingChart::commandThroughPreview() {
         QSKIP("pdftotext is not installed");
     }
     const QStringList names = TenTables();
-    const QString file = m_dir->file("Seating Chart.pdf");
+    const QString file = m_session.dir->file("Seating Chart.pdf");
     DialogScript script;
     script.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
     bool previewed = false;
@@ -440,7 +434,7 @@ void TestSeatingChart::commandThroughPreview() {
     QVERIFY(previewed);
     QCOMPARE(script.printRequests().size(), 1);
     QCOMPARE(script.printRequests().first().document, QStringLiteral("Seating Chart"));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_session.boxes->boxes.isEmpty());
     QCOMPARE(pdftest::PageCount(file), 1);
     QVERIFY2(pdftest::Info(file).contains(QRegularExpression("Page size: +792 x 612")),
              qPrintable(pdftest::Info(file)));
@@ -475,7 +469,8 @@ void TestSeatingChart::poster() {
     const QStringList names = TenTables();
     ChartData data;
     QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
-    MeasuredDevice device(Paper(paper, QPageLayout::Landscape), dpi, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper(paper, QPageLayout::Landscape), dpi,
+                          m_session.dir->file("unwritten.pdf"));
     ChartLayout layout;
     QVERIFY(PrintSeatingChart(device, data, across, down, &layout));
     QCOMPARE(device.recording().Count(DeviceCall::StartPage), across * down);
@@ -488,7 +483,8 @@ void TestSeatingChart::poster() {
     // Larger than on one page.
     ChartLayout single;
     {
-        MeasuredDevice one(Paper(paper, QPageLayout::Landscape), dpi, m_dir->file("unwritten.pdf"));
+        MeasuredDevice one(Paper(paper, QPageLayout::Landscape), dpi,
+                           m_session.dir->file("unwritten.pdf"));
         QVERIFY(PrintSeatingChart(one, data, &single));
     }
     QVERIFY(layout.nameFont.height >= single.nameFont.height);
@@ -540,8 +536,8 @@ void TestSeatingChart::dialog() {
         MessageBox::setNextAnswer(notify::AnswerOk);
         Click(&dialog, dlg::IdOk);
         QVERIFY(dialog.result() != QDialog::Accepted);
-        QCOMPARE(m_boxes->boxes.size(), 1);
-        QCOMPARE(m_boxes->boxes[0].text,
+        QCOMPARE(m_session.boxes->boxes.size(), 1);
+        QCOMPARE(m_session.boxes->boxes[0].text,
                  QStringLiteral("Please enter from 1 to 6 pages across and down."));
         MessageBox::reset();
     }

@@ -16,6 +16,7 @@
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
+#include "support/PrintoutSession.h"
 
 #include "ChartFixture.h"
 
@@ -75,23 +76,15 @@ class TestTableCards : public QObject {
     void commandThroughPreview();
 
   private:
-    std::unique_ptr<DataDir> m_dir;
-    std::unique_ptr<BoxLog> m_boxes;
+    PrintoutSession m_session;
 };
 
 void TestTableCards::init() {
-    ResetTestHooks();
-    MarkPrintSettingsFirstUse();
-    m_dir = std::make_unique<DataDir>();
-    QVERIFY(m_dir->ok());
-    m_boxes = std::make_unique<BoxLog>();
+    m_session.start();
 }
 
 void TestTableCards::cleanup() {
-    m_boxes.reset();
-    m_dir.reset();
-    SetPrintDeviceFactoryForTests({});
-    MessageBox::reset();
+    m_session.end();
 }
 
 void TestTableCards::cards_data() {
@@ -118,7 +111,8 @@ void TestTableCards::cards() {
                Entry(3, 10, 100), Entry(4, 60, 100), Entry(5, 120, 100), Entry(6, 200, 100),
                Entry(8, 10, 190), Entry(9, 60, 190)});
     const ChartData data = Loaded();
-    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi, m_dir->file("unwritten.pdf"));
+    MeasuredDevice device(Paper(paper, QPageLayout::Portrait), dpi,
+                          m_session.dir->file("unwritten.pdf"));
     const TableCardsResult result = PrintTableCards(device, data, guests);
     QVERIFY(result.printed);
     QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Table Cards"});
@@ -168,7 +162,7 @@ void TestTableCards::tableTooFull() {
         Seat(1, std::int16_t(m), 3);
     }
     MeasuredDevice device(Paper("Letter", QPageLayout::Portrait), 300,
-                          m_dir->file("unwritten.pdf"));
+                          m_session.dir->file("unwritten.pdf"));
     const TableCardsResult result = PrintTableCards(device, Loaded(), true);
     QVERIFY(result.printed);
     QCOMPARE(result.cut, QStringList{"Table 3"});
@@ -204,7 +198,7 @@ void TestTableCards::commandThroughPreview() {
         QSKIP("pdftotext is not installed");
     }
     TenTables();
-    const QString file = m_dir->file("Table Cards.pdf");
+    const QString file = m_session.dir->file("Table Cards.pdf");
     DialogScript dialogs;
     dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
     Script script;
@@ -235,7 +229,7 @@ void TestTableCards::commandThroughPreview() {
     QVERIFY2(first.size() >= 3 && first[0] == "Table" && first[1] == "1",
              qPrintable(first.join('\n')));
     QVERIFY(first.contains("Ann Baker"));
-    QVERIFY(m_boxes->boxes.isEmpty());
+    QVERIFY(m_session.boxes->boxes.isEmpty());
 }
 
 QTEST_MAIN(TestTableCards)
