@@ -18,6 +18,7 @@
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
+#include "support/PreviewAnswer.h"
 #include "support/PrintoutSession.h"
 
 #include "CardsFixture.h"
@@ -390,23 +391,10 @@ void TestEscortCards::commandThroughPreview() {
         dialog->setControlText(tmpl::escort::StartLabel, QStringLiteral("3"));
         Click(dialog, dlg::IdOk);
     });
-    bool previewed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<PrintPreviewWindow*>(widget);
-            if (window && window->isVisible() && !window->pageText().endsWith("...")) {
-                poll.stop();
-                previewed = true;
-                window->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
-                return;
-            }
-        }
-    });
-    poll.start(1);
+    const PreviewAnswer preview("print");
     PrintEscortCardsCommand(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
-    QVERIFY(previewed);
+    QVERIFY(!preview.pages().isEmpty());
     QCOMPARE(dialogs.printRequests().first().document, QStringLiteral("Escort Cards"));
     QVERIFY(m_session.boxes->boxes.isEmpty());
     // Labels 3 to 5 of an Avery 5163 sheet, read back row by row.

@@ -11,13 +11,14 @@
 #include "store/Schema.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "support/PreviewAnswer.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QPushButton>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,36 +42,6 @@ LabelSheetChoice SomeChoice() {
     choice.testPage = true;
     return choice;
 }
-
-// Presses a button of the print preview as soon as the preview has every
-// page, from the event loop (the preview waits for the user).
-class PreviewAnswer : public QObject {
-  public:
-    explicit PreviewAnswer(const char* button) : m_button(QString::fromLatin1(button)) {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* window = qobject_cast<PrintPreviewWindow*>(widget);
-                if (window && window->isVisible() &&
-                    !window->pageText().endsWith(QStringLiteral("..."))) {
-                    if (auto* press = window->findChild<QAbstractButton*>(m_button)) {
-                        m_timer.stop();
-                        m_pages = window->pageText();
-                        press->click();
-                    }
-                    return;
-                }
-            }
-        });
-        m_timer.start(2);
-    }
-    // The preview's page text when the button was pressed; empty: never shown.
-    const QString& pages() const { return m_pages; }
-
-  private:
-    QString m_button;
-    QString m_pages;
-    QTimer m_timer;
-};
 
 } // namespace
 

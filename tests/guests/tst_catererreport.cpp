@@ -20,6 +20,7 @@
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
+#include "support/PreviewAnswer.h"
 
 #include <QDeadlineTimer>
 #include <QPushButton>
@@ -301,24 +302,10 @@ void TestCatererReport::commandThroughThePreview() {
         QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     });
     // The preview, once the whole report is in it: Print.
-    QTimer poll;
-    bool printed = false;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<PrintPreviewWindow*>(widget);
-            if (window && window->isVisible() &&
-                !window->pageText().endsWith(QStringLiteral("..."))) {
-                poll.stop();
-                printed = true;
-                window->findChild<QPushButton*>(QStringLiteral("print"))->click();
-                return;
-            }
-        }
-    });
-    poll.start(1);
+    const PreviewAnswer preview("print");
     CatererReportCommand(nullptr);
     QVERIFY(byGuestChecked);
-    QTRY_VERIFY(printed);
+    QTRY_VERIFY(!preview.pages().isEmpty());
     QTRY_VERIFY(QFileInfo(file).size() > 0);
     QVERIFY(byGuestChecked);
     QVERIFY(MissedDialogs().isEmpty());

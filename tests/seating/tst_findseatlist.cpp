@@ -18,6 +18,7 @@
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
 #include "support/ModalScript.h"
+#include "support/PreviewAnswer.h"
 #include "support/PrintoutSession.h"
 
 #include "ChartFixture.h"
@@ -362,23 +363,10 @@ void TestFindSeatList::commandThroughPreview() {
         Click(dialog, tmpl::seatlist::ThreeColumns);
         Click(dialog, dlg::IdOk);
     });
-    bool previewed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<PrintPreviewWindow*>(widget);
-            if (window && window->isVisible() && !window->pageText().endsWith("...")) {
-                poll.stop();
-                previewed = true;
-                window->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
-                return;
-            }
-        }
-    });
-    poll.start(1);
+    const PreviewAnswer preview("print");
     PrintSeatListCommand(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
-    QVERIFY(previewed);
+    QVERIFY(!preview.pages().isEmpty());
     QCOMPARE(dialogs.printRequests().size(), 1);
     QCOMPARE(dialogs.printRequests().first().document, QStringLiteral("Find Your Seat"));
     // In three columns the longest name is printed smaller, and told.

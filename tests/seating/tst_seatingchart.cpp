@@ -22,6 +22,7 @@
 #include "support/DataDir.h"
 #include "support/LongestTexts.h"
 #include "support/ModalScript.h"
+#include "support/PreviewAnswer.h"
 #include "support/PrintoutSession.h"
 
 #include "ChartFixture.h"
@@ -413,25 +414,12 @@ void TestSeatingChart::commandThroughPreview() {
     const QString file = m_session.dir->file("Seating Chart.pdf");
     DialogScript script;
     script.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
-    bool previewed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<PrintPreviewWindow*>(widget);
-            if (window && window->isVisible() && !window->pageText().endsWith("...")) {
-                poll.stop();
-                previewed = true;
-                window->findChild<QPushButton*>(QStringLiteral("print"))->click();
-                return;
-            }
-        }
-    });
-    poll.start(1);
+    const PreviewAnswer preview("print");
     Script chartDialog;
     chartDialog.On("SeatingChart", [](TemplateDialog* dialog) { Click(dialog, dlg::IdOk); });
     PrintSeatingChartCommand(nullptr);
     QVERIFY2(chartDialog.done(), qPrintable(chartDialog.report()));
-    QVERIFY(previewed);
+    QVERIFY(!preview.pages().isEmpty());
     QCOMPARE(script.printRequests().size(), 1);
     QCOMPARE(script.printRequests().first().document, QStringLiteral("Seating Chart"));
     QVERIFY(m_session.boxes->boxes.isEmpty());

@@ -16,6 +16,7 @@
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
+#include "support/PreviewAnswer.h"
 #include "support/PrintoutSession.h"
 
 #include "ChartFixture.h"
@@ -206,23 +207,10 @@ void TestTableCards::commandThroughPreview() {
         Click(dialog, tmpl::tablecards::WithGuests);
         Click(dialog, dlg::IdOk);
     });
-    bool previewed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<PrintPreviewWindow*>(widget);
-            if (window && window->isVisible() && !window->pageText().endsWith("...")) {
-                poll.stop();
-                previewed = true;
-                window->findChild<QAbstractButton*>(QStringLiteral("print"))->click();
-                return;
-            }
-        }
-    });
-    poll.start(1);
+    const PreviewAnswer preview("print");
     PrintTableCardsCommand(nullptr);
     QVERIFY2(script.done(), qPrintable(script.report()));
-    QVERIFY(previewed);
+    QVERIFY(!preview.pages().isEmpty());
     QCOMPARE(dialogs.printRequests().first().document, QStringLiteral("Table Cards"));
     QCOMPARE(pdftest::PageCount(file), 10);
     const QStringList first = pdftest::Lines(pdftest::Text(file, false, 1));
