@@ -22,19 +22,6 @@ namespace {
 constexpr char kFace[] = "Liberation Sans";
 constexpr int kTablePoints = 14;
 
-bool OpenRequired(TableRecord& source, const schema::Table& table, const char* text,
-                  const char* caption) {
-    bool exists = false;
-    if (!source.openExisting(table, exists)) {
-        return false;
-    }
-    if (!exists) {
-        notify::Show(QString::fromLatin1(text), QString::fromLatin1(caption), notify::Icon::Stop,
-                     notify::Buttons::Ok);
-    }
-    return exists;
-}
-
 // Visits every row of an open table, each read into its buffer first.
 bool EachRow(const TableRecord& source, const std::function<bool()>& visit) {
     std::int32_t count = 0;

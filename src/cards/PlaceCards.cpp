@@ -29,25 +29,6 @@ constexpr int kCardsPerPage = 4;
 // The card count a job starts with, so that its first card opens a page.
 constexpr int kNoPageYet = 9999;
 
-void ShowMissing(const char* text, const char* caption) {
-    notify::Show(QString::fromUtf8(text), QString::fromUtf8(caption), notify::Icon::Stop);
-}
-
-// Opens a table that must exist; false (after `text` in a box, or the
-// engine's box) when it does not or cannot be opened.
-bool OpenRequired(TableRecord& table, const schema::Table& schema, const char* text,
-                  const char* caption) {
-    bool exists = false;
-    if (!table.openExisting(schema, exists)) {
-        return false;
-    }
-    if (!exists) {
-        ShowMissing(text, caption);
-        return false;
-    }
-    return true;
-}
-
 // Space kept free inside a card's edges and between its picture and the
 // name, in inches.
 constexpr double kCardMarginInches = 0.125;

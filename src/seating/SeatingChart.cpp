@@ -39,19 +39,6 @@ constexpr double kPlanShares[] = {0.9, 0.75, 0.6, 0.45};
 // to leave room for their names between them.
 constexpr double kTableSizes[] = {1.0, 0.6};
 
-bool OpenPresent(TableRecord& source, const schema::Table& table, const char* text,
-                 const char* caption) {
-    bool exists = false;
-    if (!source.openExisting(table, exists)) {
-        return false;
-    }
-    if (!exists) {
-        notify::Show(QString::fromLatin1(text), QString::fromLatin1(caption), notify::Icon::Stop,
-                     notify::Buttons::Ok);
-    }
-    return exists;
-}
-
 QString WeddingField(engine::FieldNumber field) {
     if (!WeddingRecord.isOpen()) {
         return {};
@@ -411,9 +398,9 @@ bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan)
     TableRecord guests;
     TableRecord members;
     const char* noGuests = "There are no guests to print";
-    if (!OpenPresent(seats, seat::Schema, "There is no seating list to print", "Seating") ||
-        !OpenPresent(guests, guest::Schema, noGuests, "Guests") ||
-        !OpenPresent(members, names::Schema, noGuests, "Guests")) {
+    if (!OpenRequired(seats, seat::Schema, "There is no seating list to print", "Seating") ||
+        !OpenRequired(guests, guest::Schema, noGuests, "Guests") ||
+        !OpenRequired(members, names::Schema, noGuests, "Guests")) {
         return false;
     }
     QHash<std::int16_t, QString> families;

@@ -28,21 +28,6 @@ struct Seat {
     std::int16_t member = 0;
 };
 
-// Opens the table when it exists, or shows the box with its text and
-// caption; false then, and on a failure.
-bool OpenPresent(TableRecord& source, const schema::Table& table, const char* text,
-                 const char* caption) {
-    bool exists = false;
-    if (!source.openExisting(table, exists)) {
-        return false;
-    }
-    if (!exists) {
-        notify::Show(QString::fromLatin1(text), QString::fromLatin1(caption), notify::Icon::Stop,
-                     notify::Buttons::Ok);
-    }
-    return exists;
-}
-
 // What the list prints beside the seat rows, read once from each table:
 // the families' and members' names and the tables' seat counts.
 struct Names {
@@ -174,10 +159,10 @@ void PrintSeatingList(PrintDevice& device) {
     TableRecord members;
     TableRecord plan;
     const char* noGuests = "There are no guests to print";
-    if (!OpenPresent(seats, seat::Schema, "There is no seating list to print", "Seating") ||
-        !OpenPresent(guests, guest::Schema, noGuests, "Guests") ||
-        !OpenPresent(members, names::Schema, noGuests, "Guests") ||
-        !OpenPresent(plan, tables::Schema, "There are no tables defined", "Tables")) {
+    if (!OpenRequired(seats, seat::Schema, "There is no seating list to print", "Seating") ||
+        !OpenRequired(guests, guest::Schema, noGuests, "Guests") ||
+        !OpenRequired(members, names::Schema, noGuests, "Guests") ||
+        !OpenRequired(plan, tables::Schema, "There are no tables defined", "Tables")) {
         return;
     }
     std::vector<Seat> rows;

@@ -254,3 +254,16 @@ bool ForEachMatch(const TableRecord& table, std::initializer_list<std::int16_t> 
         mode = engine::SearchNext;
     }
 }
+
+bool OpenRequired(TableRecord& table, const schema::Table& schema, const char* text,
+                  const char* caption) {
+    bool exists = false;
+    if (!table.openExisting(schema, exists)) {
+        return false;
+    }
+    if (!exists) {
+        notify::Show(QString::fromUtf8(text), QString::fromUtf8(caption), notify::Icon::Stop,
+                     notify::Buttons::Ok);
+    }
+    return exists;
+}

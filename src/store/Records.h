@@ -114,3 +114,9 @@ bool FindKey(const TableRecord& table, std::initializer_list<std::int16_t> key, 
 // of the matches.
 bool ForEachMatch(const TableRecord& table, std::initializer_list<std::int16_t> key,
                   const std::function<bool()>& visit);
+
+// Opens a table that must exist for what the caller does: when it does not,
+// `text` is shown in a box with the stop icon under `caption`. False then,
+// and (after the engine's box) when it cannot be opened.
+bool OpenRequired(TableRecord& table, const schema::Table& schema, const char* text,
+                  const char* caption);
