@@ -153,20 +153,7 @@ bool DeleteVendorPayments(std::int16_t vendorId) {
     if (!exists) {
         return true;
     }
-    // Each deletion makes the next row current, so the search starts over
-    // every time.
-    for (;;) {
-        bool found = false;
-        if (!FindKey(stored, {vendorId}, found)) {
-            return false;
-        }
-        if (!found) {
-            return stored.close();
-        }
-        if (EngineFailed(engine::DeleteCurrent(stored.table()))) {
-            return false;
-        }
-    }
+    return DeleteMatches(stored, {vendorId}) && stored.close();
 }
 
 PaymentTotals TotalPayments(const std::vector<PaymentRow>& payments, double quote) {

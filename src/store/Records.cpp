@@ -267,3 +267,20 @@ bool OpenRequired(TableRecord& table, const schema::Table& schema, const char* t
     }
     return exists;
 }
+
+bool DeleteMatches(const TableRecord& table, std::initializer_list<std::int16_t> key) {
+    // Each deletion makes the next row current, so the search starts over
+    // every time.
+    for (;;) {
+        bool found = false;
+        if (!FindKey(table, key, found)) {
+            return false;
+        }
+        if (!found) {
+            return true;
+        }
+        if (EngineFailed(engine::DeleteCurrent(table.table()))) {
+            return false;
+        }
+    }
+}

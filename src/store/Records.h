@@ -115,6 +115,10 @@ bool FindKey(const TableRecord& table, std::initializer_list<std::int16_t> key, 
 bool ForEachMatch(const TableRecord& table, std::initializer_list<std::int16_t> key,
                   const std::function<bool()>& visit);
 
+// Deletes every record whose leading key fields equal `key`. False when an
+// engine call failed.
+bool DeleteMatches(const TableRecord& table, std::initializer_list<std::int16_t> key);
+
 // Opens a table that must exist for what the caller does: when it does not,
 // `text` is shown in a box with the stop icon under `caption`. False then,
 // and (after the engine's box) when it cannot be opened.

@@ -38,22 +38,6 @@ template <typename Visit> bool ForEachRecord(const TableRecord& stored, Visit vi
     return true;
 }
 
-bool DeleteMatches(const TableRecord& stored, std::initializer_list<std::int16_t> key) {
-    // Each deletion makes the next row current, so the search starts over.
-    for (;;) {
-        bool found = false;
-        if (!FindKey(stored, key, found)) {
-            return false;
-        }
-        if (!found) {
-            return true;
-        }
-        if (EngineFailed(engine::DeleteCurrent(stored.table()))) {
-            return false;
-        }
-    }
-}
-
 } // namespace
 
 bool LoadDetails(DetailsMap& details, std::int16_t familyId) {

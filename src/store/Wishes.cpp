@@ -100,19 +100,9 @@ bool DeleteFamilyWishes(std::int16_t familyId) {
     if (!exists) {
         return true;
     }
-    // As first family: a key search; each deletion makes the next row
-    // current, so the search starts over every time.
-    for (;;) {
-        bool found = false;
-        if (!FindKey(stored, {familyId}, found)) {
-            return false;
-        }
-        if (!found) {
-            break;
-        }
-        if (EngineFailed(engine::DeleteCurrent(stored.table()))) {
-            return false;
-        }
+    // As first family: by a key search.
+    if (!DeleteMatches(stored, {familyId})) {
+        return false;
     }
     // As second family: a search on that field alone.
     for (;;) {
