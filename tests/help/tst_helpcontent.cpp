@@ -150,6 +150,15 @@ class TestHelpContent : public QObject {
         QTest::newRow("an engine error stops only its own command")
             << "messages" << "the next command works as usual"
             << "stores nothing more until it is started again";
+        QTest::newRow("one copy per data folder")
+            << "main-window" << "One copy of the planner runs for each data folder"
+            << "Only one copy of the planner runs at a time";
+        QTest::newRow("place-card picture an inch tall")
+            << "place-cards" << "about an inch tall" << "comes out small";
+        QTest::newRow("floor plan by keyboard")
+            << "seating-layout" << "Space lifts the chosen table" << "";
+        QTest::newRow("outside envelope on its own page size")
+            << "print-labels-or-outside" << "the page the envelope's own size" << "";
         QTest::newRow("restore from a write-protected stick")
             << "restore" << "A backup on a write-protected stick or disc can be restored" << "";
     }
