@@ -572,7 +572,9 @@ void TestDamagedFiles::killedCreationLeavesNoTableWithoutIndexes() {
     QRandomGenerator random(seed);
     const QString file = dir.file(QStringLiteral("Tables.DB"));
     int found = 0;
-    for (int kill = 0; kill < 30; ++kill) {
+    int kills = 0;
+    // At least 30 kills, and on until ten of them found the table standing.
+    for (; kills < 30 || (found < 10 && kills < 300); ++kills) {
         int fds[2];
         QVERIFY(pipe(fds) == 0);
         const pid_t child = fork();
@@ -593,6 +595,11 @@ void TestDamagedFiles::killedCreationLeavesNoTableWithoutIndexes() {
                 }
                 if (!CreateTableIfMissing(tables::Schema)) {
                     _exit(4);
+                }
+                // Keep it standing a moment now and then, so that on a fast
+                // machine a kill still finds it often enough to be read.
+                if (random.bounded(2) == 0) {
+                    usleep(static_cast<useconds_t>(random.bounded(2000)));
                 }
             }
         }
@@ -627,7 +634,8 @@ void TestDamagedFiles::killedCreationLeavesNoTableWithoutIndexes() {
         sqlite3_close(db);
         QCOMPARE(indexes, 2);
     }
-    QVERIFY(found > 0);
+    qInfo("%d of %d kills found the table standing", found, kills);
+    QVERIFY2(found >= 10, qPrintable(QStringLiteral("found %1").arg(found)));
 }
 
 // A program that returns from main with tables and record buffers still
