@@ -37,7 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, fonts-wqy-microhei")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 # The package is made from what is built already (cpack runs after the build).
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)

@@ -9,6 +9,9 @@ PLANNER_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsqlite3-dev
   fonts-liberation
+  # a font for Chinese, Japanese and Korean names (the printouts' tests
+  # check wide characters are drawn, not boxes)
+  fonts-wqy-microhei
   xvfb xauth x11-apps imagemagick
   poppler-utils
   cups cups-client cups-bsd printer-driver-cups-pdf

@@ -112,6 +112,7 @@ class TestPrintDevice : public QObject {
 
     // Qt device on PDF files
     void pdfTextReadBack();
+    void wideCharactersAreDrawn();
     void textAlignmentAndEscapement_data();
     void textAlignmentAndEscapement();
     void wordWrapAndClippingInPdf();
@@ -415,6 +416,26 @@ void TestPrintDevice::pdfTextReadBack() {
     const QString info = pdftest::Info(file);
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Guest List"))),
              qPrintable(info));
+}
+
+// Chinese, Japanese and Korean names are printed in a font that has their
+// characters (found by the font fallback), not as empty boxes.
+void TestPrintDevice::wideCharactersAreDrawn() {
+    const QString file = m_dir.filePath(QStringLiteral("wide.pdf"));
+    const QString names = QStringLiteral("王小明 李 Núñez-Gómez 김민준 さくら");
+    {
+        PainterDevice device(PdfSetup(file));
+        QVERIFY(device.StartDoc(QStringLiteral("Place Cards")));
+        QVERIFY(device.StartPage());
+        device.TextOut(240, 300, names);
+        QVERIFY(device.EndPage());
+        QVERIFY(device.EndDoc());
+    }
+    const QStringList lines = pdftest::Lines(pdftest::Text(file));
+    QVERIFY2(lines == QStringList{names},
+             qPrintable(lines.join(QLatin1Char('\n')) +
+                        QStringLiteral(" (is a font with these characters installed? "
+                                       "fonts-wqy-microhei)")));
 }
 
 void TestPrintDevice::textAlignmentAndEscapement_data() {
