@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QRawFont>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -83,6 +85,61 @@ QMargins FrameMargins(const QWidget* window) {
     return {};
 }
 
+// Measures the name list's lines for the list box's layout. A line all of
+// whose characters the list's own font draws, with no line break in it, is
+// one line of that font: every such line is as tall as the first one
+// measured, so its text is not laid out again for each of hundreds of lines.
+// It is given no width of its own: a list box with no horizontal scroll bar
+// makes every line as wide as the box anyway. Any other line (one drawn
+// partly in another font, which may be taller or shorter, or one of several
+// lines) is measured as the list box measures it.
+class NameLineDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (option.font != m_font || !m_fontKnown) {
+            m_font = option.font;
+            m_fontKnown = true;
+            m_raw = QRawFont::fromFont(m_font);
+            m_lineHeight = -1;
+        }
+        if (!isOneFontLine(index.data(Qt::DisplayRole).toString())) {
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        if (m_lineHeight < 0) {
+            m_lineHeight = QStyledItemDelegate::sizeHint(option, index).height();
+        }
+        return {0, m_lineHeight};
+    }
+
+  private:
+    bool isOneFontLine(const QString& text) const {
+        if (!m_raw.isValid()) {
+            return false;
+        }
+        const qsizetype size = text.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            char32_t code = text.at(i).unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < size &&
+                QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (code < 0x20 || code == QChar::LineSeparator || code == QChar::ParagraphSeparator ||
+                !m_raw.supportsCharacter(code)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    mutable QFont m_font;
+    mutable bool m_fontKnown = false;
+    mutable QRawFont m_raw;
+    mutable int m_lineHeight = -1;
+};
+
 } // namespace
 
 void NameListDialog::placeOverOwner() {
@@ -107,6 +164,7 @@ void NameListDialog::setupWindow() {
     if (!list) {
         return;
     }
+    list->setItemDelegate(new NameLineDelegate(list));
     // The whole batch in one go: sorted as people sort names, equal lines
     // in the order they came, as the list box would place them one by one.
     std::stable_sort(m_pending.begin(), m_pending.end(), &NameBefore);

@@ -10,8 +10,10 @@
 #include "toolkit/Messages.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeySequence>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QWidget>
 #include <QtTest>
 
@@ -56,6 +58,8 @@ class TestNameList : public QObject {
     void nameListActions();
     void nameListCurrentLineIsSelected_data();
     void nameListCurrentLineIsSelected();
+    void nameListShowsLinesAsAListBox_data();
+    void nameListShowsLinesAsAListBox();
 
   private:
     DialogSession m_session;
@@ -225,6 +229,78 @@ void TestNameList::nameListCurrentLineIsSelected() {
     QCOMPARE(unselected, QStringList());
     QCOMPARE(Boxes(), QStringList());
     QCOMPARE(owner.results, (QList<std::pair<int, QString>>{{0, edited}}));
+}
+
+void TestNameList::nameListShowsLinesAsAListBox_data() {
+    QTest::addColumn<QStringList>("lines");
+    const QString wide = QString(90, 'x') + " (#9)";
+    QTest::newRow("plain names") << QStringList{"Adams (#1)", "Baker (#2)", "Carter (#3)"};
+    QTest::newRow("accents") << QStringList{QString::fromUtf8("Ábrego (#6)"),
+                                            QString::fromUtf8("Núñez-Gómez (#7)"),
+                                            QString::fromUtf8("Zoë (#5)"), "Zoller (#8)"};
+    // Characters the list's font has no glyph for come from another font
+    // (or none), whose line may be taller or shorter.
+    QTest::newRow("other scripts") << QStringList{"Adams (#1)",
+                                                  QString::fromUtf8("李 (#2)"),
+                                                  "Baker (#3)",
+                                                  QString::fromUtf8("Ωmega ☂ (#4)"),
+                                                  QString::fromUtf8("王小明 (#5)"),
+                                                  QString::fromUtf8("अनुच्छेद (#6)"),
+                                                  QString::fromUtf8("ثعلب 😀 (#7)")};
+    QTest::newRow("a line break") << QStringList{"Adams (#1)", "Baker\nCarter (#2)", "Dunn (#3)"};
+    QTest::newRow("wider than the box, first")
+        << QStringList{"A" + wide, "Baker (#2)", "Carter (#3)"};
+    QTest::newRow("wider than the box, later")
+        << QStringList{"Adams (#1)", "B" + wide, "Carter (#3)"};
+    QStringList many;
+    for (int i = 1; i <= 60; ++i) {
+        many << QStringLiteral("Family %1 (#%1)").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    many << QString::fromUtf8("Zhang 张 (#61)");
+    QTest::newRow("more than the box shows") << many;
+}
+
+void TestNameList::nameListShowsLinesAsAListBox() {
+    QFETCH(QStringList, lines);
+    // The lines are placed and drawn exactly as a list box with the standard
+    // delegate places and draws them: the same rows in the same places, the
+    // same pixels in sight, at the top and scrolled to the end.
+    QWidget owner;
+    NameListDialog list(&owner);
+    for (const QString& line : lines) {
+        list.AddName(line);
+    }
+    Script script;
+    QList<QRect> rows;
+    QList<QRect> standardRows;
+    QList<QImage> shown;
+    QList<QImage> standard;
+    script.On("NameList", [&](TemplateDialog* d) {
+        auto* view = d->control<QListWidget>(namelist::List);
+        const auto take = [view](QList<QRect>& places, QList<QImage>& images) {
+            const int width = view->viewport()->width();
+            for (int row = 0; row < view->count(); ++row) {
+                // The part of the row in the box's width, where it is in sight.
+                const QRect place = view->visualItemRect(view->item(row));
+                places << place.intersected(QRect(0, place.top(), width, place.height()));
+            }
+            view->scrollToTop();
+            images << view->viewport()->grab().toImage();
+            view->scrollToBottom();
+            images << view->viewport()->grab().toImage();
+            view->scrollToTop();
+        };
+        take(rows, shown);
+        view->setItemDelegate(new QStyledItemDelegate(view));
+        take(standardRows, standard);
+        Click(d, namelist::Close);
+    });
+    RunDialog(list, script);
+    QCOMPARE(rows.size(), lines.size());
+    QCOMPARE(rows, standardRows);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0] == standard[0], "the list at its top differs");
+    QVERIFY2(shown[1] == standard[1], "the list scrolled to its end differs");
 }
 
 QTEST_MAIN(TestNameList)
