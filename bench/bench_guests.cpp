@@ -8,7 +8,9 @@
 //              (target: at most 1.5x);
 //   first list the guest dialog's first name list, from the dialog's showing
 //              to the list's first paint, against the same list shown again
-//              in that opening, from Cancel to its first paint (no slower;
+//              in that opening, from Cancel to its first paint (at most
+//              1.5x: the first also carries the dialog's own first showing,
+//              while a wait for the window manager makes it 10x or more;
 //              each pair is one opening, the first list before the other);
 //   list/pdf   the guest list report into a PDF file, against the same text
 //              at the same places drawn with QPainter in the report font into
@@ -351,7 +353,7 @@ int main(int argc, char** argv) {
                 pairs);
     for (const auto& [families, t] : {std::pair{200, small}, std::pair{2000, large}}) {
         PrintRatio("name list", families, "families", t.nameList, 1.5);
-        PrintRatio("first list", families, "families", t.firstList, 1.0, true,
+        PrintRatio("first list", families, "families", t.firstList, 1.5, true,
                    QStringLiteral("first list %1 ms more than the list shown again")
                        .arg(t.firstList.ours - t.firstList.base, 0, 'f', 2));
         PrintRatio("list/pdf", families, "families", t.pdf, 2, true, t.pdfSizes);
