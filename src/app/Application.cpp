@@ -11,6 +11,7 @@
 #include "maintenance/Maintenance.h"
 #include "store/Catalogue.h"
 #include "store/Notify.h"
+#include "store/TestHooks.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/MessageBox.h"
 
@@ -23,6 +24,15 @@
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+bool g_autoSnapshots = true;
+} // namespace
+
+void Application::SetAutoSnapshotsForTests(bool on) {
+    RegisterTestHookReset(&g_autoSnapshots, [] { g_autoSnapshots = true; });
+    g_autoSnapshots = on;
+}
 
 Application::Application(const QString& instanceKey, QObject* parent)
     : QObject(parent),
@@ -108,7 +118,9 @@ bool Application::OpenWindow() {
     }
     window->showMaximized();
     window->Setup();
-    m_snapshots = new AutoSnapshots(QDir::currentPath(), this);
+    if (g_autoSnapshots) {
+        m_snapshots = new AutoSnapshots(QDir::currentPath(), this, window);
+    }
     return true;
 }
 

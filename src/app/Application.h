@@ -41,6 +41,10 @@ class Application : public QObject {
 
     MainWindow* Window() const;
 
+    // Tests and benchmarks: starts without the automatic snapshots (the
+    // same start-up otherwise).
+    static void SetAutoSnapshotsForTests(bool on);
+
     // Opens the wedding kept in `folder` in place of the one that is open:
     // the folder is checked and its lock taken first, then every window is
     // closed with its usual questions, the engine session ended, the old

@@ -225,6 +225,7 @@ void TestMainWindow::menuItems_data() {
          "Retrieve a copy of the data files from a floppy disk"},
         {1045, "&Utilities", "Re-&Index data files",
          "Rebuild the index files for all the data files."},
+        {1071, "&File", "&Open wedding folder...", "Open the wedding kept in another folder"},
         {1070, "&Utilities", "Restore a &snapshot...",
          "Bring back the data as one of its automatic snapshots held it"},
         {1047, "&Utilities", "&Export guests...",
