@@ -46,7 +46,8 @@ int RunChild(int argc, char** argv, const QElapsedTimer& sinceStart, bool snapsh
     const QString key = QStringLiteral("bench-startsnapshots-%1").arg(getpid());
     double paintMs = -1;
     FirstPaintClock clock(
-        sinceStart, [](QWidget* painted) { return MainFrame() && painted->window() == MainFrame(); },
+        sinceStart,
+        [](QWidget* painted) { return MainFrame() && painted->window() == MainFrame(); },
         [&](QWidget*) {
             paintMs = static_cast<double>(sinceStart.nsecsElapsed()) / 1e6;
             // The first idle moment after the paint and what it set off:
@@ -105,8 +106,8 @@ struct Times {
 bool RunOne(const QString& self, bool snapshots, const QString& dir, Times& times) {
     QProcess child;
     child.setWorkingDirectory(dir);
-    child.start(self, {QStringLiteral("--child"), snapshots ? QStringLiteral("on")
-                                                            : QStringLiteral("off")});
+    child.start(self, {QStringLiteral("--child"),
+                       snapshots ? QStringLiteral("on") : QStringLiteral("off")});
     if (!child.waitForFinished(120000) || child.exitCode() != 0) {
         std::fprintf(stderr, "child (snapshots %s) failed: %s\n", snapshots ? "on" : "off",
                      child.readAllStandardError().constData());

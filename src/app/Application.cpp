@@ -143,7 +143,8 @@ bool Application::OpenFolder(const QString& folder) {
     const QString caption = QStringLiteral("Open wedding folder");
     const QString current = QDir::currentPath();
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QString target = canonical.isEmpty() ? QDir::cleanPath(QDir(current).absoluteFilePath(folder)) : canonical;
+    const QString target =
+        canonical.isEmpty() ? QDir::cleanPath(QDir(current).absoluteFilePath(folder)) : canonical;
     if (!m_window) {
         return false;
     }

@@ -452,11 +452,10 @@ void MainWindow::ChooseWeddingFolder() {
     // The dialog starts beside the wedding that is open.
     QDir start = QDir::current();
     start.cdUp();
-    const QString folder =
-        g_folderChooser
-            ? g_folderChooser(this, start.path())
-            : QFileDialog::getExistingDirectory(this, QStringLiteral("Open wedding folder"),
-                                                start.path());
+    const QString folder = g_folderChooser
+                               ? g_folderChooser(this, start.path())
+                               : QFileDialog::getExistingDirectory(
+                                     this, QStringLiteral("Open wedding folder"), start.path());
     if (!folder.isEmpty()) {
         emit OpenFolderRequested(folder);
     }
@@ -789,6 +788,8 @@ bool MainWindow::Command(int command) {
     case cmd::Restore:
         if (!RefuseWhileChildOpen(command)) {
             RunRestore(this);
+            // The wedding record may hold another date now.
+            UpdateCountdown();
         }
         return true;
     case cmd::Reindex:
@@ -799,6 +800,7 @@ bool MainWindow::Command(int command) {
     case cmd::RestoreSnapshot:
         if (!RefuseWhileChildOpen(cmd::Restore)) {
             RunRestoreSnapshot(this);
+            UpdateCountdown();
         }
         return true;
 

@@ -88,8 +88,7 @@ Wedding Look(const QString& folder) {
     }
     QStringList texts;
     const engine::Result r =
-        engine::ReadFirstTexts(record, wedd::Schema.name(),
-                               {wedd::Bride, wedd::Groom}, texts);
+        engine::ReadFirstTexts(record, wedd::Schema.name(), {wedd::Bride, wedd::Groom}, texts);
     if (r == engine::RecordNotFound) {
         return wedding;
     }

@@ -56,8 +56,8 @@ bool MakeWedding(const QString& folder, const QString& bride, const QString& gro
     bool ok = engine::InitSession(QStringLiteral("NUPTOVA"), 2) == engine::Ok;
     if (ok) {
         ok = engine::CreateIndexedTable(checks::Schema.name(), checks::Schema.fieldNames(),
-                                        checks::Schema.typeCodes(),
-                                        checks::Schema.keyFieldCount(), 0) == engine::Ok;
+                                        checks::Schema.typeCodes(), checks::Schema.keyFieldCount(),
+                                        0) == engine::Ok;
         OpenWeddingRecord();
         ok = ok && WeddingRecord.isOpen() &&
              engine::PutText(WeddingRecord.record(), wedd::Bride, bride) == engine::Ok &&
@@ -132,8 +132,7 @@ void ForgetWeddings() {
 
 // Chooses `folder` in the folder dialog of File > Open wedding folder...
 void ChooseInDialog(const QString& folder) {
-    MainWindow::SetFolderChooserForTests(
-        [folder](QWidget*, const QString&) { return folder; });
+    MainWindow::SetFolderChooserForTests([folder](QWidget*, const QString&) { return folder; });
 }
 
 } // namespace
@@ -285,8 +284,8 @@ void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
     const pid_t child = LockInChild(m_b);
     QVERIFY(child > 0);
     FolderLock::Holder holder;
-    QVERIFY(FolderLock::Read(QDir(m_b).filePath(QString::fromLatin1(FolderLock::FileName)),
-                             holder));
+    QVERIFY(
+        FolderLock::Read(QDir(m_b).filePath(QString::fromLatin1(FolderLock::FileName)), holder));
     MessageBox::setNextAnswer(notify::AnswerOk);
     ChooseInDialog(m_b);
     window->CommandAction(cmd::OpenWeddingFolder)->trigger();
@@ -310,7 +309,8 @@ void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
 void TestWeddingFolders::unusableFolderIsRefused_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("box"); // %1: the folder
-    QTest::newRow("gone") << "gone" << "The folder %1 does not exist.";
+    QTest::newRow("gone") << "gone"
+                          << "The folder %1 does not exist.";
     QTest::newRow("a file") << "file"
                             << "%1 is a file, not a folder: a wedding is kept in a folder.";
     QTest::newRow("not writable")
@@ -401,8 +401,8 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
     for (const char* delivered : {"Checks.DB", "Budget.DB"}) {
         const QString copy = QDir(c).filePath(QLatin1String(delivered));
         QVERIFY2(QFile::exists(copy), delivered);
-        QCOMPARE(QFile::permissions(copy) & ~(QFile::ReadUser | QFile::WriteUser |
-                                              QFile::ReadOwner | QFile::WriteOwner),
+        QCOMPARE(QFile::permissions(copy) &
+                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
                  QFile::Permissions());
     }
     QVERIFY(QFile::exists(QDir(c).filePath(QStringLiteral("WeddInit.DB"))));
@@ -421,11 +421,11 @@ void TestWeddingFolders::recentListKeepsFiveMostRecentFirst() {
     for (const QString& folder : folders) {
         weddings::Remember(folder);
     }
-    QCOMPARE(weddings::Recent(), (QStringList{folders[6], folders[5], folders[4], folders[3],
-                                              folders[2]}));
+    QCOMPARE(weddings::Recent(),
+             (QStringList{folders[6], folders[5], folders[4], folders[3], folders[2]}));
     weddings::Remember(folders[3]);
-    QCOMPARE(weddings::Recent(), (QStringList{folders[3], folders[6], folders[5], folders[4],
-                                              folders[2]}));
+    QCOMPARE(weddings::Recent(),
+             (QStringList{folders[3], folders[6], folders[5], folders[4], folders[2]}));
     QCOMPARE(weddings::Last(), folders[3]);
     // A list spoilt by hand (twice one folder, empty entries) is read as a
     // list of its own entries once each.
@@ -443,16 +443,38 @@ void TestWeddingFolders::recentMenuNamesTheCouples_data() {
     QTest::addColumn<QString>("record"); // "ok", "none", "garbage", "gone"
     QTest::addColumn<QString>("text");   // %1: the folder as shown
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("both names") << "Hana" << "Ivo" << "ok" << "&2 Hana and Ivo - %1" << true;
-    QTest::newRow("the bride alone") << "Hana" << "" << "ok" << "&2 Hana - %1" << true;
-    QTest::newRow("the groom alone") << "" << "Ivo" << "ok" << "&2 Ivo - %1" << true;
-    QTest::newRow("no names yet") << "" << "" << "ok" << "&2 %1" << true;
-    QTest::newRow("an ampersand in a name")
-        << "Hana & Co" << "Ivo" << "ok" << "&2 Hana && Co and Ivo - %1" << true;
-    QTest::newRow("no wedding record yet") << "" << "" << "none" << "&2 %1" << true;
-    QTest::newRow("a spoilt wedding record")
-        << "" << "" << "garbage" << "&2 %1 (cannot be read)" << false;
-    QTest::newRow("the folder is gone") << "" << "" << "gone" << "&2 %1 (not found)" << false;
+    QTest::newRow("both names") << "Hana"
+                                << "Ivo"
+                                << "ok"
+                                << "&2 Hana and Ivo - %1" << true;
+    QTest::newRow("the bride alone") << "Hana"
+                                     << ""
+                                     << "ok"
+                                     << "&2 Hana - %1" << true;
+    QTest::newRow("the groom alone") << ""
+                                     << "Ivo"
+                                     << "ok"
+                                     << "&2 Ivo - %1" << true;
+    QTest::newRow("no names yet") << ""
+                                  << ""
+                                  << "ok"
+                                  << "&2 %1" << true;
+    QTest::newRow("an ampersand in a name") << "Hana & Co"
+                                            << "Ivo"
+                                            << "ok"
+                                            << "&2 Hana && Co and Ivo - %1" << true;
+    QTest::newRow("no wedding record yet") << ""
+                                           << ""
+                                           << "none"
+                                           << "&2 %1" << true;
+    QTest::newRow("a spoilt wedding record") << ""
+                                             << ""
+                                             << "garbage"
+                                             << "&2 %1 (cannot be read)" << false;
+    QTest::newRow("the folder is gone") << ""
+                                        << ""
+                                        << "gone"
+                                        << "&2 %1 (not found)" << false;
 }
 
 // Each recent folder is named with the couple its own wedding record holds
@@ -565,15 +587,28 @@ void TestWeddingFolders::startOpensTheLastFolder_data() {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("opened"); // "a", "b" or "default"
     QTest::addColumn<QString>("box");    // %1: the last folder, %2: the default one
-    QTest::newRow("none stored") << "" << "" << "default" << "";
-    QTest::newRow("the last one") << "a" << "" << "a" << "";
-    QTest::newRow("the command line wins") << "a" << "b" << "b" << "";
+    QTest::newRow("none stored") << ""
+                                 << ""
+                                 << "default"
+                                 << "";
+    QTest::newRow("the last one") << "a"
+                                  << ""
+                                  << "a"
+                                  << "";
+    QTest::newRow("the command line wins") << "a"
+                                           << "b"
+                                           << "b"
+                                           << "";
     QTest::newRow("gone")
-        << "gone" << "" << "default"
+        << "gone"
+        << ""
+        << "default"
         << "The wedding used last cannot be opened. The folder %1 does not exist.\r\nThe "
            "wedding in %2 is opened instead.";
     QTest::newRow("a file")
-        << "file" << "" << "default"
+        << "file"
+        << ""
+        << "default"
         << "The wedding used last cannot be opened. %1 is a file, not a folder: a wedding is "
            "kept in a folder.\r\nThe wedding in %2 is opened instead.";
 }
@@ -603,8 +638,7 @@ void TestWeddingFolders::startOpensTheLastFolder() {
     }
     MessageBox::setNextAnswer(notify::AnswerOk);
     QString reason;
-    const bool entered =
-        EnterStartFolder(commandLine.isEmpty() ? QString() : m_b, &reason);
+    const bool entered = EnterStartFolder(commandLine.isEmpty() ? QString() : m_b, &reason);
     if (home.isNull()) {
         qunsetenv("XDG_DATA_HOME");
     } else {

@@ -6,8 +6,8 @@
 // are walked item by item. Every dialog template in the sources has to be
 // among the windows walked, so a new dialog cannot be left out.
 #include "app/MainWindow.h"
-#include "app/WeddingFolders.h"
 #include "app/SpeedBar.h"
+#include "app/WeddingFolders.h"
 #include "device/RecordingDevice.h"
 #include "guests/GuestCsvCommands.h"
 #include "guests/GuestTemplates.h"

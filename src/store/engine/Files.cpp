@@ -1004,9 +1004,8 @@ Result ReadFirstTexts(const QString& path, const QString& tableName,
     Result r = Ok;
     if (step == SQLITE_ROW) {
         for (int i = 0; i < fields.size(); ++i) {
-            const unsigned char* text = sqlite3_column_type(st, i) == SQLITE_TEXT
-                                            ? sqlite3_column_text(st, i)
-                                            : nullptr;
+            const unsigned char* text =
+                sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_text(st, i) : nullptr;
             texts << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString());
         }
     } else if (step == SQLITE_DONE) {
