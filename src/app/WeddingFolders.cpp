@@ -1,7 +1,9 @@
 #include "app/WeddingFolders.h"
 
 #include "maintenance/FileSets.h"
+#include "maintenance/Snapshots.h"
 #include "store/Engine.h"
+#include "store/ProgramDir.h"
 #include "store/Schema.h"
 #include "toolkit/Settings.h"
 
@@ -146,6 +148,25 @@ QString Problem(const QString& folder) {
         return problem;
     }
     const QString shown = Shown(folder);
+    // Folders whose files the planner keeps as they are: its own delivered
+    // tables, and a wedding's snapshots (brought back with Restore a
+    // snapshot, never worked in).
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical == QFileInfo(ProgramDirectory()).canonicalFilePath()) {
+        return QStringLiteral("%1 holds the planner's own files: a wedding cannot be kept there.")
+            .arg(shown);
+    }
+    // The snapshots' folder of a wedding, or anything in it.
+    QDir inside(canonical);
+    do {
+        QDir wedding(inside);
+        if (inside.dirName() == QLatin1String(snapshots::FolderName) && wedding.cdUp() &&
+            !fileset::PresentNames(wedding.path()).isEmpty()) {
+            return QStringLiteral("%1 holds snapshots of the wedding in %2: bring one back with "
+                                  "Utilities > Restore a snapshot... there.")
+                .arg(shown, Shown(wedding.path()));
+        }
+    } while (inside.cdUp());
     QStringList present;
     // Anything under a table's name must be that table: a directory or a
     // dangling link there is as damaged as a spoilt file.

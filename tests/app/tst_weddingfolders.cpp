@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/WeddingFolders.h"
+#include "maintenance/Snapshots.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
@@ -324,6 +325,17 @@ void TestWeddingFolders::unusableFolderIsRefused_data() {
         << "folder-named-table"
         << "The wedding in %1 cannot be opened: Vendor.DB is damaged or is not a data file of "
            "this program.";
+    QTest::newRow("a wedding's snapshot")
+        << "snapshot"
+        << "%1 holds snapshots of the wedding in %2: bring one back with Utilities > Restore a "
+           "snapshot... there.";
+    QTest::newRow("the snapshots' folder itself")
+        << "snapshots"
+        << "%1 holds snapshots of the wedding in %2: bring one back with Utilities > Restore a "
+           "snapshot... there.";
+    QTest::newRow("the planner's own folder")
+        << "program"
+        << "%1 holds the planner's own files: a wedding cannot be kept there.";
     QTest::newRow("another program's file")
         << "foreign"
         << "The wedding in %1 cannot be opened: WeddInit.DB is damaged or is not a data file "
@@ -334,9 +346,23 @@ void TestWeddingFolders::unusableFolderIsRefused_data() {
 // nothing of the open wedding nor of that folder changes.
 void TestWeddingFolders::unusableFolderIsRefused() {
     QFETCH(QString, kind);
-    QFETCH(QString, box);
-    const QString c = m_top->filePath(QStringLiteral("c"));
-    if (kind == QLatin1String("file")) {
+    QFETCH(QString, box); // %1: the folder, %2: the wedding it belongs to
+    // The open wedding's own snapshots stay as the test makes them.
+    Application::SetAutoSnapshotsForTests(false);
+    QString c = m_top->filePath(QStringLiteral("c"));
+    bool started = false;
+    if (kind == QLatin1String("snapshot") || kind == QLatin1String("snapshots")) {
+        // Taken under the open wedding's session.
+        QVERIFY(Start());
+        started = true;
+        const snapshots::Taken taken =
+            snapshots::Take(m_a, QDateTime(QDate(2027, 1, 4), QTime(9, 0)));
+        QVERIFY2(taken.ok, qPrintable(taken.error));
+        c = kind == QLatin1String("snapshots") ? snapshots::Folder(m_a)
+                                               : QDir(snapshots::Folder(m_a)).filePath(taken.name);
+    } else if (kind == QLatin1String("program")) {
+        c = ProgramDir();
+    } else if (kind == QLatin1String("file")) {
         QFile file(c);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a folder");
@@ -363,12 +389,17 @@ void TestWeddingFolders::unusableFolderIsRefused() {
     const QString shown = QFileInfo::exists(c) ? Canonical(c) : c;
     QStringList before = QDir(c).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-    QVERIFY(Start());
+    if (!started) {
+        QVERIFY(Start());
+    }
     MainWindow* window = m_app->Window();
     MessageBox::setNextAnswer(notify::AnswerOk);
     QVERIFY(!m_app->OpenFolder(c));
     QCOMPARE(Boxes(), QStringList{QStringLiteral("Open wedding folder: ") +
-                                  box.arg(QDir::toNativeSeparators(shown))});
+                                  (box.contains(QLatin1String("%2"))
+                                       ? box.arg(QDir::toNativeSeparators(shown),
+                                                 QDir::toNativeSeparators(m_a))
+                                       : box.arg(QDir::toNativeSeparators(shown)))});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
     QCOMPARE(m_app->Window(), window);
     QCOMPARE(QDir::currentPath(), m_a);
