@@ -30,16 +30,6 @@ QString Escaped(QString text) {
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// A long folder keeps its start and its end, so that the menu stays narrow.
-QString Shortened(const QString& folder) {
-    constexpr int kLongest = 60;
-    if (folder.size() <= kLongest) {
-        return folder;
-    }
-    const int tail = kLongest / 2;
-    return folder.left(kLongest - tail - 1) + QChar(0x2026) + folder.right(tail);
-}
-
 } // namespace
 
 QStringList Recent() {
@@ -110,7 +100,7 @@ Wedding Look(const QString& folder) {
 
 QString MenuText(int position, const QString& folder, const Wedding& wedding) {
     QString text = QStringLiteral("&%1 ").arg(position);
-    const QString where = Escaped(Shortened(Shown(folder)));
+    const QString where = Escaped(Shown(folder));
     switch (wedding.state) {
     case Wedding::State::Gone:
         return text + where + QStringLiteral(" (not found)");

@@ -166,6 +166,7 @@ class TestWeddingFolders : public QObject {
     // Ben); `b` is a wedding of Cleo and Dan.
     bool Start();
 
+    QTemporaryDir m_config;
     std::unique_ptr<QTemporaryDir> m_top;
     std::unique_ptr<DataDir> m_cwd;
     std::unique_ptr<Application> m_app;
@@ -174,6 +175,9 @@ class TestWeddingFolders : public QObject {
 };
 
 void TestWeddingFolders::initTestCase() {
+    // The recent weddings of this run's own, whatever else runs beside it.
+    QVERIFY(m_config.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
     MessageBox::install();
     SetProgramDirectoryForTests(ProgramDir());
 }
