@@ -73,6 +73,10 @@ Wedding Look(const QString& folder) {
         wedding.state = Wedding::State::Gone;
         return wedding;
     }
+    if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) {
+        wedding.state = Wedding::State::Unreadable;
+        return wedding;
+    }
     const QString record = QDir(folder).filePath(QStringLiteral("WeddInit.DB"));
     if (!QFileInfo::exists(record)) {
         // A folder whose wedding has not been begun yet.

@@ -475,7 +475,7 @@ void TestWeddingFolders::recentListKeepsFiveMostRecentFirst() {
 void TestWeddingFolders::recentMenuNamesTheCouples_data() {
     QTest::addColumn<QString>("bride");
     QTest::addColumn<QString>("groom");
-    QTest::addColumn<QString>("record"); // "ok", "none", "garbage", "gone"
+    QTest::addColumn<QString>("record"); // "ok", "none", "garbage", "gone", "locked"
     QTest::addColumn<QString>("text");   // %1: the folder as shown
     QTest::addColumn<bool>("enabled");
     QTest::newRow("both names") << "Hana"
@@ -510,6 +510,10 @@ void TestWeddingFolders::recentMenuNamesTheCouples_data() {
                                         << ""
                                         << "gone"
                                         << "&2 %1 (not found)" << false;
+    QTest::newRow("a folder that cannot be read") << "Hana"
+                                                  << "Ivo"
+                                                  << "locked"
+                                                  << "&2 %1 (cannot be read)" << false;
 }
 
 // Each recent folder is named with the couple its own wedding record holds
@@ -522,7 +526,7 @@ void TestWeddingFolders::recentMenuNamesTheCouples() {
     QFETCH(bool, enabled);
     const QString c = m_top->filePath(QStringLiteral("c & d"));
     QVERIFY(QDir().mkpath(c));
-    if (record == QLatin1String("ok")) {
+    if (record == QLatin1String("ok") || record == QLatin1String("locked")) {
         QVERIFY(MakeWedding(c, bride, groom));
     } else if (record == QLatin1String("garbage")) {
         QFile file(QDir(c).filePath(QStringLiteral("WeddInit.DB")));
@@ -535,6 +539,12 @@ void TestWeddingFolders::recentMenuNamesTheCouples() {
     weddings::Remember(m_a);
     if (record == QLatin1String("gone")) {
         QVERIFY(QDir(c).removeRecursively());
+    }
+    if (record == QLatin1String("locked")) {
+        if (::geteuid() == 0) {
+            QSKIP("the superuser reads any folder");
+        }
+        QCOMPARE(::chmod(QFile::encodeName(c).constData(), 0), 0);
     }
     MainWindow* window = m_app->Window();
     window->UpdateRecentWeddings();
