@@ -149,10 +149,13 @@ class TestWeddingFolders : public QObject {
     void openAnotherFolderClosesTheOpenOne();
     void aWindowThatRefusesKeepsTheWedding();
     void folderLockedByAnotherPlannerIsRefused();
+    void folderOfAnotherHostAsks_data();
+    void folderOfAnotherHostAsks();
     void unusableFolderIsRefused_data();
     void unusableFolderIsRefused();
     void newEmptyFolderBecomesAWedding();
     void recentListKeepsFiveMostRecentFirst();
+    void recentMenuHoldsTheLastFiveOpened();
     void recentMenuNamesTheCouples_data();
     void recentMenuNamesTheCouples();
     void recentWeddingOpensAgain();
@@ -309,6 +312,49 @@ void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
     QCOMPARE(OpenBride(), QStringLiteral("Ana"));
     QCOMPARE(LockHolder(m_a), qint64(::getpid()));
     QCOMPARE(weddings::Recent(), QStringList{m_a});
+}
+
+void TestWeddingFolders::folderOfAnotherHostAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("left to the other") << int(notify::AnswerNo);
+    QTest::newRow("taken over") << int(notify::AnswerYes);
+}
+
+// A folder another host's planner has open is only opened here when the
+// user says so; then the lock is this planner's.
+void TestWeddingFolders::folderOfAnotherHostAsks() {
+    QFETCH(int, answer);
+    const QByteArray theirs = "host=study-laptop\nuser=ana\npid=4242\nsince=2027-01-04T14:02:10\n";
+    const QString lockFile = QDir(m_b).filePath(QString::fromLatin1(FolderLock::FileName));
+    {
+        QFile file(lockFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(theirs);
+    }
+    QVERIFY(Start());
+    QPointer<MainWindow> window = m_app->Window();
+    MessageBox::setNextAnswer(answer);
+    const bool opened = m_app->OpenFolder(m_b);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::shown()[0].text.startsWith(
+        QStringLiteral("The wedding is open on study-laptop since 14:02.\r\n")));
+    QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Question);
+    QFile file(lockFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    if (answer == notify::AnswerNo) {
+        QVERIFY(!opened);
+        QCOMPARE(m_app->Window(), window.data());
+        QCOMPARE(QDir::currentPath(), m_a);
+        QCOMPARE(file.readAll(), theirs);
+        QCOMPARE(LockHolder(m_a), qint64(::getpid()));
+    } else {
+        QVERIFY(opened);
+        QVERIFY(!window);
+        QCOMPARE(QDir::currentPath(), m_b);
+        QCOMPARE(OpenBride(), QStringLiteral("Cleo"));
+        QCOMPARE(LockHolder(m_b), qint64(::getpid()));
+        QCOMPARE(LockHolder(m_a), qint64(0));
+    }
 }
 
 void TestWeddingFolders::unusableFolderIsRefused_data() {
@@ -470,6 +516,41 @@ void TestWeddingFolders::recentListKeepsFiveMostRecentFirst() {
                            QStringList{folders[0], QString(), folders[0], folders[1]});
     }
     QCOMPARE(weddings::Recent(), (QStringList{folders[0], folders[1]}));
+}
+
+// Through the window: six weddings opened one after another leave the last
+// five in the menu, the most recent first, each with its couple.
+void TestWeddingFolders::recentMenuHoldsTheLastFiveOpened() {
+    QStringList folders;
+    for (int i = 1; i <= 6; ++i) {
+        const QString folder = m_top->filePath(QStringLiteral("w%1").arg(i));
+        QVERIFY(MakeWedding(folder, QStringLiteral("Bride %1").arg(i),
+                            QStringLiteral("Groom %1").arg(i)));
+        folders << Canonical(folder);
+    }
+    QVERIFY(Start());
+    for (const QString& folder : folders) {
+        QVERIFY(m_app->OpenFolder(folder));
+    }
+    MainWindow* window = m_app->Window();
+    QMenu* file = window->MenuBarItems().value(0)->menu();
+    emit file->aboutToShow();
+    QStringList shown;
+    for (int command = cmd::FirstRecentWedding; command <= cmd::LastRecentWedding; ++command) {
+        QAction* item = window->CommandAction(command);
+        QVERIFY(item->isVisible());
+        shown << item->text();
+    }
+    QStringList expected;
+    for (int i = 6; i >= 2; --i) {
+        expected << QStringLiteral("&%1 Bride %2 and Groom %2 - %3")
+                        .arg(7 - i)
+                        .arg(i)
+                        .arg(QDir::toNativeSeparators(folders[i - 1]));
+    }
+    QCOMPARE(shown, expected);
+    QVERIFY(window->RecentWeddingsMenu()->isEnabled());
+    QVERIFY(!window->RecentWeddingFolders().contains(m_a));
 }
 
 void TestWeddingFolders::recentMenuNamesTheCouples_data() {
