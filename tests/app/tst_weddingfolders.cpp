@@ -143,6 +143,7 @@ class TestWeddingFolders : public QObject {
 
   private slots:
     void initTestCase();
+    void cleanupTestCase() { m_config.reset(); }
     void init();
     void cleanup();
 
@@ -169,7 +170,9 @@ class TestWeddingFolders : public QObject {
     // Ben); `b` is a wedding of Cleo and Dan.
     bool Start();
 
-    QTemporaryDir m_config;
+    // Made when the tests start, not with the object: a run that only lists
+    // the functions leaves none behind.
+    std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<QTemporaryDir> m_top;
     std::unique_ptr<DataDir> m_cwd;
     std::unique_ptr<Application> m_app;
@@ -179,8 +182,9 @@ class TestWeddingFolders : public QObject {
 
 void TestWeddingFolders::initTestCase() {
     // The recent weddings of this run's own, whatever else runs beside it.
-    QVERIFY(m_config.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config.path());
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config->path());
     MessageBox::install();
     SetProgramDirectoryForTests(ProgramDir());
 }
