@@ -155,6 +155,7 @@ class TestWeddingFolders : public QObject {
     void unusableFolderIsRefused_data();
     void unusableFolderIsRefused();
     void newEmptyFolderBecomesAWedding();
+    void aFolderWithoutASessionGoesBack();
     void recentListKeepsFiveMostRecentFirst();
     void recentMenuHoldsTheLastFiveOpened();
     void recentMenuNamesTheCouples_data();
@@ -495,6 +496,30 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
     m_app->Window()->UpdateRecentWeddings();
     QCOMPARE(m_app->Window()->CommandAction(cmd::FirstRecentWedding)->text(),
              QStringLiteral("&1 Fay and Gus - ") + QDir::toNativeSeparators(Canonical(c)));
+}
+
+// When no engine session opens in the other folder, the engine's box says
+// why once, and the wedding that was open is open again with its own lock;
+// the other folder's lock is let go and it does not enter the recent list.
+void TestWeddingFolders::aFolderWithoutASessionGoesBack() {
+    QVERIFY(Start());
+    const QString refused = m_b;
+    MainWindow::SetSessionOpenerForTests([refused](const QString& client, int mode) {
+        return QDir::currentPath() == refused ? engine::NoAccessToDirectory
+                                              : engine::InitSession(client, mode);
+    });
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    QVERIFY(!m_app->OpenFolder(m_b));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown()[0].text, EngineErrorText(engine::NoAccessToDirectory));
+    QVERIFY(m_app->Window());
+    QTRY_VERIFY(m_app->Window()->isVisible());
+    QCOMPARE(QDir::currentPath(), m_a);
+    QVERIFY(engine::SessionOpen());
+    QCOMPARE(OpenBride(), QStringLiteral("Ana"));
+    QCOMPARE(LockHolder(m_a), qint64(::getpid()));
+    QVERIFY(!QFile::exists(QDir(m_b).filePath(QString::fromLatin1(FolderLock::FileName))));
+    QCOMPARE(weddings::Recent(), QStringList{m_a});
 }
 
 // The list holds each folder once, the most recent first, at most five.
