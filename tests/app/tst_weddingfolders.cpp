@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,9 +48,10 @@ QString Canonical(const QString& path) {
 }
 
 // Makes `folder` a wedding: a Checks table and the wedding record with the
-// couple's names (either may be empty). Leaves the current directory as it
-// was and no session open.
-bool MakeWedding(const QString& folder, const QString& bride, const QString& groom) {
+// couple's names (either may be empty), and whatever `more` makes there
+// too. Leaves the current directory as it was and no session open.
+bool MakeWedding(const QString& folder, const QString& bride, const QString& groom,
+                 const std::function<bool()>& more = {}) {
     const QString previous = QDir::currentPath();
     if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
         return false;
@@ -65,6 +67,7 @@ bool MakeWedding(const QString& folder, const QString& bride, const QString& gro
              engine::PutText(WeddingRecord.record(), wedd::Groom, groom) == engine::Ok &&
              engine::UpdateRecord(WeddingRecord.record()) == engine::Ok;
         CloseLongLivedTables();
+        ok = ok && (!more || more());
         ok = engine::EndSession() == engine::Ok && ok && !EngineErrorFlag;
     }
     EngineErrorFlag = false;
@@ -380,6 +383,9 @@ void TestWeddingFolders::unusableFolderIsRefused_data() {
         << "folder-named-table"
         << "The wedding in %1 cannot be opened: Vendor.DB is damaged or is not a data file of "
            "this program.";
+    QTest::newRow("members without their families")
+        << "members alone"
+        << "The wedding in %1 cannot be opened: Names.DB needs Guest.DB, which is not there.";
     QTest::newRow("a wedding's snapshot")
         << "snapshot"
         << "%1 holds snapshots of the wedding in %2: bring one back with Utilities > Restore a "
@@ -432,6 +438,12 @@ void TestWeddingFolders::unusableFolderIsRefused() {
         QFile file(QDir(c).filePath(QStringLiteral("Guest.DB")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, '\x5a'));
+    } else if (kind == QLatin1String("members alone")) {
+        QVERIFY(MakeWedding(c, QStringLiteral("Eve"), QString(), [] {
+            return engine::CreateIndexedTable(names::Schema.name(), names::Schema.fieldNames(),
+                                              names::Schema.typeCodes(),
+                                              names::Schema.keyFieldCount(), 0) == engine::Ok;
+        }));
     } else if (kind == QLatin1String("folder-named-table")) {
         QVERIFY(MakeWedding(c, QStringLiteral("Eve"), QString()));
         QVERIFY(QDir().mkpath(QDir(c).filePath(QStringLiteral("Vendor.DB"))));
