@@ -293,6 +293,12 @@ int main(int argc, char** argv) {
     }
 
     RuntimeDir runtime; // the children inherit it
+    // The children remember the wedding they opened in settings of this
+    // run's own, never in the user's.
+    QTemporaryDir config;
+    if (config.isValid()) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).filePath("../bin");

@@ -122,6 +122,12 @@ int main(int argc, char** argv) {
         return RunPlannerChild(argc, argv, sinceStart);
     }
     RuntimeDir runtime; // the children inherit it
+    // The children remember the wedding they opened in settings of this
+    // run's own, never in the user's.
+    QTemporaryDir config;
+    if (config.isValid()) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).filePath("../bin");

@@ -208,7 +208,7 @@ inline void PrintRatio(const char* name, int count, const char* unit, const Pair
     std::printf("  %-11s %5d %s: %9.2f ms vs baseline %9.2f ms  ratio %5.2f [%4.2f-%4.2f]", name,
                 count, unit, p.ours, p.base, p.ratio, p.low, p.high);
     if (judged) {
-        std::printf("  (target <= %.2g) %s", target, p.ratio <= target ? "ok" : "OVER");
+        std::printf("  (target <= %.3g) %s", target, p.ratio <= target ? "ok" : "OVER");
     }
     if (!note.isEmpty()) {
         std::printf("  %s", note.toUtf8().constData());

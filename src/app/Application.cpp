@@ -7,24 +7,37 @@
 #include "app/FolderLock.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "app/WeddingFolders.h"
 #include "maintenance/Maintenance.h"
 #include "store/Catalogue.h"
 #include "store/Notify.h"
+#include "store/TestHooks.h"
 #include "toolkit/Artwork.h"
 #include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 
+namespace {
+bool g_autoSnapshots = true;
+} // namespace
+
+void Application::SetAutoSnapshotsForTests(bool on) {
+    RegisterTestHookReset(&g_autoSnapshots, [] { g_autoSnapshots = true; });
+    g_autoSnapshots = on;
+}
+
 Application::Application(const QString& instanceKey, QObject* parent)
     : QObject(parent),
-      m_instanceKey(instanceKey.isEmpty() ? SingleInstance::defaultKey() : instanceKey) {
+      m_instanceKey(instanceKey.isEmpty() ? SingleInstance::defaultKey() : instanceKey),
+      m_keyGiven(!instanceKey.isEmpty() || qEnvironmentVariableIsSet("ORVELLE_INSTANCE_KEY")) {
     setObjectName(QStringLiteral("NUPTAPP"));
 }
 
@@ -65,17 +78,26 @@ Application::Start Application::Begin() {
         TellAlreadyRunning(outcome == SingleInstance::Outcome::BroughtForward);
         return Start::AnotherInstance;
     }
-    if (!LockFolder()) {
+    m_lock = std::make_unique<FolderLock>(QDir::currentPath());
+    if (!LockFolder(*m_lock, QDir::currentPath())) {
         return Start::AnotherInstance;
     }
     // A restore stopped part-way is completed (or undone) before any table
     // is read.
     CompleteInterruptedRestore();
+    if (!OpenWindow()) {
+        return Start::Failed;
+    }
+    weddings::Remember(QDir::currentPath());
+    ScheduleTestClose();
+    return Start::Running;
+}
 
+bool Application::OpenWindow() {
     auto* window = new MainWindow;
     if (!window->IsMade()) {
         delete window;
-        return Start::Failed;
+        return false;
     }
     m_window = window;
     m_instance->setBringForward([window = QPointer<MainWindow>(window)] {
@@ -85,42 +107,148 @@ Application::Start Application::Begin() {
         window->BringForward();
         return window->isVisible();
     });
+    connect(window, &MainWindow::closed, qApp, &QCoreApplication::quit);
+    connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    // Queued: the window that asks is closed on the way.
+    connect(window, &MainWindow::OpenFolderRequested, this, &Application::OpenFolder,
+            Qt::QueuedConnection);
     // Maximised; also filling the screen where no window manager maximises.
     if (QScreen* screen = window->screen()) {
         window->setGeometry(screen->availableGeometry());
     }
     window->showMaximized();
     window->Setup();
-    m_snapshots = new AutoSnapshots(QDir::currentPath(), this);
-    ScheduleTestClose();
-    return Start::Running;
+    if (g_autoSnapshots) {
+        m_snapshots = new AutoSnapshots(QDir::currentPath(), this, window);
+    }
+    return true;
 }
 
-bool Application::LockFolder() {
-    m_lock = std::make_unique<FolderLock>(QDir::currentPath());
+void Application::CloseWindow() {
+    delete m_snapshots;
+    m_snapshots = nullptr;
+    if (MainWindow* window = m_window.data()) {
+        // Not the end of the program: only of this wedding.
+        disconnect(window, nullptr, qApp, nullptr);
+        disconnect(window, nullptr, this, nullptr);
+        delete window;
+    }
+}
+
+QString Application::KeyFor(const QString& folder) const {
+    return m_keyGiven ? m_instanceKey : SingleInstance::keyForDataFolder(folder);
+}
+
+bool Application::OpenFolder(const QString& folder) {
+    const QString caption = QStringLiteral("Open wedding folder");
+    const QString current = QDir::currentPath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString target =
+        canonical.isEmpty() ? QDir::cleanPath(QDir(current).absoluteFilePath(folder)) : canonical;
+    if (!m_window) {
+        return false;
+    }
+    if (target == current) {
+        return true;
+    }
+    if (const QString problem = weddings::Problem(target); !problem.isEmpty()) {
+        notify::Show(problem, caption, notify::Icon::Stop, notify::Buttons::Ok);
+        return false;
+    }
+    // Another planner of this user's with the folder open is told of as a
+    // second start is, and keeps it.
+    std::unique_ptr<SingleInstance> instance;
+    const QString key = KeyFor(target);
+    if (key != m_instanceKey) {
+        instance = std::make_unique<SingleInstance>(key);
+        if (instance->claim() != SingleInstance::Outcome::First) {
+            notify::Show(QStringLiteral("Orvelle's Wedding Planner is already open for the data "
+                                        "folder %1.\r\nUse it there, or close it there before "
+                                        "opening the wedding here.")
+                             .arg(QDir::toNativeSeparators(target)),
+                         caption, notify::Icon::Information, notify::Buttons::Ok);
+            return false;
+        }
+    }
+    auto lock = std::make_unique<FolderLock>(target);
+    if (!LockFolder(*lock, target)) {
+        return false;
+    }
+    if (!m_window->CanCloseWindows()) {
+        return false;
+    }
+    CloseWindow();
+
+    // The new folder's lock and key are this planner's from now on; the
+    // old ones are let go once its wedding is open.
+    SingleInstance* const oldInstance = m_instance;
+    if (instance) {
+        m_instance = instance.release();
+        m_instance->setParent(this);
+    }
+    std::swap(m_lock, lock);
+    ChooseDataDirectory(target);
+    QString reason;
+    bool opened = false;
+    if (EnterDataDirectory(&reason)) {
+        SweepLockFiles();
+        CompleteInterruptedRestore();
+        // A window that cannot be made has said why in the engine's box.
+        opened = OpenWindow();
+    }
+    if (opened) {
+        if (m_instance != oldInstance) {
+            delete oldInstance;
+        }
+        lock.reset();
+        weddings::Remember(QDir::currentPath());
+        return true;
+    }
+    // Back to the wedding that was open.
+    if (m_instance != oldInstance) {
+        delete m_instance;
+        m_instance = oldInstance;
+    }
+    std::swap(m_lock, lock);
+    lock.reset();
+    if (!reason.isEmpty()) {
+        notify::Show(QStringLiteral("The wedding in %1 cannot be opened: %2.")
+                         .arg(QDir::toNativeSeparators(target), reason),
+                     caption, notify::Icon::Stop, notify::Buttons::Ok);
+    }
+    ChooseDataDirectory(current);
+    if (!EnterDataDirectory(&reason) || !OpenWindow()) {
+        qWarning("Cannot open the wedding in %s again: %s", qPrintable(current),
+                 qPrintable(reason));
+        QCoreApplication::quit();
+    }
+    return false;
+}
+
+bool Application::LockFolder(FolderLock& lock, const QString& folder) {
     const QString caption = QStringLiteral("Orvelle's Wedding Planner");
-    switch (m_lock->Acquire()) {
+    switch (lock.Acquire()) {
     case FolderLock::Outcome::Taken:
     case FolderLock::Outcome::TakenOver:
         return true;
     case FolderLock::Outcome::Held:
-        notify::Show(FolderLock::OpenText(m_lock->holder()), caption, notify::Icon::Information,
+        notify::Show(FolderLock::OpenText(lock.holder()), caption, notify::Icon::Information,
                      notify::Buttons::Ok);
         return false;
     case FolderLock::Outcome::OtherHost:
-        if (notify::Show(FolderLock::OpenText(m_lock->holder()) +
+        if (notify::Show(FolderLock::OpenText(lock.holder()) +
                              QStringLiteral("\r\nIf the planner there is no longer running, the "
                                             "wedding can be opened here instead. Open it here?"),
                          caption, notify::Icon::Question,
                          notify::Buttons::YesNo) != notify::AnswerYes) {
             return false;
         }
-        if (const FolderLock::Outcome taken = m_lock->TakeOver();
+        if (const FolderLock::Outcome taken = lock.TakeOver();
             taken == FolderLock::Outcome::TakenOver || taken == FolderLock::Outcome::Taken) {
             return true;
         }
-        if (m_lock->error().isEmpty()) {
-            notify::Show(FolderLock::OpenText(m_lock->holder()), caption, notify::Icon::Information,
+        if (lock.error().isEmpty()) {
+            notify::Show(FolderLock::OpenText(lock.holder()), caption, notify::Icon::Information,
                          notify::Buttons::Ok);
             return false;
         }
@@ -129,7 +257,7 @@ bool Application::LockFolder() {
         break;
     }
     notify::Show(QStringLiteral("The wedding in %1 could not be locked for this planner: %2.")
-                     .arg(QDir::toNativeSeparators(QDir::currentPath()), m_lock->error()),
+                     .arg(QDir::toNativeSeparators(folder), lock.error()),
                  caption, notify::Icon::Stop, notify::Buttons::Ok);
     return false;
 }
@@ -158,8 +286,6 @@ int Application::Run() {
     if (!m_window) {
         return ExitNormal;
     }
-    connect(m_window, &MainWindow::closed, qApp, &QCoreApplication::quit);
-    connect(m_window, &QObject::destroyed, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
     return ExitNormal;
 }
@@ -191,6 +317,34 @@ void Application::ScheduleTestClose() {
     timer->start();
 }
 
+bool EnterStartFolder(const QString& commandLineFolder, QString* reason) {
+    // A relative folder is the one seen from where the planner was started.
+    ChooseDataDirectory(commandLineFolder);
+    const QString last = commandLineFolder.isEmpty() ? weddings::Last() : QString();
+    if (last.isEmpty() || last == DataDirectoryPath()) {
+        return EnterDataDirectory(reason);
+    }
+    QString problem = weddings::FolderProblem(last);
+    if (problem.isEmpty()) {
+        ChooseDataDirectory(last);
+        QString why;
+        if (EnterDataDirectory(&why)) {
+            return true;
+        }
+        problem = QStringLiteral("The folder %1 cannot be used: %2.")
+                      .arg(QDir::toNativeSeparators(last), why);
+    }
+    // Never made anew: a folder that is gone may be on a drive that is not
+    // plugged in now.
+    ChooseDataDirectory(QString());
+    notify::Show(QStringLiteral("The wedding used last cannot be opened. %1\r\nThe wedding in %2 "
+                                "is opened instead.")
+                     .arg(problem, QDir::toNativeSeparators(DataDirectoryPath())),
+                 QStringLiteral("Orvelle's Wedding Planner"), notify::Icon::Exclamation,
+                 notify::Buttons::Ok);
+    return EnterDataDirectory(reason);
+}
+
 int RunPlanner(int argc, char** argv) {
     // Before anything is written: the tables, journals, backups and CSV
     // files are the owner's alone.
@@ -215,19 +369,17 @@ int RunPlanner(int argc, char** argv) {
     case CommandLine::Action::Run:
         break;
     }
-    // A relative folder is the one seen from where the planner was started.
-    ChooseDataDirectory(line.dataDir);
-
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setDesktopFileName(QStringLiteral("org.orvelle.WeddingPlanner"));
     QApplication::setWindowIcon(AppIcon(QStringLiteral("AAMainIcon")));
+    MessageBox::install();
     // The tables live in the data directory. The default one, when it
     // cannot be made, leaves the program working in the directory it was
     // started in; a folder given on the command line must be used or
     // nothing.
     QString reason;
-    if (!EnterDataDirectory(&reason)) {
+    if (!EnterStartFolder(line.dataDir, &reason)) {
         if (!line.dataDir.isEmpty()) {
             std::fprintf(stderr, "orvelle-wedding-planner: cannot use the data folder %s: %s\n",
                          qPrintable(DataDirectoryPath()), qPrintable(reason));
@@ -237,7 +389,6 @@ int RunPlanner(int argc, char** argv) {
                  qPrintable(DataDirectoryPath()), qPrintable(reason),
                  qPrintable(QDir::currentPath()));
     }
-    MessageBox::install();
     int code = Application::ExitNormal;
     {
         Application app;

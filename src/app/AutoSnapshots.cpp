@@ -4,13 +4,46 @@
 #include "maintenance/Snapshots.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QWidget>
 
-AutoSnapshots::AutoSnapshots(const QString& dataDir, QObject* parent)
-    : QObject(parent), m_dataDir(dataDir), m_clock([] { return QDateTime::currentDateTime(); }) {
+AutoSnapshots::AutoSnapshots(const QString& dataDir, QObject* parent, QWidget* window)
+    : QObject(parent), m_dataDir(dataDir), m_window(window),
+      m_clock([] { return QDateTime::currentDateTime(); }) {
     m_timer.setInterval(IntervalMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { TakeIfChanged(); });
     m_timer.start();
+    if (!window) {
+        TakeFirst();
+        return;
+    }
+    // A timer of no delay would come before the paint the window has only
+    // asked for: the snapshot waits for that paint itself.
+    window->installEventFilter(this);
+    m_firstWait.setSingleShot(true);
+    m_firstWait.setInterval(FirstPaintWaitMs);
+    connect(&m_firstWait, &QTimer::timeout, this, &AutoSnapshots::TakeFirst);
+    m_firstWait.start();
+}
+
+void AutoSnapshots::TakeFirst() {
+    if (m_firstQueued) {
+        return;
+    }
+    m_firstQueued = true;
+    m_firstWait.stop();
+    if (m_window) {
+        m_window->removeEventFilter(this);
+    }
+    // After the paint has been delivered, and whatever else was waiting.
     QTimer::singleShot(0, this, [this] { TakeIfChanged(); });
+}
+
+bool AutoSnapshots::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Paint) {
+        TakeFirst();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool AutoSnapshots::TakeIfChanged() {

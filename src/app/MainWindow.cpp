@@ -6,6 +6,7 @@
 #include "app/StatusLine.h"
 #include "app/StatusTexts.h"
 #include "app/TitleScreen.h"
+#include "app/WeddingFolders.h"
 #include "app/WhatsDueDialog.h"
 #include "budget/Budget.h"
 #include "cards/EscortCardDialog.h"
@@ -43,6 +44,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -60,6 +63,7 @@ using namespace engine;
 
 namespace {
 MainWindow::SessionOpener g_sessionOpener;
+MainWindow::FolderChooser g_folderChooser;
 
 // The commands of the Window menu that need a child window.
 constexpr int kWindowCommands[] = {cmd::Tile, cmd::Cascade, cmd::ArrangeIcons, cmd::CloseAll};
@@ -164,6 +168,11 @@ QStyle* RightJustifyingStyle() {
 void MainWindow::SetSessionOpenerForTests(SessionOpener opener) {
     RegisterTestHookReset(&g_sessionOpener, [] { g_sessionOpener = nullptr; });
     g_sessionOpener = std::move(opener);
+}
+
+void MainWindow::SetFolderChooserForTests(FolderChooser chooser) {
+    RegisterTestHookReset(&g_folderChooser, [] { g_folderChooser = nullptr; });
+    g_folderChooser = std::move(chooser);
 }
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -314,6 +323,15 @@ void MainWindow::BuildMenu() {
 
     QMenu* file = popup(QStringLiteral("&File"));
     AddCommand(file, cmd::YourWedding, QStringLiteral("&Your Wedding"));
+    AddCommand(file, cmd::OpenWeddingFolder, QStringLiteral("&Open wedding folder..."));
+    m_recentMenu = new QMenu(QStringLiteral("&Recent weddings"), file);
+    m_recentMenu->setObjectName(QStringLiteral("RecentWeddings"));
+    file->addMenu(m_recentMenu);
+    TrackMenu(m_recentMenu);
+    for (int command = cmd::FirstRecentWedding; command <= cmd::LastRecentWedding; ++command) {
+        AddCommand(m_recentMenu, command, QString())->setVisible(false);
+    }
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::UpdateRecentWeddings);
     file->addSeparator();
     m_printMenu = new QMenu(QStringLiteral("&Print"), file);
     file->addMenu(m_printMenu);
@@ -405,6 +423,42 @@ void MainWindow::BuildMenu() {
 
     m_bar->installEventFilter(this);
     connect(m_bar, &QMenuBar::hovered, this, &MainWindow::ScheduleMenuCheck);
+}
+
+void MainWindow::UpdateRecentWeddings() {
+    m_recentFolders = weddings::Recent();
+    const QString current = QDir::currentPath();
+    const QList<QAction*> items = m_recentMenu->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* item = items[i];
+        if (i >= m_recentFolders.size()) {
+            item->setVisible(false);
+            continue;
+        }
+        const QString& folder = m_recentFolders[i];
+        const weddings::Wedding wedding = weddings::Look(folder);
+        item->setText(weddings::MenuText(i + 1, folder, wedding));
+        item->setToolTip(QDir::toNativeSeparators(folder));
+        // The wedding that is open is ticked.
+        item->setCheckable(folder == current);
+        item->setChecked(folder == current);
+        item->setEnabled(wedding.state == weddings::Wedding::State::Usable);
+        item->setVisible(true);
+    }
+    m_recentMenu->setEnabled(!m_recentFolders.isEmpty());
+}
+
+void MainWindow::ChooseWeddingFolder() {
+    // The dialog starts beside the wedding that is open.
+    QDir start = QDir::current();
+    start.cdUp();
+    const QString folder = g_folderChooser
+                               ? g_folderChooser(this, start.path())
+                               : QFileDialog::getExistingDirectory(
+                                     this, QStringLiteral("Open wedding folder"), start.path());
+    if (!folder.isEmpty()) {
+        emit OpenFolderRequested(folder);
+    }
 }
 
 QMenu* MainWindow::PopupSlot(int slot) const {
@@ -734,6 +788,8 @@ bool MainWindow::Command(int command) {
     case cmd::Restore:
         if (!RefuseWhileChildOpen(command)) {
             RunRestore(this);
+            // The wedding record may hold another date now.
+            UpdateCountdown();
         }
         return true;
     case cmd::Reindex:
@@ -744,6 +800,7 @@ bool MainWindow::Command(int command) {
     case cmd::RestoreSnapshot:
         if (!RefuseWhileChildOpen(cmd::Restore)) {
             RunRestoreSnapshot(this);
+            UpdateCountdown();
         }
         return true;
 
@@ -766,8 +823,18 @@ bool MainWindow::Command(int command) {
     case cmd::Exit:
         close();
         return true;
+    case cmd::OpenWeddingFolder:
+        ChooseWeddingFolder();
+        return true;
     default:
         break;
+    }
+    if (cmd::IsRecentWedding(command)) {
+        if (const QString folder = m_recentFolders.value(command - cmd::FirstRecentWedding);
+            !folder.isEmpty() && folder != QDir::currentPath()) {
+            emit OpenFolderRequested(folder);
+        }
+        return true;
     }
     if (cmd::IsChecklistCommand(command)) {
         OpenChecklist(cmd::ChecklistNumber(command));
@@ -858,12 +925,19 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-bool MainWindow::CanClose() {
+bool MainWindow::CanCloseWindows() {
     const QList<QMdiSubWindow*> children = m_mdi ? m_mdi->subWindowList() : QList<QMdiSubWindow*>();
     for (QMdiSubWindow* child : children) {
         if (auto* panel = qobject_cast<PanelFrame*>(child); panel && !panel->CanClose()) {
             return false;
         }
+    }
+    return true;
+}
+
+bool MainWindow::CanClose() {
+    if (!CanCloseWindows()) {
+        return false;
     }
     return notify::Show(QStringLiteral("Exit program?"), QStringLiteral("Wedding Planner"),
                         notify::Icon::Question, notify::Buttons::YesNo) == notify::AnswerYes;

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -61,6 +62,16 @@ class MainWindow : public QMainWindow {
     // Whether the program may end now: every child window agrees, then the
     // user answers Yes to "Exit program?".
     bool CanClose();
+    // Whether the wedding may be closed for another: every child window
+    // agrees (each asks its usual questions about saving).
+    bool CanCloseWindows();
+
+    // File > Recent weddings, filled from the recent folders (it is filled
+    // again each time the File menu opens). The folder of each item, in the
+    // order of the items.
+    void UpdateRecentWeddings();
+    QMenu* RecentWeddingsMenu() const { return m_recentMenu; }
+    const QStringList& RecentWeddingFolders() const { return m_recentFolders; }
 
     // F9: the main window is minimised, and stays so until the user brings
     // it back (a dialog minimised along with it stays so too).
@@ -85,10 +96,17 @@ class MainWindow : public QMainWindow {
     // engine::InitSession).
     using SessionOpener = std::function<engine::Result(const QString& clientName, int shareMode)>;
     static void SetSessionOpenerForTests(SessionOpener opener);
+    // Tests: answers "Open wedding folder..." in place of the folder dialog
+    // (the start folder in, the chosen folder out; empty: cancelled).
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& start)>;
+    static void SetFolderChooserForTests(FolderChooser chooser);
 
   signals:
     // The user's close was accepted: the program's message loop ends.
     void closed();
+    // The user chose the wedding of another folder; the application closes
+    // this one and opens that (or says why it cannot).
+    void OpenFolderRequested(const QString& folder);
 
   protected:
     bool event(QEvent* event) override;
@@ -119,6 +137,7 @@ class MainWindow : public QMainWindow {
     bool RefuseWhileChildOpen(int command);
     void ArrangeIcons();
     void Teardown();
+    void ChooseWeddingFolder();
 
     bool m_made = false;
     bool m_session = false;
@@ -130,6 +149,8 @@ class MainWindow : public QMainWindow {
     QMenuBar* m_bar = nullptr;
     QMenu* m_printMenu = nullptr;
     QMenu* m_checklistsMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QStringList m_recentFolders;
     QList<QAction*> m_barItems;
     QList<QMenu*> m_menus;
     QHash<int, QAction*> m_commands;

@@ -62,6 +62,10 @@ const QHash<int, QString>& Table() {
         t.insert(3348, QStringLiteral("Add the guests of a spreadsheet (CSV) file"));
         t.insert(3370,
                  QStringLiteral("Bring back the data as one of its automatic snapshots held it"));
+        t.insert(3371, QStringLiteral("Open the wedding kept in another folder"));
+        for (int n = 3372; n <= 3376; ++n) {
+            t.insert(n, QStringLiteral("Open this wedding again"));
+        }
         t.insert(3380, QStringLiteral("The meals of the reception menu"));
         t.insert(3381, QStringLiteral("Print the meals and dietary needs for the caterer"));
         t.insert(26635, QStringLiteral("Arrange all the icons"));

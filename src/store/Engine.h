@@ -211,6 +211,13 @@ Result ReleaseTableFiles();
 // that table, CouldNotFindFile when there is no regular file at the path.
 Result CheckTableFile(const QString& path, const QString& tableName = QString());
 
+// Reads the texts of `fields` of the first record of a table file anywhere
+// (another data folder's wedding record), without changing the file and
+// after the same checks as CheckTableFile. A field that is blank or holds no
+// text reads as an empty text. RecordNotFound when the table has no record.
+Result ReadFirstTexts(const QString& path, const QString& tableName,
+                      const QVector<FieldNumber>& fields, QStringList& texts);
+
 // ---- Test-only fault injection ----------------------------------------------
 // Makes the n-th call (counting from 1, from now) of the named operation
 // (the function name above, e.g. "UpdateRecord") answer `code` without doing

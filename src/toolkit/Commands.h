@@ -24,6 +24,14 @@ inline constexpr int PrintEscortCards = 1062;
 inline constexpr int PrintTableCards = 1063;
 inline constexpr int ExportSeatingChart = 1064;
 inline constexpr int PrintCatererReport = 1081;
+// Another data folder's wedding in place of the current one, and the recent
+// ones (the most recent first).
+inline constexpr int OpenWeddingFolder = 1071;
+inline constexpr int FirstRecentWedding = 1072;
+inline constexpr int LastRecentWedding = 1076;
+constexpr bool IsRecentWedding(int command) {
+    return command >= FirstRecentWedding && command <= LastRecentWedding;
+}
 inline constexpr int Exit = 24340;
 
 // Guests, Budget, Seating

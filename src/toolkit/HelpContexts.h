@@ -114,6 +114,12 @@
     X(CmdReindex, 3345)                                                                            \
     X(CmdExportGuests, 3347)                                                                       \
     X(CmdImportGuests, 3348)                                                                       \
+    X(CmdOpenWeddingFolder, 3371)                                                                  \
+    X(CmdRecentWedding1, 3372)                                                                     \
+    X(CmdRecentWedding2, 3373)                                                                     \
+    X(CmdRecentWedding3, 3374)                                                                     \
+    X(CmdRecentWedding4, 3375)                                                                     \
+    X(CmdRecentWedding5, 3376)                                                                     \
     /* Print invitation addresses ("PrintInvite") */                                               \
     X(InviteLabels, 3301)                                                                          \
     X(InviteInsideEnvelope, 3302)                                                                  \

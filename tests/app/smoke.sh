@@ -27,6 +27,8 @@ done
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 export XDG_DATA_HOME="$home"
+# Its settings (the wedding used last among them) are this run's own too.
+export XDG_CONFIG_HOME="$home/config"
 data="$home/orvelle-wedding-planner"
 mkdir -p "$(dirname "$shot")"
 rm -f "$shot" "${shot%.png}-first-run.png"

@@ -66,6 +66,9 @@ void TestApplication::secondInstanceEndsWithOne() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORVELLE_INSTANCE_KEY", key);
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    env.insert("XDG_CONFIG_HOME", config.path());
     second.setProcessEnvironment(env);
     second.setWorkingDirectory(data.path());
     second.start(ProgramDir() + "/orvelle-wedding-planner", {});
@@ -245,6 +248,8 @@ void TestApplication::programKeysOnItsDataFolder() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("ORVELLE_INSTANCE_KEY");
         env.insert("XDG_DATA_HOME", xdg);
+        // Settings of its own: no wedding used last.
+        env.insert("XDG_CONFIG_HOME", xdg + "/config");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         // A copy of its own closes itself along the user's path.
         env.insert("ORVELLE_TEST_CLOSE_AFTER", "1");

@@ -8,6 +8,7 @@
 #include "support/DataDir.h"
 
 #include <QRegularExpression>
+#include <QWidget>
 #include <QtTest>
 
 class TestAutoSnapshots : public QObject {
@@ -16,6 +17,8 @@ class TestAutoSnapshots : public QObject {
   private slots:
     void takesOneAtStartThenOnlyOnChange();
     void failureIsLoggedOnce();
+    void startSnapshotWaitsForTheFirstPaint_data();
+    void startSnapshotWaitsForTheFirstPaint();
 };
 
 void TestAutoSnapshots::takesOneAtStartThenOnlyOnChange() {
@@ -57,6 +60,57 @@ void TestAutoSnapshots::failureIsLoggedOnce() {
     QTRY_VERIFY(!autoSnapshots.LastError().isEmpty());
     QVERIFY(autoSnapshots.TakeNow().isEmpty());
     QVERIFY(autoSnapshots.TakeNow().isEmpty());
+}
+
+namespace {
+// How many snapshots the folder held when the window was first painted.
+class PaintProbe : public QObject {
+  public:
+    PaintProbe(QWidget* window, QString dataDir) : m_dataDir(std::move(dataDir)) {
+        window->installEventFilter(this);
+    }
+    int atFirstPaint = -1;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && atFirstPaint < 0) {
+            atFirstPaint = int(snapshots::List(m_dataDir).size());
+        }
+        return false;
+    }
+
+  private:
+    QString m_dataDir;
+};
+} // namespace
+
+void TestAutoSnapshots::startSnapshotWaitsForTheFirstPaint_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a window that is painted") << true;
+    QTest::newRow("one that never is") << false;
+}
+
+// The start-up's snapshot never holds back the main window's first paint:
+// it is taken after that paint, or after a while when none comes.
+void TestAutoSnapshots::startSnapshotWaitsForTheFirstPaint() {
+    QFETCH(bool, shown);
+    DataDir data;
+    QVERIFY(data.ok());
+    QVERIFY(MakeDataSet(20, 5));
+    QWidget window;
+    window.resize(200, 100);
+    PaintProbe probe(&window, data.path());
+    if (shown) {
+        window.show();
+    }
+    // Made as the start-up makes it: once the window has been shown.
+    AutoSnapshots autoSnapshots(data.path(), nullptr, &window);
+    if (shown) {
+        QTRY_VERIFY(probe.atFirstPaint >= 0);
+        QCOMPARE(probe.atFirstPaint, 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(snapshots::List(data.path()).size(), 1,
+                              AutoSnapshots::FirstPaintWaitMs * 4);
 }
 
 QTEST_MAIN(TestAutoSnapshots)

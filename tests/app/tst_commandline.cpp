@@ -30,6 +30,9 @@ Ran RunProgram(const QStringList& arguments, const QString& workDir,
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         env.remove(QString::fromLatin1(name));
     }
+    // Settings of this run's own: no wedding used last.
+    QTemporaryDir config;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     for (const QString& name : extra.keys()) {
         env.insert(name, extra.value(name));
     }

@@ -5,8 +5,12 @@
 #include "app/SpeedBar.h"
 #include "app/StatusLine.h"
 #include "app/TitleScreen.h"
+#include "app/WhatsDueDialog.h"
+#include "maintenance/SnapshotDialog.h"
+#include "maintenance/Snapshots.h"
 #include "store/TestHooks.h"
 #include "support/PostedEvents.h"
+#include "text/FieldText.h"
 #include "toolkit/Commands.h"
 #include "toolkit/Messages.h"
 #include "toolkit/PanelFrame.h"
@@ -18,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using Command = HelpViewer::Command;
 
@@ -148,6 +153,7 @@ class TestMainWindow : public QObject {
     void minimisedDialogComesBack_data();
     void minimisedDialogComesBack();
     void backupPathMessage();
+    void countdownFollowsARestoredSnapshot();
     void aboutBox();
     void sessionShareModes_data();
     void sessionShareModes();
@@ -225,6 +231,7 @@ void TestMainWindow::menuItems_data() {
          "Retrieve a copy of the data files from a floppy disk"},
         {1045, "&Utilities", "Re-&Index data files",
          "Rebuild the index files for all the data files."},
+        {1071, "&File", "&Open wedding folder...", "Open the wedding kept in another folder"},
         {1070, "&Utilities", "Restore a &snapshot...",
          "Bring back the data as one of its automatic snapshots held it"},
         {1047, "&Utilities", "&Export guests...",
@@ -1052,6 +1059,44 @@ void TestMainWindow::shutdownOrder() {
     QVERIFY(!WeddingRecord.isOpen());
     QVERIFY(!ChecksRecord.isOpen());
     QCOMPARE(engine::CloseTable(1), engine::EngineNotInitialized);
+}
+
+// A snapshot restored from the Utilities menu brings back its wedding date,
+// and the status line's countdown says so at once.
+void TestMainWindow::countdownFollowsARestoredSnapshot() {
+    ShellWindow w;
+    QVERIFY(w.ok());
+    QTRY_VERIFY(!StartupBusy);
+    // The snapshot holds a wedding without a date; then the date is set.
+    QVERIFY(snapshots::Take(QDir::currentPath(), QDateTime(QDate(2027, 1, 4), QTime(9, 0))).ok);
+    engine::Date date = 0;
+    const QDate wedding = Today().addDays(30);
+    QCOMPARE(engine::EncodeDate(wedding.month(), wedding.day(), wedding.year(), date), engine::Ok);
+    QCOMPARE(engine::PutDate(WeddingRecord.record(), wedd::Date, date), engine::Ok);
+    QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
+    w->UpdateCountdown();
+    QCOMPARE(w->Status()->CountdownText(), QStringLiteral("30 days to go"));
+
+    MessageBox::setNextAnswer(notify::AnswerYes); // "Restore the snapshot of ...?"
+    MessageBox::setNextAnswer(notify::AnswerOk);  // "Restore successful."
+    bool chosen = false;
+    WithModal([&] { w->Command(cmd::RestoreSnapshot); },
+              [&chosen](QWidget* modal) {
+                  auto* dialog = qobject_cast<SnapshotDialog*>(modal);
+                  QVERIFY(dialog);
+                  QCOMPARE(dialog->list()->topLevelItemCount(), 1);
+                  dialog->list()->setCurrentItem(dialog->list()->topLevelItem(0));
+                  chosen = true;
+                  dialog->accept();
+              });
+    QVERIFY(chosen);
+    QCOMPARE(MessageBox::pendingAnswers(), 0);
+    QCOMPARE(MessageBox::shown().last().text, QStringLiteral("Restore successful."));
+    QDate restored;
+    QVERIFY(ReadWeddingDay(restored));
+    QVERIFY(!restored.isValid());
+    QCOMPARE(w->Status()->CountdownText(), QString());
+    MessageBox::reset();
 }
 
 QTEST_MAIN(TestMainWindow)

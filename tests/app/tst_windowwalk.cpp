@@ -7,6 +7,7 @@
 // among the windows walked, so a new dialog cannot be left out.
 #include "app/MainWindow.h"
 #include "app/SpeedBar.h"
+#include "app/WeddingFolders.h"
 #include "device/RecordingDevice.h"
 #include "guests/GuestCsvCommands.h"
 #include "guests/GuestTemplates.h"
@@ -276,12 +277,22 @@ void TestWindowWalk::menusHaveNoMnemonicTwice() {
     StartShellTest();
     ShellWindow w;
     QVERIFY(w.ok());
+    // Recent weddings full, their folders holding ampersands and leading
+    // digits of their own.
+    for (const char* folder :
+         {"/weddings/R&D", "/weddings/1 & 2", "/weddings/&x", "/weddings/y", "/weddings/z&"}) {
+        weddings::Remember(QString::fromLatin1(folder));
+    }
+    w->UpdateRecentWeddings();
+    QCOMPARE(w->RecentWeddingFolders().size(), weddings::RecentCount);
     QStringList clashes = MenuClashes(QStringLiteral("menu bar"), w->Menu()->actions());
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
     // The menus are really there to be walked.
     QVERIFY(w->CommandAction(cmd::Reindex));
     QVERIFY(w->CommandAction(cmd::ImportGuests));
     QVERIFY(w->CommandAction(cmd::LastChecklist));
+    QVERIFY(w->CommandAction(cmd::OpenWeddingFolder));
+    QVERIFY(w->CommandAction(cmd::LastRecentWedding)->isVisible());
 }
 
 void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {

@@ -176,6 +176,7 @@ check_private() {
 # The unpacked program, started from a directory of no interest: its data
 # goes to $XDG_DATA_HOME/orvelle-wedding-planner.
 export XDG_DATA_HOME="$work/home"
+export XDG_CONFIG_HOME="$work/config"
 export ORVELLE_INSTANCE_KEY="install-$$"
 export ORVELLE_TEST_CLOSE_AFTER=3
 export INSTALLED_PROGRAM="$root/usr/bin/orvelle-wedding-planner"

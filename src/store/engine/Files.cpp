@@ -957,4 +957,64 @@ Result CheckTableFile(const QString& path, const QString& tableName) {
     return (r == GeneralSystemError) ? TableCorrupted : r;
 }
 
+Result ReadFirstTexts(const QString& path, const QString& tableName,
+                      const QVector<FieldNumber>& fields, QStringList& texts) {
+    texts.clear();
+    if (Result r = Enter("ReadFirstTexts"); r != Ok) {
+        return r;
+    }
+    if (tableName.isEmpty() || fields.isEmpty()) {
+        return ArgumentOutOfRange;
+    }
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return CouldNotFindFile;
+    }
+    File file;
+    file.path = path;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &file.db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        return MapSqlite(rc);
+    }
+    sqlite3_extended_result_codes(file.db, 1);
+    sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation,
+                                nullptr);
+    sqlite3_collation_needed(file.db, nullptr, &CollationNeeded);
+    bool lacksIndexes = false;
+    if (const Result r = VerifyFile(file, tableName, lacksIndexes); r != Ok) {
+        return (r == GeneralSystemError) ? TableCorrupted : r;
+    }
+    // The columns are the engine's own names of the fields' numbers; the
+    // layout was checked against the table's, so every number is a field.
+    QByteArray sql = "SELECT ";
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i] < 1 || fields[i] > static_cast<FieldNumber>(file.fields.size())) {
+            return InvalidFieldHandle;
+        }
+        sql += (i > 0 ? ", " : "") + Column(fields[i]);
+    }
+    sql += " FROM records ORDER BY rowid LIMIT 1";
+    sqlite3_stmt* st = nullptr;
+    if (const int prc = sqlite3_prepare_v2(file.db, sql.constData(), -1, &st, nullptr);
+        prc != SQLITE_OK) {
+        return MapSqlite(prc);
+    }
+    const int step = sqlite3_step(st);
+    Result r = Ok;
+    if (step == SQLITE_ROW) {
+        for (int i = 0; i < fields.size(); ++i) {
+            const unsigned char* text =
+                sqlite3_column_type(st, i) == SQLITE_TEXT ? sqlite3_column_text(st, i) : nullptr;
+            texts << (text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString());
+        }
+    } else if (step == SQLITE_DONE) {
+        r = RecordNotFound;
+    } else {
+        r = MapSqlite(step);
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
 } // namespace engine
