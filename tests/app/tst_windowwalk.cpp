@@ -34,6 +34,7 @@
 #include "ShellFixture.h"
 #include "guests/MenuChoicesDialog.h"
 #include "seating/SeatingData.h"
+#include "support/TemporaryDirOnUse.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -262,7 +263,7 @@ class TestWindowWalk : public QObject {
     void checksCatchFaults();
 
   private:
-    QTemporaryDir m_config;
+    TemporaryDirOnUse m_config;
 };
 
 void TestWindowWalk::initTestCase() {

@@ -14,6 +14,7 @@
 #include "support/PreviewAnswer.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
+#include "support/TemporaryDirOnUse.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -74,7 +75,7 @@ class TestLabelSheetDialog : public QObject {
     }
     void addFamily(const QString& name, const QString& address, std::uint16_t bits);
 
-    QTemporaryDir m_config;
+    TemporaryDirOnUse m_config;
     DialogSession m_session;
 };
 

@@ -6,6 +6,7 @@
 #include "device/PainterDevice.h"
 #include "device/RecordingDevice.h"
 #include "print/PdfText.h"
+#include "support/TemporaryDirOnUse.h"
 
 #include <QFontInfo>
 #include <QMap>
@@ -125,7 +126,7 @@ class TestPrintDevice : public QObject {
     void documentRefusalsAndAbandonedDocuments();
 
   private:
-    QTemporaryDir m_dir;
+    TemporaryDirOnUse m_dir;
 };
 
 void TestPrintDevice::recordsReportSequence() {

@@ -6,6 +6,7 @@
 #include "support/DataDir.h"
 #include "toolkit/HelpContexts.h"
 #include "store/ProgramDir.h"
+#include "support/TemporaryDirOnUse.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -74,7 +75,7 @@ QString Describe(const QRect& frame) {
 class TestHelpViewer : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    TemporaryDirOnUse m_dir;
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = m_dir.filePath(name);

@@ -10,6 +10,7 @@
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 #include "support/BoxLog.h"
+#include "support/TemporaryDirOnUse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,7 +75,7 @@ class TestPrintSettings : public QObject {
     void previewAsksBeforeReplacingAFile();
 
   private:
-    QTemporaryDir m_dir;
+    TemporaryDirOnUse m_dir;
     QWidget m_owner;
     std::unique_ptr<BoxLog> m_log; // records every box shown
 };

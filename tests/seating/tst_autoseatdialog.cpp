@@ -22,6 +22,7 @@
 
 #include "DialogSteps.h"
 #include "SeatingData.h"
+#include "support/TemporaryDirOnUse.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -102,7 +103,7 @@ class TestAutoSeatDialog : public QObject {
     std::unique_ptr<SeatingLayoutDialog> showLayout();
 
     std::unique_ptr<DataDir> m_dir;
-    QTemporaryDir m_config; // the settings file's place
+    TemporaryDirOnUse m_config; // the settings file's place
 };
 
 void TestAutoSeatDialog::initTestCase() {

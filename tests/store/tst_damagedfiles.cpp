@@ -13,6 +13,7 @@
 #include "store/Schema.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
+#include "support/TemporaryDirOnUse.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -180,7 +181,7 @@ class TestDamagedFiles : public QObject {
   private:
     // A data set with a few records in every table, copied into each test's
     // data directory.
-    QTemporaryDir m_dataSet;
+    TemporaryDirOnUse m_dataSet;
     void copyDataSet(const DataDir& dir);
 };
 
