@@ -83,6 +83,9 @@
     X(CmdPrintEscortCards, 3362)                                                                   \
     X(CmdPrintTableCards, 3363)                                                                    \
     X(CmdExportSeatingChart, 3364)                                                                 \
+    X(CmdWhatsDue, 3350)                                                                           \
+    X(CmdPrintPaymentsList, 3351)                                                                  \
+    X(CmdRestoreSnapshot, 3370)                                                                    \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \
