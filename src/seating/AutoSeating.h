@@ -132,8 +132,8 @@ Plan PlanSeating(const Request& request);
 // The constructed seating PlanSeating starts its search from: families
 // placed one by one, improved by moving families, kept unless the simple
 // baseline does better. Its cost grows with the wedding, while the search
-// after it is held to SearchBudget; the search only ever makes it better
-// by the rules above.
+// after it is held to SearchBudget; the search never makes it worse by
+// the rules above.
 Plan ConstructedSeating(const Request& request);
 
 // The placements PlanSeating's search may try after the constructed
