@@ -3,10 +3,11 @@
 // baseline measured in the same run on the same synthetic wedding, with
 // every member seated:
 //
-//   floor plan   opening the floor plan until it is painted, against the
-//                same rows loaded with one SQL query and the same pictures
-//                drawn with QPainter in a window of the same size, both up
-//                to their first paint event;
+//   floor plan   opening the floor plan until its drawing area is painted,
+//                against a plain window of the same size with the same
+//                buttons and status line, the same rows loaded with one SQL
+//                query and the same pictures drawn with QPainter, both up to
+//                the first paint event of their drawing area;
 //   assignments  opening the assignments dialog of a full table until both
 //                lists are filled, against one SQL query into two list
 //                widgets (at most 2x);
@@ -42,9 +43,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -121,11 +124,42 @@ bool SeatEveryone(int tableCount, std::int16_t& fullTable, std::int16_t& fullSea
 
 // ---- Baselines: the same rows through one raw SQL query ---------------------------
 
-// A window the size of the floor plan's area, painting the tables' pictures.
-class PlainPlan : public QWidget {
+// What the floor plan's window shows besides its drawing area, taken once
+// from a floor plan opened outside the clock: the window's size and font,
+// and its buttons and status line with their texts and places.
+struct PlanWindow {
+    QSize size;
+    QFont font;
+    struct Item {
+        bool button = false;
+        QString text;
+        QRect geometry;
+    };
+    std::vector<Item> items;
+};
+
+PlanWindow ReadPlanWindow() {
+    PlanWindow window;
+    SeatingLayoutDialog dialog(nullptr);
+    window.size = dialog.size();
+    window.font = dialog.font();
+    for (QWidget* control : dialog.controls()) {
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            window.items.push_back({true, button->text(), button->geometry()});
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            window.items.push_back({false, label->text(), label->geometry()});
+        }
+    }
+    return window;
+}
+
+// The drawing area: its border and the tables' pictures, read with one SQL
+// query.
+class PlainArea : public QWidget {
   public:
-    PlainPlan() {
-        resize(SeatEditWindow::frame().size());
+    explicit PlainArea(QWidget* parent) : QWidget(parent) {
+        setGeometry(SeatEditWindow::frame());
+        setAttribute(Qt::WA_OpaquePaintEvent);
         // The pictures are loaded once, as the floor plan keeps them.
         static const std::vector<QPixmap> pictures = [] {
             std::vector<QPixmap> loaded;
@@ -145,6 +179,8 @@ class PlainPlan : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
         for (const Table& table : m_tables) {
             painter.drawPixmap(table.x + 1, table.y + 1,
                                (*m_pictures)[static_cast<size_t>(DrawnTableType(table.type) - 1)]);
@@ -159,13 +195,34 @@ class PlainPlan : public QWidget {
     std::vector<Table> m_tables;
 };
 
+// A plain window like the floor plan's: the same size and font, plain
+// buttons and a label with the same texts in the same places, then the
+// drawing area (made last, as in the floor plan, so it paints last).
+class PlainPlan : public QWidget {
+  public:
+    explicit PlainPlan(const PlanWindow& window) {
+        setFixedSize(window.size);
+        setFont(window.font);
+        for (const PlanWindow::Item& item : window.items) {
+            QWidget* control = item.button ? static_cast<QWidget*>(new QPushButton(item.text, this))
+                                           : new QLabel(item.text, this);
+            control->setGeometry(item.geometry);
+        }
+        m_area = new PlainArea(this);
+    }
+    QWidget* area() const { return m_area; }
+
+  private:
+    QWidget* m_area;
+};
+
 // Both floor plans are timed from before the window is made to the first
 // paint event of their drawing area.
-double BaselinePlan() {
+double BaselinePlan(const PlanWindow& window) {
     QElapsedTimer timer;
     timer.start();
-    PlainPlan plan;
-    const FirstPaintClock clock(timer, IsWidget(&plan));
+    PlainPlan plan(window);
+    const FirstPaintClock clock(timer, IsWidget(plan.area()));
     plan.show();
     return clock.wait();
 }
@@ -278,7 +335,8 @@ bool Measure(int families, int tables, int pairs, bool everything, Timings& t) {
     std::printf("%5d families, %5d members, all seated at %4d tables\n", counts.families,
                 counts.members, tables);
 
-    t.plan = MeasurePairs(pairs, OpenPlan, BaselinePlan);
+    const PlanWindow window = ReadPlanWindow();
+    t.plan = MeasurePairs(pairs, OpenPlan, [&] { return BaselinePlan(window); });
     if (!t.plan.ok()) {
         std::fprintf(stderr, "a floor plan did not paint\n");
         return false;

@@ -40,9 +40,18 @@ class RoomTree {
     }
     void set(int index, int value) {
         size_t node = static_cast<size_t>(index + m_size);
+        if (m_max[node] == value) {
+            return;
+        }
         m_max[node] = value;
+        // Up the tree only as far as a maximum changes: above a node whose
+        // maximum stays, every one stays.
         for (node /= 2; node >= 1; node /= 2) {
-            m_max[node] = std::max(m_max[2 * node], m_max[2 * node + 1]);
+            const int most = std::max(m_max[2 * node], m_max[2 * node + 1]);
+            if (m_max[node] == most) {
+                break;
+            }
+            m_max[node] = most;
         }
     }
     int value(int index) const { return m_max[static_cast<size_t>(index + m_size)]; }
@@ -86,6 +95,7 @@ class Seating {
             return request.tables[a].id < request.tables[b].id;
         });
         QHash<std::int16_t, int> tableIndex;
+        tableIndex.reserve(static_cast<qsizetype>(request.tables.size()));
         for (const size_t t : tableOrder) {
             const Table& table = request.tables[t];
             if (tableIndex.contains(table.id)) {
@@ -105,6 +115,7 @@ class Seating {
             return request.families[a].id < request.families[b].id;
         });
         QHash<std::int16_t, int> familyIndex;
+        familyIndex.reserve(static_cast<qsizetype>(request.families.size()));
         for (const size_t f : familyOrder) {
             const Family& family = request.families[f];
             if (familyIndex.contains(family.id)) {
@@ -127,6 +138,8 @@ class Seating {
                 adults += member.child ? 0 : 1;
             }
             m_adults.push_back(adults);
+            m_toSeat.push_back(static_cast<int>(family.toSeat.size()));
+            m_side.push_back(family.side);
         }
         const int familyCount = static_cast<int>(m_families.size());
         m_placed.assign(static_cast<size_t>(familyCount), {});
@@ -166,14 +179,14 @@ class Seating {
         m_all.reset(tableCount);
         m_brideRoom.reset(tableCount);
         m_groomRoom.reset(tableCount);
-        for (int t = 0; t < tableCount; ++t) {
-            refreshRoom(t);
-        }
         for (int f = 0; f < familyCount; ++f) {
             for (const int t : m_fixed[static_cast<size_t>(f)]) {
                 addSide(f, t, 1);
             }
             m_score.unseated += toSeat(f);
+        }
+        for (int t = 0; t < tableCount; ++t) {
+            refreshRoom(t);
         }
         m_broken.assign(m_wishes.size(), 0);
         for (size_t w = 0; w < m_wishes.size(); ++w) {
@@ -185,7 +198,7 @@ class Seating {
     int familyCount() const { return static_cast<int>(m_families.size()); }
     int tableCount() const { return static_cast<int>(m_tableIds.size()); }
     const Family& family(int f) const { return *m_families[static_cast<size_t>(f)]; }
-    int toSeat(int f) const { return static_cast<int>(family(f).toSeat.size()); }
+    int toSeat(int f) const { return m_toSeat[static_cast<size_t>(f)]; }
     int adults(int f) const { return m_adults[static_cast<size_t>(f)]; }
     std::int16_t tableId(int t) const { return m_tableIds[static_cast<size_t>(t)]; }
     int seats(int t) const { return m_seats[static_cast<size_t>(t)]; }
@@ -230,6 +243,15 @@ class Seating {
         }
         return false;
     }
+    // The family has a keep-apart wish.
+    bool keptApart(int f) const {
+        for (const int w : wishesOf(f)) {
+            if (m_wishes[static_cast<size_t>(w)].kind == WishKind::Apart) {
+                return true;
+            }
+        }
+        return false;
+    }
     static int partner(const WishAt& wish, int f) {
         return wish.first == f ? wish.second : wish.first;
     }
@@ -237,7 +259,7 @@ class Seating {
     // The first table from `from` on with room for n, no apart partner of f,
     // and (sidesOnly) no guests of the other side.
     int firstRoom(int f, int n, int from, bool avoidApart, bool sidesOnly) const {
-        const RoomTree& tree = sidesOnly && !sidesMayShare() ? roomFor(family(f).side) : m_all;
+        const RoomTree& tree = sidesOnly && !sidesMayShare() ? roomFor(side(f)) : m_all;
         for (int t = tree.firstFrom(from, n); t >= 0; t = tree.firstFrom(t + 1, n)) {
             if (!avoidApart || !apartConflict(f, t)) {
                 return t;
@@ -290,18 +312,22 @@ class Seating {
         return parts;
     }
 
-    void place(int f, Parts parts) {
+    // `parts` is never the family's own placed(f), which this changes.
+    void place(int f, const Parts& parts) {
         Parts& mine = m_placed[static_cast<size_t>(f)];
+        Q_ASSERT(&parts != &mine);
         if (!mine.empty()) {
             unplace(f);
         }
-        std::sort(parts.begin(), parts.end(),
-                  [](const Part& a, const Part& b) { return a.table < b.table; });
-        parts.erase(
-            std::remove_if(parts.begin(), parts.end(), [](const Part& p) { return p.count <= 0; }),
-            parts.end());
         familyTerms(f, -1);
-        mine = std::move(parts);
+        // Into the family's own list, whose room is kept from one placing
+        // to the next.
+        mine.assign(parts.begin(), parts.end());
+        std::sort(mine.begin(), mine.end(),
+                  [](const Part& a, const Part& b) { return a.table < b.table; });
+        mine.erase(
+            std::remove_if(mine.begin(), mine.end(), [](const Part& p) { return p.count <= 0; }),
+            mine.end());
         for (const Part& part : mine) {
             m_free[static_cast<size_t>(part.table)] -= part.count;
             m_totalFree -= part.count;
@@ -384,6 +410,7 @@ class Seating {
     }
 
   private:
+    Side side(int f) const { return m_side[static_cast<size_t>(f)]; }
     bool hasPeople(int f) const { return toSeat(f) > 0 || !fixedAt(f).empty(); }
 
     const RoomTree& roomFor(Side side) const {
@@ -399,8 +426,10 @@ class Seating {
         }
     }
 
+    // Counts the family's side at the table; the caller refreshes the
+    // table's room.
     void addSide(int f, int t, int delta) {
-        const Side side = family(f).side;
+        const Side side = this->side(f);
         if (side == Side::None) {
             return;
         }
@@ -409,9 +438,6 @@ class Seating {
         const bool after = mixed(t);
         if (!sidesMayShare() && before != after) {
             m_score.mixedTables += after ? 1 : -1;
-        }
-        if (!sidesMayShare()) {
-            refreshRoom(t);
         }
     }
 
@@ -452,6 +478,9 @@ class Seating {
     std::vector<const Family*> m_families;
     std::vector<std::vector<int>> m_fixed;
     std::vector<int> m_adults;
+    // Of every family, kept beside each other for the placing's many looks.
+    std::vector<int> m_toSeat;
+    std::vector<Side> m_side;
     std::vector<Parts> m_placed;
     std::vector<std::vector<int>> m_at;
     std::vector<WishAt> m_wishes;
@@ -514,6 +543,7 @@ std::vector<int> PlacingOrder(const Seating& s, std::vector<int>& groupOf) {
 std::vector<int> WholeCandidates(const Seating& s, int f, int groupLeft) {
     const int n = s.toSeat(f);
     std::vector<int> tables;
+    tables.reserve(8);
     const auto add = [&](int t) {
         if (t >= 0 && s.freeAt(t) >= n &&
             std::find(tables.begin(), tables.end(), t) == tables.end()) {
@@ -528,13 +558,24 @@ std::vector<int> WholeCandidates(const Seating& s, int f, int groupLeft) {
             }
         }
     }
+    // A look that cannot find another table than the one before it is
+    // left out: the side matters only when sides may not share and the
+    // family has one, keep-apart wishes only when the family has some.
+    const bool sideMatters = !s.sidesMayShare() && s.family(f).side != Side::None;
+    const bool keptApart = s.keptApart(f);
     if (groupLeft > n) {
-        add(s.firstRoom(f, groupLeft, 0, true, true));
+        if (sideMatters) {
+            add(s.firstRoom(f, groupLeft, 0, true, true));
+        }
         add(s.firstRoom(f, groupLeft, 0, true, false));
     }
-    add(s.firstRoom(f, n, 0, true, true));
+    if (sideMatters) {
+        add(s.firstRoom(f, n, 0, true, true));
+    }
     add(s.firstRoom(f, n, 0, true, false));
-    add(s.firstRoom(f, n, 0, false, false));
+    if (keptApart) {
+        add(s.firstRoom(f, n, 0, false, false));
+    }
     for (const int t : s.fixedAt(f)) {
         add(t);
     }
@@ -548,6 +589,7 @@ bool PlaceBest(Seating& s, int f, int groupLeft, const std::optional<Parts>& cur
     const Score before = s.score();
     s.unplace(f);
     std::vector<Parts> options;
+    options.reserve(8);
     if (current) {
         options.push_back(*current);
     }
@@ -563,7 +605,17 @@ bool PlaceBest(Seating& s, int f, int groupLeft, const std::optional<Parts>& cur
     }
     std::optional<Score> best;
     size_t bestIndex = 0;
-    for (size_t i = 0; options.size() > 1 && i < options.size(); ++i) {
+    size_t first = 0;
+    if (current && options.size() > 1) {
+        // The family where it was scores as before; another option has to
+        // beat that, so one placing it there again is not tried.
+        best = before;
+        first = 1;
+    }
+    for (size_t i = first; options.size() > 1 && i < options.size(); ++i) {
+        if (current && options[i] == options[0]) {
+            continue;
+        }
         s.place(f, options[i]);
         if (!best || s.score() < *best) {
             best = s.score();
@@ -624,9 +676,13 @@ bool InTrouble(const Seating& s, int f) {
             return true;
         }
     }
-    const auto [splits, alone] = s.splitTerms(f);
-    if (splits > 0 || alone > 0) {
-        return true;
+    // A family at one table at most, none of it kept elsewhere, is neither
+    // split nor has children away from its adults.
+    if (!s.fixedAt(f).empty() || s.placed(f).size() > 1) {
+        const auto [splits, alone] = s.splitTerms(f);
+        if (splits > 0 || alone > 0) {
+            return true;
+        }
     }
     if (!s.sidesMayShare()) {
         for (const Part& part : s.placed(f)) {
@@ -1148,10 +1204,9 @@ void PlaceBaseline(Seating& s) {
 }
 
 // Builds the seating family by family, improves it, and keeps it unless the
-// simple baseline, improved the same way, does better.
-void Construct(Seating& s) {
-    std::vector<int> groupOf;
-    const std::vector<int> order = PlacingOrder(s, groupOf);
+// simple baseline, improved the same way, does better: the first seating,
+// whose cost grows with the wedding.
+void Construct(Seating& s, const std::vector<int>& order, const std::vector<int>& groupOf) {
     std::vector<int> groupLeft(static_cast<size_t>(s.familyCount()), 0);
     for (const int f : order) {
         groupLeft[static_cast<size_t>(groupOf[static_cast<size_t>(f)])] += s.toSeat(f);
@@ -1171,15 +1226,25 @@ void Construct(Seating& s) {
     if (!(s.score() < built)) {
         PlaceAll(s, builtParts);
     }
+}
+
+long SearchBudgetOf(const Seating& s, const std::vector<int>& order) {
     if (SmallWedding(s, order)) {
-        Search(s, order, 200'000).run();
+        return 200'000;
+    }
+    // The work allowed: enough to re-solve every group of tables worth it
+    // on weddings of up to 2,000 families; beyond that the same total time
+    // spread over more families, so the largest weddings stay quick.
+    const long families = std::max<long>(1, static_cast<long>(order.size()));
+    return 1'500'000L * std::min(2'000L, families) / families;
+}
+
+// Improves the constructed seating within the search's budget.
+void SearchFurther(Seating& s, const std::vector<int>& order) {
+    if (SmallWedding(s, order)) {
+        Search(s, order, SearchBudgetOf(s, order)).run();
     } else {
-        // The work allowed: enough to re-solve every group of tables worth
-        // it on weddings of up to 2,000 families; beyond that the same
-        // total time spread over more families, so the largest weddings
-        // stay quick.
-        const long families = std::max<long>(1, static_cast<long>(order.size()));
-        ResolveTables(s, order, 1'500'000L * std::min(2'000L, families) / families);
+        ResolveTables(s, order, SearchBudgetOf(s, order));
     }
 }
 
@@ -1196,20 +1261,38 @@ QString TableList(std::vector<std::int16_t> ids) {
     return numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
+// The members of one family at a time, by address (copying them would copy
+// their names), in lists kept from one family to the next.
+struct MemberLists {
+    std::vector<const Member*> adults;
+    std::vector<const Member*> children;
+    std::vector<std::vector<const Member*>> at; // by part
+};
+
 // Gives the family's members to its parts: each part off the family's kept
 // tables first gets an adult, then the children join parts that have an
-// adult, then the other adults fill up.
-void SeatMembers(const Seating& s, int f, std::vector<Seat>& seats, QStringList& problems) {
+// adult, then the other adults fill up. The seats go to their table's list
+// (seatsAt, by table index).
+void SeatMembers(const Seating& s, int f, MemberLists& lists,
+                 std::vector<std::vector<Seat>>& seatsAt, QStringList& problems) {
     const Family& family = s.family(f);
-    std::vector<Member> adults;
-    std::vector<Member> children;
+    std::vector<const Member*>& adults = lists.adults;
+    std::vector<const Member*>& children = lists.children;
+    adults.clear();
+    children.clear();
     for (const Member& member : family.toSeat) {
-        (member.child ? children : adults).push_back(member);
+        (member.child ? children : adults).push_back(&member);
     }
     size_t nextAdult = 0;
     size_t nextChild = 0;
     const Parts& parts = s.placed(f);
-    std::vector<std::vector<Member>> at(parts.size());
+    std::vector<std::vector<const Member*>>& at = lists.at;
+    if (at.size() < parts.size()) {
+        at.resize(parts.size());
+    }
+    for (size_t p = 0; p < parts.size(); ++p) {
+        at[p].clear();
+    }
     for (size_t p = 0; p < parts.size(); ++p) {
         if (!s.isFixedAt(f, parts[p].table) && nextAdult < adults.size()) {
             at[p].push_back(adults[nextAdult++]);
@@ -1229,16 +1312,17 @@ void SeatMembers(const Seating& s, int f, std::vector<Seat>& seats, QStringList&
             }
         }
         const bool hasChild =
-            std::any_of(at[p].begin(), at[p].end(), [](const Member& m) { return m.child; });
+            std::any_of(at[p].begin(), at[p].end(), [](const Member* m) { return m->child; });
         const bool hasAdult =
-            std::any_of(at[p].begin(), at[p].end(), [](const Member& m) { return !m.child; });
+            std::any_of(at[p].begin(), at[p].end(), [](const Member* m) { return !m->child; });
         if (hasChild && !hasAdult && !s.isFixedAt(f, parts[p].table) && s.adults(f) > 0) {
             problems << QStringLiteral("%1: children at table %2 without an adult of the family")
                             .arg(family.name)
                             .arg(s.tableId(parts[p].table));
         }
-        for (const Member& member : at[p]) {
-            seats.push_back({family.id, member.id, s.tableId(parts[p].table)});
+        std::vector<Seat>& seats = seatsAt[static_cast<size_t>(parts[p].table)];
+        for (const Member* member : at[p]) {
+            seats.push_back({family.id, member->id, s.tableId(parts[p].table)});
         }
     }
 }
@@ -1333,8 +1417,9 @@ QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
 
 // The plain-words list of what the seating could not meet.
 // roomBefore: the most free seats any table had before the plan.
-QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats) {
+QStringList Problems(const Seating& s, int roomBefore, std::vector<std::vector<Seat>>& seatsAt) {
     QStringList problems;
+    MemberLists lists;
     for (int f = 0; f < s.familyCount(); ++f) {
         const Family& family = s.family(f);
         const int n = s.toSeat(f);
@@ -1370,7 +1455,7 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats)
                                    .arg(n)
                                    .arg(TableList(tables)));
         }
-        SeatMembers(s, f, seats, problems);
+        SeatMembers(s, f, lists, seatsAt, problems);
     }
     for (size_t w = 0; w < s.wishes().size(); ++w) {
         if (!s.broken(static_cast<int>(w))) {
@@ -1400,26 +1485,69 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats)
     return problems;
 }
 
-} // namespace
-
-Plan PlanSeating(const Request& request) {
-    int roomBefore = 0;
-    for (const Table& table : request.tables) {
-        roomBefore = std::max(roomBefore, table.seats - table.taken);
-    }
-    Seating s(request);
-    Construct(s);
+// The plan of a seating made.
+Plan PlanOf(const Seating& s, int roomBefore) {
     Plan plan;
     plan.score = s.score();
-    plan.problems = Problems(s, roomBefore, plan.seats);
-    std::sort(plan.seats.begin(), plan.seats.end(), [](const Seat& a, const Seat& b) {
-        return std::tuple(a.tableId, a.familyId, a.memberId) <
-               std::tuple(b.tableId, b.familyId, b.memberId);
-    });
+    // The seats by table in number order (the tables' index order), each
+    // table's by family and member: sorting every table's few seats on its
+    // own keeps the cost in step with the number of people.
+    std::vector<std::vector<Seat>> seatsAt(static_cast<size_t>(s.tableCount()));
+    for (int t = 0; t < s.tableCount(); ++t) {
+        seatsAt[static_cast<size_t>(t)].reserve(
+            static_cast<size_t>(std::max(0, s.seats(t) - s.freeAt(t))));
+    }
+    plan.problems = Problems(s, roomBefore, seatsAt);
+    size_t total = 0;
+    for (const std::vector<Seat>& seats : seatsAt) {
+        total += seats.size();
+    }
+    plan.seats.reserve(total);
+    for (std::vector<Seat>& seats : seatsAt) {
+        std::sort(seats.begin(), seats.end());
+        plan.seats.insert(plan.seats.end(), seats.begin(), seats.end());
+    }
     for (int t = 0; t < s.tableCount(); ++t) {
         plan.tables.push_back({s.tableId(t), s.seats(t), s.seats(t) - s.freeAt(t)});
     }
     return plan;
+}
+
+int RoomBefore(const Request& request) {
+    int roomBefore = 0;
+    for (const Table& table : request.tables) {
+        roomBefore = std::max(roomBefore, table.seats - table.taken);
+    }
+    return roomBefore;
+}
+
+// Seats the request: the constructed seating, then the search when asked.
+Plan SeatRequest(const Request& request, bool search) {
+    const int roomBefore = RoomBefore(request);
+    Seating s(request);
+    std::vector<int> groupOf;
+    const std::vector<int> order = PlacingOrder(s, groupOf);
+    Construct(s, order, groupOf);
+    if (search) {
+        SearchFurther(s, order);
+    }
+    return PlanOf(s, roomBefore);
+}
+
+} // namespace
+
+Plan PlanSeating(const Request& request) {
+    return SeatRequest(request, true);
+}
+
+Plan ConstructedSeating(const Request& request) {
+    return SeatRequest(request, false);
+}
+
+long SearchBudget(const Request& request) {
+    Seating s(request);
+    std::vector<int> groupOf;
+    return SearchBudgetOf(s, PlacingOrder(s, groupOf));
 }
 
 Score ScoreSeating(const Request& request, const std::vector<Seat>& seats) {

@@ -129,6 +129,17 @@ struct Plan {
 // are not in the request, or one family twice, are left out.
 Plan PlanSeating(const Request& request);
 
+// The constructed seating PlanSeating starts its search from: families
+// placed one by one, improved by moving families, kept unless the simple
+// baseline does better. Its cost grows with the wedding, while the search
+// after it is held to SearchBudget; the search never makes it worse by
+// the rules above.
+Plan ConstructedSeating(const Request& request);
+
+// The placements PlanSeating's search may try after the constructed
+// seating for this request.
+long SearchBudget(const Request& request);
+
 // The same request scored for a seating given as seats (tests and the
 // benchmarks compare seatings with it).
 Score ScoreSeating(const Request& request, const std::vector<Seat>& seats);

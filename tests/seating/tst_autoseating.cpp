@@ -175,6 +175,7 @@ class TestAutoSeating : public QObject {
     void knownBest();
     void sameSeatingWhateverTheOrder();
     void neverWorseThanTheGreedyBaseline();
+    void searchStartsFromTheConstructedSeating();
     void bestTheRulesAllow_data();
     void bestTheRulesAllow();
 };
@@ -324,6 +325,37 @@ void TestAutoSeating::neverWorseThanTheGreedyBaseline() {
         const Score greedy = ScoreSeating(request, GreedySeating(request));
         QVERIFY2(!(greedy < plan.score), qPrintable(QStringLiteral("round %1").arg(round)));
     }
+}
+
+// The constructed seating is a whole seating of its own (sound, scored as it
+// stands, never worse than the greedy baseline), and the planner's search
+// starts from it: the planner's seating is never worse, and on some of
+// these weddings the search finds a better one than the construction.
+void TestAutoSeating::searchStartsFromTheConstructedSeating() {
+    QRandomGenerator random(2207);
+    int bettered = 0;
+    for (int round = 0; round < 40; ++round) {
+        const Request request = RandomRequest(random, 6 + random.bounded(60),
+                                              2 + random.bounded(12), random.bounded(20));
+        const Plan first = ConstructedSeating(request);
+        CheckSound(request, first);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QString at = QStringLiteral("round %1").arg(round);
+        QCOMPARE(ScoreSeating(request, first.seats), first.score);
+        QVERIFY2(!(ScoreSeating(request, GreedySeating(request)) < first.score), qPrintable(at));
+        QVERIFY2(std::is_sorted(first.seats.begin(), first.seats.end(),
+                                [](const Seat& a, const Seat& b) {
+                                    return std::tuple(a.tableId, a.familyId, a.memberId) <
+                                           std::tuple(b.tableId, b.familyId, b.memberId);
+                                }),
+                 qPrintable(at));
+        const Plan plan = PlanSeating(request);
+        QVERIFY2(!(first.score < plan.score), qPrintable(at));
+        bettered += plan.score < first.score ? 1 : 0;
+    }
+    QVERIFY(bettered > 0);
 }
 
 // Weddings too large to search through whole (more than four tables or ten
