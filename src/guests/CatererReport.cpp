@@ -12,6 +12,7 @@
 #include "text/FieldText.h"
 #include "toolkit/Busy.h"
 #include "toolkit/ChangedMark.h"
+#include "toolkit/HelpContexts.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <QHash>
@@ -175,8 +176,10 @@ namespace order {
 enum Id : int { ByTable = 101, ByGuest = 102 };
 const dlg::Control kControls[] = {
     {dlg::NoId, dlg::Kind::GroupBox, "Order", 5, 4, 130, 40},
-    {ByTable, dlg::Kind::RadioButton, "By &table", 12, 14, 110, 12, dlg::Group},
-    {ByGuest, dlg::Kind::RadioButton, "By &guest", 12, 28, 110, 12},
+    {ByTable, dlg::Kind::RadioButton, "By &table", 12, 14, 110, 12, dlg::Group, 0, nullptr,
+     helpctx::CmdPrintCatererReport},
+    {ByGuest, dlg::Kind::RadioButton, "By &guest", 12, 28, 110, 12, dlg::NoStyle, 0, nullptr,
+     helpctx::CmdPrintCatererReport},
     {dlg::IdOk, dlg::Kind::DefPushButton, "&OK", 56, 50, 37, 14},
     {dlg::IdCancel, dlg::Kind::PushButton, "&Cancel", 98, 50, 37, 14},
 };

@@ -63,6 +63,8 @@
     X(MemberName, 3001)                                                                            \
     X(MemberChild, 3002)                                                                           \
     X(MemberRsvp, 3003)                                                                            \
+    /* Member Details ("MemberDetails"): reply, meal and dietary needs */                          \
+    X(MemberDetails, 3004)                                                                         \
     /* Backup/Restore path ("PathDialog") */                                                       \
     X(BackupPath, 3101)                                                                            \
     /* Seating Layout */                                                                           \
@@ -114,6 +116,10 @@
     X(CmdReindex, 3345)                                                                            \
     X(CmdExportGuests, 3347)                                                                       \
     X(CmdImportGuests, 3348)                                                                       \
+    /* also the controls of "Menu Choices" and "Replace Meal" */                                   \
+    X(CmdMenuChoices, 3380)                                                                        \
+    /* also the controls of the caterer's report's choice of order */                              \
+    X(CmdPrintCatererReport, 3381)                                                                 \
     /* Print invitation addresses ("PrintInvite") */                                               \
     X(InviteLabels, 3301)                                                                          \
     X(InviteInsideEnvelope, 3302)                                                                  \

@@ -21,6 +21,9 @@
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
 #include "support/PreviewAnswer.h"
+#include "toolkit/Commands.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QDeadlineTimer>
 #include <QPushButton>
@@ -76,6 +79,7 @@ class TestCatererReport : public QObject {
     void intoPdf();
     void noGuestsPrintsNothing();
     void commandThroughThePreview();
+    void orderChoiceHasTheReportsTopic();
 
   private:
     void fill();
@@ -316,6 +320,22 @@ void TestCatererReport::commandThroughThePreview() {
              qPrintable(lines.join('\n')));
     QVERIFY(PrintedCounts(lines, m_mealNames)[0] == countedFromTables()[0]);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// F1 in the choice of order opens the report's topic, as the command does.
+void TestCatererReport::orderChoiceHasTheReportsTopic() {
+    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
+    HelpContext = 0;
+    quint32 context = 0;
+    WhenUp(QStringLiteral("CatererOrder"), [&](TemplateDialog* d) {
+        Click(d, 102); // By guest
+        context = HelpContext;
+        Click(d, dlg::IdCancel);
+    });
+    CatererReportCommand(nullptr);
+    TemplateDialog::setHelpContextSink(nullptr);
+    QCOMPARE(context, helpctx::CmdPrintCatererReport);
+    QCOMPARE(helpctx::ForCommand(cmd::PrintCatererReport), helpctx::CmdPrintCatererReport);
 }
 
 QTEST_MAIN(TestCatererReport)
