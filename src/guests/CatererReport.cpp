@@ -65,15 +65,22 @@ class CatererPrint {
             }
         }
         for (const auto& [table, guests] : tables) {
-            block(1);
+            const MealCounts meals = CountMeals(m_data, guests);
+            QStringList needs;
+            for (const CatererGuest* guest : guests) {
+                if (!guest->details.needs.isEmpty()) {
+                    needs << guest->name + QStringLiteral(": ") + guest->details.needs;
+                }
+            }
+            // A table's lines stay on one page, so that every count on a
+            // page is under its own table's heading.
+            m_page.keepTogether(1 + countLines(meals) + static_cast<int>(needs.size()));
             line(m_page.left(), QStringLiteral("Table ") + QString::number(table) +
                                     QStringLiteral(" (") + QString::number(guests.size()) +
                                     QStringLiteral(" guests)"));
-            counts(CountMeals(m_data, guests));
-            for (const CatererGuest* guest : guests) {
-                if (!guest->details.needs.isEmpty()) {
-                    line(m_indent, guest->name + QStringLiteral(": ") + guest->details.needs);
-                }
+            counts(meals);
+            for (const QString& text : std::as_const(needs)) {
+                line(m_indent, text);
             }
             m_page.advance();
         }
@@ -92,7 +99,6 @@ class CatererPrint {
             if (!guest.details.needs.isEmpty()) {
                 parts << guest.details.needs;
             }
-            block(1);
             line(m_page.left(), parts.join(QStringLiteral(", ")));
         }
         m_page.advance();
@@ -125,9 +131,12 @@ class CatererPrint {
                 break;
             }
         }
-        block(2);
+        const MealCounts meals = CountMeals(m_data, all);
+        // The totals on one page too, when they fit on one.
+        m_page.keepTogether(1 + countLines(meals) + 3 + 2 +
+                            static_cast<int>(withoutTable.size() + withoutMeal.size()));
         line(m_page.left(), QStringLiteral("Whole reception"));
-        counts(CountMeals(m_data, all));
+        counts(meals);
         line(m_indent, QStringLiteral("Guests attending: ") + QString::number(attending));
         line(m_indent, QStringLiteral("Declined: ") + QString::number(declined));
         line(m_indent, QStringLiteral("No reply yet: ") + QString::number(noReply));
@@ -137,12 +146,11 @@ class CatererPrint {
     }
 
   private:
-    // A new page when the block's first lines would not fit.
-    void block(int lines) {
-        m_page.breakIfNeeded();
-        if (m_page.page() > 0 && m_page.line() + lines > m_page.linesPerPage() - 6) {
-            m_page.newPage();
-        }
+    // The lines counts() prints.
+    int countLines(const MealCounts& counts) const {
+        return static_cast<int>(std::count_if(counts.perMeal.begin(), counts.perMeal.end(),
+                                              [](int count) { return count > 0; })) +
+               (counts.withoutMeal > 0 ? 1 : 0);
     }
     void line(int x, const QString& text) {
         m_page.breakIfNeeded();
@@ -316,7 +324,7 @@ void PrintCatererReport(PrintDevice& device, CatererOrder order) {
         report.byGuest();
     }
     report.totals();
-    device.EndDoc();
+    EndDocOrWarn(device);
 }
 
 void CatererReportCommand(QWidget* parent) {
