@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -51,9 +52,11 @@ class PlainPage {
     int indent() const { return m_indent; }
     int nameIndent() const { return m_indent + 4 * m_grid.charWidth; }
 
+    // A block of lines kept on one page when it fits on one.
     void block(int lines) {
         breakIfNeeded();
-        if (m_page > 0 && m_line + lines > m_grid.pageLines - 6) {
+        const int last = m_grid.pageLines - 12;
+        if (m_line + lines - 1 > last && 7 + lines - 1 <= last && m_line > 7) {
             newPage();
         }
     }
@@ -131,15 +134,27 @@ int BaselineReport(QPrinter& printer) {
     }
     QPainter painter(&printer);
     PlainPage page(printer, painter);
-    const auto counts = [&](const std::vector<const PlainGuest*>& group) {
+    const auto tally = [&](const std::vector<const PlainGuest*>& group, int& without) {
         std::vector<int> perMeal(menu.size(), 0);
-        int without = 0;
+        without = 0;
         for (const PlainGuest* guest : group) {
             if (guest->answer == reply::Declined) {
                 continue;
             }
             ++(guest->meal < 0 ? without : perMeal[static_cast<size_t>(guest->meal)]);
         }
+        return perMeal;
+    };
+    const auto countLines = [&](const std::vector<const PlainGuest*>& group) {
+        int without = 0;
+        const std::vector<int> perMeal = tally(group, without);
+        return static_cast<int>(
+                   std::count_if(perMeal.begin(), perMeal.end(), [](int n) { return n > 0; })) +
+               (without > 0 ? 1 : 0);
+    };
+    const auto counts = [&](const std::vector<const PlainGuest*>& group) {
+        int without = 0;
+        const std::vector<int> perMeal = tally(group, without);
         for (size_t m = 0; m < menu.size(); ++m) {
             if (perMeal[m] > 0) {
                 page.line(page.indent(),
@@ -158,13 +173,17 @@ int BaselineReport(QPrinter& printer) {
     }
     int seated = 0;
     for (const auto& [table, group] : tables) {
-        page.block(1);
-        page.line(page.left(), QStringLiteral("Table %1 (%2 guests)").arg(table).arg(group.size()));
-        counts(group);
+        QStringList needs;
         for (const PlainGuest* guest : group) {
             if (!guest->needs.isEmpty()) {
-                page.line(page.indent(), guest->name + QStringLiteral(": ") + guest->needs);
+                needs << guest->name + QStringLiteral(": ") + guest->needs;
             }
+        }
+        page.block(1 + countLines(group) + static_cast<int>(needs.size()));
+        page.line(page.left(), QStringLiteral("Table %1 (%2 guests)").arg(table).arg(group.size()));
+        counts(group);
+        for (const QString& text : std::as_const(needs)) {
+            page.line(page.indent(), text);
         }
         page.skip();
         seated += static_cast<int>(group.size());
@@ -191,7 +210,8 @@ int BaselineReport(QPrinter& printer) {
             ++noReply;
         }
     }
-    page.block(2);
+    page.block(1 + countLines(all) + 5 +
+               static_cast<int>(withoutTable.size() + withoutMeal.size()));
     page.line(page.left(), QStringLiteral("Whole reception"));
     counts(all);
     page.line(page.indent(), QStringLiteral("Guests attending: ") + QString::number(attending));
