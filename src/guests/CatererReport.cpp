@@ -183,15 +183,15 @@ class CatererPrint {
 namespace order {
 enum Id : int { ByTable = 101, ByGuest = 102 };
 const dlg::Control kControls[] = {
-    {dlg::NoId, dlg::Kind::GroupBox, "Order", 5, 4, 130, 40},
-    {ByTable, dlg::Kind::RadioButton, "By &table", 12, 14, 110, 12, dlg::Group, 0, nullptr,
+    {dlg::NoId, dlg::Kind::GroupBox, "Order", 5, 4, 130, 44},
+    {ByTable, dlg::Kind::RadioButton, "By &table", 12, 16, 110, 12, dlg::Group, 0, nullptr,
      helpctx::CmdPrintCatererReport},
-    {ByGuest, dlg::Kind::RadioButton, "By &guest", 12, 28, 110, 12, dlg::NoStyle, 0, nullptr,
+    {ByGuest, dlg::Kind::RadioButton, "By &guest", 12, 30, 110, 12, dlg::NoStyle, 0, nullptr,
      helpctx::CmdPrintCatererReport},
-    {dlg::IdOk, dlg::Kind::DefPushButton, "&OK", 56, 50, 37, 14},
-    {dlg::IdCancel, dlg::Kind::PushButton, "&Cancel", 98, 50, 37, 14},
+    {dlg::IdOk, dlg::Kind::DefPushButton, "&OK", 56, 54, 37, 14},
+    {dlg::IdCancel, dlg::Kind::PushButton, "&Cancel", 98, 54, 37, 14},
 };
-const dlg::Template kTemplate{"CatererOrder",  "Caterer's Report",  140, 70, kControls,
+const dlg::Template kTemplate{"CatererOrder",  "Caterer's Report",  140, 74, kControls,
                               dlg::LayoutFace, dlg::LayoutPointSize};
 
 class Dialog : public TemplateDialog {
