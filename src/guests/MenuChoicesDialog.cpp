@@ -95,7 +95,13 @@ MenuChoicesDialog::MenuChoicesDialog(QWidget* parent) : TemplateDialog(kMenuChoi
 }
 
 void MenuChoicesDialog::setupWindow() {
-    LoadMenu(m_menu);
+    // A menu that could not be read (the engine's box has been shown) is
+    // not to be stored over: a change would drop the meals not read and
+    // the guests' choices of them.
+    m_unread = !LoadMenu(m_menu);
+    if (m_unread) {
+        m_menu.clear();
+    }
     showMenu(0);
 }
 
@@ -109,8 +115,9 @@ void MenuChoicesDialog::showMenu(int current) {
         list->setCurrentRow(std::clamp(current, 0, list->count() - 1));
     }
     for (int id : {Rename, Delete, Up, Down}) {
-        control(id)->setEnabled(list->count() > 0);
+        control(id)->setEnabled(!m_unread && list->count() > 0);
     }
+    control(Add)->setEnabled(!m_unread);
 }
 
 int MenuChoicesDialog::currentRow() const {

@@ -4,6 +4,7 @@
 // for its guests, and kept when that choice is cancelled.
 #include "guests/MenuChoicesDialog.h"
 
+#include "store/Engine.h"
 #include "store/Replies.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
@@ -45,6 +46,7 @@ class TestMenuChoicesDialog : public QObject {
     void mealInUse();
     void unusedMealGoesWithoutQuestion();
     void bothDialogsHaveTheMenusTopic();
+    void unreadMenuCannotBeChanged();
 
   private:
     DialogSession m_session;
@@ -215,6 +217,39 @@ void TestMenuChoicesDialog::bothDialogsHaveTheMenusTopic() {
     QCOMPARE(contexts, (QList<quint32>{helpctx::CmdMenuChoices, helpctx::CmdMenuChoices}));
     QCOMPARE(helpctx::ForCommand(cmd::MenuChoices), helpctx::CmdMenuChoices);
     QCOMPARE(StoredMenu(), (QStringList{"Salmon", "Beef"}));
+}
+
+// A menu that cannot be read is never stored over: a change would drop
+// the meals not read, and the guests' choices of them.
+void TestMenuChoicesDialog::unreadMenuCannotBeChanged() {
+    Menu first{{0, QStringLiteral("Beef")}, {0, QStringLiteral("Salmon")}};
+    QVERIFY(SaveMenu(first, {}));
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(1, 1, {reply::Attending, first[1].id, {}}));
+    MenuChoicesDialog dialog(nullptr);
+    QStringList lines;
+    QList<bool> enabled;
+    MessageBox::setNextAnswer(notify::AnswerOk); // the engine's box
+    engine::InjectFault("ReadRecord", 1, engine::DiskFull);
+    Script script;
+    script.On("MenuChoices", [&](TemplateDialog* d) {
+        lines = Lines(d, menuchoices::Meals);
+        for (int id : {menuchoices::Add, menuchoices::Rename, menuchoices::Delete, menuchoices::Up,
+                       menuchoices::Down}) {
+            enabled << d->control(id)->isEnabled();
+        }
+        Click(d, IdOk);
+    });
+    RunDialog(dialog, script);
+    engine::ClearFaults();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(enabled, QList<bool>(5, false));
+    QCOMPARE(StoredMenu(), (QStringList{"Beef", "Salmon"}));
+    DetailsMap details;
+    QVERIFY(LoadDetails(details));
+    QCOMPARE((details[{1, 1}].mealId), first[1].id);
 }
 
 QTEST_MAIN(TestMenuChoicesDialog)
