@@ -6,10 +6,13 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Records.h"
+#include "store/Replies.h"
 #include "text/FieldText.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,10 @@ const char* const kTowns[] = {"Springfield, IL 62701", "Portland, OR 97201", "Bu
 const char* const kGifts[] = {"Crystal vase",        "Toaster",  "Set of towels",
                               "Silver candlesticks", "Cookbook", "Picnic basket"};
 const char* const kStores[] = {"Macy's", "Crate & Barrel", "Local gallery", "Online registry"};
+const char* const kMeals[] = {"Beef tenderloin", "Grilled salmon", "Vegetarian risotto",
+                              "Child's plate"};
+const char* const kNeeds[] = {"nut allergy", "vegetarian, no eggs", "gluten free", "high chair",
+                              "shellfish allergy"};
 
 template <size_t N> const char* Pick(const char* const (&list)[N], int i) {
     return list[static_cast<size_t>(i) % N];
@@ -113,6 +120,29 @@ bool MakeFamily(GuestStore& store, int i, SyntheticWeddingCounts& counts, Member
     return true;
 }
 
+// The details of the member with this number (counted over the whole
+// wedding from 0), spread over the members by a multiplicative hash so that
+// tables seated in turn get mixed meals and needs.
+MemberDetails DetailsOf(int number, const Menu& menu, SyntheticWeddingCounts& counts) {
+    const std::uint32_t mix = static_cast<std::uint32_t>(number) * 2654435761u >> 8;
+    MemberDetails details;
+    if (mix % 10 == 0) {
+        details.answer = reply::Declined;
+        counts.declined++;
+        return details;
+    }
+    details.answer = mix % 10 == 1 ? reply::NoReply : reply::Attending;
+    counts.noReply += details.answer == reply::NoReply ? 1 : 0;
+    if (mix / 10 % 17 != 0) {
+        details.mealId = menu[mix / 170 % menu.size()].id;
+    }
+    if (mix % 10 == 4) {
+        details.needs = QString::fromUtf8(Pick(kNeeds, static_cast<int>(mix / 10 % 5)));
+        counts.withNeeds++;
+    }
+    return details;
+}
+
 } // namespace
 
 bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCounts* counts) {
@@ -123,22 +153,58 @@ bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCoun
     }
     TableRecord seating;
     TableRecord tables;
-    if (size.seatSome &&
-        (!seating.openOrCreate(seat::Schema) || !tables.openOrCreate(tables::Schema))) {
+    const bool seatAny = size.seatSome || size.seatAllAt > 0;
+    if (seatAny && (!seating.openOrCreate(seat::Schema) || !tables.openOrCreate(tables::Schema))) {
         return false;
     }
+    Menu menu;
+    if (size.replies) {
+        for (const char* meal : kMeals) {
+            menu.push_back({0, QString::fromUtf8(meal)});
+        }
+        if (!SaveMenu(menu, {}) || !CreateDetailsTable()) {
+            return false;
+        }
+    }
     const bool ok = RunInTransaction([&] {
+        std::vector<std::int16_t> allAt;
+        for (int t = 0; t < size.seatAllAt; ++t) {
+            allAt.push_back(0);
+            if (!AddTable(tables.record(), made.tables, allAt.back())) {
+                return false;
+            }
+            made.tables++;
+        }
         MemberList members;
         std::int16_t tableId = 0;
         int seatsLeft = 0;
         for (int i = 0; i < size.families; ++i) {
+            const int firstMember = made.members;
             if (!MakeFamily(store, i, made, members)) {
                 return false;
+            }
+            const std::int16_t family = store.CurrentFamilyId();
+            for (size_t m = 0; size.replies && m < members.size(); ++m) {
+                const int number = firstMember + static_cast<int>(m);
+                if (!SaveMemberDetails(family, members[m].memberId,
+                                       DetailsOf(number, menu, made))) {
+                    return false;
+                }
+            }
+            if (!allAt.empty()) {
+                for (size_t m = 0; m < members.size(); ++m) {
+                    const size_t number = static_cast<size_t>(firstMember) + m;
+                    if (!AddSeat(seating.record(), family, members[m].memberId,
+                                 allAt[number % allAt.size()])) {
+                        return false;
+                    }
+                    made.seated++;
+                }
+                continue;
             }
             if (!size.seatSome || i % 3 == 0) {
                 continue;
             }
-            const std::int16_t family = store.CurrentFamilyId();
             for (const MemberEntry& entry : members) {
                 if (seatsLeft == 0) {
                     if (!AddTable(tables.record(), made.tables, tableId)) {

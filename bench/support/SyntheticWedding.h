@@ -12,6 +12,14 @@ struct SyntheticWeddingSize {
     // Every third family is left without seats; the others are seated,
     // eight people to a table.
     bool seatSome = true;
+    // When > 0, every member is seated instead, round this many tables in
+    // turn (member i at table i modulo the count).
+    int seatAllAt = 0;
+    // Replies, meals and dietary needs for the members from a menu of four
+    // meals: about one member in ten declined, one in ten has not replied and
+    // the others come; one in seventeen has no meal yet and one in ten has
+    // needs, spread over the tables.
+    bool replies = false;
 };
 
 struct SyntheticWeddingCounts {
@@ -19,6 +27,9 @@ struct SyntheticWeddingCounts {
     int members = 0;
     int seated = 0;
     int tables = 0;
+    int declined = 0;
+    int noReply = 0;
+    int withNeeds = 0;
 };
 
 // Families get 2, 3, 4, 5 and 6 members in turn (4 on average), so 2,000

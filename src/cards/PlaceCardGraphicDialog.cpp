@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,7 @@ using namespace tmpl::placecard;
 struct KeptChoice {
     QString graphic;
     int table = 0;
+    MealCorner meal = MealCorner::Nothing;
 };
 KeptChoice g_kept;
 
@@ -56,6 +58,8 @@ const Control kControls[] = {
     {NoId, Kind::Static, "Table #:", 181, 6, 27, 8, NoWrap},
     {Table, Kind::ComboDropEdit, "", 181, 20, 27, 94, Sorted, TableLimit, nullptr,
      helpctx::PlaceCardTable},
+    {NoId, Kind::Static, "&Meal in a corner:", 7, 143, 62, 8, NoWrap},
+    {MealChoice, Kind::ComboDropList, "", 70, 141, 104, 40},
     {IdOk, Kind::DefPushButton, "&OK", 38, 121, 35, 14},
     {IdCancel, Kind::PushButton, "&Cancel", 89, 121, 35, 14},
     {Help, Kind::PushButton, "&Help", 140, 121, 35, 14},
@@ -69,6 +73,10 @@ void ShowTablesBox(const char* text) {
     notify::Show(QString::fromUtf8(text), QStringLiteral("Tables"));
 }
 
+// The items of the meal choice, in MealCorner's order.
+constexpr const char* kMealChoices[] = {"Nothing", "The meal's first letter",
+                                        "A mark for each meal"};
+
 // The table number of a typed text: its number cut to a whole number.
 int TableNumberOf(const QString& text) {
     const double number = std::trunc(ParseNumber(text));
@@ -80,7 +88,7 @@ int TableNumberOf(const QString& text) {
 
 namespace tmpl {
 const dlg::Template& PlaceCardGraphic() {
-    static const dlg::Template tmpl{"PlaceCardGraphic", "Place Cards",   214,       140,
+    static const dlg::Template tmpl{"PlaceCardGraphic", "Place Cards",   214,       160,
                                     kControls,          dlg::LayoutFace, kPointSize};
     return tmpl;
 }
@@ -97,6 +105,11 @@ PlaceCardGraphicDialog::PlaceCardGraphicDialog(QWidget* parent)
         m_pictures[static_cast<size_t>(graphic.id - Couple)] =
             Picture(QString::fromLatin1(graphic.name));
     }
+    auto* meal = control<QComboBox>(MealChoice);
+    for (const char* item : kMealChoices) {
+        meal->addItem(QString::fromUtf8(item));
+    }
+    meal->setCurrentIndex(static_cast<int>(g_kept.meal));
 }
 
 bool PlaceCardGraphicDialog::loadTables() {
@@ -178,6 +191,8 @@ void PlaceCardGraphicDialog::okPressed() {
         return;
     }
     g_kept.table = TableNumberOf(text);
+    g_kept.meal =
+        static_cast<MealCorner>(std::max(0, control<QComboBox>(MealChoice)->currentIndex()));
     closeWindow(Accepted);
 }
 
@@ -219,6 +234,7 @@ PlaceCardChoice ChoosePlaceCardGraphic(QWidget* parent) {
     }
     choice.graphic = g_kept.graphic;
     choice.table = g_kept.table;
+    choice.meal = g_kept.meal;
     return choice;
 }
 
@@ -230,8 +246,13 @@ int KeptPlaceCardTable() {
     return g_kept.table;
 }
 
-void SetPlaceCardChoiceForTests(const QString& graphic, int table) {
+MealCorner KeptPlaceCardMeal() {
+    return g_kept.meal;
+}
+
+void SetPlaceCardChoiceForTests(const QString& graphic, int table, MealCorner meal) {
     RegisterTestHookReset(&g_kept, [] { g_kept = KeptChoice(); });
     g_kept.graphic = graphic;
     g_kept.table = table;
+    g_kept.meal = meal;
 }

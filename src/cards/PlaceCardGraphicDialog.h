@@ -5,9 +5,12 @@
 //
 // The chosen graphic and table number are kept for the rest of the run: a
 // click on a picture makes its graphic the choice at once (it survives
-// Cancel and later openings), the table number changes only on OK.
+// Cancel and later openings), the table number changes only on OK. So does
+// the choice of what the cards show of the guest's meal ("Nothing" at
+// first).
 #pragma once
 
+#include "cards/PlaceCards.h"
 #include "toolkit/DialogTemplate.h"
 #include "toolkit/TemplateDialog.h"
 
@@ -26,6 +29,8 @@ enum Id {
     None = 106,
     Table = 107,
     Help = 108,
+    // What the cards show of the meal: the items in MealCorner's order.
+    MealChoice = 109,
 };
 // The most characters the table number box takes.
 inline constexpr int TableLimit = 5;
@@ -62,13 +67,16 @@ struct PlaceCardChoice {
     bool confirmed = false;
     QString graphic;
     int table = 0;
+    MealCorner meal = MealCorner::Nothing;
 };
 
 // Runs the dialog. confirmed: closed with OK; graphic: the kept graphic
-// name; table: the kept table number.
+// name; table: the kept table number; meal: the kept meal choice.
 PlaceCardChoice ChoosePlaceCardGraphic(QWidget* parent);
 
 // The kept choice (tests): the graphic name and the table number.
 QString KeptPlaceCardGraphic();
 int KeptPlaceCardTable();
-void SetPlaceCardChoiceForTests(const QString& graphic, int table);
+MealCorner KeptPlaceCardMeal();
+void SetPlaceCardChoiceForTests(const QString& graphic, int table,
+                                MealCorner meal = MealCorner::Nothing);

@@ -12,11 +12,14 @@
 #include "store/MissingNames.h"
 #include "store/Notify.h"
 #include "store/Records.h"
+#include "store/Replies.h"
 #include "store/Schema.h"
 #include "text/FieldText.h"
 #include "toolkit/Busy.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -64,6 +67,14 @@ QImage CardPicture(const QImage& picture, const PrintDevice& device, int maxWidt
         .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// What one card shows of its guest's meal: a text (the letter, or the
+// number of a meal without a drawn mark) or a drawn mark; neither for a
+// guest without a meal.
+struct CardMeal {
+    QString text;
+    int markPosition = -1;
+};
+
 class CardJob {
   public:
     CardJob(PrintDevice& device, const FontDescription& reportFont, const QImage& picture)
@@ -77,6 +88,9 @@ class CardJob {
         m_tableFont.width = 0;
         m_tableFont.escapement = m_tableFont.orientation = EscapementUp;
         m_nameFonts = PointSteps(m_nameFont, device.DpiX(), kNameFloorPoints);
+        // The meal letter: the table text's size and turn, in bold.
+        m_mealFont = m_tableFont;
+        m_mealFont.weight = FontWeightBold;
         // Centred on its anchor, the picture may take the card's left half
         // across and twice the anchor's distance from the card's top down.
         const CardAnchors at = PlaceCardAnchors(m_width, m_height, 0);
@@ -85,20 +99,55 @@ class CardJob {
 
     // Prints the card; false when the printer refused a new page. `fitted`
     // tells how the name was made to fit.
-    bool card(const QString& name, int table, FittedText::Outcome& fitted);
+    bool card(const QString& name, int table, const CardMeal& meal, FittedText::Outcome& fitted);
 
   private:
+    // Prints the meal in the corner of the card whose top-right corner on
+    // the page is (right, top): inside the margins, reading like the table
+    // text.
+    void mealCorner(const CardMeal& meal, int right, int top);
+
     PrintDevice& m_device;
     QImage m_picture;
     int m_width;
     int m_height;
     FontDescription m_nameFont;
     FontDescription m_tableFont;
+    FontDescription m_mealFont;
     QVector<FontDescription> m_nameFonts;
+    QVector<QImage> m_marks; // drawn marks made so far, by menu position
     int m_count = kNoPageYet;
 };
 
-bool CardJob::card(const QString& name, int table, FittedText::Outcome& fitted) {
+void CardJob::mealCorner(const CardMeal& meal, int right, int top) {
+    if (meal.markPosition >= 0) {
+        if (m_marks.size() <= meal.markPosition) {
+            m_marks.resize(meal.markPosition + 1);
+        }
+        QImage& mark = m_marks[meal.markPosition];
+        if (mark.isNull()) {
+            // As high as the table text's characters, both ways.
+            const int side = m_device.MetricsOf(m_tableFont).height;
+            mark = MealMark(
+                meal.markPosition,
+                QSize(side, std::max(1, side * m_device.DpiY() / std::max(1, m_device.DpiX()))));
+        }
+        m_device.DrawBitmap(right - mark.width(), top, mark);
+        return;
+    }
+    if (meal.text.isEmpty()) {
+        return;
+    }
+    // Running up the page from its reference point, the text takes its
+    // height to the right and its length upwards.
+    const PrintDevice::FontScope font(m_device, m_mealFont);
+    const QSize extent = m_device.GetTextExtent(meal.text);
+    m_device.TextOut(right - extent.height(), top + extent.width(), meal.text,
+                     PrintDevice::AlignLeft | PrintDevice::AlignTop);
+}
+
+bool CardJob::card(const QString& name, int table, const CardMeal& meal,
+                   FittedText::Outcome& fitted) {
     if (m_count >= kCardsPerPage) {
         if (m_device.InPage() && !EndPageOrWarn(m_device)) {
             return false;
@@ -156,6 +205,7 @@ bool CardJob::card(const QString& name, int table, FittedText::Outcome& fitted) 
         m_device.TextOut(at.table.x() - extent.height() / 2, at.table.y() + extent.width() / 2,
                          text, topLeft);
     }
+    mealCorner(meal, cardLeft + m_width / 2 - marginX, cardTop + marginY);
     ++m_count;
     return true;
 }
@@ -217,7 +267,92 @@ bool TableNamed(const TableRecord& seats, int table) {
     return known;
 }
 
+// What the card of a member shows of the meal.
+CardMeal MealOfMember(MealCorner corner, const DetailsMap& details, const Menu& menu,
+                      std::int16_t family, std::int16_t member) {
+    CardMeal meal;
+    const auto found = details.find({family, member});
+    if (corner == MealCorner::Nothing || found == details.end() || found->second.mealId == 0) {
+        return meal;
+    }
+    const auto chosen = std::find_if(menu.begin(), menu.end(), [&](const MealRow& row) {
+        return row.id == found->second.mealId;
+    });
+    if (chosen == menu.end()) {
+        return meal; // a meal no longer on the menu
+    }
+    const int position = static_cast<int>(chosen - menu.begin());
+    if (corner == MealCorner::FirstLetter) {
+        meal.text = MealLetter(chosen->name);
+    } else if (position < MealMarkShapes) {
+        meal.markPosition = position;
+    } else {
+        meal.text = QString::number(position + 1);
+    }
+    return meal;
+}
+
 } // namespace
+
+QString MealLetter(const QString& mealName) {
+    for (qsizetype i = 0; i < mealName.size(); ++i) {
+        const char32_t code = mealName.at(i).isHighSurrogate() && i + 1 < mealName.size()
+                                  ? QChar::surrogateToUcs4(mealName.at(i), mealName.at(i + 1))
+                                  : char32_t(mealName.at(i).unicode());
+        if (QChar::isLetterOrNumber(code)) {
+            return QString::fromUcs4(&code, 1).toUpper();
+        }
+        if (QChar::requiresSurrogates(code)) {
+            ++i;
+        }
+    }
+    return QString();
+}
+
+QImage MealMark(int position, QSize size) {
+    if (position < 0 || position >= MealMarkShapes || size.width() < 1 || size.height() < 1) {
+        return QImage();
+    }
+    QImage mark(size, QImage::Format_RGB32);
+    mark.fill(Qt::white);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool filled = position < MealMarkShapes / 2;
+    // An open shape's outline is a seventh of the mark wide, bold enough to
+    // tell it from a filled one at a glance.
+    const qreal pen = filled ? 0.0 : std::max(1.0, std::min(size.width(), size.height()) / 7.0);
+    // An open shape's outline lies inside the mark, its corners sharp.
+    const QRectF box =
+        QRectF(QPointF(0, 0), QSizeF(size)).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    painter.setPen(filled ? QPen(Qt::NoPen)
+                          : QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(filled ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
+    QPainterPath path;
+    switch (position % (MealMarkShapes / 2)) {
+    case 0:
+        path.addEllipse(box);
+        break;
+    case 1:
+        path.addRect(box);
+        break;
+    case 2:
+        // Pointing left, to the card's fold: up as the table side is read.
+        path.moveTo(box.left(), box.center().y());
+        path.lineTo(box.right(), box.top());
+        path.lineTo(box.right(), box.bottom());
+        path.closeSubpath();
+        break;
+    default:
+        path.moveTo(box.center().x(), box.top());
+        path.lineTo(box.right(), box.center().y());
+        path.lineTo(box.center().x(), box.bottom());
+        path.lineTo(box.left(), box.center().y());
+        path.closeSubpath();
+        break;
+    }
+    painter.drawPath(path);
+    return mark;
+}
 
 CardAnchors PlaceCardAnchors(int width, int height, int k) {
     // Across: an eighth of the width from the card's left edge for the
@@ -237,7 +372,7 @@ CardAnchors PlaceCardAnchors(int width, int height, int k) {
 }
 
 PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
-                                 const QString& picturePath, int table) {
+                                 const QString& picturePath, int table, MealCorner corner) {
     Busy busy;
     PlaceCardsResult result;
     TableRecord seats;
@@ -261,6 +396,11 @@ PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& rep
                     .arg(QDir::toNativeSeparators(picturePath), BmpProblemText(picture.problem)),
                 QStringLiteral("Place Cards"), notify::Icon::Exclamation);
         }
+    }
+    DetailsMap details;
+    Menu menu;
+    if (corner != MealCorner::Nothing && (!LoadDetails(details) || !LoadMenu(menu))) {
+        return result;
     }
     if (!StartDocOrWarn(device, QStringLiteral("Place Cards"))) {
         return result;
@@ -288,7 +428,9 @@ PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& rep
                    NameOf(guests, {family}, guest::FamilyName, kLastNameNotFound, familyName) &&
                    NameOf(members, {family, member}, names::Name, kFirstNameNotFound, firstName);
         const QString name = firstName + QLatin1Char(' ') + familyName;
-        printing = printing && job.card(name, table, fitted);
+        printing =
+            printing &&
+            job.card(name, table, MealOfMember(corner, details, menu, family, member), fitted);
         if (printing && fitted == FittedText::Smaller) {
             result.smaller.append(name);
         } else if (printing && fitted == FittedText::Cut) {
@@ -337,7 +479,7 @@ void PrintPlaceCardsCommand(QWidget* parent) {
     if (!device) {
         return;
     }
-    const PlaceCardsResult result = PrintPlaceCards(*device, font, path, choice.table);
+    const PlaceCardsResult result = PrintPlaceCards(*device, font, path, choice.table, choice.meal);
     // Closing the preview prints nothing: then there is nothing to tell.
     if (result.printed && WentToPrinter(*device)) {
         const QString notFitted = NotFittedText(result);

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Place cards: one card for every person seated at a reception table, four
 // cards to a page (two across, two down), each with the chosen picture, the
-// person's name running down the card and "Table n" running up it.
+// person's name running down the card and "Table n" running up it. On
+// request a card also carries the guest's meal for the caterer, in the
+// corner at the foot of the table text's side (the card's outer edge, at the
+// end the table text reads towards): the meal's first letter, or a mark of
+// its own for each meal of the menu.
 #pragma once
 
 #include "device/PrintDevice.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +25,25 @@ struct CardAnchors {
 };
 CardAnchors PlaceCardAnchors(int width, int height, int k);
 
+// What a card shows of the guest's meal: nothing (the cards as they always
+// were), the meal's first letter, or the meal's mark.
+enum class MealCorner { Nothing, FirstLetter, Mark };
+
+// The letter printed for a meal: the first letter or digit of its name in
+// capitals ("Beef" B, "  vegetarian risotto" V); empty for a name without
+// any.
+QString MealLetter(const QString& mealName);
+
+// How many meals of the menu have a drawn mark; a meal after them is marked
+// with its number in the menu.
+inline constexpr int MealMarkShapes = 8;
+// The drawn mark of the meal at `position` (from 0) of the menu, `size`
+// device pixels square, black on white: a filled circle, square, triangle
+// and diamond, then the same shapes open. The triangle points to the fold
+// of the card (to the left of the page). A null image for a position
+// without a drawn mark.
+QImage MealMark(int position, QSize size);
+
 // What a print of place cards came to.
 struct PlaceCardsResult {
     bool printed = false; // the document was ended
@@ -32,9 +56,12 @@ struct PlaceCardsResult {
 // high. A picture file that cannot be read is named in a box and the cards
 // print without it. A table number that no table has is named in a box and
 // nothing is printed. Each name is fitted into its card: smaller a point at
-// a time, then on two lines, and only then cut.
+// a time, then on two lines, and only then cut. `corner` adds the guest's
+// meal to each card; a guest without a meal gets none. Replies or a menu
+// that cannot be read print nothing (the engine's box has been shown).
 PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& reportFont,
-                                 const QString& picturePath, int table);
+                                 const QString& picturePath, int table,
+                                 MealCorner corner = MealCorner::Nothing);
 
 // The text of the box shown after printing when some names did not fit
 // their cards at their own size; empty when all did.

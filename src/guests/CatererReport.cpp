@@ -12,6 +12,7 @@
 #include "text/FieldText.h"
 #include "toolkit/Busy.h"
 #include "toolkit/ChangedMark.h"
+#include "toolkit/HelpContexts.h"
 #include "toolkit/TemplateDialog.h"
 
 #include <QHash>
@@ -64,15 +65,22 @@ class CatererPrint {
             }
         }
         for (const auto& [table, guests] : tables) {
-            block(1);
+            const MealCounts meals = CountMeals(m_data, guests);
+            QStringList needs;
+            for (const CatererGuest* guest : guests) {
+                if (!guest->details.needs.isEmpty()) {
+                    needs << guest->name + QStringLiteral(": ") + guest->details.needs;
+                }
+            }
+            // A table's lines stay on one page, so that every count on a
+            // page is under its own table's heading.
+            m_page.keepTogether(1 + countLines(meals) + static_cast<int>(needs.size()));
             line(m_page.left(), QStringLiteral("Table ") + QString::number(table) +
                                     QStringLiteral(" (") + QString::number(guests.size()) +
                                     QStringLiteral(" guests)"));
-            counts(CountMeals(m_data, guests));
-            for (const CatererGuest* guest : guests) {
-                if (!guest->details.needs.isEmpty()) {
-                    line(m_indent, guest->name + QStringLiteral(": ") + guest->details.needs);
-                }
+            counts(meals);
+            for (const QString& text : std::as_const(needs)) {
+                line(m_indent, text);
             }
             m_page.advance();
         }
@@ -91,7 +99,6 @@ class CatererPrint {
             if (!guest.details.needs.isEmpty()) {
                 parts << guest.details.needs;
             }
-            block(1);
             line(m_page.left(), parts.join(QStringLiteral(", ")));
         }
         m_page.advance();
@@ -124,9 +131,12 @@ class CatererPrint {
                 break;
             }
         }
-        block(2);
+        const MealCounts meals = CountMeals(m_data, all);
+        // The totals on one page too, when they fit on one.
+        m_page.keepTogether(1 + countLines(meals) + 3 + 2 +
+                            static_cast<int>(withoutTable.size() + withoutMeal.size()));
         line(m_page.left(), QStringLiteral("Whole reception"));
-        counts(CountMeals(m_data, all));
+        counts(meals);
         line(m_indent, QStringLiteral("Guests attending: ") + QString::number(attending));
         line(m_indent, QStringLiteral("Declined: ") + QString::number(declined));
         line(m_indent, QStringLiteral("No reply yet: ") + QString::number(noReply));
@@ -136,12 +146,11 @@ class CatererPrint {
     }
 
   private:
-    // A new page when the block's first lines would not fit.
-    void block(int lines) {
-        m_page.breakIfNeeded();
-        if (m_page.page() > 0 && m_page.line() + lines > m_page.linesPerPage() - 6) {
-            m_page.newPage();
-        }
+    // The lines counts() prints.
+    int countLines(const MealCounts& counts) const {
+        return static_cast<int>(std::count_if(counts.perMeal.begin(), counts.perMeal.end(),
+                                              [](int count) { return count > 0; })) +
+               (counts.withoutMeal > 0 ? 1 : 0);
     }
     void line(int x, const QString& text) {
         m_page.breakIfNeeded();
@@ -174,13 +183,15 @@ class CatererPrint {
 namespace order {
 enum Id : int { ByTable = 101, ByGuest = 102 };
 const dlg::Control kControls[] = {
-    {dlg::NoId, dlg::Kind::GroupBox, "Order", 5, 4, 130, 40},
-    {ByTable, dlg::Kind::RadioButton, "By &table", 12, 14, 110, 12, dlg::Group},
-    {ByGuest, dlg::Kind::RadioButton, "By &guest", 12, 28, 110, 12},
-    {dlg::IdOk, dlg::Kind::DefPushButton, "&OK", 56, 50, 37, 14},
-    {dlg::IdCancel, dlg::Kind::PushButton, "&Cancel", 98, 50, 37, 14},
+    {dlg::NoId, dlg::Kind::GroupBox, "Order", 5, 4, 130, 44},
+    {ByTable, dlg::Kind::RadioButton, "By &table", 12, 16, 110, 12, dlg::Group, 0, nullptr,
+     helpctx::CmdPrintCatererReport},
+    {ByGuest, dlg::Kind::RadioButton, "By &guest", 12, 30, 110, 12, dlg::NoStyle, 0, nullptr,
+     helpctx::CmdPrintCatererReport},
+    {dlg::IdOk, dlg::Kind::DefPushButton, "&OK", 56, 54, 37, 14},
+    {dlg::IdCancel, dlg::Kind::PushButton, "&Cancel", 98, 54, 37, 14},
 };
-const dlg::Template kTemplate{"CatererOrder",  "Caterer's Report",  140, 70, kControls,
+const dlg::Template kTemplate{"CatererOrder",  "Caterer's Report",  140, 74, kControls,
                               dlg::LayoutFace, dlg::LayoutPointSize};
 
 class Dialog : public TemplateDialog {
@@ -313,7 +324,7 @@ void PrintCatererReport(PrintDevice& device, CatererOrder order) {
         report.byGuest();
     }
     report.totals();
-    device.EndDoc();
+    EndDocOrWarn(device);
 }
 
 void CatererReportCommand(QWidget* parent) {

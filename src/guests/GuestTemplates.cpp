@@ -88,7 +88,8 @@ const Control kGuestFamilyControls[] = {
      helpctx::FamilyDelete},
     {NoId, Kind::Static, "Reply:", 198, 6, 38, 8},
     {guestfamily::Marks, Kind::ListBox, "", 199, 17, 36, 50, NoTabStop},
-    {guestfamily::Details, Kind::PushButton, "De&tails...", 200, 111, 36, 14},
+    {guestfamily::Details, Kind::PushButton, "De&tails...", 200, 111, 36, 14, NoStyle, 0, nullptr,
+     helpctx::MemberDetails},
 };
 const Template kGuestFamily{"GuestFamily", "Family Members", 241, 131, kGuestFamilyControls,
                             kFace,         kPointSize};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "guests/MemberDetailsDialog.h"
 
+#include "toolkit/HelpContexts.h"
+
 #include <QComboBox>
 
 using namespace dlg;
@@ -8,16 +10,19 @@ using namespace tmpl::memberdetails;
 
 namespace {
 
+// F1 on any of the details opens their topic.
+constexpr quint32 kHelp = helpctx::MemberDetails;
+
 const Control kControls[] = {
     {Member, Kind::Static, "", 6, 6, 180, 8, NoWrap},
     {NoId, Kind::GroupBox, "Reply", 5, 18, 182, 28},
-    {NoReply, Kind::RadioButton, "&No reply yet", 10, 29, 58, 12, Group},
-    {Attending, Kind::RadioButton, "A&ttending", 72, 29, 52, 12},
-    {Declined, Kind::RadioButton, "D&eclined", 128, 29, 52, 12},
+    {NoReply, Kind::RadioButton, "&No reply yet", 10, 29, 58, 12, Group, 0, nullptr, kHelp},
+    {Attending, Kind::RadioButton, "A&ttending", 72, 29, 52, 12, NoStyle, 0, nullptr, kHelp},
+    {Declined, Kind::RadioButton, "D&eclined", 128, 29, 52, 12, NoStyle, 0, nullptr, kHelp},
     {NoId, Kind::Static, "&Meal:", 6, 54, 50, 8},
-    {Meal, Kind::ComboDropList, "", 60, 52, 127, 80},
+    {Meal, Kind::ComboDropList, "", 60, 52, 127, 80, NoStyle, 0, nullptr, kHelp},
     {NoId, Kind::Static, "&Dietary needs:", 6, 70, 52, 8},
-    {Needs, Kind::Edit, "", 60, 68, 127, 12, NoStyle, reply::NeedsWidth},
+    {Needs, Kind::Edit, "", 60, 68, 127, 12, NoStyle, reply::NeedsWidth, nullptr, kHelp},
     {IdOk, Kind::DefPushButton, "&OK", 108, 88, 37, 14},
     {IdCancel, Kind::PushButton, "&Cancel", 150, 88, 37, 14},
 };

@@ -2,6 +2,7 @@
 #include "guests/MenuChoicesDialog.h"
 
 #include "toolkit/ChangedMark.h"
+#include "toolkit/HelpContexts.h"
 #include "toolkit/InputDialog.h"
 
 #include <QComboBox>
@@ -13,14 +14,17 @@ namespace {
 
 using namespace tmpl::menuchoices;
 
+// F1 in either dialog opens the topic of the menu, as the command does.
+constexpr quint32 kHelp = helpctx::CmdMenuChoices;
+
 const Control kMenuControls[] = {
     {NoId, Kind::Static, "&Meals:", 6, 6, 60, 8},
-    {Meals, Kind::ListBox, "", 5, 16, 130, 92},
-    {Add, Kind::PushButton, "&Add...", 142, 16, 50, 14},
-    {Rename, Kind::PushButton, "&Rename...", 142, 34, 50, 14},
-    {Delete, Kind::PushButton, "&Delete", 142, 52, 50, 14},
-    {Up, Kind::PushButton, "Move &up", 142, 74, 50, 14},
-    {Down, Kind::PushButton, "Move do&wn", 142, 92, 50, 14},
+    {Meals, Kind::ListBox, "", 5, 16, 130, 92, NoStyle, 0, nullptr, kHelp},
+    {Add, Kind::PushButton, "&Add...", 142, 16, 50, 14, NoStyle, 0, nullptr, kHelp},
+    {Rename, Kind::PushButton, "&Rename...", 142, 34, 50, 14, NoStyle, 0, nullptr, kHelp},
+    {Delete, Kind::PushButton, "&Delete", 142, 52, 50, 14, NoStyle, 0, nullptr, kHelp},
+    {Up, Kind::PushButton, "Move &up", 142, 74, 50, 14, NoStyle, 0, nullptr, kHelp},
+    {Down, Kind::PushButton, "Move do&wn", 142, 92, 50, 14, NoStyle, 0, nullptr, kHelp},
     {IdOk, Kind::DefPushButton, "&Close", 142, 116, 50, 14},
 };
 const Template kMenuChoices{"MenuChoices", "Menu Choices", 198, 136, kMenuControls,
@@ -29,7 +33,8 @@ const Template kMenuChoices{"MenuChoices", "Menu Choices", 198, 136, kMenuContro
 const Control kReplaceControls[] = {
     {tmpl::mealreplace::Question, Kind::Static, "", 6, 6, 180, 26},
     {NoId, Kind::Static, "&Instead:", 6, 38, 40, 8},
-    {tmpl::mealreplace::Choice, Kind::ComboDropList, "", 50, 36, 136, 80},
+    {tmpl::mealreplace::Choice, Kind::ComboDropList, "", 50, 36, 136, 80, NoStyle, 0, nullptr,
+     kHelp},
     {IdOk, Kind::DefPushButton, "&OK", 106, 56, 37, 14},
     {IdCancel, Kind::PushButton, "&Cancel", 149, 56, 37, 14},
 };
@@ -90,7 +95,13 @@ MenuChoicesDialog::MenuChoicesDialog(QWidget* parent) : TemplateDialog(kMenuChoi
 }
 
 void MenuChoicesDialog::setupWindow() {
-    LoadMenu(m_menu);
+    // A menu that could not be read (the engine's box has been shown) is
+    // not to be stored over: a change would drop the meals not read and
+    // the guests' choices of them.
+    m_unread = !LoadMenu(m_menu);
+    if (m_unread) {
+        m_menu.clear();
+    }
     showMenu(0);
 }
 
@@ -104,8 +115,9 @@ void MenuChoicesDialog::showMenu(int current) {
         list->setCurrentRow(std::clamp(current, 0, list->count() - 1));
     }
     for (int id : {Rename, Delete, Up, Down}) {
-        control(id)->setEnabled(list->count() > 0);
+        control(id)->setEnabled(!m_unread && list->count() > 0);
     }
+    control(Add)->setEnabled(!m_unread);
 }
 
 int MenuChoicesDialog::currentRow() const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Utilities > Menu choices: the couple's meals, added, renamed, deleted and
-// put in order. Every change is stored at once. A meal that guests have
+// put in order. Every change is stored at once; a menu that cannot be read
+// is shown empty and cannot be changed. A meal that guests have
 // chosen is deleted only once another choice is made for them (the Replace
 // Meal dialog).
 #pragma once
@@ -41,6 +42,7 @@ class MenuChoicesDialog : public TemplateDialog {
     void moveMeal(int step);
 
     Menu m_menu;
+    bool m_unread = false; // the stored menu could not be read: nothing may change
 };
 
 // Asks which meal the guests of `meal` get instead: one of the other meals

@@ -22,12 +22,29 @@ ReportPage::ReportPage(PrintDevice& device, QString heading)
     m_right = device.PrintableWidth() - m_left;
 }
 
+int ReportPage::lastLine() const {
+    return m_linesPerPage - 2 * kReservedLines;
+}
+
 bool ReportPage::breakIfNeeded() {
-    if (m_linesPerPage - 2 * kReservedLines < m_line) {
+    if (lastLine() < m_line) {
         newPage();
         return true;
     }
     return false;
+}
+
+bool ReportPage::keepTogether(int lines) {
+    if (breakIfNeeded()) {
+        return true;
+    }
+    const bool fitsHere = m_line + lines - 1 <= lastLine();
+    const bool fitsAPage = m_topLine + lines - 1 <= lastLine();
+    if (fitsHere || !fitsAPage || m_line <= m_topLine) {
+        return false;
+    }
+    newPage();
+    return true;
 }
 
 void ReportPage::newPage() {
@@ -43,6 +60,7 @@ void ReportPage::newPage() {
     if (m_headings) {
         m_headings(*this);
     }
+    m_topLine = m_line;
 }
 
 void ReportPage::endLastPage() {

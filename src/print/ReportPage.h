@@ -59,6 +59,13 @@ class ReportPage {
     // Opens the next page when the current line has passed the bottom
     // reserve; returns whether it did.
     bool breakIfNeeded();
+    // The last line printed on a page before breakIfNeeded opens the next.
+    int lastLine() const;
+    // Keeps a block of `lines` lines on one page: opens the next page first
+    // when the block would run past the last line here but fits on a page
+    // of its own (a longer block runs on over the pages). Returns whether a
+    // page was opened.
+    bool keepTogether(int lines);
     // Ends the current page (if any) and opens the next: the heading line
     // with TodayText and the page number, then the column headings. Without
     // column headings the first block starts on line 7.
@@ -79,5 +86,6 @@ class ReportPage {
     int m_left = 0;
     int m_right = 0;
     int m_line = 9999;
+    int m_topLine = 0; // the first line of the current page's blocks
     int m_page = 0;
 };

@@ -6,6 +6,7 @@
 #include "store/Errors.h"
 #include "store/NameOrder.h"
 #include "store/Notify.h"
+#include "store/Replies.h"
 #include "text/FieldText.h"
 #include "toolkit/HelpContexts.h"
 #include "toolkit/Shell.h"
@@ -68,6 +69,7 @@ SeatingListDialog::SeatingListDialog(QWidget* parent, std::int16_t tableId, std:
     setWindowTitle(QStringLiteral("Seating Assignments for Table %1").arg(tableId));
     setControlText(Seats, QString::number(seats));
     control(Seated)->setAccessibleName(QStringLiteral("Guests at table %1").arg(tableId));
+    setChecked(LeaveOutDeclined, true);
 }
 
 bool SeatingListDialog::openTables() {
@@ -124,6 +126,10 @@ bool SeatingListDialog::fill() {
         })) {
         return false;
     }
+    DetailsMap details;
+    if (!LoadDetails(details)) {
+        return false;
+    }
     QStringList unassigned;
     QStringList seated;
     std::int32_t members = 0;
@@ -142,6 +148,10 @@ bool SeatingListDialog::fill() {
             const QString entry = AssignmentEntry(
                 *family, FieldText(m_names.table(), member, names::Name), familyId, memberId);
             const quint32 key = MemberKey(familyId, memberId);
+            const auto said = details.find({familyId, memberId});
+            if (said != details.end() && said->second.answer == reply::Declined) {
+                m_declined.insert(entry);
+            }
             if (seatedHere.contains(key)) {
                 seated << entry;
             } else if (!seatedAnywhere.contains(key)) {
@@ -155,7 +165,25 @@ bool SeatingListDialog::fill() {
     SortLines(seated);
     control<QListWidget>(Unassigned)->addItems(unassigned);
     control<QListWidget>(Seated)->addItems(seated);
+    showDeclined(!isChecked(LeaveOutDeclined));
     return true;
+}
+
+void SeatingListDialog::showDeclined(bool show) {
+    auto* list = control<QListWidget>(Unassigned);
+    if (show) {
+        for (const QString& entry : std::as_const(m_hiddenDeclined)) {
+            AddString(list, entry);
+        }
+        m_hiddenDeclined.clear();
+        return;
+    }
+    for (int row = list->count() - 1; row >= 0; --row) {
+        if (m_declined.contains(list->item(row)->text())) {
+            m_hiddenDeclined << list->item(row)->text();
+            delete list->takeItem(row);
+        }
+    }
 }
 
 void SeatingListDialog::moveSelected(int from, int to) {
@@ -186,6 +214,9 @@ void SeatingListDialog::controlNotify(int id, Notify what) {
             break;
         case Remove:
             moveSelected(Seated, Unassigned);
+            break;
+        case LeaveOutDeclined:
+            showDeclined(!isChecked(LeaveOutDeclined));
             break;
         case Help:
             HelpContext = helpctx::SeatingAssignments;

@@ -2,12 +2,16 @@
 // The seat assignments of one reception table: the members not seated
 // anywhere and the members seated at this table, moved between the two
 // lists, and the table's seat count. OK writes the table's Seating rows and
-// its seat count in one transaction.
+// its seat count in one transaction. While "Leave out guests who have
+// declined" is checked (it is at first), members whose reply is Declined are
+// kept out of the unassigned list; those already at this table stay there
+// until they are removed.
 #pragma once
 
 #include "seating/SeatingRecords.h"
 #include "toolkit/TemplateDialog.h"
 
+#include <QSet>
 #include <QStringList>
 
 // A list entry: "FamilyName, Name", three tabs, "familyId,memberId".
@@ -42,6 +46,9 @@ class SeatingListDialog : public TemplateDialog {
 
   private:
     bool fill();
+    // Takes the declined members out of the unassigned list (hide), or puts
+    // the ones taken out back (show).
+    void showDeclined(bool show);
     void moveSelected(int from, int to);
     bool save();
 
@@ -51,6 +58,8 @@ class SeatingListDialog : public TemplateDialog {
     TableRecord m_guests;
     TableRecord m_names;
     TableRecord m_seatRows;
+    QSet<QString> m_declined;     // the entries of members who declined
+    QStringList m_hiddenDeclined; // taken out of the unassigned list
 };
 
 // Runs the assignments dialog of one table. `seats` is the table's seat

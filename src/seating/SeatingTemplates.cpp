@@ -65,9 +65,11 @@ const Control kSeatingListControls[] = {
     {IdOk, Kind::PushButton, "&OK", 110, 61, 40, 14},
     {IdCancel, Kind::PushButton, "&Cancel", 110, 82, 40, 14},
     {seatinglist::Help, Kind::PushButton, "&Help", 110, 103, 40, 14},
+    {seatinglist::LeaveOutDeclined, Kind::CheckBox, "Leave out guests who have &declined", 8, 122,
+     244, 10},
 };
 const Template kSeatingList{
-    "SeatingList", "Seating Assignments", 260, 124, kSeatingListControls, kFace, kPointSize};
+    "SeatingList", "Seating Assignments", 260, 136, kSeatingListControls, kFace, kPointSize};
 
 // The least base units in which the layout's controls clear the drawing
 // area: the buttons start at 200 units across, the status line at 137 down.

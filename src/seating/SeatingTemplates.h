@@ -43,6 +43,8 @@ enum Id : int {
     Remove = 104,
     Help = 105,
     Seats = 106,
+    // On by default: members whose reply is Declined are not offered.
+    LeaveOutDeclined = 107,
 };
 }
 const dlg::Template& SeatingList();

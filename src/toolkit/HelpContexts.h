@@ -63,6 +63,8 @@
     X(MemberName, 3001)                                                                            \
     X(MemberChild, 3002)                                                                           \
     X(MemberRsvp, 3003)                                                                            \
+    /* Member Details ("MemberDetails"): reply, meal and dietary needs */                          \
+    X(MemberDetails, 3004)                                                                         \
     /* Backup/Restore path ("PathDialog") */                                                       \
     X(BackupPath, 3101)                                                                            \
     /* Seating Layout */                                                                           \
@@ -123,6 +125,10 @@
     X(CmdRecentWedding3, 3374)                                                                     \
     X(CmdRecentWedding4, 3375)                                                                     \
     X(CmdRecentWedding5, 3376)                                                                     \
+    /* also the controls of "Menu Choices" and "Replace Meal" */                                   \
+    X(CmdMenuChoices, 3380)                                                                        \
+    /* also the controls of the caterer's report's choice of order */                              \
+    X(CmdPrintCatererReport, 3381)                                                                 \
     /* Print invitation addresses ("PrintInvite") */                                               \
     X(InviteLabels, 3301)                                                                          \
     X(InviteInsideEnvelope, 3302)                                                                  \

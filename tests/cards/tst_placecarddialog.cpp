@@ -56,6 +56,7 @@ class TestPlaceCardDialog : public QObject {
     void tableNumberOfTypedText_data();
     void tableNumberOfTypedText();
     void graphicKeptThroughCancel();
+    void mealChoiceKeptOnOk();
     void tableBoxTakesFiveCharacters();
     void help();
     void picturesCentredWithFocusMark();
@@ -219,6 +220,48 @@ void TestPlaceCardDialog::graphicKeptThroughCancel() {
     QVERIFY(choice.confirmed);
     QCOMPARE(choice.graphic, QStringLiteral("Flowers"));
     QCOMPARE(choice.table, 4);
+    QVERIFY(Boxes().isEmpty());
+}
+
+// What the cards show of the meal starts as "Nothing" and, like the table
+// number, changes only on OK; the next opening shows the kept choice.
+void TestPlaceCardDialog::mealChoiceKeptOnOk() {
+    QVERIFY(AddTable(4));
+    QVERIFY(Seat(1, 1, 4));
+    SetPlaceCardChoiceForTests(QStringLiteral("None"), 0);
+    QStringList items;
+    QString atFirst;
+    WhenUp("PlaceCardGraphic", [&](TemplateDialog* d) {
+        auto* meal = d->control<QComboBox>(MealChoice);
+        for (int i = 0; i < meal->count(); ++i) {
+            items << meal->itemText(i);
+        }
+        atFirst = meal->currentText();
+        meal->setCurrentIndex(2);
+        Click(d, dlg::IdCancel);
+    });
+    PlaceCardChoice choice = ChoosePlaceCardGraphic(nullptr);
+    QCOMPARE(items, (QStringList{"Nothing", "The meal's first letter", "A mark for each meal"}));
+    QCOMPARE(atFirst, QStringLiteral("Nothing"));
+    QVERIFY(!choice.confirmed);
+    QCOMPARE(choice.meal, MealCorner::Nothing);
+    for (const auto& [index, kept] :
+         {std::pair{2, MealCorner::Mark}, {1, MealCorner::FirstLetter}}) {
+        QString shown;
+        WhenUp("PlaceCardGraphic", [&](TemplateDialog* d) {
+            auto* meal = d->control<QComboBox>(MealChoice);
+            shown = meal->currentText();
+            meal->setCurrentIndex(index);
+            TypeTable(d, QStringLiteral("4"));
+            Click(d, dlg::IdOk);
+        });
+        choice = ChoosePlaceCardGraphic(nullptr);
+        QVERIFY(choice.confirmed);
+        QCOMPARE(choice.meal, kept);
+        QCOMPARE(KeptPlaceCardMeal(), kept);
+        QCOMPARE(shown, kept == MealCorner::Mark ? QStringLiteral("Nothing")
+                                                 : QStringLiteral("A mark for each meal"));
+    }
     QVERIFY(Boxes().isEmpty());
 }
 

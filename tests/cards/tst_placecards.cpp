@@ -13,10 +13,11 @@
 #include "print/ReportFont.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "store/ProgramDir.h"
+#include "store/Replies.h"
 #include "store/TestHooks.h"
 #include "support/DataDir.h"
 #include "toolkit/MessageBox.h"
-#include "store/ProgramDir.h"
 #include "toolkit/SharedControls.h"
 
 #include "CardsFixture.h"
@@ -55,6 +56,48 @@ QStringList Texts(const DeviceRecording& recording) {
                      .arg(call.text);
     }
     return texts;
+}
+
+// A menu of nine meals, the ninth one past the drawn marks; Ann and Eve
+// have the beef, Bob the salmon, Dee the ninth meal and Cyd none, all at
+// table 7.
+void SeatFamilyWithMeals() {
+    QVERIFY(AddFamily(1, "Baker", {"Ann", "Bob", "Cyd", "Dee", "Eve"}));
+    QVERIFY(AddTable(7));
+    for (int m = 1; m <= 5; ++m) {
+        QVERIFY(Seat(1, m, 7));
+    }
+    Menu menu;
+    for (const char* name : {"Beef", "salmon", "Pasta", "Soup", "Duck", "Lamb", "Tofu", "Quail",
+                             "  (vegetarian) risotto"}) {
+        menu.push_back({0, QString::fromUtf8(name)});
+    }
+    QVERIFY(SaveMenu(menu, {}));
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(1, 1, {reply::Attending, menu[0].id, {}}));
+    QVERIFY(SaveMemberDetails(1, 2, {reply::Attending, menu[1].id, "nut allergy"}));
+    QVERIFY(SaveMemberDetails(1, 3, {reply::Attending, 0, {}}));
+    QVERIFY(SaveMemberDetails(1, 4, {reply::NoReply, menu[8].id, {}}));
+    QVERIFY(SaveMemberDetails(1, 5, {reply::Attending, menu[0].id, {}}));
+}
+
+// Where a call's text or picture lands on the page: a TextOut from its
+// top-left reference point along its escapement (the recording's fonts are
+// monospaced), a bitmap at its size.
+QRect Extent(const DeviceCall& call, const TextMetrics& defaults) {
+    if (call.kind == DeviceCall::Bitmap) {
+        return QRect(call.point, call.size);
+    }
+    const TextMetrics metrics = RecordingDevice::ModelMetrics(*call.font, defaults);
+    const int along = int(call.text.size()) * metrics.aveCharWidth;
+    switch (call.font->escapement) {
+    case EscapementDown:
+        return QRect(call.point.x() - metrics.height, call.point.y(), metrics.height, along);
+    case EscapementUp:
+        return QRect(call.point.x(), call.point.y() - along, metrics.height, along);
+    default:
+        return QRect(call.point, QSize(along, metrics.height));
+    }
 }
 
 // Each table of the job can be deleted, so none was left open.
@@ -99,6 +142,14 @@ class TestPlaceCards : public QObject {
     void command();
     void commandNamesTheNamesThatDidNotFit();
     void commandTellsOfNoSuchTableFirst();
+    void mealLetters_data();
+    void mealLetters();
+    void mealMarks();
+    void mealInTheCorner_data();
+    void mealInTheCorner();
+    void nothingInTheCornerLeavesTheCards();
+    void unreadableRepliesPrintNothing();
+    void commandPrintsTheChosenMeal();
 
   private:
     QString WriteBmp(const QString& name, const QByteArray& bytes);
@@ -637,6 +688,236 @@ void TestPlaceCards::commandTellsOfNoSuchTableFirst() {
     // Neither the font nor the printer is asked for.
     QVERIFY(dialogs.fontRequests().isEmpty());
     QVERIFY(dialogs.printRequests().isEmpty());
+}
+
+void TestPlaceCards::mealLetters_data() {
+    QTest::addColumn<QString>("meal");
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("plain") << "Beef"
+                           << "B";
+    QTest::newRow("small letter in capitals") << "salmon"
+                                              << "S";
+    QTest::newRow("spaces and signs skipped") << "  (vegetarian) risotto"
+                                              << "V";
+    QTest::newRow("a digit") << "3-course tasting"
+                             << "3";
+    QTest::newRow("accented") << "\u00e9bly"
+                              << "\u00c9";
+    QTest::newRow("beyond the basic plane") << "\U0001D505eef"
+                                            << "\U0001D505";
+    QTest::newRow("no letter") << "** --"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestPlaceCards::mealLetters() {
+    QFETCH(QString, meal);
+    QFETCH(QString, letter);
+    QCOMPARE(MealLetter(meal), letter);
+}
+
+// Eight marks that differ from each other, filled ones first, at the size
+// asked for; none past them.
+void TestPlaceCards::mealMarks() {
+    QSet<QByteArray> seen;
+    for (int position = 0; position < MealMarkShapes; ++position) {
+        const QImage mark = MealMark(position, QSize(50, 60));
+        QCOMPARE(mark.size(), QSize(50, 60));
+        const QByteArray bits(reinterpret_cast<const char*>(mark.constBits()),
+                              qsizetype(mark.sizeInBytes()));
+        QVERIFY2(!seen.contains(bits), qPrintable(QString::number(position)));
+        seen.insert(bits);
+        // Filled: dark in the middle; open: light in the middle, dark on
+        // the outline, which runs through the middle of the left edge for
+        // every shape.
+        const bool filled = position < MealMarkShapes / 2;
+        QCOMPARE(qGray(mark.pixel(25, 30)) < 128, filled);
+        QVERIFY2(qGray(mark.pixel(filled ? 8 : 5, 30)) < 128,
+                 qPrintable(QString::number(position)));
+        // The corners stay white but for the square.
+        QCOMPARE(qGray(mark.pixel(1, 1)) < 128, position % 4 == 1);
+    }
+    QVERIFY(MealMark(MealMarkShapes, QSize(50, 60)).isNull());
+    QVERIFY(MealMark(-1, QSize(50, 60)).isNull());
+}
+
+void TestPlaceCards::mealInTheCorner_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSizeF>("pageInches");
+    QTest::addColumn<int>("corner");
+    // The printable areas of Letter and A4 with a quarter-inch margin.
+    const QList<std::pair<QByteArray, QSizeF>> pages{{"Letter", QSizeF(8.0, 10.5)},
+                                                     {"A4", QSizeF(7.77, 11.19)}};
+    for (const int dpi : {300, 600}) {
+        for (const auto& [paper, inches] : pages) {
+            const QByteArray at = " on " + paper + " at " + QByteArray::number(dpi) + " dpi";
+            QTest::newRow("letters" + at) << dpi << inches << int(MealCorner::FirstLetter);
+            QTest::newRow("marks" + at) << dpi << inches << int(MealCorner::Mark);
+        }
+    }
+}
+
+void TestPlaceCards::mealInTheCorner() {
+    QFETCH(int, dpi);
+    QFETCH(QSizeF, pageInches);
+    QFETCH(int, corner);
+    SeatFamilyWithMeals();
+    RecordingSetup setup = Setup(dpi);
+    setup.printableWidth = int(pageInches.width() * dpi);
+    setup.printableHeight = int(pageInches.height() * dpi);
+    RecordingDevice device(setup);
+    const std::optional<FontDescription> before = device.SelectedFont();
+    const QString path = WriteBmp("Couple.BMP", MakeBmp(89, 99, 4));
+    const PlaceCardsResult result =
+        PrintPlaceCards(device, m_font, path, 7, static_cast<MealCorner>(corner));
+    QVERIFY(result.printed);
+    QCOMPARE(device.SelectedFont(), before);
+    const int cardWidth = setup.printableWidth / 2;
+    const int cardHeight = setup.printableHeight / 2;
+    const int margin = (dpi + 4) / 8; // an eighth of an inch, rounded
+    // Everything of a card, by card (page and place), and its meal.
+    struct Card {
+        QList<QRect> others;
+        QRect meal;
+        QString text;
+        QImage mark;
+    };
+    QMap<int, Card> cards;
+    for (const DeviceCall& call : device.recording().calls) {
+        if (call.kind != DeviceCall::TextOut && call.kind != DeviceCall::Bitmap) {
+            continue;
+        }
+        const QRect box = Extent(call, setup.defaultMetrics);
+        const int across = box.center().x() / cardWidth;
+        const int down = box.center().y() / cardHeight;
+        const int key = (call.page - 1) * 4 + down * 2 + across;
+        // Not the name, the table text or the inch-high picture.
+        const bool meal = call.kind == DeviceCall::TextOut
+                              ? call.font->escapement == EscapementUp &&
+                                    !call.text.startsWith(QLatin1String("Table "))
+                              : call.size.width() < dpi / 2;
+        if (!meal) {
+            cards[key].others << box;
+            continue;
+        }
+        QVERIFY2(cards[key].meal.isNull(), qPrintable(call.Describe()));
+        // Inside the card's margins, at its outer edge and its top on the
+        // page, reading like the table text.
+        const QRect inside(across * cardWidth + margin, down * cardHeight + margin,
+                           cardWidth - 2 * margin, cardHeight - 2 * margin);
+        QVERIFY2(inside.contains(box), qPrintable(call.Describe()));
+        QVERIFY2(box.right() >= inside.right() - 1, qPrintable(call.Describe()));
+        QCOMPARE(box.top(), inside.top());
+        if (call.kind == DeviceCall::TextOut) {
+            QCOMPARE(call.font->escapement, EscapementUp);
+            QCOMPARE(call.font->faceName, m_font.faceName);
+            QCOMPARE(call.font->height, dpi / 6);
+            QCOMPARE(call.font->weight, FontWeightBold);
+        } else {
+            QCOMPARE(call.size, QSize(dpi / 6, dpi / 6));
+        }
+        cards[key].meal = box;
+        cards[key].text = call.kind == DeviceCall::TextOut ? call.text : QString();
+        cards[key].mark = call.image;
+    }
+    QCOMPARE(cards.keys(), (QList<int>{0, 1, 2, 3, 4}));
+    for (const Card& card : std::as_const(cards)) {
+        for (const QRect& other : card.others) {
+            QVERIFY2(!other.intersects(card.meal),
+                     qPrintable(QString("%1,%2").arg(other.x()).arg(other.y())));
+        }
+    }
+    // Ann, Bob, Cyd (no meal), Dee, Eve.
+    QVERIFY(cards[2].meal.isNull());
+    if (corner == int(MealCorner::FirstLetter)) {
+        QCOMPARE(cards[0].text, QStringLiteral("B"));
+        QCOMPARE(cards[1].text, QStringLiteral("S"));
+        QCOMPARE(cards[3].text, QStringLiteral("V"));
+        QCOMPARE(cards[4].text, QStringLiteral("B"));
+    } else {
+        QCOMPARE(cards[0].mark, MealMark(0, QSize(dpi / 6, dpi / 6)));
+        QCOMPARE(cards[1].mark, MealMark(1, QSize(dpi / 6, dpi / 6)));
+        QCOMPARE(cards[4].mark, cards[0].mark);
+        // The ninth meal has no drawn mark: its number.
+        QCOMPARE(cards[3].text, QStringLiteral("9"));
+    }
+    QVERIFY(Boxes().isEmpty());
+}
+
+// With nothing asked for in the corner, the cards of guests with meals are
+// drawn call for call as those of guests without any.
+void TestPlaceCards::nothingInTheCornerLeavesTheCards() {
+    QVERIFY(AddFamily(1, "Baker", {"Ann", "Bob"}));
+    QVERIFY(AddTable(7));
+    QVERIFY(Seat(1, 1, 7));
+    QVERIFY(Seat(1, 2, 7));
+    const auto print = [this] {
+        RecordingDevice device(Setup());
+        PrintPlaceCards(device, m_font, QString(), 7, MealCorner::Nothing);
+        QStringList calls;
+        for (const DeviceCall& call : device.recording().calls) {
+            calls << call.Describe();
+        }
+        return calls;
+    };
+    const QStringList without = print();
+    Menu menu{{0, "Beef"}};
+    QVERIFY(SaveMenu(menu, {}));
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(1, 1, {reply::Attending, menu[0].id, {}}));
+    const QStringList with = print();
+    QVERIFY(without.size() > 4);
+    QCOMPARE(with, without);
+    // The same guests with their letters asked for: Ann's card has one.
+    RecordingDevice device(Setup());
+    PrintPlaceCards(device, m_font, QString(), 7, MealCorner::FirstLetter);
+    QCOMPARE(device.recording().Texts().count(QStringLiteral("B")), 1);
+}
+
+void TestPlaceCards::unreadableRepliesPrintNothing() {
+    SeatFamilyWithMeals();
+    QFile damaged(m_dir->file("Replies.DB"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    RecordingDevice device(Setup());
+    const PlaceCardsResult result = PrintPlaceCards(device, m_font, QString(), 7, MealCorner::Mark);
+    QVERIFY(!result.printed);
+    QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
+    QCOMPARE(Boxes().size(), 1);
+}
+
+// The choice made in the dialog reaches the cards.
+void TestPlaceCards::commandPrintsTheChosenMeal() {
+    SetProgramDirectoryForTests(ProgramDir());
+    SetPlaceCardChoiceForTests(QString(), 0);
+    SeatFamilyWithMeals();
+    auto recording = std::make_shared<DeviceRecording>();
+    SetPrintDeviceFactoryForTests([recording](const PrinterSetup&) -> std::unique_ptr<PrintDevice> {
+        return std::make_unique<RecordingDevice>(recording, Setup());
+    });
+    WhenUp("PlaceCardGraphic", [](TemplateDialog* d) {
+        Click(d, 106);
+        auto* box = d->control<QComboBox>(tmpl::placecard::Table);
+        box->setCurrentIndex(box->findText(QStringLiteral("7")));
+        d->control<QComboBox>(tmpl::placecard::MealChoice)->setCurrentIndex(1);
+        Click(d, dlg::IdOk);
+    });
+    DialogScript dialogs;
+    dialogs.answerFont(FontDialogAnswer::choose(QStringLiteral("Liberation Serif")));
+    dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("cards.pdf"))));
+    PrintPlaceCardsCommand(nullptr);
+    QStringList letters;
+    for (const DeviceCall& call : recording->CallsOf(DeviceCall::TextOut)) {
+        if (call.font && call.font->escapement == EscapementUp &&
+            !call.text.startsWith(QLatin1String("Table "))) {
+            letters << call.text;
+        }
+    }
+    QCOMPARE(letters, (QStringList{"B", "S", "V", "B"}));
+    QVERIFY(Boxes().isEmpty());
 }
 
 QTEST_MAIN(TestPlaceCards)

@@ -21,6 +21,9 @@
 #include "support/DataDir.h"
 #include "support/ModalScript.h"
 #include "support/PreviewAnswer.h"
+#include "toolkit/Commands.h"
+#include "toolkit/HelpContexts.h"
+#include "toolkit/Shell.h"
 
 #include <QDeadlineTimer>
 #include <QPushButton>
@@ -76,6 +79,10 @@ class TestCatererReport : public QObject {
     void intoPdf();
     void noGuestsPrintsNothing();
     void commandThroughThePreview();
+    void orderChoiceHasTheReportsTopic();
+    void tablesStayOnOnePage_data();
+    void tablesStayOnOnePage();
+    void refusedEndIsShown();
 
   private:
     void fill();
@@ -316,6 +323,68 @@ void TestCatererReport::commandThroughThePreview() {
              qPrintable(lines.join('\n')));
     QVERIFY(PrintedCounts(lines, m_mealNames)[0] == countedFromTables()[0]);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// F1 in the choice of order opens the report's topic, as the command does.
+void TestCatererReport::orderChoiceHasTheReportsTopic() {
+    TemplateDialog::setHelpContextSink([](quint32 context) { HelpContext = context; });
+    HelpContext = 0;
+    quint32 context = 0;
+    WhenUp(QStringLiteral("CatererOrder"), [&](TemplateDialog* d) {
+        Click(d, 102); // By guest
+        context = HelpContext;
+        Click(d, dlg::IdCancel);
+    });
+    CatererReportCommand(nullptr);
+    TemplateDialog::setHelpContextSink(nullptr);
+    QCOMPARE(context, helpctx::CmdPrintCatererReport);
+    QCOMPARE(helpctx::ForCommand(cmd::PrintCatererReport), helpctx::CmdPrintCatererReport);
+}
+
+void TestCatererReport::tablesStayOnOnePage_data() {
+    QTest::addColumn<int>("pageHeight");
+    // Lines of 62 pixels: 3150 leaves 32 lines for the tables, 2046 only 15,
+    // a table of this wedding taking 6 to 9 of them.
+    QTest::newRow("full page") << 3150;
+    QTest::newRow("short page") << 2046;
+}
+
+// Every page after the first starts with a table's heading or the totals:
+// no count is printed away from its table. Only the totals, longer than a
+// page here, run on over the pages.
+void TestCatererReport::tablesStayOnOnePage() {
+    QFETCH(int, pageHeight);
+    fill();
+    RecordingSetup setup;
+    setup.printableHeight = pageHeight;
+    RecordingDevice device(setup);
+    PrintCatererReport(device, CatererOrder::ByTable);
+    QVERIFY(m_boxes->boxes.isEmpty());
+    const int pages = device.recording().Count(DeviceCall::StartPage);
+    QVERIFY(pages > 2);
+    bool inTotals = false;
+    for (int page = 1; page <= pages; ++page) {
+        const QStringList texts = device.recording().TextsOnPage(page);
+        QVERIFY(texts.size() > 2);
+        const QString first = texts.at(2); // after the date and the page number
+        QVERIFY2(first.startsWith(QLatin1String("Table ")) || first == "Whole reception" ||
+                     inTotals,
+                 qPrintable(QStringLiteral("page %1 starts with %2").arg(page).arg(first)));
+        inTotals = inTotals || texts.contains(QStringLiteral("Whole reception"));
+    }
+    // Still every count of every table.
+    QCOMPARE(PrintedCounts(device.recording().Texts(), m_mealNames), countedFromTables());
+}
+
+void TestCatererReport::refusedEndIsShown() {
+    fill();
+    RecordingDevice device;
+    device.recording().FailNth(DeviceCall::EndDoc, 1);
+    PrintCatererReport(device, CatererOrder::ByGuest);
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QVERIFY2(m_boxes->texts().first().contains(QLatin1String("Unable to print")),
+             qPrintable(m_boxes->texts().first()));
+    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), 1);
 }
 
 QTEST_MAIN(TestCatererReport)

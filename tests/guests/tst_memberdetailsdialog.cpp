@@ -10,9 +10,12 @@
 #include "store/Replies.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "toolkit/HelpContexts.h"
 
 #include <QComboBox>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -58,6 +61,7 @@ class TestMemberDetailsDialog : public QObject {
     void detailsThroughFamilyMembers_data();
     void detailsThroughFamilyMembers();
     void cancelLeavesDetailsAlone();
+    void detailsHaveTheirTopic();
 
   private:
     DialogSession m_session;
@@ -174,6 +178,48 @@ void TestMemberDetailsDialog::cancelLeavesDetailsAlone() {
     DetailsMap stored;
     QVERIFY(LoadDetails(stored));
     QVERIFY(stored == (DetailsMap{{{id, 1}, {reply::Declined, 0, QStringLiteral("vegan")}}}));
+}
+
+// F1 on the Details button and on each of the details opens their topic.
+void TestMemberDetailsDialog::detailsHaveTheirTopic() {
+    Menu menu{{0, QStringLiteral("Beef")}, {0, QStringLiteral("Salmon")}};
+    QVERIFY(SaveMenu(menu, {}));
+    OpenFamily prepared(AddFamily({QStringLiteral("Ann")}));
+    QVERIFY(prepared.ok);
+    FamilyMembersDialog family(&prepared.owner, prepared.id, prepared.store);
+    QList<quint32> contexts;
+    const auto touched = [&](const std::function<void()>& touch) {
+        HelpContext = 0;
+        touch();
+        contexts << HelpContext;
+    };
+    Script script;
+    script
+        .On("GuestFamily",
+            [&](TemplateDialog* d) {
+                HelpContext = 0;
+                Click(d, guestfamily::Details);
+            })
+        .On("MemberDetails",
+            [&](TemplateDialog* d) {
+                contexts << HelpContext; // from the Details button
+                touched([&] { Click(d, memberdetails::Declined); });
+                touched([&] {
+                    auto* meal = d->control<QComboBox>(memberdetails::Meal);
+                    meal->setFocus();
+                    QTest::keyClick(meal, Qt::Key_Down);
+                });
+                touched([&] {
+                    auto* needs = d->control(memberdetails::Needs);
+                    needs->setFocus();
+                    QTest::keyClicks(needs, QStringLiteral("vegan"));
+                });
+                Click(d, IdCancel);
+            })
+        .Press("GuestFamily", IdCancel);
+    RunDialog(family, script);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(contexts, QList<quint32>(4, helpctx::MemberDetails));
 }
 
 QTEST_MAIN(TestMemberDetailsDialog)

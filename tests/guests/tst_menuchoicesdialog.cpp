@@ -4,9 +4,12 @@
 // for its guests, and kept when that choice is cancelled.
 #include "guests/MenuChoicesDialog.h"
 
+#include "store/Engine.h"
 #include "store/Replies.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "toolkit/Commands.h"
+#include "toolkit/HelpContexts.h"
 #include "toolkit/InputDialog.h"
 
 #include <QComboBox>
@@ -42,6 +45,8 @@ class TestMenuChoicesDialog : public QObject {
     void mealInUse_data();
     void mealInUse();
     void unusedMealGoesWithoutQuestion();
+    void bothDialogsHaveTheMenusTopic();
+    void unreadMenuCannotBeChanged();
 
   private:
     DialogSession m_session;
@@ -175,6 +180,76 @@ void TestMenuChoicesDialog::unusedMealGoesWithoutQuestion() {
     QVERIFY2(script.done(), qPrintable(script.report()));
     QCOMPARE(lines, QStringList{"Beef"});
     QCOMPARE(StoredMenu(), QStringList{"Beef"});
+}
+
+// F1 in the menu or in the question of a meal in use opens the menu's
+// topic, as F1 on the command does.
+void TestMenuChoicesDialog::bothDialogsHaveTheMenusTopic() {
+    Menu first{{0, QStringLiteral("Beef")}, {0, QStringLiteral("Salmon")}};
+    QVERIFY(SaveMenu(first, {}));
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(1, 1, {reply::Attending, first[0].id, {}}));
+    MenuChoicesDialog dialog(nullptr);
+    QList<quint32> contexts;
+    Script script;
+    script
+        .On("MenuChoices",
+            [&](TemplateDialog* d) {
+                d->control<QListWidget>(menuchoices::Meals)->setCurrentRow(0);
+                HelpContext = 0;
+                Click(d, menuchoices::Down);
+                contexts << HelpContext;
+                HelpContext = 0;
+                Click(d, menuchoices::Delete); // Beef, chosen by a guest
+            })
+        .On("MealReplace",
+            [&](TemplateDialog* d) {
+                HelpContext = 0;
+                auto* combo = d->control<QComboBox>(mealreplace::Choice);
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Down);
+                contexts << HelpContext;
+                Click(d, IdCancel);
+            })
+        .Press("MenuChoices", IdOk);
+    RunDialog(dialog, script);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(contexts, (QList<quint32>{helpctx::CmdMenuChoices, helpctx::CmdMenuChoices}));
+    QCOMPARE(helpctx::ForCommand(cmd::MenuChoices), helpctx::CmdMenuChoices);
+    QCOMPARE(StoredMenu(), (QStringList{"Salmon", "Beef"}));
+}
+
+// A menu that cannot be read is never stored over: a change would drop
+// the meals not read, and the guests' choices of them.
+void TestMenuChoicesDialog::unreadMenuCannotBeChanged() {
+    Menu first{{0, QStringLiteral("Beef")}, {0, QStringLiteral("Salmon")}};
+    QVERIFY(SaveMenu(first, {}));
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(1, 1, {reply::Attending, first[1].id, {}}));
+    MenuChoicesDialog dialog(nullptr);
+    QStringList lines;
+    QList<bool> enabled;
+    MessageBox::setNextAnswer(notify::AnswerOk); // the engine's box
+    engine::InjectFault("ReadRecord", 1, engine::DiskFull);
+    Script script;
+    script.On("MenuChoices", [&](TemplateDialog* d) {
+        lines = Lines(d, menuchoices::Meals);
+        for (int id : {menuchoices::Add, menuchoices::Rename, menuchoices::Delete, menuchoices::Up,
+                       menuchoices::Down}) {
+            enabled << d->control(id)->isEnabled();
+        }
+        Click(d, IdOk);
+    });
+    RunDialog(dialog, script);
+    engine::ClearFaults();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(enabled, QList<bool>(5, false));
+    QCOMPARE(StoredMenu(), (QStringList{"Beef", "Salmon"}));
+    DetailsMap details;
+    QVERIFY(LoadDetails(details));
+    QCOMPARE((details[{1, 1}].mealId), first[1].id);
 }
 
 QTEST_MAIN(TestMenuChoicesDialog)

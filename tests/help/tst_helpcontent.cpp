@@ -159,6 +159,17 @@ class TestHelpContent : public QObject {
             << "seating-layout" << "Space lifts the chosen table" << "";
         QTest::newRow("outside envelope on its own page size")
             << "print-labels-or-outside" << "the page the envelope's own size" << "";
+        QTest::newRow("assignments: declined guests left out")
+            << "seating-assignments" << "Leave out guests who have declined" << "";
+        QTest::newRow("automatic seating: declined guests left out")
+            << "seating-automatic" << "Leave out guests who have declined" << "";
+        QTest::newRow("place cards: the meal in a corner")
+            << "place-cards" << "A mark for each meal" << "";
+        QTest::newRow("the caterer's report by table and by guest")
+            << "caterer-report" << "By guest" << "";
+        QTest::newRow("family members: the details marks")
+            << "family-members" << "A for attending or D for declined" << "";
+        QTest::newRow("menu choices: a meal in use") << "menu-choices" << "Replace Meal" << "";
         QTest::newRow("restore from a write-protected stick")
             << "restore" << "A backup on a write-protected stick or disc can be restored" << "";
     }

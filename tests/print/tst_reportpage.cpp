@@ -31,6 +31,8 @@ class TestReportPage : public QObject {
     void firstBlockOpensPageOne();
     void breaksPastTheBottomReserve();
     void endLastPageOnlyAfterAPage();
+    void keepTogether_data();
+    void keepTogether();
 };
 
 void TestReportPage::measures_data() {
@@ -123,6 +125,48 @@ void TestReportPage::endLastPageOnlyAfterAPage() {
     page.newPage();
     page.endLastPage();
     QCOMPARE(recording->Count(DeviceCall::EndPage), 1);
+}
+
+void TestReportPage::keepTogether_data() {
+    QTest::addColumn<bool>("headings"); // column headings: blocks start on line 9, else 7
+    QTest::addColumn<int>("start");     // 0: before the first page
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("page"); // after keepTogether
+    QTest::addColumn<int>("line");
+    // 50 lines to a page of 62 pixels: the last line is 38.
+    QTest::newRow("fits below") << false << 30 << 9 << 1 << 30;
+    QTest::newRow("one line past the last") << false << 30 << 10 << 2 << 7;
+    QTest::newRow("a whole page") << false << 30 << 32 << 2 << 7;
+    QTest::newRow("longer than a page runs on") << false << 30 << 33 << 1 << 30;
+    QTest::newRow("at the top of a page") << false << 7 << 40 << 1 << 7;
+    QTest::newRow("past the bottom reserve") << false << 39 << 1 << 2 << 7;
+    QTest::newRow("before the first page") << false << 0 << 5 << 1 << 7;
+    QTest::newRow("a whole page under column headings") << true << 30 << 30 << 2 << 9;
+    QTest::newRow("longer than a page under column headings") << true << 30 << 31 << 1 << 30;
+}
+
+void TestReportPage::keepTogether() {
+    QFETCH(bool, headings);
+    QFETCH(int, start);
+    QFETCH(int, lines);
+    QFETCH(int, page);
+    QFETCH(int, line);
+    auto recording = std::make_shared<DeviceRecording>();
+    RecordingDevice device(recording, Setup(50, 0));
+    ReportPage report(device, QStringLiteral("Caterer's report as of "));
+    if (headings) {
+        report.setColumnHeadings([](ReportPage& p) { p.setLine(9); });
+    }
+    QCOMPARE(report.lastLine(), 38);
+    if (start > 0) {
+        report.newPage();
+        report.setLine(start);
+    }
+    const bool opened = report.keepTogether(lines);
+    QCOMPARE(report.page(), page);
+    QCOMPARE(report.line(), line);
+    QCOMPARE(opened, start == 0 || page == 2);
+    QCOMPARE(recording->Count(DeviceCall::StartPage), page);
 }
 
 QTEST_MAIN(TestReportPage)

@@ -16,6 +16,7 @@
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Errors.h"
+#include "store/Replies.h"
 #include "support/DataDir.h"
 #include "support/PostedEvents.h"
 #include "toolkit/MessageBox.h"
@@ -137,6 +138,9 @@ class TestSeatingDialogs : public QObject {
     // Seat assignments
     void assignmentLists();
     void memberAtTwoTables();
+    void declinedGuestsLeftOut_data();
+    void declinedGuestsLeftOut();
+    void unreadableRepliesOpenNoDialog();
     void noGuestsToAssign_data();
     void noGuestsToAssign();
     void damagedSeatingShowsItsBox();
@@ -652,7 +656,8 @@ void TestSeatingDialogs::screenReadersSeeEveryTable() {
     // A deleted table is no item any more.
     QVERIFY(area->deleteSelected());
     QCOMPARE(plan->childCount(), 1);
-    QCOMPARE(plan->child(0)->text(QAccessible::Name), QStringLiteral("Table 4, Round, 2 of 8 seats"));
+    QCOMPARE(plan->child(0)->text(QAccessible::Name),
+             QStringLiteral("Table 4, Round, 2 of 8 seats"));
     Click(layout.get(), IdCancel);
 }
 
@@ -961,6 +966,77 @@ void TestSeatingDialogs::memberAtTwoTables() {
         QCOMPARE(unassigned, QStringList{"Baker, Bob|||1,2"});
         QCOMPARE(SeatRows(), (QStringList{"1 1 2", "1 1 5"}));
     }
+}
+
+void TestSeatingDialogs::declinedGuestsLeftOut_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QStringList>("unassigned");
+    QTest::addColumn<QStringList>("rows");
+    // Ann declined but sits here, Bob declined, Cid comes, Dee has not
+    // answered; Eve declined and sits at table 2. The first unassigned line
+    // is added to table 5 before OK.
+    QTest::newRow("left out (the default)")
+        << 0 << QStringList{"Baker, Cid|||1,3", "Baker, Dee|||1,4"}
+        << QStringList{"1 1 5", "1 3 5", "2 1 2"};
+    QTest::newRow("offered when the box is cleared")
+        << 1 << QStringList{"Baker, Bob|||1,2", "Baker, Cid|||1,3", "Baker, Dee|||1,4"}
+        << QStringList{"1 1 5", "1 2 5", "2 1 2"};
+    QTest::newRow("left out again when it is checked again")
+        << 2 << QStringList{"Baker, Cid|||1,3", "Baker, Dee|||1,4"}
+        << QStringList{"1 1 5", "1 3 5", "2 1 2"};
+}
+
+void TestSeatingDialogs::declinedGuestsLeftOut() {
+    QFETCH(int, clicks);
+    QFETCH(QStringList, unassigned);
+    QFETCH(QStringList, rows);
+    AddFamily(1, "Baker", {"Ann", "Bob", "Cid", "Dee"});
+    AddFamily(2, "Cole", {"Eve"});
+    StorePlan({Entry(5, 10, 10, 1, 8)});
+    Seat(1, 1, 5);
+    Seat(2, 1, 2);
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(1, 1, {reply::Declined, 0, {}}));
+    QVERIFY(SaveMemberDetails(1, 2, {reply::Declined, 0, {}}));
+    QVERIFY(SaveMemberDetails(1, 3, {reply::Attending, 0, {}}));
+    QVERIFY(SaveMemberDetails(2, 1, {reply::Declined, 0, {}}));
+    bool checkedAtFirst = false;
+    QStringList shown;
+    QStringList seated;
+    WhenUp("SeatingList", [&](TemplateDialog* d) {
+        checkedAtFirst = d->isChecked(seatinglist::LeaveOutDeclined);
+        for (int i = 0; i < clicks; ++i) {
+            Click(d, seatinglist::LeaveOutDeclined);
+        }
+        shown = ColumnLines(d, seatinglist::Unassigned);
+        seated = ColumnLines(d, seatinglist::Seated);
+        d->control<QListWidget>(seatinglist::Unassigned)->item(0)->setSelected(true);
+        Click(d, seatinglist::Add);
+        Click(d, IdOk);
+    });
+    std::int16_t seats = 8;
+    EditTableAssignments(nullptr, 5, seats);
+    QVERIFY(checkedAtFirst);
+    QCOMPARE(shown, unassigned);
+    // A declined guest already at the table stays there.
+    QCOMPARE(seated, QStringList{"Baker, Ann|||1,1"});
+    QCOMPARE(SeatRows(), rows);
+    QVERIFY(Boxes().isEmpty());
+}
+
+// Replies that cannot be read stop the dialog before it shows, with the
+// box of the damaged table.
+void TestSeatingDialogs::unreadableRepliesOpenNoDialog() {
+    AddFamily(1, "Baker", {"Ann"});
+    QVERIFY(CreateDetailsTable());
+    QVERIFY(SaveMemberDetails(1, 1, {reply::Declined, 0, {}}));
+    Damage(reply::Schema.name());
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    std::int16_t seats = 8;
+    EditTableAssignments(nullptr, 1, seats);
+    QCOMPARE(Boxes().size(), 1);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(seats, 8);
 }
 
 void TestSeatingDialogs::noGuestsToAssign_data() {
