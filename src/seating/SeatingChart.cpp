@@ -84,10 +84,13 @@ bool Inside(const PrintRect& inner, const PrintRect& outer) {
 }
 
 // The rectangles already taken on the page, kept in a coarse grid of cells
-// so that a candidate place is checked against its neighbours only.
+// so that a candidate place is checked against its neighbours only. The
+// grid is one flat array: a chart of hundreds of tables checks hundreds of
+// thousands of places at its smallest size.
 class TakenRooms {
   public:
-    explicit TakenRooms(const PrintRect& page) : m_page(page) {
+    explicit TakenRooms(const PrintRect& page)
+        : m_page(page), m_cells(size_t(kCells + 1) * size_t(kCells + 1)) {
         m_cell = std::max(1, std::max(page.width(), page.height()) / kCells);
     }
     void add(const PrintRect& rect) {
@@ -98,9 +101,9 @@ class TakenRooms {
             return true;
         });
     }
-    bool free(const PrintRect& rect) const {
+    bool free(const PrintRect& rect) {
         bool clear = true;
-        const_cast<TakenRooms*>(this)->forCells(rect, [&](std::vector<int>& cell) {
+        forCells(rect, [&](const std::vector<int>& cell) {
             for (const int index : cell) {
                 if (Overlap(m_rects[static_cast<size_t>(index)], rect)) {
                     clear = false;
@@ -119,9 +122,11 @@ class TakenRooms {
             return std::clamp((x - m_page.left) / m_cell, 0, kCells);
         };
         const auto row = [&](int y) { return std::clamp((y - m_page.top) / m_cell, 0, kCells); };
-        for (int r = row(rect.top); r <= row(rect.bottom - 1); ++r) {
-            for (int c = column(rect.left); c <= column(rect.right - 1); ++c) {
-                if (!visit(m_cells[std::make_pair(r, c)])) {
+        const int lastRow = row(rect.bottom - 1);
+        const int lastColumn = column(rect.right - 1);
+        for (int r = row(rect.top); r <= lastRow; ++r) {
+            for (int c = column(rect.left); c <= lastColumn; ++c) {
+                if (!visit(m_cells[size_t(r) * size_t(kCells + 1) + size_t(c)])) {
                     return;
                 }
             }
@@ -130,7 +135,7 @@ class TakenRooms {
     PrintRect m_page;
     int m_cell = 1;
     std::vector<PrintRect> m_rects;
-    std::map<std::pair<int, int>, std::vector<int>> m_cells;
+    std::vector<std::vector<int>> m_cells;
 };
 
 // A table's block in one size: its lines (heading first) relative to the
@@ -222,13 +227,34 @@ std::vector<QPoint> Candidates(const PrintRect& table, int width, int height, in
 }
 
 // The blocks of every table in one size; false when a name does not fit
-// its line at a size that is not the last.
+// its line at a size that is not the last, or when the blocks together
+// would cover more than the room (`roomArea`): blocks never overlap, so no
+// arrangement could place them, and the rest need not be measured.
 bool MakeBlocks(const PrintDevice& device, const ChartData& data, const FontDescription& heading,
-                const FontDescription& names, int longest, bool last, std::vector<Block>& blocks,
-                Attempt& attempt) {
+                const FontDescription& names, int longest, bool last, qint64 roomArea,
+                std::vector<Block>& blocks, Attempt& attempt) {
     blocks.assign(data.tables.size(), Block());
+    if (!last) {
+        // A block is at least as tall as its lines and as wide as its
+        // heading: when those alone cover more than the room, the size
+        // fails without its names measured.
+        const int pitch = std::max(LineHeight(device, heading), LineHeight(device, names));
+        qint64 least = 0;
+        for (const ChartTable& table : data.tables) {
+            least += qint64(LineWidth(device, heading, TableHeading(table.id))) *
+                     (qint64(table.names.size()) + 1) * pitch;
+            if (least > roomArea) {
+                return false;
+            }
+        }
+    }
+    qint64 covered = 0;
     for (size_t i = 0; i < data.tables.size(); ++i) {
         if (!MakeBlock(device, data.tables[i], heading, names, longest, last, blocks[i], attempt)) {
+            return false;
+        }
+        covered += qint64(blocks[i].width) * blocks[i].height;
+        if (!last && covered > roomArea) {
             return false;
         }
     }
@@ -502,7 +528,8 @@ ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const 
         std::vector<Block> blocks;
         Attempt made;
         const FontDescription& names = steps[step];
-        if (!MakeBlocks(device, data, headingOf(names), names, longest, last, blocks, made)) {
+        if (!MakeBlocks(device, data, headingOf(names), names, longest, last,
+                        qint64(room.width()) * room.height(), blocks, made)) {
             return tried;
         }
         const int gap = std::max(1, LineHeight(device, names) / 3);
@@ -606,17 +633,29 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
             const QString number = QString::number(table.id);
             const int x = (table.picture.left + table.picture.right) / 2;
             const int y = (table.picture.top + table.picture.bottom - height) / 2;
-            if (seen(textBox(x, y, layout.numberFont, number, true))) {
+            // The number lies inside its table: only a table the view cuts
+            // needs it measured.
+            if (!seen(table.picture)) {
+                continue;
+            }
+            if (Inside(table.picture, view) ||
+                seen(textBox(x, y, layout.numberFont, number, true))) {
                 device.TextOut(x - dx, y - dy, number,
                                PrintDevice::AlignCenter | PrintDevice::AlignTop);
             }
         }
     }
     for (const PlacedTable& table : layout.tables) {
+        // A block holds its lines: one wholly in the view is drawn without
+        // measuring them again, one outside it is passed over.
+        if (table.lines.empty() || !seen(table.block)) {
+            continue;
+        }
+        const bool whole = Inside(table.block, view);
         for (size_t i = 0; i < table.lines.size(); ++i) {
             const FontDescription& font = i == 0 ? layout.headingFont : layout.nameFont;
             const ChartLine& line = table.lines[i];
-            if (!seen(textBox(line.x, line.y, font, line.text, false))) {
+            if (!whole && !seen(textBox(line.x, line.y, font, line.text, false))) {
                 continue;
             }
             const PrintDevice::FontScope scope(device, font);
