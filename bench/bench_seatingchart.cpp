@@ -3,13 +3,22 @@
 // guests at every table):
 //
 //   chart/pdf    the seating chart read from the records, laid out and
-//                printed into a PDF file, against one SQL query of the seats
+//                printed into a PDF file (the page turned as the command
+//                turns it for the plan), against one SQL query of the seats
 //                and the same pictures, numbers, headings and names drawn
 //                with QPainter into a PDF file at the places the chart chose
 //                (at most 1.5x);
 //   chart/svg    the chart exported as an SVG drawing, against the same
 //                query and the same drawing made with QPainter on a
-//                QSvgGenerator (at most 1.5x).
+//                QSvgGenerator (at most 1.5x);
+//   poster/pdf   the chart as a poster that holds every name (one page for
+//                30 tables, 3 by 3 pages for 300) into a PDF file, against
+//                the same query and each page's part of the same drawing
+//                (at most 1.5x).
+//
+// On one page 300 tables leave most of their names out (the chart then says
+// so and a poster is the answer): chart/pdf and chart/svg measure that
+// crowded page, poster/pdf the chart a user of that many tables prints.
 //
 // Judged at 300 tables and 2,000 families (8,000 members); the run at 30
 // tables and 200 families is shown for the scaling (ten times the tables may
@@ -111,6 +120,7 @@ struct Drawn {
         int font = 0;
         QPoint at; // the left end of the baseline
         QString text;
+        QRect box; // where it lies
     };
     struct Picture {
         int type = 1;
@@ -130,8 +140,10 @@ Drawn DrawnOf(const PainterDevice& device, const QPaintDevice* measure, const Ch
     };
     const auto add = [&](int f, int x, int y, const QString& text, bool centred) {
         const QFontMetrics metrics(drawn.fonts[size_t(f)], const_cast<QPaintDevice*>(measure));
-        const int left = centred ? x - metrics.horizontalAdvance(text) / 2 : x;
-        drawn.texts.push_back({f, QPoint(left, y + metrics.ascent()), text});
+        const int width = metrics.horizontalAdvance(text);
+        const int left = centred ? x - width / 2 : x;
+        drawn.texts.push_back({f, QPoint(left, y + metrics.ascent()), text,
+                               QRect(left, y, width, metrics.height())});
     };
     const int title = font(layout.titleFont);
     add(title, (layout.page.left + layout.page.right) / 2, layout.titleY,
@@ -164,32 +176,43 @@ size_t QuerySeats() {
         .size();
 }
 
-void Paint(QPainter& painter, const Drawn& drawn) {
+// Draws what lies in `view` (all of it without one), moved by its corner.
+void Paint(QPainter& painter, const Drawn& drawn, const QRect& view = QRect()) {
+    const auto seen = [&](const QRect& box) { return view.isNull() || view.intersects(box); };
+    const QPoint shift = view.isNull() ? QPoint() : view.topLeft();
     std::map<std::pair<int, int>, QImage> pictures;
     for (const Drawn::Picture& picture : drawn.pictures) {
+        if (!seen(picture.rect)) {
+            continue;
+        }
         QImage& image = pictures[{DrawnTableType(picture.type), picture.rect.width()}];
         if (image.isNull()) {
             image = CursorImage(TableCursorName(DrawnTableType(picture.type)))
                         .scaled(picture.rect.size(), Qt::IgnoreAspectRatio,
                                 Qt::FastTransformation);
         }
-        painter.drawImage(picture.rect.topLeft(), image);
+        painter.drawImage(picture.rect.topLeft() - shift, image);
     }
     int current = -1;
     for (const Drawn::Text& text : drawn.texts) {
+        if (!seen(text.box)) {
+            continue;
+        }
         if (text.font != current) {
             painter.setFont(drawn.fonts[size_t(text.font)]);
             current = text.font;
         }
-        painter.drawText(text.at, text.text);
+        painter.drawText(text.at - shift, text.text);
     }
 }
 
 struct Timings {
     Paired pdf;
     Paired svg;
+    Paired poster;
     QString pdfSizes;
     QString svgSizes;
+    QString posterSizes;
     int drawn = 0;
 };
 
@@ -215,15 +238,25 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
     }
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
     const QString pdfBase = dir.filePath(QStringLiteral("chart-base.pdf"));
+    // The paper turned as the command turns it for the plan.
+    const QPageLayout::Orientation orientation =
+        ChartPrefersLandscape(data) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    PrinterSetup paper = PdfSetup(pdf);
+    paper.pageLayout = DefaultPdfPageLayout();
+    paper.pageLayout.setOrientation(orientation);
+    const auto basePrinter = [&](QPrinter& printer) {
+        SetUpPdfPrinter(printer, pdfBase);
+        printer.setPageOrientation(orientation);
+    };
     Drawn onPaper;
     {
-        PainterDevice device(PdfSetup(pdf));
+        PainterDevice device(paper);
         ChartLayout layout;
         if (!PrintSeatingChart(device, data, &layout)) {
             return false;
         }
         QPrinter printer(QPrinter::HighResolution);
-        SetUpPdfPrinter(printer, pdfBase);
+        basePrinter(printer);
         onPaper = DrawnOf(device, &printer, data, layout);
         t.drawn = int(onPaper.texts.size());
         std::printf("%4d tables, %5d families, %5d members, %5d seated; %d texts on the chart, "
@@ -253,7 +286,7 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
         pairs,
         [&] {
             ChartData loaded;
-            PainterDevice device(PdfSetup(pdf));
+            PainterDevice device(paper);
             if (!LoadChartData(loaded, ChartNameOrder::FirstLast, &plan) ||
                 !PrintSeatingChart(device, loaded)) {
                 std::fprintf(stderr, "the chart was not printed\n");
@@ -264,11 +297,60 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
                 std::fprintf(stderr, "no seats read\n");
             }
             QPrinter printer(QPrinter::HighResolution);
-            SetUpPdfPrinter(printer, pdfBase);
+            basePrinter(printer);
             QPainter painter(&printer);
             Paint(painter, onPaper);
         });
     t.pdfSizes = PdfSizes(pdf, pdfBase);
+
+    // The poster: as many pages as the names need (one page for a small
+    // plan, 3 by 3 for ten times the tables), each its part of the chart.
+    const int side = tables >= 300 ? 3 : 1;
+    Drawn onPoster;
+    std::vector<QRect> views;
+    {
+        PainterDevice device(paper);
+        ChartLayout layout;
+        if (!PrintSeatingChart(device, data, side, side, &layout)) {
+            return false;
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        basePrinter(printer);
+        onPoster = DrawnOf(device, &printer, data, layout);
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column < side; ++column) {
+                const PrintRect view = PosterPage(device, column, row);
+                views.emplace_back(view.left, view.top, view.width(), view.height());
+            }
+        }
+        std::printf("     poster of %d x %d pages: %lld tables' names left out\n", side, side,
+                    static_cast<long long>(layout.leftOut.size()));
+    }
+    t.poster = MeasureWorkPairs(
+        pairs,
+        [&] {
+            ChartData loaded;
+            PainterDevice device(paper);
+            if (!LoadChartData(loaded, ChartNameOrder::FirstLast, &plan) ||
+                !PrintSeatingChart(device, loaded, side, side)) {
+                std::fprintf(stderr, "the poster was not printed\n");
+            }
+        },
+        [&] {
+            if (QuerySeats() == 0) {
+                std::fprintf(stderr, "no seats read\n");
+            }
+            QPrinter printer(QPrinter::HighResolution);
+            basePrinter(printer);
+            QPainter painter(&printer);
+            for (size_t page = 0; page < views.size(); ++page) {
+                if (page > 0) {
+                    printer.newPage();
+                }
+                Paint(painter, onPoster, views[page]);
+            }
+        });
+    t.posterSizes = PdfSizes(pdf, pdfBase);
     t.svg = MeasureWorkPairs(
         pairs,
         [&] {
@@ -316,11 +398,15 @@ int main(int argc, char** argv) {
         const bool judged = tables == 300;
         PrintRatio("chart/pdf", tables, "tables", t.pdf, 1.5, judged, t.pdfSizes);
         PrintRatio("chart/svg", tables, "tables", t.svg, 1.5, judged, t.svgSizes);
-        over = over || (judged && (t.pdf.ratio > 1.5 || t.svg.ratio > 1.5));
+        PrintRatio("poster/pdf", tables, "tables", t.poster, 1.5, judged, t.posterSizes);
+        over = over ||
+               (judged && (t.pdf.ratio > 1.5 || t.svg.ratio > 1.5 || t.poster.ratio > 1.5));
     }
     std::printf("\nScaling:\n");
     PrintScaling("chart/pdf", 30, 300, "tables", small.pdf.ours, large.pdf.ours, 11);
     PrintScaling("chart/svg", 30, 300, "tables", small.svg.ours, large.svg.ours, 11);
-    over = over || large.pdf.ours > 11 * small.pdf.ours || large.svg.ours > 11 * small.svg.ours;
+    PrintScaling("poster/pdf", 30, 300, "tables", small.poster.ours, large.poster.ours, 11);
+    over = over || large.pdf.ours > 11 * small.pdf.ours || large.svg.ours > 11 * small.svg.ours ||
+           large.poster.ours > 11 * small.poster.ours;
     return over ? 2 : 0;
 }

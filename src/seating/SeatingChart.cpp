@@ -17,6 +17,7 @@
 #include "toolkit/Busy.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -436,34 +437,44 @@ bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan)
     std::int16_t member = 0;
     std::int16_t tableId = 0;
     std::map<std::int16_t, std::vector<std::pair<std::int16_t, std::int16_t>>> seated;
+    QSet<std::int16_t> foundFamilies;
+    QSet<quint32> foundMembers;
+    // The seats first: only the names of those seated are taken out of
+    // their records (a large guest list seats a part of its members).
     const bool read =
+        ForEachRow(seats, count,
+                   [&] {
+                       if (EngineFailed(engine::GetShort(seats.record(), seat::FamilyID, id)) ||
+                           EngineFailed(engine::GetShort(seats.record(), seat::MemberID, member)) ||
+                           EngineFailed(engine::GetShort(seats.record(), seat::TableID, tableId))) {
+                           return false;
+                       }
+                       seated[tableId].emplace_back(id, member);
+                       families.insert(id, QString());
+                       memberNames.insert(MemberKey(id, member), QString());
+                       return true;
+                   }) &&
         ForEachRow(guests, count,
                    [&] {
                        if (EngineFailed(engine::GetShort(guests.record(), guest::ID, id))) {
                            return false;
                        }
-                       families.insert(
-                           id, FieldText(guests.table(), guests.record(), guest::FamilyName));
+                       if (const auto family = families.find(id); family != families.end()) {
+                           *family = FieldText(guests.table(), guests.record(), guest::FamilyName);
+                           foundFamilies.insert(id);
+                       }
                        return true;
                    }) &&
-        ForEachRow(
-            members, count,
-            [&] {
-                if (EngineFailed(engine::GetShort(members.record(), names::FamilyID, id)) ||
-                    EngineFailed(engine::GetShort(members.record(), names::MemberID, member))) {
-                    return false;
-                }
-                memberNames.insert(MemberKey(id, member),
-                                   FieldText(members.table(), members.record(), names::Name));
-                return true;
-            }) &&
-        ForEachRow(seats, count, [&] {
-            if (EngineFailed(engine::GetShort(seats.record(), seat::FamilyID, id)) ||
-                EngineFailed(engine::GetShort(seats.record(), seat::MemberID, member)) ||
-                EngineFailed(engine::GetShort(seats.record(), seat::TableID, tableId))) {
+        ForEachRow(members, count, [&] {
+            if (EngineFailed(engine::GetShort(members.record(), names::FamilyID, id)) ||
+                EngineFailed(engine::GetShort(members.record(), names::MemberID, member))) {
                 return false;
             }
-            seated[tableId].emplace_back(id, member);
+            if (const auto name = memberNames.find(MemberKey(id, member));
+                name != memberNames.end()) {
+                *name = FieldText(members.table(), members.record(), names::Name);
+                foundMembers.insert(MemberKey(id, member));
+            }
             return true;
         });
     if (!read) {
@@ -482,7 +493,7 @@ bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan)
         for (const auto& [family, who] : seated[entry.id]) {
             const auto familyName = families.constFind(family);
             const auto memberName = memberNames.constFind(MemberKey(family, who));
-            if (familyName == families.cend() || memberName == memberNames.cend()) {
+            if (!foundFamilies.contains(family) || !foundMembers.contains(MemberKey(family, who))) {
                 continue; // no longer on the guest list
             }
             guestsHere.push_back({family, who, *familyName, *memberName});
