@@ -145,6 +145,12 @@ void TestTableCards::cards() {
             QVERIFY(text.box.top() > here[1].box.bottom());
         }
         QCOMPARE(names, guests ? table.names : QStringList());
+        // The card, guests and all, centred top to bottom: as much room
+        // above the word as below its last line, give or take a line.
+        const int above = here.first().box.top();
+        const int below = page.bottom() - here.last().box.bottom();
+        QVERIFY2(std::abs(above - below) <= here.last().box.height() + 2,
+                 qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
     }
     QVERIFY(result.cut.isEmpty() && result.smaller.isEmpty());
     QVERIFY(TableCardsReport(result).isEmpty());
