@@ -42,7 +42,6 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Records.h"
-#include "toolkit/Artwork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -176,20 +175,21 @@ size_t QuerySeats() {
         .size();
 }
 
-// Draws what lies in `view` (all of it without one), moved by its corner.
-void Paint(QPainter& painter, const Drawn& drawn, const QRect& view = QRect()) {
+using Pictures = std::map<std::pair<int, int>, QImage>;
+
+// Draws what lies in `view` (all of it without one), moved by its corner;
+// the pictures made once for all the pages.
+void Paint(QPainter& painter, const Drawn& drawn, Pictures& pictures,
+           const QRect& view = QRect()) {
     const auto seen = [&](const QRect& box) { return view.isNull() || view.intersects(box); };
     const QPoint shift = view.isNull() ? QPoint() : view.topLeft();
-    std::map<std::pair<int, int>, QImage> pictures;
     for (const Drawn::Picture& picture : drawn.pictures) {
         if (!seen(picture.rect)) {
             continue;
         }
         QImage& image = pictures[{DrawnTableType(picture.type), picture.rect.width()}];
         if (image.isNull()) {
-            image = CursorImage(TableCursorName(DrawnTableType(picture.type)))
-                        .scaled(picture.rect.size(), Qt::IgnoreAspectRatio,
-                                Qt::FastTransformation);
+            image = TableShapeImage(DrawnTableType(picture.type), picture.rect.width());
         }
         painter.drawImage(picture.rect.topLeft() - shift, image);
     }
@@ -299,7 +299,8 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
             QPrinter printer(QPrinter::HighResolution);
             basePrinter(printer);
             QPainter painter(&printer);
-            Paint(painter, onPaper);
+            Pictures pictures;
+            Paint(painter, onPaper, pictures);
         });
     t.pdfSizes = PdfSizes(pdf, pdfBase);
 
@@ -343,11 +344,12 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
             QPrinter printer(QPrinter::HighResolution);
             basePrinter(printer);
             QPainter painter(&printer);
+            Pictures pictures;
             for (size_t page = 0; page < views.size(); ++page) {
                 if (page > 0) {
                     printer.newPage();
                 }
-                Paint(painter, onPoster, views[page]);
+                Paint(painter, onPoster, pictures, views[page]);
             }
         });
     t.posterSizes = PdfSizes(pdf, pdfBase);
@@ -375,7 +377,8 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
             generator.setResolution(PainterDevice::Resolution);
             generator.setTitle(data.title);
             QPainter painter(&generator);
-            Paint(painter, inSvg);
+            Pictures pictures;
+            Paint(painter, inSvg, pictures);
         });
     t.svgSizes = PdfSizes(svg, svgBase).replace(QStringLiteral("pdf"), QStringLiteral("svg"));
     return !EngineErrorFlag;

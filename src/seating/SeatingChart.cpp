@@ -13,7 +13,6 @@
 #include "store/Records.h"
 #include "text/FieldText.h"
 #include "store/NameOrder.h"
-#include "toolkit/Artwork.h"
 #include "toolkit/Busy.h"
 
 #include <QHash>
@@ -384,10 +383,10 @@ std::vector<std::pair<double, double>> Arrangements() {
     return tried;
 }
 
+// The table drawn at its size on the page, not its screen picture blown
+// up (which would print in steps).
 QImage PictureOf(int type, int size) {
-    const QImage image = CursorImage(TableCursorName(DrawnTableType(type)));
-    return image.isNull() ? image
-                          : image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return TableShapeImage(DrawnTableType(type), size);
 }
 
 } // namespace
@@ -599,8 +598,27 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
     DrawChart(device, data, layout, layout.page);
 }
 
+namespace {
+
+// The tables' drawings by shape and size, made once for all the pages of a
+// poster (a document holds each picture once).
+using PictureCache = std::map<std::pair<int, int>, QImage>;
+
+void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
+                   const PrintRect& view, PictureCache& pictures);
+
+} // namespace
+
 void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
                const PrintRect& view) {
+    PictureCache pictures;
+    DrawChartPart(device, data, layout, view, pictures);
+}
+
+namespace {
+
+void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
+                   const PrintRect& view, PictureCache& pictures) {
     const int dx = view.left;
     const int dy = view.top;
     // Only what lies at least partly in the view is drawn, moved by its
@@ -625,7 +643,6 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
     }
-    std::map<std::pair<int, int>, QImage> pictures;
     for (const PlacedTable& table : layout.tables) {
         if (!seen(table.picture)) {
             continue;
@@ -676,6 +693,8 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
     }
 }
 
+} // namespace
+
 bool PrintSeatingChart(PrintDevice& device, const ChartData& data, ChartLayout* laidOut) {
     return PrintSeatingChart(device, data, 1, 1, laidOut);
 }
@@ -709,12 +728,13 @@ bool PrintSeatingChart(PrintDevice& device, const ChartData& data, int across, i
     const int width = device.PrintableWidth();
     const int height = device.PrintableHeight();
     const int mark = overlap / 2;
+    PictureCache pictures;
     for (int row = 0; row < down; ++row) {
         for (int column = 0; column < across; ++column) {
             if (!StartPageOrWarn(device)) {
                 return false;
             }
-            DrawChart(device, data, layout, PosterPage(device, column, row));
+            DrawChartPart(device, data, layout, PosterPage(device, column, row), pictures);
             // Crop marks in the overlaps, where the sheets are cut to be
             // laid edge to edge: across the ends of each line of cutting.
             if (column + 1 < across) {
