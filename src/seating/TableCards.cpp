@@ -147,11 +147,11 @@ void TableCardsDialog::okPressed() {
     closeWindow(Accepted);
 }
 
-void PrintTableCardsCommand(QWidget* parent) {
+void PrintTableCardsCommand(QWidget* parent, const TableList* plan) {
     ChartData data;
     {
         Busy busy;
-        if (!LoadChartData(data, ChartNameOrder::FirstLast)) {
+        if (!LoadChartData(data, ChartNameOrder::FirstLast, plan)) {
             return;
         }
     }
