@@ -775,7 +775,8 @@ QString ChartNotFittedReport(const ChartLayout& layout) {
         }
         text += QStringLiteral("The guests of these tables found no room on the page and are "
                                "not on the chart:\n") +
-                layout.leftOut.join(QStringLiteral(", "));
+                layout.leftOut.join(QStringLiteral(", ")) +
+                QStringLiteral("\n\nA poster of more pages has room for more names.");
     }
     return text;
 }
