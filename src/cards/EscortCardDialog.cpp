@@ -81,8 +81,10 @@ void EscortCardDialog::okPressed() {
     choice.stock = control<QComboBox>(Stock)->currentIndex();
     choice.grouping = isChecked(PerFamily) ? EscortGrouping::PerFamily : EscortGrouping::PerGuest;
     const EscortJob job = EscortJobOf(choice, m_custom);
-    if (job.stock == EscortStock::LabelSheet && !SheetProblem(job.sheet).isEmpty()) {
-        notify::Show(SheetProblem(job.sheet), kCaption, notify::Icon::Exclamation);
+    // The paper is not known yet: the sheet's own figures are checked here,
+    // its size against the paper once the printer is chosen.
+    if (const QString problem = EscortSheetProblem(job); !problem.isEmpty()) {
+        notify::Show(problem, kCaption, notify::Icon::Exclamation);
         control(Stock)->setFocus();
         return;
     }

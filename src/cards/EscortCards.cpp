@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -257,9 +258,63 @@ EscortCardPlace EscortPlace(const PrintDevice& device, const EscortJob& job, int
     return place;
 }
 
+QString EscortSheetProblem(const EscortJob& job) {
+    if (job.stock != EscortStock::LabelSheet) {
+        return QString(); // tents are cut from the printer's own paper
+    }
+    if (const QString problem = SheetProblem(job.sheet); !problem.isEmpty()) {
+        // Only a custom sheet can be wrong: it is set up with the address labels.
+        return QStringLiteral("The custom label sheet cannot be printed on. %1 It is set up under "
+                              "File > Print > Address labels on a sheet.")
+            .arg(problem);
+    }
+    return QString();
+}
+
+QString EscortStockProblem(const PrintDevice& device, const EscortJob& job) {
+    if (const QString problem = EscortSheetProblem(job);
+        !problem.isEmpty() || job.stock != EscortStock::LabelSheet) {
+        return problem;
+    }
+    const std::optional<QSizeF> paper = PaperInchesOf(device);
+    if (!paper) {
+        return QString();
+    }
+    // Figures rounded on a packaging, or a paper size given in the other
+    // unit, may differ by a little.
+    constexpr double kSlackInches = 0.02;
+    const double perInch = job.sheet.unitsPerInch();
+    const double width = job.sheet.pageWidth / perInch;
+    const double height = job.sheet.pageHeight / perInch;
+    if (width <= paper->width() + kSlackInches && height <= paper->height() + kSlackInches) {
+        return QString();
+    }
+    // Both sizes in the sheet's own unit, as its packaging gives them.
+    const bool inches = job.sheet.unit == SheetUnit::Inches;
+    const auto size = [&](double w, double h) {
+        const double scale = inches ? 100.0 : 10.0;
+        const auto figure = [&](double value) {
+            return QString::number(std::round(value * scale) / scale, 'g', 7);
+        };
+        return QStringLiteral("%1\u00A0\u00D7\u00A0%2\u00A0%3")
+            .arg(figure(w), figure(h), inches ? QStringLiteral("in") : QStringLiteral("mm"));
+    };
+    return QStringLiteral("The label sheet is %1, larger than the paper chosen (%2): the cards at "
+                          "its edges would be cut off. Please choose paper of the sheet's size, "
+                          "or another sheet.")
+        .arg(size(job.sheet.pageWidth, job.sheet.pageHeight),
+             size(paper->width() * perInch, paper->height() * perInch));
+}
+
 EscortPrintResult PrintEscortCards(PrintDevice& device, const EscortJob& job,
                                    const QVector<EscortCard>& cards) {
     EscortPrintResult result;
+    // Checked before the document starts: nothing goes to the printer (or
+    // the preview) that would land off the paper.
+    if (const QString problem = EscortStockProblem(device, job); !problem.isEmpty()) {
+        notify::Show(problem, QStringLiteral("Escort cards"), notify::Icon::Exclamation);
+        return result;
+    }
     if (!StartDocOrWarn(device, QStringLiteral("Escort Cards"))) {
         return result;
     }

@@ -68,7 +68,15 @@ struct EscortPrintResult {
     QStringList cut;     // names cut
 };
 
-// Prints the cards as the document "Escort Cards".
+// Empty when the job's label sheet is one to print on; otherwise why not, as
+// a sentence for the user (a size of zero or less, labels off the sheet).
+QString EscortSheetProblem(const EscortJob& job);
+// The same, and also a label sheet larger than the device's paper, both
+// sizes named. A device that does not know its paper is taken at its word.
+QString EscortStockProblem(const PrintDevice& device, const EscortJob& job);
+
+// Prints the cards as the document "Escort Cards". A job with a stock
+// problem prints nothing: its box is shown and no document is started.
 EscortPrintResult PrintEscortCards(PrintDevice& device, const EscortJob& job,
                                    const QVector<EscortCard>& cards);
 

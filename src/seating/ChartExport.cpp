@@ -2,6 +2,7 @@
 #include "seating/ChartExport.h"
 
 #include "device/PainterDevice.h"
+#include "seating/ChartDialog.h"
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 #include "toolkit/Busy.h"
@@ -139,7 +140,8 @@ void ExportSeatingChartCommand(QWidget* parent, const TableList* plan) {
     ChartData data;
     {
         Busy busy;
-        if (!LoadChartData(data, ChartNameOrder::FirstLast, plan)) {
+        // The names as the printed chart last wrote them.
+        if (!LoadChartData(data, CurrentChartChoice().order, plan)) {
             return;
         }
     }

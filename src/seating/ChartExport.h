@@ -35,5 +35,6 @@ using ChartExportChooser = std::function<ChartExportTarget()>;
 void SetChartExportChooserForTests(ChartExportChooser chooser);
 
 // The command: the file to write (SVG or PNG by its name), for a PNG its
-// resolution, then the picture. `plan`: the plan being edited.
+// resolution, then the picture, its names in the order last chosen for the
+// printed chart. `plan`: the plan being edited.
 void ExportSeatingChartCommand(QWidget* parent, const TableList* plan = nullptr);

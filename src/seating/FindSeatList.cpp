@@ -249,11 +249,11 @@ void SeatListDialog::okPressed() {
     closeWindow(Accepted);
 }
 
-void PrintSeatListCommand(QWidget* parent) {
+void PrintSeatListCommand(QWidget* parent, const TableList* plan) {
     ChartData data;
     {
         Busy busy;
-        if (!LoadChartData(data, ChartNameOrder::LastFirst)) {
+        if (!LoadChartData(data, ChartNameOrder::LastFirst, plan)) {
             return;
         }
     }

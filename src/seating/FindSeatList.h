@@ -93,4 +93,5 @@ class SeatListDialog : public TemplateDialog {
 
 // "Find your seat list...": the dialog, the print dialog, the list; then
 // the box of what did not fit. The choice is kept for the rest of the run.
-void PrintSeatListCommand(QWidget* parent);
+// `plan`: the plan being edited (its tables' guests are listed).
+void PrintSeatListCommand(QWidget* parent, const TableList* plan = nullptr);

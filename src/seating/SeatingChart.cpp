@@ -13,10 +13,10 @@
 #include "store/Records.h"
 #include "text/FieldText.h"
 #include "store/NameOrder.h"
-#include "toolkit/Artwork.h"
 #include "toolkit/Busy.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -84,10 +84,13 @@ bool Inside(const PrintRect& inner, const PrintRect& outer) {
 }
 
 // The rectangles already taken on the page, kept in a coarse grid of cells
-// so that a candidate place is checked against its neighbours only.
+// so that a candidate place is checked against its neighbours only. The
+// grid is one flat array: a chart of hundreds of tables checks hundreds of
+// thousands of places at its smallest size.
 class TakenRooms {
   public:
-    explicit TakenRooms(const PrintRect& page) : m_page(page) {
+    explicit TakenRooms(const PrintRect& page)
+        : m_page(page), m_cells(size_t(kCells + 1) * size_t(kCells + 1)) {
         m_cell = std::max(1, std::max(page.width(), page.height()) / kCells);
     }
     void add(const PrintRect& rect) {
@@ -98,9 +101,9 @@ class TakenRooms {
             return true;
         });
     }
-    bool free(const PrintRect& rect) const {
+    bool free(const PrintRect& rect) {
         bool clear = true;
-        const_cast<TakenRooms*>(this)->forCells(rect, [&](std::vector<int>& cell) {
+        forCells(rect, [&](const std::vector<int>& cell) {
             for (const int index : cell) {
                 if (Overlap(m_rects[static_cast<size_t>(index)], rect)) {
                     clear = false;
@@ -119,9 +122,11 @@ class TakenRooms {
             return std::clamp((x - m_page.left) / m_cell, 0, kCells);
         };
         const auto row = [&](int y) { return std::clamp((y - m_page.top) / m_cell, 0, kCells); };
-        for (int r = row(rect.top); r <= row(rect.bottom - 1); ++r) {
-            for (int c = column(rect.left); c <= column(rect.right - 1); ++c) {
-                if (!visit(m_cells[std::make_pair(r, c)])) {
+        const int lastRow = row(rect.bottom - 1);
+        const int lastColumn = column(rect.right - 1);
+        for (int r = row(rect.top); r <= lastRow; ++r) {
+            for (int c = column(rect.left); c <= lastColumn; ++c) {
+                if (!visit(m_cells[size_t(r) * size_t(kCells + 1) + size_t(c)])) {
                     return;
                 }
             }
@@ -130,7 +135,7 @@ class TakenRooms {
     PrintRect m_page;
     int m_cell = 1;
     std::vector<PrintRect> m_rects;
-    std::map<std::pair<int, int>, std::vector<int>> m_cells;
+    std::vector<std::vector<int>> m_cells;
 };
 
 // A table's block in one size: its lines (heading first) relative to the
@@ -222,13 +227,34 @@ std::vector<QPoint> Candidates(const PrintRect& table, int width, int height, in
 }
 
 // The blocks of every table in one size; false when a name does not fit
-// its line at a size that is not the last.
+// its line at a size that is not the last, or when the blocks together
+// would cover more than the room (`roomArea`): blocks never overlap, so no
+// arrangement could place them, and the rest need not be measured.
 bool MakeBlocks(const PrintDevice& device, const ChartData& data, const FontDescription& heading,
-                const FontDescription& names, int longest, bool last, std::vector<Block>& blocks,
-                Attempt& attempt) {
+                const FontDescription& names, int longest, bool last, qint64 roomArea,
+                std::vector<Block>& blocks, Attempt& attempt) {
     blocks.assign(data.tables.size(), Block());
+    if (!last) {
+        // A block is at least as tall as its lines and as wide as its
+        // heading: when those alone cover more than the room, the size
+        // fails without its names measured.
+        const int pitch = std::max(LineHeight(device, heading), LineHeight(device, names));
+        qint64 least = 0;
+        for (const ChartTable& table : data.tables) {
+            least += qint64(LineWidth(device, heading, TableHeading(table.id))) *
+                     (qint64(table.names.size()) + 1) * pitch;
+            if (least > roomArea) {
+                return false;
+            }
+        }
+    }
+    qint64 covered = 0;
     for (size_t i = 0; i < data.tables.size(); ++i) {
         if (!MakeBlock(device, data.tables[i], heading, names, longest, last, blocks[i], attempt)) {
+            return false;
+        }
+        covered += qint64(blocks[i].width) * blocks[i].height;
+        if (!last && covered > roomArea) {
             return false;
         }
     }
@@ -357,10 +383,10 @@ std::vector<std::pair<double, double>> Arrangements() {
     return tried;
 }
 
+// The table drawn at its size on the page, not its screen picture blown
+// up (which would print in steps).
 QImage PictureOf(int type, int size) {
-    const QImage image = CursorImage(TableCursorName(DrawnTableType(type)));
-    return image.isNull() ? image
-                          : image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return TableShapeImage(DrawnTableType(type), size);
 }
 
 } // namespace
@@ -410,34 +436,44 @@ bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan)
     std::int16_t member = 0;
     std::int16_t tableId = 0;
     std::map<std::int16_t, std::vector<std::pair<std::int16_t, std::int16_t>>> seated;
+    QSet<std::int16_t> foundFamilies;
+    QSet<quint32> foundMembers;
+    // The seats first: only the names of those seated are taken out of
+    // their records (a large guest list seats a part of its members).
     const bool read =
+        ForEachRow(seats, count,
+                   [&] {
+                       if (EngineFailed(engine::GetShort(seats.record(), seat::FamilyID, id)) ||
+                           EngineFailed(engine::GetShort(seats.record(), seat::MemberID, member)) ||
+                           EngineFailed(engine::GetShort(seats.record(), seat::TableID, tableId))) {
+                           return false;
+                       }
+                       seated[tableId].emplace_back(id, member);
+                       families.insert(id, QString());
+                       memberNames.insert(MemberKey(id, member), QString());
+                       return true;
+                   }) &&
         ForEachRow(guests, count,
                    [&] {
                        if (EngineFailed(engine::GetShort(guests.record(), guest::ID, id))) {
                            return false;
                        }
-                       families.insert(
-                           id, FieldText(guests.table(), guests.record(), guest::FamilyName));
+                       if (const auto family = families.find(id); family != families.end()) {
+                           *family = FieldText(guests.table(), guests.record(), guest::FamilyName);
+                           foundFamilies.insert(id);
+                       }
                        return true;
                    }) &&
-        ForEachRow(
-            members, count,
-            [&] {
-                if (EngineFailed(engine::GetShort(members.record(), names::FamilyID, id)) ||
-                    EngineFailed(engine::GetShort(members.record(), names::MemberID, member))) {
-                    return false;
-                }
-                memberNames.insert(MemberKey(id, member),
-                                   FieldText(members.table(), members.record(), names::Name));
-                return true;
-            }) &&
-        ForEachRow(seats, count, [&] {
-            if (EngineFailed(engine::GetShort(seats.record(), seat::FamilyID, id)) ||
-                EngineFailed(engine::GetShort(seats.record(), seat::MemberID, member)) ||
-                EngineFailed(engine::GetShort(seats.record(), seat::TableID, tableId))) {
+        ForEachRow(members, count, [&] {
+            if (EngineFailed(engine::GetShort(members.record(), names::FamilyID, id)) ||
+                EngineFailed(engine::GetShort(members.record(), names::MemberID, member))) {
                 return false;
             }
-            seated[tableId].emplace_back(id, member);
+            if (const auto name = memberNames.find(MemberKey(id, member));
+                name != memberNames.end()) {
+                *name = FieldText(members.table(), members.record(), names::Name);
+                foundMembers.insert(MemberKey(id, member));
+            }
             return true;
         });
     if (!read) {
@@ -456,7 +492,7 @@ bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan)
         for (const auto& [family, who] : seated[entry.id]) {
             const auto familyName = families.constFind(family);
             const auto memberName = memberNames.constFind(MemberKey(family, who));
-            if (familyName == families.cend() || memberName == memberNames.cend()) {
+            if (!foundFamilies.contains(family) || !foundMembers.contains(MemberKey(family, who))) {
                 continue; // no longer on the guest list
             }
             guestsHere.push_back({family, who, *familyName, *memberName});
@@ -502,7 +538,8 @@ ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const 
         std::vector<Block> blocks;
         Attempt made;
         const FontDescription& names = steps[step];
-        if (!MakeBlocks(device, data, headingOf(names), names, longest, last, blocks, made)) {
+        if (!MakeBlocks(device, data, headingOf(names), names, longest, last,
+                        qint64(room.width()) * room.height(), blocks, made)) {
             return tried;
         }
         const int gap = std::max(1, LineHeight(device, names) / 3);
@@ -561,8 +598,27 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
     DrawChart(device, data, layout, layout.page);
 }
 
+namespace {
+
+// The tables' drawings by shape and size, made once for all the pages of a
+// poster (a document holds each picture once).
+using PictureCache = std::map<std::pair<int, int>, QImage>;
+
+void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
+                   const PrintRect& view, PictureCache& pictures);
+
+} // namespace
+
 void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
                const PrintRect& view) {
+    PictureCache pictures;
+    DrawChartPart(device, data, layout, view, pictures);
+}
+
+namespace {
+
+void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout& layout,
+                   const PrintRect& view, PictureCache& pictures) {
     const int dx = view.left;
     const int dy = view.top;
     // Only what lies at least partly in the view is drawn, moved by its
@@ -587,7 +643,6 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
     }
-    std::map<std::pair<int, int>, QImage> pictures;
     for (const PlacedTable& table : layout.tables) {
         if (!seen(table.picture)) {
             continue;
@@ -606,17 +661,29 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
             const QString number = QString::number(table.id);
             const int x = (table.picture.left + table.picture.right) / 2;
             const int y = (table.picture.top + table.picture.bottom - height) / 2;
-            if (seen(textBox(x, y, layout.numberFont, number, true))) {
+            // The number lies inside its table: only a table the view cuts
+            // needs it measured.
+            if (!seen(table.picture)) {
+                continue;
+            }
+            if (Inside(table.picture, view) ||
+                seen(textBox(x, y, layout.numberFont, number, true))) {
                 device.TextOut(x - dx, y - dy, number,
                                PrintDevice::AlignCenter | PrintDevice::AlignTop);
             }
         }
     }
     for (const PlacedTable& table : layout.tables) {
+        // A block holds its lines: one wholly in the view is drawn without
+        // measuring them again, one outside it is passed over.
+        if (table.lines.empty() || !seen(table.block)) {
+            continue;
+        }
+        const bool whole = Inside(table.block, view);
         for (size_t i = 0; i < table.lines.size(); ++i) {
             const FontDescription& font = i == 0 ? layout.headingFont : layout.nameFont;
             const ChartLine& line = table.lines[i];
-            if (!seen(textBox(line.x, line.y, font, line.text, false))) {
+            if (!whole && !seen(textBox(line.x, line.y, font, line.text, false))) {
                 continue;
             }
             const PrintDevice::FontScope scope(device, font);
@@ -625,6 +692,8 @@ void DrawChart(PrintDevice& device, const ChartData& data, const ChartLayout& la
         }
     }
 }
+
+} // namespace
 
 bool PrintSeatingChart(PrintDevice& device, const ChartData& data, ChartLayout* laidOut) {
     return PrintSeatingChart(device, data, 1, 1, laidOut);
@@ -659,12 +728,13 @@ bool PrintSeatingChart(PrintDevice& device, const ChartData& data, int across, i
     const int width = device.PrintableWidth();
     const int height = device.PrintableHeight();
     const int mark = overlap / 2;
+    PictureCache pictures;
     for (int row = 0; row < down; ++row) {
         for (int column = 0; column < across; ++column) {
             if (!StartPageOrWarn(device)) {
                 return false;
             }
-            DrawChart(device, data, layout, PosterPage(device, column, row));
+            DrawChartPart(device, data, layout, PosterPage(device, column, row), pictures);
             // Crop marks in the overlaps, where the sheets are cut to be
             // laid edge to edge: across the ends of each line of cutting.
             if (column + 1 < across) {
@@ -705,7 +775,8 @@ QString ChartNotFittedReport(const ChartLayout& layout) {
         }
         text += QStringLiteral("The guests of these tables found no room on the page and are "
                                "not on the chart:\n") +
-                layout.leftOut.join(QStringLiteral(", "));
+                layout.leftOut.join(QStringLiteral(", ")) +
+                QStringLiteral("\n\nA poster of more pages has room for more names.");
     }
     return text;
 }

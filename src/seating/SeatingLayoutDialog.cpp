@@ -4,9 +4,11 @@
 #include "help/ShowHelp.h"
 #include "seating/AutoSeatDialog.h"
 #include "seating/ChartExport.h"
+#include "seating/FindSeatList.h"
 #include "seating/SeatingChart.h"
 #include "seating/SeatingListDialog.h"
 #include "seating/SeatingTemplates.h"
+#include "seating/TableCards.h"
 #include "seating/TableTypeDialog.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -36,6 +38,18 @@ SeatingLayoutDialog::SeatingLayoutDialog(QWidget* parent)
         PrintSeatingChartCommand(this, &m_area->tables());
     });
     m_area->addAction(chart);
+    auto* seatList = new QAction(QStringLiteral("&Find your seat list..."), this);
+    connect(seatList, &QAction::triggered, this, [this] {
+        m_area->endPlacing();
+        PrintSeatListCommand(this, &m_area->tables());
+    });
+    m_area->addAction(seatList);
+    auto* tableCards = new QAction(QStringLiteral("Ta&ble cards..."), this);
+    connect(tableCards, &QAction::triggered, this, [this] {
+        m_area->endPlacing();
+        PrintTableCardsCommand(this, &m_area->tables());
+    });
+    m_area->addAction(tableCards);
     auto* exportChart = new QAction(QStringLiteral("E&xport seating chart..."), this);
     connect(exportChart, &QAction::triggered, this, [this] {
         m_area->endPlacing();

@@ -74,7 +74,27 @@ TableCardsResult PrintTableCards(PrintDevice& device, const ChartData& data, boo
         }
         const int bigHeight = device.MetricsOf(big).height;
         const int block = wordMetrics.height + bigHeight;
-        const int top = guests ? 0 : std::max(0, (height - block) / 2);
+        // The guests below the number, fitted to the room the page leaves;
+        // then the whole card (word, number and guests) centred top to
+        // bottom, as it stands in its holder.
+        FittedText fitted;
+        int used = block;
+        const int gap = wordMetrics.height / 2;
+        if (guests) {
+            fitted = FitText(
+                device,
+                PointSteps(Face(Points(kTableCardNamePoints, dpi)), dpi, kTableCardFloorPoints),
+                table->names, TextRoom{width, std::max(1, height - block - gap)},
+                LinePitch::Leading, Wrap::None);
+            const QString heading = QStringLiteral("Table %1").arg(table->id);
+            if (fitted.outcome == FittedText::Cut) {
+                result.cut << heading;
+            } else if (fitted.outcome == FittedText::Smaller) {
+                result.smaller << heading;
+            }
+            used += gap + int(fitted.lines.size()) * fitted.pitch;
+        }
+        const int top = std::max(0, (height - used) / 2);
         {
             const PrintDevice::FontScope font(device, word);
             device.TextOut(width / 2, top, QStringLiteral("Table"),
@@ -86,20 +106,8 @@ TableCardsResult PrintTableCards(PrintDevice& device, const ChartData& data, boo
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
         if (guests) {
-            const int roomTop = top + block + wordMetrics.height / 2;
-            const FittedText fitted = FitText(
-                device,
-                PointSteps(Face(Points(kTableCardNamePoints, dpi)), dpi, kTableCardFloorPoints),
-                table->names, TextRoom{width, std::max(1, height - roomTop)}, LinePitch::Leading,
-                Wrap::None);
-            const QString heading = QStringLiteral("Table %1").arg(table->id);
-            if (fitted.outcome == FittedText::Cut) {
-                result.cut << heading;
-            } else if (fitted.outcome == FittedText::Smaller) {
-                result.smaller << heading;
-            }
             const PrintDevice::FontScope font(device, fitted.font);
-            int y = roomTop;
+            int y = top + block + gap;
             for (const QString& line : fitted.lines) {
                 device.TextOut(width / 2, y, line,
                                PrintDevice::AlignCenter | PrintDevice::AlignTop);
@@ -139,11 +147,11 @@ void TableCardsDialog::okPressed() {
     closeWindow(Accepted);
 }
 
-void PrintTableCardsCommand(QWidget* parent) {
+void PrintTableCardsCommand(QWidget* parent, const TableList* plan) {
     ChartData data;
     {
         Busy busy;
-        if (!LoadChartData(data, ChartNameOrder::FirstLast)) {
+        if (!LoadChartData(data, ChartNameOrder::FirstLast, plan)) {
             return;
         }
     }

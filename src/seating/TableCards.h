@@ -50,5 +50,6 @@ class TableCardsDialog : public TemplateDialog {
 };
 
 // "Table cards...": the dialog, the print dialog, the cards; then the box
-// of the tables whose guests did not fit whole.
-void PrintTableCardsCommand(QWidget* parent);
+// of the tables whose guests did not fit whole. `plan`: the plan being
+// edited (a card for each of its placed tables).
+void PrintTableCardsCommand(QWidget* parent, const TableList* plan = nullptr);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -25,6 +26,11 @@ QString TableCursorName(int kind);
 // is the cursor while such a table is carried and the table's drawing on the
 // floor plan. Null for any other number.
 QPixmap TablePicture(int kind);
+// The same shape drawn at `size` by `size` pixels (antialiased lines as
+// thick, for its size, as the picture's), for a printed plan: the 32x32
+// picture blown up to an inch would print in steps. Kinds out of range are
+// drawn round. Transparent ground.
+QImage TableShapeImage(int kind, int size);
 // That picture as a cursor with its hot spot at (16, 16); the arrow cursor
 // for any other number.
 QCursor TableCursor(int kind);

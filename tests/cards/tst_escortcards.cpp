@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +35,7 @@
 using namespace cardsdata;
 
 Q_DECLARE_METATYPE(EscortStock)
+Q_DECLARE_METATYPE(LabelSheet)
 
 namespace {
 
@@ -84,6 +86,14 @@ QRect Rect(const PrintRect& rect) {
     return QRect(rect.left, rect.top, rect.width(), rect.height());
 }
 
+// One label of 2 by 1 inches on a sheet of the size given (inches).
+LabelSheet OneLabel(double width, double height) {
+    return {SheetUnit::Inches, width, height, 1, 1, 2, 1, 0.5, 0.5, 2, 1};
+}
+
+const QString kSetUpUnder =
+    QStringLiteral(" It is set up under File > Print > Address labels on a sheet.");
+
 } // namespace
 
 class TestEscortCards : public QObject {
@@ -102,8 +112,13 @@ class TestEscortCards : public QObject {
     void longestNames();
     void tentCards_data();
     void tentCards();
+    void stockAgainstPaper_data();
+    void stockAgainstPaper();
+    void dialogRefusesCustomSheet_data();
+    void dialogRefusesCustomSheet();
     void dialog();
     void commandThroughPreview();
+    void commandRefusesSmallerPaper();
 
   private:
     PrintoutSession m_session;
@@ -328,6 +343,136 @@ void TestEscortCards::tentCards() {
     QVERIFY(result.cut.isEmpty());
 }
 
+void TestEscortCards::stockAgainstPaper_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<LabelSheet>("sheet");
+    QTest::addColumn<QString>("box"); // empty: printed
+    const auto larger = [](const QString& sheet, const QString& paper) {
+        return QStringLiteral("The label sheet is %1, larger than the paper chosen (%2): the cards "
+                              "at its edges would be cut off. Please choose paper of the sheet's "
+                              "size, or another sheet.")
+            .arg(sheet, paper);
+    };
+    const LabelSheet letter = PresetSheet(SheetPreset::Avery5163);
+    const LabelSheet a4 = PresetSheet(SheetPreset::AveryL7160);
+    QTest::newRow("Letter sheet on Letter") << "Letter" << false << letter << QString();
+    QTest::newRow("A4 sheet on A4") << "A4" << false << a4 << QString();
+    QTest::newRow("Letter sheet on A4")
+        << "A4" << false << letter
+        << larger("8.5\u00A0\u00D7\u00A011\u00A0in", "8.27\u00A0\u00D7\u00A011.69\u00A0in");
+    QTest::newRow("A4 sheet on Letter")
+        << "Letter" << false << a4
+        << larger("210\u00A0\u00D7\u00A0297\u00A0mm", "215.9\u00A0\u00D7\u00A0279.4\u00A0mm");
+    QTest::newRow("Letter sheet on Letter across")
+        << "Letter" << true << letter
+        << larger("8.5\u00A0\u00D7\u00A011\u00A0in", "11\u00A0\u00D7\u00A08.5\u00A0in");
+    QTest::newRow("custom sheet a little over")
+        << "Letter" << false << OneLabel(8.5, 11.01) << QString();
+    QTest::newRow("custom sheet larger")
+        << "Letter" << false << OneLabel(9, 12)
+        << larger("9\u00A0\u00D7\u00A012\u00A0in", "8.5\u00A0\u00D7\u00A011\u00A0in");
+    QTest::newRow("custom sheet of no width")
+        << "Letter" << false << OneLabel(0, 11)
+        << "The custom label sheet cannot be printed on. Please enter the page's width and "
+           "height." + kSetUpUnder;
+    QTest::newRow("custom sheet of a negative height")
+        << "Letter" << false << OneLabel(8.5, -11)
+        << "The custom label sheet cannot be printed on. Please enter the page's width and "
+           "height." + kSetUpUnder;
+    LabelSheet noLabel = OneLabel(8.5, 11);
+    noLabel.labelWidth = 0;
+    QTest::newRow("custom label of no width")
+        << "Letter" << false << noLabel
+        << "The custom label sheet cannot be printed on. Please enter the label's width and "
+           "height." + kSetUpUnder;
+    LabelSheet negative = OneLabel(8.5, 11);
+    negative.labelHeight = -1;
+    QTest::newRow("custom label of a negative height")
+        << "Letter" << false << negative
+        << "The custom label sheet cannot be printed on. Please enter the label's width and "
+           "height." + kSetUpUnder;
+    LabelSheet noRows = OneLabel(8.5, 11);
+    noRows.rows = 0;
+    QTest::newRow("custom sheet of no rows")
+        << "Letter" << false << noRows
+        << "The custom label sheet cannot be printed on. Please enter from 1 to 100 rows and "
+           "columns." + kSetUpUnder;
+}
+
+// A label sheet larger than the paper, or one whose figures make no sheet,
+// is refused before anything is printed: one box naming both sizes (or what
+// is wrong), no document started, no file written. Sheets that fit print.
+void TestEscortCards::stockAgainstPaper() {
+    QFETCH(QString, paper);
+    QFETCH(bool, across);
+    QFETCH(LabelSheet, sheet);
+    QFETCH(QString, box);
+    const QString file = m_session.dir->file("Escort Cards.pdf");
+    PrinterSetup setup = PdfSetup(file);
+    setup.pageLayout = Paper(paper, across ? QPageLayout::Landscape : QPageLayout::Portrait);
+    PainterDevice device(setup);
+    EscortJob job;
+    job.sheet = sheet;
+    QCOMPARE(EscortStockProblem(device, job), box);
+    const EscortPrintResult result =
+        PrintEscortCards(device, job, {{"Ann Baker", "Table 4"}, {"Cy Ávila", "Table 1"}});
+    QCOMPARE(result.printed, box.isEmpty());
+    QCOMPARE(QFileInfo::exists(file), box.isEmpty());
+    if (box.isEmpty()) {
+        QVERIFY(m_session.boxes->boxes.isEmpty());
+        QCOMPARE(result.pages, (1 + job.sheet.perSheet()) / job.sheet.perSheet());
+        return;
+    }
+    QCOMPARE(result.pages, 0);
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    QCOMPARE(m_session.boxes->boxes[0].caption, QStringLiteral("Escort cards"));
+    QCOMPARE(m_session.boxes->boxes[0].text, box);
+    // Tent cards are cut from the paper itself: never refused.
+    job.stock = EscortStock::TwoTents;
+    QVERIFY(EscortStockProblem(device, job).isEmpty());
+}
+
+void TestEscortCards::dialogRefusesCustomSheet_data() {
+    QTest::addColumn<LabelSheet>("custom");
+    QTest::addColumn<QString>("box");
+    LabelSheet zero = OneLabel(8.5, 11);
+    zero.labelHeight = 0;
+    QTest::newRow("label of no height")
+        << zero
+        << "The custom label sheet cannot be printed on. Please enter the label's width and "
+           "height." + kSetUpUnder;
+    QTest::newRow("sheet of negative width")
+        << OneLabel(-8.5, 11)
+        << "The custom label sheet cannot be printed on. Please enter the page's width and "
+           "height." + kSetUpUnder;
+    LabelSheet off = OneLabel(8.5, 11);
+    off.leftMargin = 7;
+    QTest::newRow("label off the sheet")
+        << off
+        << "The custom label sheet cannot be printed on. The labels do not fit on the page." +
+               kSetUpUnder;
+}
+
+// The custom sheet chosen in the dialog is checked there, the dialog kept
+// open on the sheet's list; the presets and tents are still taken.
+void TestEscortCards::dialogRefusesCustomSheet() {
+    QFETCH(LabelSheet, custom);
+    QFETCH(QString, box);
+    EscortCardDialog dialog(EscortChoice{}, custom);
+    dialog.control<QComboBox>(tmpl::escort::Stock)->setCurrentIndex(4); // the custom sheet
+    MessageBox::setNextAnswer(notify::AnswerOk);
+    Click(&dialog, dlg::IdOk);
+    QVERIFY(dialog.result() != QDialog::Accepted);
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    QCOMPARE(m_session.boxes->boxes[0].text, box);
+    dialog.control<QComboBox>(tmpl::escort::Stock)->setCurrentIndex(5); // two tents
+    Click(&dialog, dlg::IdOk);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    MessageBox::reset();
+}
+
 // The dialog: the stocks listed, its refusals, the choice it takes; its
 // mnemonics apart.
 void TestEscortCards::dialog() {
@@ -402,6 +547,32 @@ void TestEscortCards::commandThroughPreview() {
     lines.sort();
     QCOMPARE(lines, (QStringList{"Baker", "Table 1", "Table 2", "Tables 2, 4", "Zeller", "Ávila"}));
     QCOMPARE(pdftest::PageCount(file), 1);
+}
+
+// A Letter sheet (the Avery 5163 chosen in the dialog) with A4 paper chosen
+// in the print dialog: refused with the sizes before the preview opens;
+// nothing is written.
+void TestEscortCards::commandRefusesSmallerPaper() {
+    Wedding();
+    const QString file = m_session.dir->file("Escort Cards.pdf");
+    PrinterSetup setup = PdfSetup(file);
+    setup.pageLayout = Paper("A4", QPageLayout::Portrait);
+    DialogScript dialogs;
+    dialogs.answerPrint(PrintDialogAnswer::previewed(setup));
+    Script script;
+    script.On("EscortCards", [](TemplateDialog* dialog) { Click(dialog, dlg::IdOk); });
+    // Closes a preview should one wrongly open, so that the checks below tell.
+    const PreviewAnswer preview("close");
+    PrintEscortCardsCommand(nullptr);
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(dialogs.printRequests().size(), 1);
+    QCOMPARE(m_session.boxes->boxes.size(), 1);
+    QVERIFY2(m_session.boxes->boxes[0].text.startsWith(
+                 "The label sheet is 8.5\u00A0\u00D7\u00A011\u00A0in, larger than the paper "
+                 "chosen (8.27\u00A0\u00D7\u00A011.69\u00A0in)"),
+             qPrintable(m_session.boxes->boxes[0].text));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(preview.pages().isEmpty());
 }
 
 QTEST_MAIN(TestEscortCards)

@@ -3,6 +3,7 @@
 // seated guest's name once, PNG pictures of the chosen resolution; a file
 // that cannot be written told once; the command with its file chosen.
 #include "seating/ChartExport.h"
+#include "seating/ChartDialog.h"
 #include "seating/SeatingChart.h"
 
 #include "store/TestHooks.h"
@@ -20,6 +21,8 @@
 #include <memory>
 
 using namespace chartdata;
+
+Q_DECLARE_METATYPE(ChartNameOrder)
 
 namespace {
 
@@ -68,6 +71,8 @@ class TestChartExport : public QObject {
     void cannotWrite();
     void command_data();
     void command();
+    void commandNameOrder_data();
+    void commandNameOrder();
 
   private:
     std::unique_ptr<DataDir> m_dir;
@@ -172,6 +177,30 @@ void TestChartExport::command() {
     } else {
         QCOMPARE(QImage(file).size(), QSize(1050, 800));
     }
+}
+
+void TestChartExport::commandNameOrder_data() {
+    QTest::addColumn<ChartNameOrder>("order");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("notWritten");
+    QTest::newRow("First Last") << ChartNameOrder::FirstLast << "Ann Baker" << "Baker, Ann";
+    QTest::newRow("Last, First") << ChartNameOrder::LastFirst << "Baker, Ann" << "Ann Baker";
+}
+
+// The exported picture writes the names as the printed chart was last
+// asked to.
+void TestChartExport::commandNameOrder() {
+    QFETCH(ChartNameOrder, order);
+    QFETCH(QString, written);
+    QFETCH(QString, notWritten);
+    TenTables();
+    CurrentChartChoice().order = order;
+    const QString file = m_dir->file("chart.svg");
+    SetChartExportChooserForTests([&] { return ChartExportTarget{file, 100}; });
+    ExportSeatingChartCommand(nullptr);
+    const QStringList texts = SvgTexts(file);
+    QVERIFY2(texts.contains(written), qPrintable(texts.join(", ")));
+    QVERIFY(!texts.contains(notWritten));
 }
 
 QTEST_MAIN(TestChartExport)

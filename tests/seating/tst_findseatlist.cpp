@@ -5,6 +5,8 @@
 // printer's own fonts and the longest names; its dialog and the command
 // through the preview into a PDF file.
 #include "seating/FindSeatList.h"
+#include "seating/SeatEditWindow.h"
+#include "seating/SeatingLayoutDialog.h"
 #include "seating/SeatingChart.h"
 
 #include "print/PdfText.h"
@@ -24,6 +26,7 @@
 #include "ChartFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -121,6 +124,7 @@ class TestFindSeatList : public QObject {
     void dialogRefuses();
     void dialogTakesTheChoice();
     void commandThroughPreview();
+    void fromTheFloorPlan();
 
   private:
     PrintoutSession m_session;
@@ -384,6 +388,43 @@ void TestFindSeatList::commandThroughPreview() {
         QVERIFY2(found >= 0, qPrintable(start));
         at = found;
     }
+}
+
+// From the floor plan's context menu the list is that of the plan being
+// edited: the guests of a table just taken off it are not listed.
+void TestFindSeatList::fromTheFloorPlan() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        QSKIP("pdftotext is not installed");
+    }
+    TenTables();
+    OpenWeddingRecord(); // the floor plan reads the wedding's table type
+    SeatingLayoutDialog layout(nullptr);
+    QAction* list = nullptr;
+    for (QAction* action : layout.area()->actions()) {
+        if (action->text() == QLatin1String("&Find your seat list...")) {
+            list = action;
+        }
+    }
+    QVERIFY(list);
+    // Table 9 (at 60, 190 of the plan), where the longest name sits, taken off.
+    SeatEditWindow* area = layout.area();
+    const int border = (SeatEditWindow::frame().width() - SeatEditWindow::clientSize().width()) / 2;
+    const QPoint table9(border + 60 + TablePictureSize / 2, border + 190 + TablePictureSize / 2);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, table9);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, table9);
+    QVERIFY(area->selected() && area->selected()->id == 9);
+    QVERIFY(area->deleteSelected());
+    const QString file = m_session.dir->file("Find Your Seat.pdf");
+    DialogScript dialogs;
+    dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
+    Script script;
+    script.On("FindYourSeat", [](TemplateDialog* dialog) { Click(dialog, dlg::IdOk); });
+    const PreviewAnswer preview("print");
+    list->trigger();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    const QString text = pdftest::Text(file);
+    QVERIFY2(text.contains("Baker, Hal") && text.contains("Table 8"), qPrintable(text));
+    QVERIFY2(!text.contains("Maximiliana") && !text.contains("Table 9"), qPrintable(text));
 }
 
 QTEST_MAIN(TestFindSeatList)

@@ -340,6 +340,9 @@ void TestSeatingChart::crowdedRoom() {
         }
     }
     QVERIFY(ChartNotFittedReport(layout).contains(layout.leftOut.join(", ")));
+    // The way out is told with them.
+    QVERIFY(ChartNotFittedReport(layout).endsWith(
+        "\n\nA poster of more pages has room for more names."));
 }
 
 // From the floor plan's window the chart shows the plan as it stands there,

@@ -4,6 +4,8 @@
 // and 600 dots per inch with the printer's fonts; a table too full for its
 // page; the dialog and the command through the preview into a PDF file.
 #include "seating/SeatingChart.h"
+#include "seating/SeatingLayoutDialog.h"
+#include "seating/SeatEditWindow.h"
 #include "seating/TableCards.h"
 
 #include "print/PdfText.h"
@@ -22,6 +24,7 @@
 #include "ChartFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTimer>
@@ -75,6 +78,7 @@ class TestTableCards : public QObject {
     void tableTooFull();
     void dialog();
     void commandThroughPreview();
+    void fromTheFloorPlan();
 
   private:
     PrintoutSession m_session;
@@ -145,6 +149,12 @@ void TestTableCards::cards() {
             QVERIFY(text.box.top() > here[1].box.bottom());
         }
         QCOMPARE(names, guests ? table.names : QStringList());
+        // The card, guests and all, centred top to bottom: as much room
+        // above the word as below its last line, give or take a line.
+        const int above = here.first().box.top();
+        const int below = page.bottom() - here.last().box.bottom();
+        QVERIFY2(std::abs(above - below) <= here.last().box.height() + 2,
+                 qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
     }
     QVERIFY(result.cut.isEmpty() && result.smaller.isEmpty());
     QVERIFY(TableCardsReport(result).isEmpty());
@@ -217,6 +227,50 @@ void TestTableCards::commandThroughPreview() {
     QVERIFY2(first.size() >= 3 && first[0] == "Table" && first[1] == "1",
              qPrintable(first.join('\n')));
     QVERIFY(first.contains("Ann Baker"));
+    QVERIFY(m_session.boxes->boxes.isEmpty());
+}
+
+// The floor plan's context menu holds the reception's printouts; its table
+// cards are those of the plan being edited (a table just taken off it has
+// none), not of the plan last stored.
+void TestTableCards::fromTheFloorPlan() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        QSKIP("pdftotext is not installed");
+    }
+    TenTables();
+    OpenWeddingRecord(); // the floor plan reads the wedding's table type
+    SeatingLayoutDialog layout(nullptr);
+    QStringList texts;
+    QAction* cards = nullptr;
+    for (QAction* action : layout.area()->actions()) {
+        texts << action->text();
+        if (action->text() == QLatin1String("Ta&ble cards...")) {
+            cards = action;
+        }
+    }
+    for (const char* command : {"Seating &chart...", "&Find your seat list...", "Ta&ble cards...",
+                                "E&xport seating chart..."}) {
+        QVERIFY2(texts.contains(QLatin1String(command)), qPrintable(texts.join(", ")));
+    }
+    QVERIFY(cards);
+    // Table 10 (at 300, 190 of the plan) taken off the plan, not yet stored.
+    SeatEditWindow* area = layout.area();
+    const int border = (SeatEditWindow::frame().width() - SeatEditWindow::clientSize().width()) / 2;
+    const QPoint table10(border + 300 + TablePictureSize / 2, border + 190 + TablePictureSize / 2);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, table10);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, table10);
+    QVERIFY(area->selected() && area->selected()->id == 10);
+    QVERIFY(area->deleteSelected());
+    const QString file = m_session.dir->file("Table Cards.pdf");
+    DialogScript dialogs;
+    dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
+    Script script;
+    script.On("TableCards", [](TemplateDialog* dialog) { Click(dialog, dlg::IdOk); });
+    const PreviewAnswer preview("print");
+    cards->trigger();
+    QVERIFY2(script.done(), qPrintable(script.report()));
+    QCOMPARE(pdftest::PageCount(file), 9);
+    QCOMPARE(pdftest::Lines(pdftest::Text(file, false, 9)), (QStringList{"Table", "9"}));
     QVERIFY(m_session.boxes->boxes.isEmpty());
 }
 

@@ -19,6 +19,8 @@ class TestTableCursors : public QObject {
 
     void tableCursors_data();
     void tableCursors();
+    void shapeImages_data() { tableCursors_data(); }
+    void shapeImages();
     void tableKindsOutOfRange_data();
     void tableKindsOutOfRange();
 };
@@ -92,6 +94,71 @@ void TestTableCursors::tableCursors() {
         }
         QVERIFY(!Opaque(image, 8, 16));
     }
+}
+
+// The shapes drawn large for a printed plan: ten times the picture, each of
+// its lines where the picture has one and nothing where it has none near,
+// the curves and slants antialiased rather than in steps.
+void TestTableCursors::shapeImages() {
+    QFETCH(int, kind);
+    QFETCH(QRect, bounds);
+    constexpr int k = 10;
+    const QImage picture = TablePicture(kind).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage large = TableShapeImage(kind, 32 * k).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(large.size(), QSize(32 * k, 32 * k));
+    const auto inked = [&](int left, int top, int right, int bottom, int alpha) {
+        for (int y = std::max(0, top); y <= std::min(32 * k - 1, bottom); ++y) {
+            for (int x = std::max(0, left); x <= std::min(32 * k - 1, right); ++x) {
+                if (qAlpha(large.pixel(x, y)) >= alpha) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    near = near || (x + dx >= 0 && x + dx < 32 && y + dy >= 0 && y + dy < 32 &&
+                                    Opaque(picture, x + dx, y + dy));
+                }
+            }
+            if (Opaque(picture, x, y)) {
+                QVERIFY2(inked(x * k - k / 2, y * k - k / 2, x * k + k + k / 2, y * k + k + k / 2,
+                               128),
+                         qPrintable(QStringLiteral("no line at %1,%2").arg(x).arg(y)));
+            } else if (!near) {
+                QVERIFY2(!inked(x * k, y * k, x * k + k - 1, y * k + k - 1, 1),
+                         qPrintable(QStringLiteral("a line at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+    const QRect drawn = OpaqueBounds(large);
+    const QRect expected(bounds.left() * k, bounds.top() * k, bounds.width() * k,
+                         bounds.height() * k);
+    QVERIFY2(std::abs(drawn.left() - expected.left()) <= k &&
+                 std::abs(drawn.right() - expected.right()) <= k &&
+                 std::abs(drawn.top() - expected.top()) <= k &&
+                 std::abs(drawn.bottom() - expected.bottom()) <= k,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())));
+    if (kind == RoundTable || kind == OvalTable || kind == OctagonTable) {
+        bool partial = false;
+        for (int y = 0; y < large.height() && !partial; ++y) {
+            for (int x = 0; x < large.width() && !partial; ++x) {
+                const int alpha = qAlpha(large.pixel(x, y));
+                partial = alpha > 0 && alpha < 255;
+            }
+        }
+        QVERIFY(partial);
+    }
+    // Any size asked for, even one the grid does not divide.
+    QCOMPARE(TableShapeImage(kind, 75).size(), QSize(75, 75));
 }
 
 void TestTableCursors::tableKindsOutOfRange_data() {
