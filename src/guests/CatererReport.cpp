@@ -32,18 +32,7 @@ bool ReadAll(const schema::Table& table, const std::function<bool(const TableRec
     if (!exists) {
         return true;
     }
-    std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(stored.table(), count)) ||
-        (count > 0 && EngineFailed(engine::GotoFirst(stored.table())))) {
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (EngineFailed(engine::ReadRecord(stored.record())) || !visit(stored) ||
-            (i + 1 < count && EngineFailed(engine::GotoNext(stored.table())))) {
-            return false;
-        }
-    }
-    return stored.close();
+    return ForEachReadRecord(stored, [&] { return visit(stored); }) && stored.close();
 }
 
 QString MealLine(const QString& meal, int count) {

@@ -307,25 +307,6 @@ bool GetTextField(engine::RecordHandle record, engine::FieldNumber field, QStrin
     return !EngineFailed(engine::GetText(record, field, 256, text));
 }
 
-// Walks every record of an open table in its order, reading each into the
-// buffer before visit sees it.
-bool ForEachRecord(const TableRecord& table, const std::function<bool()>& visit) {
-    std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(table.table(), count))) {
-        return false;
-    }
-    if (count > 0 && EngineFailed(engine::GotoFirst(table.table()))) {
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (EngineFailed(engine::ReadRecord(table.record())) || !visit()) {
-            return false;
-        }
-        engine::GotoNext(table.table());
-    }
-    return true;
-}
-
 struct ExportedMember {
     std::int16_t id = 0;
     QString name;
@@ -493,7 +474,7 @@ bool CheckAgainstStore(Import& import) {
         return lastName.trimmed().toCaseFolded() + QLatin1Char('\n') + address;
     };
     QSet<QString> stored;
-    if (guestsExist && !ForEachRecord(guests, [&] {
+    if (guestsExist && !ForEachReadRecord(guests, [&] {
             QString name;
             QString address;
             if (!GetTextField(guests.record(), guest::FamilyName, name) ||
@@ -512,7 +493,7 @@ bool CheckAgainstStore(Import& import) {
         return false;
     }
     QSet<int> tableIds;
-    if (tablesExist && !ForEachRecord(tables, [&] {
+    if (tablesExist && !ForEachReadRecord(tables, [&] {
             std::int16_t id = 0;
             if (EngineFailed(engine::GetShort(tables.record(), tables::ID, id))) {
                 return false;
@@ -563,7 +544,7 @@ QByteArray ExportGuests(bool& ok, int* families, int* guests) {
     // The seats and the members are read in one walk each (in key order),
     // then the families.
     QHash<quint32, QString> tableOf;
-    if (seated && !ForEachRecord(seats, [&] {
+    if (seated && !ForEachReadRecord(seats, [&] {
             std::int16_t family = 0;
             std::int16_t member = 0;
             bool blank = true;
@@ -589,7 +570,7 @@ QByteArray ExportGuests(bool& ok, int* families, int* guests) {
         return {};
     }
     QHash<std::int16_t, QVector<ExportedMember>> membersOf;
-    if (membersExist && !ForEachRecord(members, [&] {
+    if (membersExist && !ForEachReadRecord(members, [&] {
             std::int16_t family = 0;
             ExportedMember m;
             if (EngineFailed(engine::GetShort(members.record(), names::FamilyID, family)) ||
@@ -624,7 +605,7 @@ QByteArray ExportGuests(bool& ok, int* families, int* guests) {
         }
         return csv::Line(guarded, quoted);
     };
-    const bool walked = !exists || ForEachRecord(guestTable, [&] {
+    const bool walked = !exists || ForEachReadRecord(guestTable, [&] {
         std::int16_t id = 0;
         std::int16_t flags = 0;
         if (EngineFailed(engine::GetShort(record, guest::ID, id)) ||

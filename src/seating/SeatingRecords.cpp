@@ -313,17 +313,5 @@ bool CountTableAssignments(std::int16_t tableId, int& count) {
 bool ForEachRow(const TableRecord& source, std::int32_t& count,
                 const std::function<bool()>& visit) {
     count = 0;
-    if (EngineFailed(engine::CountRecords(source.table(), count))) {
-        return false;
-    }
-    if (count > 0 && EngineFailed(engine::GotoFirst(source.table()))) {
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (EngineFailed(engine::ReadRecord(source.record())) || !visit() ||
-            (i + 1 < count && EngineFailed(engine::GotoNext(source.table())))) {
-            return false;
-        }
-    }
-    return true;
+    return ForEachReadRecord(source, visit, &count);
 }

@@ -76,20 +76,14 @@ bool LoadPayments(std::vector<PaymentRow>& payments) {
     if (!exists) {
         return true;
     }
-    std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(stored.table(), count)) ||
-        (count > 0 && EngineFailed(engine::GotoFirst(stored.table())))) {
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
+    return ForEachRecord(stored, [&] {
         PaymentRow row;
-        if (!ReadRow(stored.record(), row) ||
-            (i + 1 < count && EngineFailed(engine::GotoNext(stored.table())))) {
+        if (!ReadRow(stored.record(), row)) {
             return false;
         }
         payments.push_back(row);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool LoadVendorPayments(std::int16_t vendorId, std::vector<PaymentRow>& payments) {

@@ -255,6 +255,32 @@ bool ForEachMatch(const TableRecord& table, std::initializer_list<std::int16_t> 
     }
 }
 
+bool ForEachRecord(const TableRecord& table, const std::function<bool()>& visit,
+                   std::int32_t* count) {
+    std::int32_t records = 0;
+    if (EngineFailed(engine::CountRecords(table.table(), records))) {
+        return false;
+    }
+    if (count) {
+        *count = records;
+    }
+    if (records > 0 && EngineFailed(engine::GotoFirst(table.table()))) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < records; ++i) {
+        if (!visit() || (i + 1 < records && EngineFailed(engine::GotoNext(table.table())))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ForEachReadRecord(const TableRecord& table, const std::function<bool()>& visit,
+                       std::int32_t* count) {
+    return ForEachRecord(
+        table, [&] { return !EngineFailed(engine::ReadRecord(table.record())) && visit(); }, count);
+}
+
 bool OpenRequired(TableRecord& table, const schema::Table& schema, const char* text,
                   const char* caption) {
     bool exists = false;

@@ -114,6 +114,15 @@ bool FindKey(const TableRecord& table, std::initializer_list<std::int16_t> key, 
 // of the matches.
 bool ForEachMatch(const TableRecord& table, std::initializer_list<std::int16_t> key,
                   const std::function<bool()>& visit);
+// Makes every record of an open table current in turn, in the table's
+// order, and runs visit on it (visit reads what it needs, as for
+// ForEachMatch). Stops with false when visit answers false or an engine
+// call failed. count, when given, is set to the number of records.
+bool ForEachRecord(const TableRecord& table, const std::function<bool()>& visit,
+                   std::int32_t* count = nullptr);
+// The same with each record read into the buffer before visit sees it.
+bool ForEachReadRecord(const TableRecord& table, const std::function<bool()>& visit,
+                       std::int32_t* count = nullptr);
 
 // Deletes every record whose leading key fields equal `key`. False when an
 // engine call failed.

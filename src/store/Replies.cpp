@@ -23,21 +23,6 @@ bool ReadDetailsRow(const TableRecord& stored, DetailsKey& key, MemberDetails& d
     return true;
 }
 
-// Visits every record of an open table in its order.
-template <typename Visit> bool ForEachRecord(const TableRecord& stored, Visit visit) {
-    std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(stored.table(), count)) ||
-        (count > 0 && EngineFailed(engine::GotoFirst(stored.table())))) {
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (!visit() || (i + 1 < count && EngineFailed(engine::GotoNext(stored.table())))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool LoadDetails(DetailsMap& details, std::int16_t familyId) {

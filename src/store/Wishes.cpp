@@ -23,28 +23,22 @@ bool LoadWishes(std::vector<WishRow>& wishes, bool& sidesShare) {
     if (!exists) {
         return true;
     }
-    std::int32_t count = 0;
-    if (EngineFailed(engine::CountRecords(stored.table(), count)) ||
-        (count > 0 && EngineFailed(engine::GotoFirst(stored.table())))) {
-        return false;
-    }
     const engine::RecordHandle record = stored.record();
-    for (std::int32_t i = 0; i < count; ++i) {
+    return ForEachRecord(stored, [&] {
         WishRow row;
         if (EngineFailed(engine::ReadRecord(record)) ||
             !GetShortOrZero(record, wish::FirstFamily, row.first) ||
             !GetShortOrZero(record, wish::SecondFamily, row.second) ||
-            !GetShortOrZero(record, wish::Kind, row.kind) ||
-            (i + 1 < count && EngineFailed(engine::GotoNext(stored.table())))) {
+            !GetShortOrZero(record, wish::Kind, row.kind)) {
             return false;
         }
         if (row.first == wish::ChoiceFamily && row.second == wish::ChoiceFamily) {
             sidesShare = row.kind != wish::SidesApart;
-            continue;
+        } else {
+            wishes.push_back(row);
         }
-        wishes.push_back(row);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool SaveWishes(const std::vector<WishRow>& wishes, bool sidesShare) {
