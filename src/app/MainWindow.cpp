@@ -381,6 +381,8 @@ void MainWindow::BuildMenu() {
     AddCommand(window, cmd::Cascade, QStringLiteral("&Cascade"));
     AddCommand(window, cmd::ArrangeIcons, QStringLiteral("Arrange &Icons"));
     AddCommand(window, cmd::CloseAll, QStringLiteral("Close &All"));
+    window->addSeparator();
+    AddCommand(window, cmd::BudgetChart, QStringLiteral("&Budget chart"));
 
     QMenu* utilities = popup(QStringLiteral("&Utilities"));
     AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
@@ -654,6 +656,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::Worksheet:
         OpenBudgetWorksheet(this);
+        return true;
+    case cmd::BudgetChart:
+        OpenBudgetChart(this);
         return true;
     case cmd::Seating:
         RunSeatingLayout(this);

@@ -83,6 +83,7 @@
     X(CmdPrintEscortCards, 3362)                                                                   \
     X(CmdPrintTableCards, 3363)                                                                    \
     X(CmdExportSeatingChart, 3364)                                                                 \
+    X(CmdBudgetChart, 3352)                                                                        \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \
