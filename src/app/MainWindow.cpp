@@ -23,6 +23,7 @@
 #include "seating/Seating.h"
 #include "seating/SeatingChart.h"
 #include "seating/TableCards.h"
+#include "services/PaymentsCsv.h"
 #include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -393,6 +394,7 @@ void MainWindow::BuildMenu() {
     AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
     AddCommand(utilities, cmd::ImportGuests, QStringLiteral("I&mport guests..."));
     AddCommand(utilities, cmd::MenuChoices, QStringLiteral("Menu c&hoices..."));
+    AddCommand(utilities, cmd::ExportPayments, QStringLiteral("Export pa&yments..."));
 
     // From Tips on, the items sit at the right end of the bar (the
     // separator is no item of its own: keys and slots skip it).
@@ -678,6 +680,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintPaymentsList:
         PrintPaymentsListCommand(this);
+        return true;
+    case cmd::ExportPayments:
+        ExportPaymentsCommand(this);
         return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);

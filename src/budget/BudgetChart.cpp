@@ -155,8 +155,8 @@ BudgetChartTarget AskTarget(QWidget* owner) {
 
 // The layout at one scale of every size; `fits` says whether its height is
 // within the area.
-BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data,
-                           const PrintRect& area, double s, bool& fits) {
+BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, const PrintRect& area,
+                           double s, bool& fits) {
     const int dpi = device.DpiY();
     const auto pt = [dpi, s](double points) { return Scaled(points * dpi / 72.0, s); };
     const int width = std::max(area.width(), 1);
@@ -222,10 +222,9 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data,
     }
     const double perUnit = largest > 0 ? (barsRight - barsLeft) / largest : 0.0;
     const auto bar = [&](double amount, int top) {
-        const int length =
-            amount > 0 ? std::min(barsRight - barsLeft,
-                                  static_cast<int>(std::lround(amount * perUnit)))
-                       : 0;
+        const int length = amount > 0 ? std::min(barsRight - barsLeft,
+                                                 static_cast<int>(std::lround(amount * perUnit)))
+                                      : 0;
         return PrintRect{barsLeft, top, barsLeft + length, top + barHeight};
     };
     for (const BudgetChartCategory& category : data.categories) {
@@ -265,10 +264,10 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data,
         y += pt(8);
     }
 
-    layout.totals = QStringList{
-        QStringLiteral("Total budgeted: ") + ChartAmountText(data.totalBudgeted),
-        QStringLiteral("Total actual: ") + ChartAmountText(data.totalActual),
-        LeftText(data.left())};
+    layout.totals =
+        QStringList{QStringLiteral("Total budgeted: ") + ChartAmountText(data.totalBudgeted),
+                    QStringLiteral("Total actual: ") + ChartAmountText(data.totalActual),
+                    LeftText(data.left())};
     layout.totalsFont = Fitted(device, Face(11 * s, dpi, FontWeightBold), layout.totals, width);
     const int line = Height(device, layout.totalsFont);
     for (int k = 0; k < layout.totals.size(); ++k) {
@@ -422,7 +421,8 @@ bool PrintBudgetChart(PrintDevice& device, const BudgetChartData& data) {
 }
 
 void PrintBudgetChartCommand(QWidget* owner, const BudgetChartData& data) {
-    const std::optional<PrinterChoice> choice = ChoosePrinter(owner, QStringLiteral("Budget Chart"));
+    const std::optional<PrinterChoice> choice =
+        ChoosePrinter(owner, QStringLiteral("Budget Chart"));
     if (!choice) {
         return;
     }

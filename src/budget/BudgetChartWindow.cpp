@@ -27,8 +27,8 @@ QString Description(const BudgetChartData& data) {
                            .arg(category.name, ChartAmountText(category.budgeted),
                                 ChartAmountText(category.actual));
         if (category.over()) {
-            line += QStringLiteral(", ") +
-                    OverByText(category.actual - category.budgeted).toLower();
+            line +=
+                QStringLiteral(", ") + OverByText(category.actual - category.budgeted).toLower();
         }
         lines << line;
     }

@@ -79,7 +79,8 @@ void BudgetEntryDialog::setupWindow() {
         }
         const BudgetRow& row = m_sheet.Row(j);
         // Screen readers read each amount with its item.
-        control(budgetentry::Budgeted + k)->setAccessibleName(row.label + QStringLiteral(", budgeted"));
+        control(budgetentry::Budgeted + k)
+            ->setAccessibleName(row.label + QStringLiteral(", budgeted"));
         control(budgetentry::Actual + k)->setAccessibleName(row.label + QStringLiteral(", actual"));
         setControlText(budgetentry::Label + k, row.label);
         setControlText(budgetentry::Budgeted + k, NumberText(row.budgeted, 2));

@@ -4,6 +4,7 @@
 #include "budget/Budget.h"
 
 #include "budget/BudgetChartWindow.h"
+#include "budget/BudgetCsv.h"
 #include "budget/BudgetEntryDialog.h"
 #include "budget/BudgetPrint.h"
 #include "help/ShowHelp.h"
@@ -288,6 +289,8 @@ BudgetWindow::BudgetWindow(std::unique_ptr<BudgetSheet> sheet, QWidget* parent)
     m_buttons->AddPanelButton(budgetwin::Help, QStringLiteral("&Help"), 170, 3, 70, 30, false);
     m_buttons->AddPanelButton(budgetwin::Print, QStringLiteral("&Print"), 250, 3, 70, 30, false);
     m_buttons->AddPanelButton(budgetwin::Chart, QStringLiteral("Ch&art"), 330, 3, 70, 30, false);
+    m_buttons->AddPanelButton(budgetwin::Export, QStringLiteral("E&xport..."), 410, 3, 76, 30,
+                              false);
     m_buttons->SetButtonTarget(this);
     m_buttons->raise();
     m_title->raise();
@@ -358,6 +361,9 @@ bool BudgetWindow::PanelCommand(int command) {
         return true;
     case budgetwin::Chart:
         OpenBudgetChart(this);
+        return true;
+    case budgetwin::Export:
+        ExportBudgetWorksheetCommand(this, *m_sheet);
         return true;
     default:
         break;

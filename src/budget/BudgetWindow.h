@@ -27,6 +27,7 @@ inline constexpr int Cancel = 2;
 inline constexpr int Help = 101;
 inline constexpr int Print = 102;
 inline constexpr int Chart = 105;
+inline constexpr int Export = 106;
 // The button of category row r sends FirstCategory + r.
 inline constexpr int FirstCategory = 200;
 // The title strip's totals.

@@ -59,6 +59,8 @@ inline constexpr int PrintPaymentsList = 1051;
 // The budgeted and actual amounts of each category as a chart (Window menu,
 // the worksheet's button bar).
 inline constexpr int BudgetChart = 1052;
+// Every vendor payment as a spreadsheet file (Utilities).
+inline constexpr int ExportPayments = 1053;
 
 // Posted by the start-up; the accelerators.
 inline constexpr int TitleScreen = 1038;

@@ -84,6 +84,7 @@
     X(CmdPrintTableCards, 3363)                                                                    \
     X(CmdExportSeatingChart, 3364)                                                                 \
     X(CmdBudgetChart, 3352)                                                                        \
+    X(CmdExportPayments, 3353)                                                                     \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

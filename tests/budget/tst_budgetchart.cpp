@@ -132,13 +132,11 @@ void TestBudgetChart::valuesOfTheSheet_data() {
 
     QTest::newRow("stored amounts")
         << SmallSheet() << TypedItemAmounts{}
-        << QStringList{"Ceremony 150.00/20.00", "Reception 1000.00/900.50",
-                       "total 1150.00/920.50"};
+        << QStringList{"Ceremony 150.00/20.00", "Reception 1000.00/900.50", "total 1150.00/920.50"};
     // Typed amounts stand in for their rows; the other rows keep theirs.
     QTest::newRow("typed amounts")
         << SmallSheet() << TypedItemAmounts{{3, {50, 75.25}}}
-        << QStringList{"Ceremony 150.00/95.25", "Reception 1000.00/900.50",
-                       "total 1150.00/995.75"};
+        << QStringList{"Ceremony 150.00/95.25", "Reception 1000.00/900.50", "total 1150.00/995.75"};
     QTest::newRow("typed over budget")
         << SmallSheet() << TypedItemAmounts{{8, {1000, 1000.01}}}
         << QStringList{"Ceremony 150.00/20.00", "Reception 1000.00/1000.01 over",
@@ -146,8 +144,13 @@ void TestBudgetChart::valuesOfTheSheet_data() {
     // Spending exactly the budget is not over it, also when the sums of
     // binary fractions differ below the cent.
     QTest::newRow("exactly the budget")
-        << SheetRows{{"2", "A"}, {"3", "x", 0.3, 0.1}, {"3", "y", std::nullopt, 0.2}, {"4"},
-                     {"5"},      {"6"},                {"7"}}
+        << SheetRows{{"2", "A"},
+                     {"3", "x", 0.3, 0.1},
+                     {"3", "y", std::nullopt, 0.2},
+                     {"4"},
+                     {"5"},
+                     {"6"},
+                     {"7"}}
         << TypedItemAmounts{} << QStringList{"A 0.30/0.30", "total 0.30/0.30"};
     // An item outside any category counts for the totals only; negative
     // amounts count as they are.
@@ -179,9 +182,10 @@ void TestBudgetChart::totalsAndOver_data() {
     QTest::addColumn<QStringList>("marks");
     QTest::addColumn<QStringList>("totals");
 
-    QTest::newRow("under budget")
-        << Chart({{"Flowers", 500, 120.5}, {"Music", 800, 800}}) << QStringList{}
-        << QStringList{"Total budgeted: 1300.00", "Total actual: 920.50", "Left: 379.50"};
+    QTest::newRow("under budget") << Chart({{"Flowers", 500, 120.5}, {"Music", 800, 800}})
+                                  << QStringList{}
+                                  << QStringList{"Total budgeted: 1300.00", "Total actual: 920.50",
+                                                 "Left: 379.50"};
     QTest::newRow("one category over, the budget still holds")
         << Chart({{"Flowers", 500, 620}, {"Music", 800, 100}}) << QStringList{"Over by 120.00"}
         << QStringList{"Total budgeted: 1300.00", "Total actual: 720.00", "Left: 580.00"};
@@ -282,9 +286,10 @@ void TestBudgetChart::barsInProportion() {
     for (const DeviceCall& call : recording->calls) {
         // Nothing of the empty bars is drawn.
         if (call.kind == DeviceCall::Line || call.kind == DeviceCall::Rectangle) {
-            QVERIFY(!Extent(device, call).intersects(QRect(
-                QPoint(gifts.budgetedBar.left, gifts.budgetedBar.top),
-                QPoint(gifts.budgetedBar.left + 20, gifts.actualBar.bottom - 1))));
+            QVERIFY(!Extent(device, call)
+                         .intersects(QRect(
+                             QPoint(gifts.budgetedBar.left, gifts.budgetedBar.top),
+                             QPoint(gifts.budgetedBar.left + 20, gifts.actualBar.bottom - 1))));
         }
     }
 }
@@ -299,11 +304,11 @@ void TestBudgetChart::staysOnThePage_data() {
     for (const char* paper : {"Letter", "A4"}) {
         for (const int orientation : {int(QPageLayout::Portrait), int(QPageLayout::Landscape)}) {
             for (const int dpi : {300, 600}) {
-                const QString name = QStringLiteral("%1 %2 %3 dpi")
-                                         .arg(QLatin1String(paper))
-                                         .arg(orientation == QPageLayout::Portrait ? "portrait"
-                                                                                   : "landscape")
-                                         .arg(dpi);
+                const QString name =
+                    QStringLiteral("%1 %2 %3 dpi")
+                        .arg(QLatin1String(paper))
+                        .arg(orientation == QPageLayout::Portrait ? "portrait" : "landscape")
+                        .arg(dpi);
                 QTest::newRow(qPrintable(name + " small")) << paper << orientation << dpi << small;
                 QTest::newRow(qPrintable(name + " crowded"))
                     << paper << orientation << dpi << Crowded();
@@ -406,11 +411,12 @@ void TestBudgetChart::pictures() {
             QVERIFY2(svg.contains(QString::fromUtf8(text)), text);
         }
         QVERIFY(!svg.contains(QStringLiteral("Left:")));
-        QVERIFY(svg.contains(QStringLiteral("width=\"%1\"")
-                                 .arg(BudgetChartPictureSize(chosen, dpi).width())) ||
-                svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
-                                 .arg(BudgetChartPictureSize(chosen, dpi).width())
-                                 .arg(BudgetChartPictureSize(chosen, dpi).height())));
+        QVERIFY(
+            svg.contains(
+                QStringLiteral("width=\"%1\"").arg(BudgetChartPictureSize(chosen, dpi).width())) ||
+            svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
+                             .arg(BudgetChartPictureSize(chosen, dpi).width())
+                             .arg(BudgetChartPictureSize(chosen, dpi).height())));
         return;
     }
     QImage image;
