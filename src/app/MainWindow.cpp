@@ -56,6 +56,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyleOption>
+#include <QTimer>
 
 using namespace engine;
 
@@ -599,6 +600,50 @@ void MainWindow::UpdateCountdown() {
     }
 }
 
+namespace {
+
+// Runs `run` from the event loop once a widget of `window` has painted (or,
+// should no paint come, a quarter of a second later), once.
+class PaintWaiter : public QObject {
+  public:
+    PaintWaiter(QWidget* window, std::function<void()> run)
+        : QObject(window), m_window(window), m_run(std::move(run)) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(250, this, [this] { fire(); });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window) {
+            // After this paint is through.
+            QTimer::singleShot(0, this, [this] { fire(); });
+        }
+        return false;
+    }
+
+  private:
+    void fire() {
+        if (m_fired) {
+            return;
+        }
+        m_fired = true;
+        qApp->removeEventFilter(this);
+        m_run();
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    std::function<void()> m_run;
+    bool m_fired = false;
+};
+
+void AfterFirstPaint(QWidget* window, std::function<void()> run) {
+    new PaintWaiter(window, std::move(run));
+}
+
+} // namespace
+
 void MainWindow::ShowWhatsDue(bool atStart) {
     // At start-up it comes only when something is due and the user has not
     // turned it off; it does not hold up the rest of the start.
@@ -615,13 +660,19 @@ void MainWindow::ShowWhatsDue(bool atStart) {
         if (!ShowWhatsDueAtStart()) {
             return;
         }
-        auto* dialog = new WhatsDueDialog(this, open);
-        if (!dialog->hasDueLines()) {
-            delete dialog;
-            return;
-        }
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->show();
+        // It comes once the main window has painted, so that the window
+        // shows at once, whatever What's due has to read.
+        m_whatsDuePending = true;
+        AfterFirstPaint(this, [this, open] {
+            m_whatsDuePending = false;
+            auto* dialog = new WhatsDueDialog(this, open);
+            if (!dialog->hasDueLines()) {
+                delete dialog;
+                return;
+            }
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+        });
         return;
     }
     WhatsDueDialog dialog(this, open);

@@ -22,6 +22,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using budget::Kind;
 
@@ -72,6 +73,12 @@ FontDescription Fitted(const PrintDevice& device, FontDescription font, const QS
 // `cut` forbids it).
 FittedLine FitIn(PrintDevice& device, const FontDescription& font, const QString& text, int width,
                  FitCut cut) {
+    if (device.TextWidthOf(font, text) <= width) {
+        FittedLine whole;
+        whole.text = text;
+        whole.font = font;
+        return whole;
+    }
     // FitLine measures in the selected font: it is selected for the
     // measuring only.
     const PrintDevice::FontScope scope(device, font);
@@ -86,22 +93,42 @@ int Scaled(double value, double scale) {
     return std::max(1, static_cast<int>(std::lround(value * scale)));
 }
 
-void Hatch(PrintDevice& device, const PrintRect& bar, int pitch) {
-    if (bar.width() <= 0 || bar.height() <= 0) {
-        return;
+// A bar as a picture of its size, one picture pixel to a device pixel: black
+// where it is drawn, clear elsewhere. Solid, or hatched: an outline with
+// stripes a third of `pitch` wide every `pitch` pixels, wide enough to
+// survive the picture's reduction on the screen.
+QImage BarPicture(const PrintRect& bar, bool hatched, int pitch) {
+    QImage picture(bar.width(), bar.height(), QImage::Format_Mono);
+    picture.setColorTable({qRgba(255, 255, 255, 0), qRgba(0, 0, 0, 255)});
+    picture.fill(hatched ? 0 : 1);
+    if (!hatched) {
+        return picture;
     }
-    device.Rectangle(bar.left, bar.top, bar.right, bar.bottom);
-    for (int x = bar.left + pitch; x < bar.right - 1; x += pitch) {
-        device.DrawLine(x, bar.top, x, bar.bottom - 1);
+    const int stripe = std::max(1, pitch / 3);
+    const int edge = std::max(1, pitch / 6);
+    const int width = picture.width();
+    // One row of the stripes and one of the outline's top and bottom, copied
+    // down the picture.
+    QImage rows(width, 2, QImage::Format_Mono);
+    rows.setColorTable(picture.colorTable());
+    rows.fill(0);
+    for (int x = 0; x < width; ++x) {
+        rows.setPixel(x, 1, 1);
+        if (x < edge || x >= width - edge || x % pitch < stripe) {
+            rows.setPixel(x, 0, 1);
+        }
     }
+    const auto bytes = static_cast<std::size_t>(picture.bytesPerLine());
+    for (int y = 0; y < picture.height(); ++y) {
+        const bool border = y < edge || y >= picture.height() - edge;
+        std::memcpy(picture.scanLine(y), rows.constScanLine(border ? 1 : 0), bytes);
+    }
+    return picture;
 }
 
-void Fill(PrintDevice& device, const PrintRect& bar) {
-    if (bar.width() <= 0 || bar.height() <= 0) {
-        return;
-    }
-    for (int y = bar.top; y < bar.bottom; ++y) {
-        device.DrawLine(bar.left, y, bar.right, y);
+void DrawBar(PrintDevice& device, const PrintRect& bar, bool hatched, int pitch) {
+    if (bar.width() > 0 && bar.height() > 0) {
+        device.DrawBitmap(bar.left, bar.top, BarPicture(bar, hatched, pitch));
     }
 }
 
@@ -153,16 +180,16 @@ BudgetChartTarget AskTarget(QWidget* owner) {
     return target;
 }
 
-// The layout at one scale of every size; `fits` says whether its height is
-// within the area.
+// The layout at one scale of every size; `fits` says whether its height
+// (`height`) is within the area.
 BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, const PrintRect& area,
-                           double s, bool& fits) {
+                           double s, bool& fits, int& height, bool rows = true) {
     const int dpi = device.DpiY();
     const auto pt = [dpi, s](double points) { return Scaled(points * dpi / 72.0, s); };
     const int width = std::max(area.width(), 1);
     BudgetChartLayout layout;
     layout.area = area;
-    layout.hatch = std::max(2, dpi / 40);
+    layout.hatch = std::max(3, dpi / 25);
     int y = area.top;
 
     layout.title = kCaption;
@@ -209,7 +236,9 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
     const int nameWidth = std::max(1, width * 3 / 10 - gap);
     QStringList amounts;
     for (const BudgetChartCategory& category : data.categories) {
-        amounts << ChartAmountText(category.budgeted) << ChartAmountText(category.actual);
+        if (rows) {
+            amounts << ChartAmountText(category.budgeted) << ChartAmountText(category.actual);
+        }
     }
     layout.nameFont = Face(10 * s, dpi);
     layout.amountFont = Fitted(device, Face(8 * s, dpi), amounts, std::max(1, width / 4));
@@ -228,6 +257,11 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
         return PrintRect{barsLeft, top, barsLeft + length, top + barHeight};
     };
     for (const BudgetChartCategory& category : data.categories) {
+        if (!rows) {
+            // Only the height is asked for: it does not depend on the names.
+            y += pitch;
+            continue;
+        }
         BudgetChartRow row;
         const int first = y + pt(3);
         const int second = first + barHeight + barGap;
@@ -275,6 +309,7 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
         y += line;
     }
     fits = y <= area.bottom;
+    height = y - area.top;
     return layout;
 }
 
@@ -327,15 +362,22 @@ QString LeftText(double left) {
 
 BudgetChartLayout LayOutBudgetChart(PrintDevice& device, const BudgetChartData& data,
                                     const PrintRect& area) {
-    // The natural size when it fits, else smaller until it does.
+    // The natural size when it fits; else the size its height asks for
+    // (every part of it grows with the scale), made smaller still while
+    // the fonts' whole sizes keep it from fitting.
     bool fits = false;
-    BudgetChartLayout layout = LayOutAt(device, data, area, 1.0, fits);
+    int height = 0;
     double scale = 1.0;
-    for (int step = 0; !fits && step < 200; ++step) {
-        scale *= 0.95;
-        layout = LayOutAt(device, data, area, scale, fits);
+    LayOutAt(device, data, area, scale, fits, height, false);
+    if (!fits && height > 0) {
+        scale = std::max(double(area.height()) / height, 0.001);
+        LayOutAt(device, data, area, scale, fits, height, false);
     }
-    return layout;
+    for (int step = 0; !fits && step < 200; ++step) {
+        scale *= 0.97;
+        LayOutAt(device, data, area, scale, fits, height, false);
+    }
+    return LayOutAt(device, data, area, scale, fits, height);
 }
 
 void DrawBudgetChart(PrintDevice& device, const BudgetChartLayout& layout) {
@@ -346,9 +388,9 @@ void DrawBudgetChart(PrintDevice& device, const BudgetChartLayout& layout) {
     }
     {
         const PrintDevice::FontScope scope(device, layout.legendFont);
-        Hatch(device, layout.budgetedKey, layout.hatch);
+        DrawBar(device, layout.budgetedKey, true, layout.hatch);
         device.TextOut(layout.budgetedKeyTextX, layout.legendY, QStringLiteral("Budgeted"), align);
-        Fill(device, layout.actualKey);
+        DrawBar(device, layout.actualKey, false, layout.hatch);
         device.TextOut(layout.actualKeyTextX, layout.legendY, QStringLiteral("Actual"), align);
     }
     const int amountHeight = device.MetricsOf(layout.amountFont).height;
@@ -361,8 +403,8 @@ void DrawBudgetChart(PrintDevice& device, const BudgetChartLayout& layout) {
             const PrintDevice::FontScope scope(device, row.overFont);
             device.TextOut(row.nameX, row.overY, row.overText, align);
         }
-        Hatch(device, row.budgetedBar, layout.hatch);
-        Fill(device, row.actualBar);
+        DrawBar(device, row.budgetedBar, true, layout.hatch);
+        DrawBar(device, row.actualBar, false, layout.hatch);
         const PrintDevice::FontScope scope(device, layout.amountFont);
         const auto middle = [amountHeight](const PrintRect& bar) {
             return bar.top + std::max(0, (bar.height() - amountHeight) / 2);

@@ -83,6 +83,8 @@ QRect Extent(const PrintDevice& device, const DeviceCall& call) {
     case DeviceCall::Rectangle:
         return QRect(QPoint(call.rect.left, call.rect.top),
                      QPoint(call.rect.right - 1, call.rect.bottom - 1));
+    case DeviceCall::Bitmap:
+        return QRect(call.point, call.size);
     default:
         return QRect();
     }
@@ -263,35 +265,47 @@ void TestBudgetChart::barsInProportion() {
     QVERIFY(device.StartPage());
     recording->Clear();
     DrawBudgetChart(device, layout);
-    // The solid bar: a line across it on each of its rows of pixels.
-    QSet<int> solidRows;
-    int hatchLines = 0;
-    bool outlined = false;
-    for (const DeviceCall& call : recording->CallsOf(DeviceCall::Line)) {
-        if (call.point.y() == call.point2.y() && call.point.x() == hall.actualBar.left &&
-            call.point2.x() == hall.actualBar.right) {
-            solidRows.insert(call.point.y());
+    // Each bar is a picture of its size drawn at its place: the actual one
+    // solid, the budgeted one an outline with stripes and clear between
+    // them. The bars of 0 and less draw nothing.
+    const auto pictureAt = [&](const PrintRect& bar) -> QImage {
+        for (const DeviceCall& call : recording->CallsOf(DeviceCall::Bitmap)) {
+            if (call.point == QPoint(bar.left, bar.top) &&
+                call.size == QSize(bar.width(), bar.height())) {
+                return call.image;
+            }
         }
-        if (call.point.x() == call.point2.x() && call.point.x() > hall.budgetedBar.left &&
-            call.point.x() < hall.budgetedBar.right && call.point.y() == hall.budgetedBar.top) {
-            ++hatchLines;
-        }
-    }
-    for (const DeviceCall& call : recording->CallsOf(DeviceCall::Rectangle)) {
-        outlined = outlined || call.rect == hall.budgetedBar;
-    }
-    QCOMPARE(solidRows.size(), hall.actualBar.height());
-    QVERIFY(outlined);
-    QVERIFY(hatchLines >= full / layout.hatch - 2);
-    for (const DeviceCall& call : recording->calls) {
-        // Nothing of the empty bars is drawn.
-        if (call.kind == DeviceCall::Line || call.kind == DeviceCall::Rectangle) {
-            QVERIFY(!Extent(device, call)
-                         .intersects(QRect(
-                             QPoint(gifts.budgetedBar.left, gifts.budgetedBar.top),
-                             QPoint(gifts.budgetedBar.left + 20, gifts.actualBar.bottom - 1))));
+        return {};
+    };
+    const QImage solid = pictureAt(hall.actualBar);
+    const QImage hatched = pictureAt(cake.budgetedBar);
+    QVERIFY(!solid.isNull());
+    QVERIFY(!hatched.isNull());
+    const auto black = [](const QImage& image, int x, int y) {
+        return qAlpha(image.pixel(x, y)) == 255 && qGray(image.pixel(x, y)) == 0;
+    };
+    int solidBlack = 0;
+    for (int y = 0; y < solid.height(); ++y) {
+        for (int x = 0; x < solid.width(); ++x) {
+            solidBlack += black(solid, x, y) ? 1 : 0;
         }
     }
+    QCOMPARE(solidBlack, solid.width() * solid.height());
+    // Along the middle row: black at both ends, stripes and clear between.
+    const int middle = hatched.height() / 2;
+    QVERIFY(black(hatched, 0, middle));
+    QVERIFY(black(hatched, hatched.width() - 1, middle));
+    QVERIFY(black(hatched, hatched.width() / 2, 0));
+    int changes = 0;
+    int clear = 0;
+    for (int x = 1; x < hatched.width(); ++x) {
+        changes += black(hatched, x, middle) != black(hatched, x - 1, middle) ? 1 : 0;
+        clear += qAlpha(hatched.pixel(x, middle)) == 0 ? 1 : 0;
+    }
+    QVERIFY(changes >= 2 * (hatched.width() / layout.hatch) - 4);
+    QVERIFY(clear > hatched.width() / 2);
+    // Two bars a category (the empty ones none) and the two boxes of the key.
+    QCOMPARE(recording->Count(DeviceCall::Bitmap), 2 + 2 + 2);
 }
 
 void TestBudgetChart::staysOnThePage_data() {
