@@ -229,9 +229,9 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
     }
 
     // The rows: the name column, the bars, the amounts' column at the right.
-    const int pitch = pt(30);
-    const int barHeight = pt(10);
-    const int barGap = pt(2);
+    const int barHeight = pt(9);
+    const int barGap = pt(1.5);
+    const int pitch = 2 * barHeight + barGap + pt(5.5);
     const int gap = pt(4);
     const int nameWidth = std::max(1, width * 3 / 10 - gap);
     QStringList amounts;
@@ -240,8 +240,8 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
             amounts << ChartAmountText(category.budgeted) << ChartAmountText(category.actual);
         }
     }
-    layout.nameFont = Face(10 * s, dpi);
-    layout.amountFont = Fitted(device, Face(8 * s, dpi), amounts, std::max(1, width / 4));
+    layout.nameFont = Face(9 * s, dpi);
+    layout.amountFont = Fitted(device, Face(7.5 * s, dpi), amounts, std::max(1, width / 4));
     const int amountWidth = Widest(device, layout.amountFont, amounts);
     const int barsLeft = area.left + nameWidth + gap;
     const int barsRight = std::max(barsLeft, area.right - amountWidth - gap);
@@ -263,7 +263,7 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
             continue;
         }
         BudgetChartRow row;
-        const int first = y + pt(3);
+        const int first = y + pt(2);
         const int second = first + barHeight + barGap;
         const FittedLine name =
             FitIn(device, layout.nameFont, category.name, nameWidth, FitCut::Allowed);
@@ -274,7 +274,7 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
         row.nameY = first + std::max(0, (barHeight - Height(device, *name.font)) / 2);
         if (category.over()) {
             const FittedLine over =
-                FitIn(device, Face(8 * s, dpi, FontWeightBold),
+                FitIn(device, Face(7.5 * s, dpi, FontWeightBold),
                       OverByText(category.actual - category.budgeted), nameWidth, FitCut::Never);
             row.overText = over.text;
             row.overFont = over.font;

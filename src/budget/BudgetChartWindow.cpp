@@ -133,12 +133,21 @@ void OpenBudgetChart(QWidget* mainWindow) {
     }
     auto* chart = new BudgetChartWindow(*worksheet);
     area->addSubWindow(chart);
-    // Beside the worksheet, at the right of the area.
+    // Beside the worksheet: the worksheet at the left, made narrower when
+    // both do not fit side by side, the chart in the rest of the area.
     const QSize room = area->viewport()->size();
-    const int width = std::min(std::max(room.width() / 2, chart->minimumWidth()),
-                               std::max(room.width(), chart->minimumWidth()));
-    const int height = std::max(room.height() * 3 / 4, chart->minimumHeight());
-    chart->setGeometry(std::max(0, room.width() - width), 0, width, height);
+    const int chartWidth = std::max(room.width() * 2 / 5, chart->minimumWidth());
+    QRect sheet = worksheet->geometry();
+    if (!worksheet->isMaximized() && !worksheet->isMinimized() &&
+        room.width() >= worksheet->minimumWidth() + chartWidth) {
+        sheet.moveLeft(0);
+        sheet.setWidth(std::min(sheet.width(), room.width() - chartWidth));
+        worksheet->setGeometry(sheet);
+    }
+    const int left = std::min(std::max(0, sheet.right() + 1),
+                              std::max(0, room.width() - chart->minimumWidth()));
+    const int height = std::max(room.height(), chart->minimumHeight());
+    chart->setGeometry(left, 0, std::max(room.width() - left, chart->minimumWidth()), height);
     chart->show();
     chart->ComeForward();
 }

@@ -155,10 +155,16 @@ void TestBudgetChartWindow::openFromTheWindowMenu() {
     QCOMPARE(
         Values(chart->View()->data()),
         (QStringList{"Ceremony 150.00/20.00", "Reception 1000.00/900.50", "total 1150.00/920.50"}));
-    // The chart lies inside the area, beside the worksheet.
+    // The chart lies inside the area, beside the worksheet: both whole,
+    // neither covering the other.
     const QRect room(QPoint(0, 0), desk.main()->MdiArea()->viewport()->size());
+    const QRect sheet = desk.Worksheet()->geometry();
     QVERIFY(room.contains(chart->geometry()));
-    QVERIFY(chart->geometry().right() > desk.Worksheet()->geometry().right());
+    QVERIFY(room.contains(sheet));
+    QVERIFY(!chart->geometry().intersects(sheet));
+    QVERIFY(chart->geometry().left() > sheet.left());
+    QVERIFY(sheet.width() >= desk.Worksheet()->minimumWidth());
+    QVERIFY(chart->width() >= chart->minimumWidth());
 
     chart->showMinimized();
     post::SendCommand(desk.main(), cmd::BudgetChart);
