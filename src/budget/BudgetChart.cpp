@@ -32,6 +32,8 @@ constexpr char kFace[] = "Liberation Sans";
 const QString kCaption = QStringLiteral("Budget chart");
 constexpr int kLowestPngDpi = 72;
 constexpr int kHighestPngDpi = 600;
+// The white border of a picture file around the chart, in inches.
+constexpr double kPictureMargin = 0.15;
 
 std::function<BudgetChartTarget()> g_chooser;
 
@@ -502,14 +504,14 @@ bool ExportBudgetChart(const BudgetChartData& data, const QString& file, BudgetC
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(PainterDevice::Resolution);
         svg.setTitle(kCaption);
-        PaintBudgetChart(&svg, size, PainterDevice::Resolution, 0, data);
+        PaintBudgetChart(&svg, size, PainterDevice::Resolution, kPictureMargin, data);
         written = true;
     } else {
         dpi = std::clamp(dpi, kLowestPngDpi, kHighestPngDpi);
         const QSize size = BudgetChartPictureSize(format, dpi);
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
-        PaintBudgetChart(&image, size, dpi, 0, data);
+        PaintBudgetChart(&image, size, dpi, kPictureMargin, data);
         image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
         image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
         written = image.save(&out, "PNG");

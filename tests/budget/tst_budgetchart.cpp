@@ -446,7 +446,17 @@ void TestBudgetChart::pictures() {
         }
     }
     QVERIFY(dark > 100);
-    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(255, 255, 255));
+    // A white border a tenth of an inch wide all round.
+    const int border = dpi / 10;
+    int inBorder = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = x < border || y < border || x >= image.width() - border ||
+                              y >= image.height() - border;
+            inBorder += edge && image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    QCOMPARE(inBorder, 0);
 }
 
 // A picture that cannot be written says so once, naming the file, and
