@@ -24,6 +24,7 @@
 #include "seating/Seating.h"
 #include "seating/SeatingChart.h"
 #include "seating/TableCards.h"
+#include "services/PaymentsCsv.h"
 #include "services/Services.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
@@ -58,6 +59,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyleOption>
+#include <QTimer>
 
 using namespace engine;
 
@@ -399,6 +401,8 @@ void MainWindow::BuildMenu() {
     AddCommand(window, cmd::Cascade, QStringLiteral("&Cascade"));
     AddCommand(window, cmd::ArrangeIcons, QStringLiteral("Arrange &Icons"));
     AddCommand(window, cmd::CloseAll, QStringLiteral("Close &All"));
+    window->addSeparator();
+    AddCommand(window, cmd::BudgetChart, QStringLiteral("&Budget chart"));
 
     QMenu* utilities = popup(QStringLiteral("&Utilities"));
     AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
@@ -409,6 +413,7 @@ void MainWindow::BuildMenu() {
     AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
     AddCommand(utilities, cmd::ImportGuests, QStringLiteral("I&mport guests..."));
     AddCommand(utilities, cmd::MenuChoices, QStringLiteral("Menu c&hoices..."));
+    AddCommand(utilities, cmd::ExportPayments, QStringLiteral("Export pa&yments..."));
 
     // From Tips on, the items sit at the right end of the bar (the
     // separator is no item of its own: keys and slots skip it).
@@ -649,6 +654,50 @@ void MainWindow::UpdateCountdown() {
     }
 }
 
+namespace {
+
+// Runs `run` from the event loop once a widget of `window` has painted (or,
+// should no paint come, a quarter of a second later), once.
+class PaintWaiter : public QObject {
+  public:
+    PaintWaiter(QWidget* window, std::function<void()> run)
+        : QObject(window), m_window(window), m_run(std::move(run)) {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(250, this, [this] { fire(); });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window) {
+            // After this paint is through.
+            QTimer::singleShot(0, this, [this] { fire(); });
+        }
+        return false;
+    }
+
+  private:
+    void fire() {
+        if (m_fired) {
+            return;
+        }
+        m_fired = true;
+        qApp->removeEventFilter(this);
+        m_run();
+        deleteLater();
+    }
+
+    QWidget* m_window;
+    std::function<void()> m_run;
+    bool m_fired = false;
+};
+
+void AfterFirstPaint(QWidget* window, std::function<void()> run) {
+    new PaintWaiter(window, std::move(run));
+}
+
+} // namespace
+
 void MainWindow::ShowWhatsDue(bool atStart) {
     // At start-up it comes only when something is due and the user has not
     // turned it off; it does not hold up the rest of the start.
@@ -665,13 +714,19 @@ void MainWindow::ShowWhatsDue(bool atStart) {
         if (!ShowWhatsDueAtStart()) {
             return;
         }
-        auto* dialog = new WhatsDueDialog(this, open);
-        if (!dialog->hasDueLines()) {
-            delete dialog;
-            return;
-        }
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->show();
+        // It comes once the main window has painted, so that the window
+        // shows at once, whatever What's due has to read.
+        m_whatsDuePending = true;
+        AfterFirstPaint(this, [this, open] {
+            m_whatsDuePending = false;
+            auto* dialog = new WhatsDueDialog(this, open);
+            if (!dialog->hasDueLines()) {
+                delete dialog;
+                return;
+            }
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+        });
         return;
     }
     WhatsDueDialog dialog(this, open);
@@ -709,6 +764,9 @@ bool MainWindow::Command(int command) {
     case cmd::Worksheet:
         OpenBudgetWorksheet(this);
         return true;
+    case cmd::BudgetChart:
+        OpenBudgetChart(this);
+        return true;
     case cmd::Seating:
         RunSeatingLayout(this);
         return true;
@@ -727,6 +785,9 @@ bool MainWindow::Command(int command) {
         return true;
     case cmd::PrintPaymentsList:
         PrintPaymentsListCommand(this);
+        return true;
+    case cmd::ExportPayments:
+        ExportPaymentsCommand(this);
         return true;
     case cmd::PrintServicesList:
         PrintServicesListCommand(this);

@@ -51,8 +51,11 @@ class MainWindow : public QMainWindow {
     bool Command(int command);
 
     // "What's due" (atStart: only when something is due and showing it at
-    // start-up is on, without waiting for it to close).
+    // start-up is on, once the window has painted, without waiting for it
+    // to close).
     void ShowWhatsDue(bool atStart);
+    // While the start-up's What's due waits for the window's first paint.
+    bool WhatsDuePending() const { return m_whatsDuePending; }
     // The status line's "N days to go" from the wedding record's date.
     void UpdateCountdown();
 
@@ -157,6 +160,7 @@ class MainWindow : public QMainWindow {
     std::array<QMenu*, PopupSlotCount> m_slots{};
     bool m_slotsFilled = false;
     bool m_menuActive = false;
+    bool m_whatsDuePending = false;
     bool m_menuCheckPending = false;
     bool m_barMouseDown = false;
     bool m_minimisedOnPurpose = false;

@@ -27,6 +27,8 @@ const QHash<int, QString>& Table() {
         t.insert(3349, QStringLiteral("Print the invitation addresses on a sheet of labels"));
         t.insert(3350, QStringLiteral("Show the checklists and payments that are due now"));
         t.insert(3351, QStringLiteral("Print every vendor payment by due date"));
+        t.insert(3352, QStringLiteral("Show the budgeted and actual amounts of each category as a chart"));
+        t.insert(3353, QStringLiteral("Save every vendor payment as a spreadsheet file"));
         t.insert(3360, QStringLiteral("Print the floor plan with each table's guests, to hang at the door"));
         t.insert(3361, QStringLiteral("Print every seated guest in alphabetical order with their table"));
         t.insert(3362, QStringLiteral("Print a card for each guest or family with their table"));

@@ -79,7 +79,8 @@ void BudgetEntryDialog::setupWindow() {
         }
         const BudgetRow& row = m_sheet.Row(j);
         // Screen readers read each amount with its item.
-        control(budgetentry::Budgeted + k)->setAccessibleName(row.label + QStringLiteral(", budgeted"));
+        control(budgetentry::Budgeted + k)
+            ->setAccessibleName(row.label + QStringLiteral(", budgeted"));
         control(budgetentry::Actual + k)->setAccessibleName(row.label + QStringLiteral(", actual"));
         setControlText(budgetentry::Label + k, row.label);
         setControlText(budgetentry::Budgeted + k, NumberText(row.budgeted, 2));
@@ -98,10 +99,31 @@ void BudgetEntryDialog::controlNotify(int id, Notify what) {
     const bool amount = id > budgetentry::Budgeted && id <= budgetentry::Actual + budget::MaxItems;
     if (amount && what == Notify::Changed) {
         m_changed.set();
+        if (m_typedListener) {
+            m_typedListener(typedAmounts());
+        }
     } else if (id == budgetentry::Help && what == Notify::Clicked) {
         HelpContext = helpctx::BudgetEntry;
         ShowHelp(this, MainHelpFile(), helpctx::BudgetEntry);
     }
+}
+
+TypedItemAmounts BudgetEntryDialog::typedAmounts() const {
+    TypedItemAmounts typed;
+    for (int j = m_first; j >= 1 && j <= m_last; ++j) {
+        const int k = j - m_category;
+        const BudgetRow& row = m_sheet.Row(j);
+        std::pair<double, double> amounts{row.budgeted, row.actual};
+        double value = 0;
+        if (ReadTypedAmount(controlText(budgetentry::Budgeted + k), value) == TypedAmount::Ok) {
+            amounts.first = value;
+        }
+        if (ReadTypedAmount(controlText(budgetentry::Actual + k), value) == TypedAmount::Ok) {
+            amounts.second = value;
+        }
+        typed.insert(j, amounts);
+    }
+    return typed;
 }
 
 bool BudgetEntryDialog::WriteBack() {
@@ -158,7 +180,9 @@ void BudgetEntryDialog::closeEvent(QCloseEvent* event) {
     closeWindow(QDialog::Rejected);
 }
 
-void RunBudgetEntry(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category) {
+void RunBudgetEntry(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category,
+                    BudgetEntryDialog::TypedListener typed) {
     BudgetEntryDialog dialog(parent, caption, sheet, category);
+    dialog.setTypedListener(std::move(typed));
     dialog.exec();
 }

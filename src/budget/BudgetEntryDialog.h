@@ -5,8 +5,11 @@
 // worksheet is saved.
 #pragma once
 
+#include "budget/BudgetChart.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/TemplateDialog.h"
+
+#include <functional>
 
 class BudgetSheet;
 
@@ -32,6 +35,13 @@ class BudgetEntryDialog : public TemplateDialog {
 
     bool Modified() const { return m_changed.isSet(); }
 
+    // Told the category's amounts as they are typed, after every change of
+    // an amount field: each item's typed amounts, or for a text that is no
+    // amount (yet) the amount the item had.
+    using TypedListener = std::function<void(const TypedItemAmounts&)>;
+    void setTypedListener(TypedListener listener) { m_typedListener = std::move(listener); }
+    TypedItemAmounts typedAmounts() const;
+
   protected:
     void setupWindow() override;
     void controlNotify(int id, Notify what) override;
@@ -47,6 +57,7 @@ class BudgetEntryDialog : public TemplateDialog {
     bool WriteBack();
 
     QString m_caption;
+    TypedListener m_typedListener;
     BudgetSheet& m_sheet;
     int m_category;
     int m_first = 0;
@@ -56,4 +67,5 @@ class BudgetEntryDialog : public TemplateDialog {
 };
 
 // Runs the dialog of category row c modally; its outcome is not used.
-void RunBudgetEntry(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category);
+void RunBudgetEntry(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category,
+                    BudgetEntryDialog::TypedListener typed = {});

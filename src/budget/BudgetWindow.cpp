@@ -3,6 +3,8 @@
 
 #include "budget/Budget.h"
 
+#include "budget/BudgetChartWindow.h"
+#include "budget/BudgetCsv.h"
 #include "budget/BudgetEntryDialog.h"
 #include "budget/BudgetPrint.h"
 #include "help/ShowHelp.h"
@@ -286,6 +288,9 @@ BudgetWindow::BudgetWindow(std::unique_ptr<BudgetSheet> sheet, QWidget* parent)
     m_buttons->AddPanelButton(budgetwin::Cancel, QStringLiteral("&Cancel"), 90, 3, 70, 30, false);
     m_buttons->AddPanelButton(budgetwin::Help, QStringLiteral("&Help"), 170, 3, 70, 30, false);
     m_buttons->AddPanelButton(budgetwin::Print, QStringLiteral("&Print"), 250, 3, 70, 30, false);
+    m_buttons->AddPanelButton(budgetwin::Chart, QStringLiteral("Ch&art"), 330, 3, 70, 30, false);
+    m_buttons->AddPanelButton(budgetwin::Export, QStringLiteral("E&xport..."), 410, 3, 76, 30,
+                              false);
     m_buttons->SetButtonTarget(this);
     m_buttons->raise();
     m_title->raise();
@@ -320,9 +325,19 @@ void BudgetWindow::OpenCategory(int row) {
     if (!m_sheet->CategoryItems(row, first, last)) {
         return;
     }
-    RunBudgetEntry(this, m_sheet->Row(row).label, *m_sheet, row);
+    RunBudgetEntry(this, m_sheet->Row(row).label, *m_sheet, row,
+                   [this](const TypedItemAmounts& typed) {
+                       m_typed = typed;
+                       emit amountsChanged();
+                   });
+    m_typed.clear();
     m_sheet->RecomputeCategory(row);
     m_sub->Refresh();
+    emit amountsChanged();
+}
+
+BudgetChartData BudgetWindow::ChartData() const {
+    return BudgetChartOf(*m_sheet, m_typed);
 }
 
 bool BudgetWindow::PanelCommand(int command) {
@@ -343,6 +358,12 @@ bool BudgetWindow::PanelCommand(int command) {
         return true;
     case budgetwin::Print:
         PrintBudgetWorksheet(this, *m_sheet);
+        return true;
+    case budgetwin::Chart:
+        OpenBudgetChart(this);
+        return true;
+    case budgetwin::Export:
+        ExportBudgetWorksheetCommand(this, *m_sheet);
         return true;
     default:
         break;

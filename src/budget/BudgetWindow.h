@@ -7,6 +7,7 @@
 // category's button; the window is the one place the sheet is saved.
 #pragma once
 
+#include "budget/BudgetChart.h"
 #include "budget/BudgetSheet.h"
 #include "toolkit/ChangedMark.h"
 #include "toolkit/PanelFrame.h"
@@ -25,6 +26,8 @@ inline constexpr int Ok = 1;
 inline constexpr int Cancel = 2;
 inline constexpr int Help = 101;
 inline constexpr int Print = 102;
+inline constexpr int Chart = 105;
+inline constexpr int Export = 106;
 // The button of category row r sends FirstCategory + r.
 inline constexpr int FirstCategory = 200;
 // The title strip's totals.
@@ -113,6 +116,14 @@ class BudgetWindow : public PanelFrame {
 
     bool CanClose() override;
 
+    // The chart of the amounts as the worksheet shows them, with those being
+    // typed into the open entry dialog in their place.
+    BudgetChartData ChartData() const;
+
+  signals:
+    // The amounts shown or being typed changed.
+    void amountsChanged();
+
   protected:
     bool PanelCommand(int command) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +136,8 @@ class BudgetWindow : public PanelFrame {
     BudgetTitleWindow* m_title = nullptr;
     BudgetSubWindow* m_sub = nullptr;
     ButtonBar* m_buttons = nullptr;
+    // The amounts of the category whose entry dialog is open, as typed.
+    TypedItemAmounts m_typed;
     // The close query; set from the sheet's modified mark when asked.
     ChangedMark m_changed{QStringLiteral("Save changes to budget worksheet?"),
                           [this] { return m_sheet->Save(); }, ChangedMark::Asker::Window};

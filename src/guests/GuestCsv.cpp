@@ -154,23 +154,6 @@ bool HoldsReplacement(const QStringList& fields) {
     return false;
 }
 
-// A cell a spreadsheet would run as a formula.
-bool LooksLikeFormula(QStringView cell) {
-    if (cell.isEmpty()) {
-        return false;
-    }
-    const QChar c = cell.at(0);
-    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
-           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
-}
-
-// A guard was put before this cell: a ' followed by a formula start or by a
-// second '.
-bool IsGuarded(QStringView cell) {
-    return cell.size() >= 2 && cell.at(0) == QLatin1Char('\'') &&
-           (cell.at(1) == QLatin1Char('\'') || LooksLikeFormula(cell.mid(1)));
-}
-
 // One row of the file turned into its family's values and its member.
 struct RowValues {
     ImportedFamily family;
@@ -363,14 +346,11 @@ QString SeparatorName(QChar separator) {
 }
 
 QString GuardCell(const QString& cell) {
-    if (LooksLikeFormula(cell) || IsGuarded(cell)) {
-        return QLatin1Char('\'') + cell;
-    }
-    return cell;
+    return csv::GuardCell(cell);
 }
 
 QString UnguardCell(const QString& cell) {
-    return IsGuarded(cell) ? cell.mid(1) : cell;
+    return csv::UnguardCell(cell);
 }
 
 Import ReadGuests(const QByteArray& bytes) {
@@ -674,7 +654,7 @@ QByteArray ExportGuests(bool& ok, int* families, int* guests) {
     if (guests) {
         *guests = guestsWritten;
     }
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    return csv::FileBytes(out);
 }
 
 bool AddFamilies(const QVector<ImportedFamily>& families) {

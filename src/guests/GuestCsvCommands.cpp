@@ -6,6 +6,7 @@
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 #include "toolkit/Busy.h"
+#include "toolkit/CsvFile.h"
 #include "toolkit/DialogTemplate.h"
 #include "toolkit/TemplateDialog.h"
 
@@ -175,23 +176,7 @@ void ExportGuestsCommand(QWidget* parent) {
     if (!ok) {
         return;
     }
-    // The new file replaces the old one only once every byte of it is
-    // written and flushed: a full disk or a failing write leaves the old
-    // file as it was.
-    QSaveFile file(path);
-    // A guest list is its owner's alone, even where it replaces a file that
-    // others could read: only the owner's access is kept.
-    constexpr QFileDevice::Permissions kOwnerOnly =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-        QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
-    bool written =
-        file.open(QIODevice::WriteOnly) && file.setPermissions(file.permissions() & kOwnerOnly) &&
-        file.write(bytes) == bytes.size() && file.flush() && file.error() == QFileDevice::NoError;
-    if (written) {
-        written = file.commit();
-    } else {
-        file.cancelWriting();
-    }
+    const bool written = WriteCsvFile(path, bytes);
     busy.done();
     if (!written) {
         ShowError(

@@ -142,6 +142,41 @@ QString Field(const QString& text, bool quote) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+namespace {
+
+// A guard was put before this cell: a ' followed by a formula start or by a
+// second '.
+bool IsGuarded(QStringView cell) {
+    return cell.size() >= 2 && cell.at(0) == QLatin1Char('\'') &&
+           (cell.at(1) == QLatin1Char('\'') || LooksLikeFormula(cell.mid(1)));
+}
+
+} // namespace
+
+bool LooksLikeFormula(QStringView cell) {
+    if (cell.isEmpty()) {
+        return false;
+    }
+    const QChar c = cell.at(0);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QString GuardCell(const QString& cell) {
+    if (LooksLikeFormula(cell) || IsGuarded(cell)) {
+        return QLatin1Char('\'') + cell;
+    }
+    return cell;
+}
+
+QString UnguardCell(const QString& cell) {
+    return IsGuarded(cell) ? cell.mid(1) : cell;
+}
+
+QByteArray FileBytes(const QString& text) {
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 QString Line(const QStringList& fields, const QVector<bool>& quoted) {
     QString line;
     for (qsizetype i = 0; i < fields.size(); ++i) {

@@ -12,8 +12,14 @@
 //
 //     csv::Rows rows = csv::ParseRows(QStringLiteral("Name,Phone\r\n\"Ng, Ana\",555\r\n"));
 //     rows[1].fields == QStringList{"Ng, Ana", "555"}; rows[1].line == 2
+//
+// A file of the planner is UTF-8 with a byte-order mark (FileBytes), so that
+// spreadsheet programs read accents right; a text cell that a spreadsheet
+// would run as a formula is written with a leading ' (GuardCell) that
+// reading takes off again (UnguardCell).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -40,5 +46,17 @@ QString Field(const QString& text, bool quote = false);
 // One row: the fields separated by commas, ended by CR LF. Fields whose index
 // is in `quoted` are always quoted.
 QString Line(const QStringList& fields, const QVector<bool>& quoted = {});
+
+// A cell a spreadsheet would run as a formula: one starting with = + - @, a
+// tab or a CR.
+bool LooksLikeFormula(QStringView cell);
+// A cell as it is written: with a leading ' when a spreadsheet would run it
+// as a formula (or when it starts with a ' before such a character).
+QString GuardCell(const QString& cell);
+// A cell as it is read: the guard taken off.
+QString UnguardCell(const QString& cell);
+
+// The bytes of a file of this text: UTF-8 after a byte-order mark.
+QByteArray FileBytes(const QString& text);
 
 } // namespace csv

@@ -64,6 +64,11 @@ constexpr bool IsChecklistCommand(int command) {
 inline constexpr int WhatsDue = 1050;
 // Every vendor payment by due day (File > Print, end).
 inline constexpr int PrintPaymentsList = 1051;
+// The budgeted and actual amounts of each category as a chart (Window menu,
+// the worksheet's button bar).
+inline constexpr int BudgetChart = 1052;
+// Every vendor payment as a spreadsheet file (Utilities).
+inline constexpr int ExportPayments = 1053;
 
 // Posted by the start-up; the accelerators.
 inline constexpr int TitleScreen = 1038;

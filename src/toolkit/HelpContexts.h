@@ -88,6 +88,8 @@
     X(CmdWhatsDue, 3350)                                                                           \
     X(CmdPrintPaymentsList, 3351)                                                                  \
     X(CmdRestoreSnapshot, 3370)                                                                    \
+    X(CmdBudgetChart, 3352)                                                                        \
+    X(CmdExportPayments, 3353)                                                                     \
     X(CmdGuests, 3311)                                                                             \
     X(CmdServices, 3312)                                                                           \
     X(CmdWorksheet, 3313)                                                                          \

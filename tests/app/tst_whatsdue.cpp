@@ -255,6 +255,8 @@ void TestWhatsDueDialog::startUpShowingAndItsSwitch() {
         QVERIFY(window->IsMade());
         // The start-up's posted commands, the title screen's among them.
         QTRY_VERIFY(!StartupBusy);
+        // At start-up it waits for the window's first paint.
+        QTRY_VERIFY(!window->WhatsDuePending());
         QApplication::processEvents();
         auto* dialog = window->findChild<WhatsDueDialog*>();
         QCOMPARE(dialog != nullptr && dialog->isVisible(), shown);

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/SpeedBar.h"
 #include "app/WeddingFolders.h"
+#include "budget/BudgetWindow.h"
 #include "device/RecordingDevice.h"
 #include "guests/GuestCsvCommands.h"
 #include "guests/GuestTemplates.h"
@@ -446,6 +447,22 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
             }
         }
     });
+    // The budget chart, which opens with its worksheet and closes with it.
+    {
+        QVERIFY(main->Command(cmd::BudgetChart));
+        QPointer<QMdiSubWindow> chart = main->MdiArea()->activeSubWindow();
+        QVERIFY(chart);
+        QCOMPARE(chart->windowTitle(), QStringLiteral("Budget chart"));
+        walker.walk(chart, QStringLiteral("Budget chart"));
+        QMdiSubWindow* worksheet = PanelFrame::FindOpen(budgetwin::PanelNumber);
+        QVERIFY(worksheet);
+        QPointer<QMdiSubWindow> closing = worksheet;
+        QPushButton* cancel = button(worksheet, QStringLiteral("&Cancel"));
+        QVERIFY(cancel);
+        cancel->click();
+        QTRY_VERIFY(!closing);
+        QTRY_VERIFY(!chart);
+    }
     panel(cmd::FirstChecklist, QStringLiteral("Checklist"), [&](QMdiSubWindow* sub) {
         // The one-line input dialog of Add shows only outside the boxes'
         // test mode.

@@ -1,0 +1,540 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "budget/BudgetChart.h"
+
+#include "budget/BudgetSheet.h"
+#include "device/PainterDevice.h"
+#include "print/FitLine.h"
+#include "print/PrintSettings.h"
+#include "store/Notify.h"
+#include "store/TestHooks.h"
+#include "text/FieldText.h"
+#include "toolkit/Busy.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QInputDialog>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using budget::Kind;
+
+namespace {
+
+constexpr char kFace[] = "Liberation Sans";
+const QString kCaption = QStringLiteral("Budget chart");
+constexpr int kLowestPngDpi = 72;
+constexpr int kHighestPngDpi = 600;
+// The white border of a picture file around the chart, in inches.
+constexpr double kPictureMargin = 0.15;
+
+std::function<BudgetChartTarget()> g_chooser;
+
+FontDescription Face(double points, int dpi, int weight = FontWeightNormal) {
+    FontDescription font;
+    font.faceName = QString::fromLatin1(kFace);
+    font.height = std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
+    font.weight = weight;
+    font.pitchAndFamily = VariablePitch;
+    font.quality = ProofQuality;
+    return font;
+}
+
+int Height(const PrintDevice& device, const FontDescription& font) {
+    return device.MetricsOf(font).height;
+}
+
+int Widest(const PrintDevice& device, const FontDescription& font, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& text : texts) {
+        widest = std::max(widest, device.TextWidthOf(font, text));
+    }
+    return widest;
+}
+
+// The font made smaller, a pixel of height at a time, until the widest of
+// the texts fits the width (or the font is a pixel high).
+FontDescription Fitted(const PrintDevice& device, FontDescription font, const QStringList& texts,
+                       int width) {
+    while (font.height > 1 && Widest(device, font, texts) > width) {
+        const int widest = Widest(device, font, texts);
+        const int estimate = static_cast<int>(std::floor(double(font.height) * width / widest));
+        font.height = std::clamp(estimate, 1, font.height - 1);
+    }
+    return font;
+}
+
+// The line fitted into the width in that font (smaller, then cut unless
+// `cut` forbids it).
+FittedLine FitIn(PrintDevice& device, const FontDescription& font, const QString& text, int width,
+                 FitCut cut) {
+    if (device.TextWidthOf(font, text) <= width) {
+        FittedLine whole;
+        whole.text = text;
+        whole.font = font;
+        return whole;
+    }
+    // FitLine measures in the selected font: it is selected for the
+    // measuring only.
+    const PrintDevice::FontScope scope(device, font);
+    FittedLine fitted = FitLine(device, text, std::max(width, 1), cut);
+    if (!fitted.font) {
+        fitted.font = font;
+    }
+    return fitted;
+}
+
+int Scaled(double value, double scale) {
+    return std::max(1, static_cast<int>(std::lround(value * scale)));
+}
+
+// A bar as a picture of its size, one picture pixel to a device pixel: black
+// where it is drawn, clear elsewhere. Solid, or hatched: an outline with
+// stripes a third of `pitch` wide every `pitch` pixels, wide enough to
+// survive the picture's reduction on the screen.
+QImage BarPicture(const PrintRect& bar, bool hatched, int pitch) {
+    QImage picture(bar.width(), bar.height(), QImage::Format_Mono);
+    picture.setColorTable({qRgba(255, 255, 255, 0), qRgba(0, 0, 0, 255)});
+    picture.fill(hatched ? 0 : 1);
+    if (!hatched) {
+        return picture;
+    }
+    const int stripe = std::max(1, pitch / 3);
+    const int edge = std::max(1, pitch / 6);
+    const int width = picture.width();
+    // One row of the stripes and one of the outline's top and bottom, copied
+    // down the picture.
+    QImage rows(width, 2, QImage::Format_Mono);
+    rows.setColorTable(picture.colorTable());
+    rows.fill(0);
+    for (int x = 0; x < width; ++x) {
+        rows.setPixel(x, 1, 1);
+        if (x < edge || x >= width - edge || x % pitch < stripe) {
+            rows.setPixel(x, 0, 1);
+        }
+    }
+    const auto bytes = static_cast<std::size_t>(picture.bytesPerLine());
+    for (int y = 0; y < picture.height(); ++y) {
+        const bool border = y < edge || y >= picture.height() - edge;
+        std::memcpy(picture.scanLine(y), rows.constScanLine(border ? 1 : 0), bytes);
+    }
+    return picture;
+}
+
+void DrawBar(PrintDevice& device, const PrintRect& bar, bool hatched, int pitch) {
+    if (bar.width() > 0 && bar.height() > 0) {
+        device.DrawBitmap(bar.left, bar.top, BarPicture(bar, hatched, pitch));
+    }
+}
+
+// A print device painting onto a surface, measuring with the fonts a PDF
+// printer has; no file is ever written.
+PrinterSetup MeasuringSetup() {
+    return PdfSetup(QDir(QDir::tempPath()).filePath(QStringLiteral("unwritten.pdf")));
+}
+
+QPageLayout PicturePage() {
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                       QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+}
+
+void ShowWriteFailure(const QString& file) {
+    notify::Show(QStringLiteral("The budget chart could not be written to \"%1\".")
+                     .arg(QDir::toNativeSeparators(file)),
+                 kCaption, notify::Icon::Stop);
+}
+
+BudgetChartTarget AskTarget(QWidget* owner) {
+    if (g_chooser) {
+        return g_chooser();
+    }
+    BudgetChartTarget target;
+    QString filter;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    target.file = QFileDialog::getSaveFileName(
+        owner, QStringLiteral("Export budget chart"),
+        QDir(documents.isEmpty() ? QDir::homePath() : documents)
+            .filePath(QStringLiteral("Budget Chart.svg")),
+        QStringLiteral("SVG drawing (*.svg);;PNG picture (*.png)"), &filter);
+    if (target.file.isEmpty()) {
+        return target;
+    }
+    if (QFileInfo(target.file).suffix().isEmpty()) {
+        target.file += filter.startsWith(QStringLiteral("PNG")) ? QStringLiteral(".png")
+                                                                : QStringLiteral(".svg");
+    }
+    if (QFileInfo(target.file).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0) {
+        bool ok = false;
+        target.dpi = QInputDialog::getInt(owner, QStringLiteral("Export budget chart"),
+                                          QStringLiteral("&Resolution (dots per inch):"), 150,
+                                          kLowestPngDpi, kHighestPngDpi, 1, &ok);
+        if (!ok) {
+            target.file.clear();
+        }
+    }
+    return target;
+}
+
+// The layout at one scale of every size; `fits` says whether its height
+// (`height`) is within the area.
+BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, const PrintRect& area,
+                           double s, bool& fits, int& height, bool rows = true) {
+    const int dpi = device.DpiY();
+    const auto pt = [dpi, s](double points) { return Scaled(points * dpi / 72.0, s); };
+    const int width = std::max(area.width(), 1);
+    BudgetChartLayout layout;
+    layout.area = area;
+    layout.hatch = std::max(3, dpi / 25);
+    int y = area.top;
+
+    layout.title = kCaption;
+    layout.titleFont = Fitted(device, Face(16 * s, dpi, FontWeightBold), {layout.title}, width);
+    layout.titleY = y;
+    y += Height(device, layout.titleFont) + pt(6);
+
+    // The key: a hatched box "Budgeted", a solid one "Actual".
+    const QString budgetedKey = QStringLiteral("Budgeted");
+    const QString actualKey = QStringLiteral("Actual");
+    FontDescription legend = Face(9 * s, dpi);
+    const auto legendWidth = [&](const FontDescription& font) {
+        const int box = Height(device, font) * 3 / 2;
+        const int gap = Height(device, font) / 2;
+        return 2 * (box + gap) + device.TextWidthOf(font, budgetedKey) + 2 * gap +
+               device.TextWidthOf(font, actualKey);
+    };
+    while (legend.height > 1 && legendWidth(legend) > width) {
+        --legend.height;
+    }
+    layout.legendFont = legend;
+    layout.legendY = y;
+    {
+        const int h = Height(device, legend);
+        const int box = h * 3 / 2;
+        const int gap = h / 2;
+        const int top = y + h / 6;
+        const int bottom = std::max(top + 1, y + h - h / 6);
+        int x = area.left;
+        layout.budgetedKey = {x, top, x + box, bottom};
+        x += box + gap;
+        layout.budgetedKeyTextX = x;
+        x += device.TextWidthOf(legend, budgetedKey) + 2 * gap;
+        layout.actualKey = {x, top, x + box, bottom};
+        layout.actualKeyTextX = x + box + gap;
+        y += h + pt(8);
+    }
+
+    // The rows: the name column, the bars, the amounts' column at the right.
+    const int barHeight = pt(9);
+    const int barGap = pt(1.5);
+    const int pitch = 2 * barHeight + barGap + pt(5.5);
+    const int gap = pt(4);
+    const int nameWidth = std::max(1, width * 3 / 10 - gap);
+    QStringList amounts;
+    for (const BudgetChartCategory& category : data.categories) {
+        if (rows) {
+            amounts << ChartAmountText(category.budgeted) << ChartAmountText(category.actual);
+        }
+    }
+    layout.nameFont = Face(9 * s, dpi);
+    layout.amountFont = Fitted(device, Face(7.5 * s, dpi), amounts, std::max(1, width / 4));
+    const int amountWidth = Widest(device, layout.amountFont, amounts);
+    const int barsLeft = area.left + nameWidth + gap;
+    const int barsRight = std::max(barsLeft, area.right - amountWidth - gap);
+    double largest = 0;
+    for (const BudgetChartCategory& category : data.categories) {
+        largest = std::max({largest, category.budgeted, category.actual});
+    }
+    const double perUnit = largest > 0 ? (barsRight - barsLeft) / largest : 0.0;
+    const auto bar = [&](double amount, int top) {
+        const int length = amount > 0 ? std::min(barsRight - barsLeft,
+                                                 static_cast<int>(std::lround(amount * perUnit)))
+                                      : 0;
+        return PrintRect{barsLeft, top, barsLeft + length, top + barHeight};
+    };
+    for (const BudgetChartCategory& category : data.categories) {
+        if (!rows) {
+            // Only the height is asked for: it does not depend on the names.
+            y += pitch;
+            continue;
+        }
+        BudgetChartRow row;
+        const int first = y + pt(2);
+        const int second = first + barHeight + barGap;
+        const FittedLine name =
+            FitIn(device, layout.nameFont, category.name, nameWidth, FitCut::Allowed);
+        row.name = name.text;
+        row.cut = name.cut;
+        row.nameFont = name.font;
+        row.nameX = area.left;
+        row.nameY = first + std::max(0, (barHeight - Height(device, *name.font)) / 2);
+        if (category.over()) {
+            const FittedLine over =
+                FitIn(device, Face(7.5 * s, dpi, FontWeightBold),
+                      OverByText(category.actual - category.budgeted), nameWidth, FitCut::Never);
+            row.overText = over.text;
+            row.overFont = over.font;
+            row.overY = second + std::max(0, (barHeight - Height(device, *over.font)) / 2);
+        }
+        row.budgetedBar = bar(category.budgeted, first);
+        row.actualBar = bar(category.actual, second);
+        row.budgetedText = ChartAmountText(category.budgeted);
+        row.actualText = ChartAmountText(category.actual);
+        row.budgetedTextX = row.budgetedBar.right + gap;
+        row.actualTextX = row.actualBar.right + gap;
+        layout.rows.push_back(row);
+        y += pitch;
+    }
+    if (data.categories.empty()) {
+        layout.emptyText = QStringLiteral("The worksheet has no categories.");
+        layout.emptyY = y;
+        y += Height(device, layout.nameFont) + pt(8);
+        layout.nameFont = Fitted(device, layout.nameFont, {layout.emptyText}, width);
+    } else {
+        y += pt(8);
+    }
+
+    layout.totals =
+        QStringList{QStringLiteral("Total budgeted: ") + ChartAmountText(data.totalBudgeted),
+                    QStringLiteral("Total actual: ") + ChartAmountText(data.totalActual),
+                    LeftText(data.left())};
+    layout.totalsFont = Fitted(device, Face(11 * s, dpi, FontWeightBold), layout.totals, width);
+    const int line = Height(device, layout.totalsFont);
+    for (int k = 0; k < layout.totals.size(); ++k) {
+        layout.totalsY.push_back(y);
+        y += line;
+    }
+    fits = y <= area.bottom;
+    height = y - area.top;
+    return layout;
+}
+
+} // namespace
+
+bool BudgetChartCategory::over() const {
+    return std::llround(actual * 100) > std::llround(budgeted * 100);
+}
+
+BudgetChartData BudgetChartOf(const BudgetSheet& sheet, const TypedItemAmounts& typed) {
+    BudgetChartData data;
+    // Items count for the category whose heading they follow; every item
+    // counts for the totals.
+    bool inCategory = false;
+    for (int r = 1; r <= sheet.Rows(); ++r) {
+        const BudgetRow& row = sheet.Row(r);
+        if (row.kind == Kind::Category) {
+            data.categories.push_back({row.label, 0, 0});
+            inCategory = true;
+            continue;
+        }
+        if (row.kind != Kind::Item) {
+            inCategory = false;
+            continue;
+        }
+        const auto amounts = typed.value(r, {row.budgeted, row.actual});
+        data.totalBudgeted += amounts.first;
+        data.totalActual += amounts.second;
+        if (inCategory) {
+            data.categories.back().budgeted += amounts.first;
+            data.categories.back().actual += amounts.second;
+        }
+    }
+    return data;
+}
+
+QString ChartAmountText(double amount) {
+    return NumberText(amount, 2);
+}
+
+QString OverByText(double amount) {
+    return QStringLiteral("Over by ") + ChartAmountText(amount);
+}
+
+QString LeftText(double left) {
+    return std::llround(left * 100) < 0
+               ? QStringLiteral("Over budget by: ") + ChartAmountText(-left)
+               : QStringLiteral("Left: ") + ChartAmountText(left);
+}
+
+BudgetChartLayout LayOutBudgetChart(PrintDevice& device, const BudgetChartData& data,
+                                    const PrintRect& area) {
+    // The natural size when it fits; else the size its height asks for
+    // (every part of it grows with the scale), made smaller still while
+    // the fonts' whole sizes keep it from fitting.
+    bool fits = false;
+    int height = 0;
+    double scale = 1.0;
+    LayOutAt(device, data, area, scale, fits, height, false);
+    if (!fits && height > 0) {
+        scale = std::max(double(area.height()) / height, 0.001);
+        LayOutAt(device, data, area, scale, fits, height, false);
+    }
+    for (int step = 0; !fits && step < 200; ++step) {
+        scale *= 0.97;
+        LayOutAt(device, data, area, scale, fits, height, false);
+    }
+    return LayOutAt(device, data, area, scale, fits, height);
+}
+
+void DrawBudgetChart(PrintDevice& device, const BudgetChartLayout& layout) {
+    const unsigned align = PrintDevice::AlignLeft | PrintDevice::AlignTop;
+    {
+        const PrintDevice::FontScope scope(device, layout.titleFont);
+        device.TextOut(layout.area.left, layout.titleY, layout.title, align);
+    }
+    {
+        const PrintDevice::FontScope scope(device, layout.legendFont);
+        DrawBar(device, layout.budgetedKey, true, layout.hatch);
+        device.TextOut(layout.budgetedKeyTextX, layout.legendY, QStringLiteral("Budgeted"), align);
+        DrawBar(device, layout.actualKey, false, layout.hatch);
+        device.TextOut(layout.actualKeyTextX, layout.legendY, QStringLiteral("Actual"), align);
+    }
+    const int amountHeight = device.MetricsOf(layout.amountFont).height;
+    for (const BudgetChartRow& row : layout.rows) {
+        {
+            const PrintDevice::FontScope scope(device, row.nameFont);
+            device.TextOut(row.nameX, row.nameY, row.name, align);
+        }
+        if (!row.overText.isEmpty()) {
+            const PrintDevice::FontScope scope(device, row.overFont);
+            device.TextOut(row.nameX, row.overY, row.overText, align);
+        }
+        DrawBar(device, row.budgetedBar, true, layout.hatch);
+        DrawBar(device, row.actualBar, false, layout.hatch);
+        const PrintDevice::FontScope scope(device, layout.amountFont);
+        const auto middle = [amountHeight](const PrintRect& bar) {
+            return bar.top + std::max(0, (bar.height() - amountHeight) / 2);
+        };
+        device.TextOut(row.budgetedTextX, middle(row.budgetedBar), row.budgetedText, align);
+        device.TextOut(row.actualTextX, middle(row.actualBar), row.actualText, align);
+    }
+    if (!layout.emptyText.isEmpty()) {
+        const PrintDevice::FontScope scope(device, layout.nameFont);
+        device.TextOut(layout.area.left, layout.emptyY, layout.emptyText, align);
+    }
+    const PrintDevice::FontScope scope(device, layout.totalsFont);
+    for (int k = 0; k < layout.totals.size(); ++k) {
+        device.TextOut(layout.area.left, layout.totalsY.at(std::size_t(k)), layout.totals.at(k),
+                       align);
+    }
+}
+
+BudgetChartLayout PaintBudgetChart(QPaintDevice* surface, const QSize& pixels, double dpi,
+                                   double margin, const BudgetChartData& data) {
+    // The device works in its own pixels (PainterDevice::Resolution to the
+    // inch); the surface's pixels are `dpi` to the inch.
+    const double toDevice = PainterDevice::Resolution / dpi;
+    const int width = static_cast<int>(std::floor(pixels.width() * toDevice));
+    const int height = static_cast<int>(std::floor(pixels.height() * toDevice));
+    const int in = static_cast<int>(std::lround(margin * PainterDevice::Resolution));
+    QTransform toSurface;
+    toSurface.scale(1.0 / toDevice, 1.0 / toDevice);
+    PainterDevice device(MeasuringSetup(), surface, toSurface);
+    const PrintRect area{in, in, std::max(in + 1, width - in), std::max(in + 1, height - in)};
+    const BudgetChartLayout layout = LayOutBudgetChart(device, data, area);
+    device.StartDoc(QString());
+    device.StartPage();
+    DrawBudgetChart(device, layout);
+    device.EndPage();
+    device.EndDoc();
+    return layout;
+}
+
+bool PrintBudgetChart(PrintDevice& device, const BudgetChartData& data) {
+    if (!StartDocOrWarn(device, kCaption)) {
+        return false;
+    }
+    if (!StartPageOrWarn(device)) {
+        device.AbortDoc();
+        return false;
+    }
+    const BudgetChartLayout layout = LayOutBudgetChart(
+        device, data, PrintRect{0, 0, device.PrintableWidth(), device.PrintableHeight()});
+    DrawBudgetChart(device, layout);
+    if (!EndPageOrWarn(device)) {
+        device.AbortDoc();
+        return false;
+    }
+    return EndDocOrWarn(device);
+}
+
+void PrintBudgetChartCommand(QWidget* owner, const BudgetChartData& data) {
+    const std::optional<PrinterChoice> choice =
+        ChoosePrinter(owner, QStringLiteral("Budget Chart"));
+    if (!choice) {
+        return;
+    }
+    const std::unique_ptr<PrintDevice> device = OpenPrinter(*choice, owner);
+    if (!device) {
+        return;
+    }
+    PrintBudgetChart(*device, data);
+}
+
+QSize BudgetChartPictureSize(BudgetChartFormat format, int dpi) {
+    const QRect paint = PicturePage().paintRectPixels(PainterDevice::Resolution);
+    if (format == BudgetChartFormat::Svg) {
+        return paint.size();
+    }
+    const double scale = double(dpi) / PainterDevice::Resolution;
+    return QSize(static_cast<int>(std::lround(paint.width() * scale)),
+                 static_cast<int>(std::lround(paint.height() * scale)));
+}
+
+bool ExportBudgetChart(const BudgetChartData& data, const QString& file, BudgetChartFormat format,
+                       int dpi) {
+    Busy busy;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        ShowWriteFailure(file);
+        return false;
+    }
+    bool written = false;
+    if (format == BudgetChartFormat::Svg) {
+        const QSize size = BudgetChartPictureSize(format, PainterDevice::Resolution);
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(PainterDevice::Resolution);
+        svg.setTitle(kCaption);
+        PaintBudgetChart(&svg, size, PainterDevice::Resolution, kPictureMargin, data);
+        written = true;
+    } else {
+        dpi = std::clamp(dpi, kLowestPngDpi, kHighestPngDpi);
+        const QSize size = BudgetChartPictureSize(format, dpi);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        PaintBudgetChart(&image, size, dpi, kPictureMargin, data);
+        image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+        written = image.save(&out, "PNG");
+    }
+    if (!written || !out.commit()) {
+        ShowWriteFailure(file);
+        return false;
+    }
+    return true;
+}
+
+void SetBudgetChartExportChooserForTests(std::function<BudgetChartTarget()> chooser) {
+    RegisterTestHookReset(&g_chooser, [] { g_chooser = nullptr; });
+    g_chooser = std::move(chooser);
+}
+
+void ExportBudgetChartCommand(QWidget* owner, const BudgetChartData& data) {
+    const BudgetChartTarget target = AskTarget(owner);
+    if (target.file.isEmpty()) {
+        return;
+    }
+    const bool png =
+        QFileInfo(target.file).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
+    ExportBudgetChart(data, target.file, png ? BudgetChartFormat::Png : BudgetChartFormat::Svg,
+                      target.dpi);
+}
