@@ -141,8 +141,8 @@ Drawn DrawnOf(const PainterDevice& device, const QPaintDevice* measure, const Ch
         const QFontMetrics metrics(drawn.fonts[size_t(f)], const_cast<QPaintDevice*>(measure));
         const int width = metrics.horizontalAdvance(text);
         const int left = centred ? x - width / 2 : x;
-        drawn.texts.push_back({f, QPoint(left, y + metrics.ascent()), text,
-                               QRect(left, y, width, metrics.height())});
+        drawn.texts.push_back(
+            {f, QPoint(left, y + metrics.ascent()), text, QRect(left, y, width, metrics.height())});
     };
     const int title = font(layout.titleFont);
     add(title, (layout.page.left + layout.page.right) / 2, layout.titleY,
@@ -179,8 +179,7 @@ using Pictures = std::map<std::pair<int, int>, QImage>;
 
 // Draws what lies in `view` (all of it without one), moved by its corner;
 // the pictures made once for all the pages.
-void Paint(QPainter& painter, const Drawn& drawn, Pictures& pictures,
-           const QRect& view = QRect()) {
+void Paint(QPainter& painter, const Drawn& drawn, Pictures& pictures, const QRect& view = QRect()) {
     const auto seen = [&](const QRect& box) { return view.isNull() || view.intersects(box); };
     const QPoint shift = view.isNull() ? QPoint() : view.topLeft();
     for (const Drawn::Picture& picture : drawn.pictures) {
@@ -266,11 +265,12 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
     }
     const QString svg = dir.filePath(QStringLiteral("chart.svg"));
     const QString svgBase = dir.filePath(QStringLiteral("chart-base.svg"));
-    const QSize svgSize = ChartPictureSize(ChartFormat::Svg, PainterDevice::Resolution);
+    const QSize svgSize = PictureSize(PictureFormat::Svg, PainterDevice::Resolution);
     Drawn inSvg;
     {
         ChartLayout layout;
-        if (!ExportSeatingChart(data, svg, ChartFormat::Svg, PainterDevice::Resolution, &layout)) {
+        if (!ExportSeatingChart(data, svg, PictureFormat::Svg, PainterDevice::Resolution,
+                                &layout)) {
             return false;
         }
         PrinterSetup setup = PdfSetup(dir.filePath(QStringLiteral("unwritten.pdf")));
@@ -358,7 +358,7 @@ bool Measure(int tables, int families, int pairs, Timings& t) {
         [&] {
             ChartData loaded;
             if (!LoadChartData(loaded, ChartNameOrder::FirstLast, &plan) ||
-                !ExportSeatingChart(loaded, svg, ChartFormat::Svg)) {
+                !ExportSeatingChart(loaded, svg, PictureFormat::Svg)) {
                 std::fprintf(stderr, "the chart was not exported\n");
             }
         },
@@ -402,8 +402,7 @@ int main(int argc, char** argv) {
         PrintRatio("chart/pdf", tables, "tables", t.pdf, 1.5, judged, t.pdfSizes);
         PrintRatio("chart/svg", tables, "tables", t.svg, 1.5, judged, t.svgSizes);
         PrintRatio("poster/pdf", tables, "tables", t.poster, 1.5, judged, t.posterSizes);
-        over = over ||
-               (judged && (t.pdf.ratio > 1.5 || t.svg.ratio > 1.5 || t.poster.ratio > 1.5));
+        over = over || (judged && (t.pdf.ratio > 1.5 || t.svg.ratio > 1.5 || t.poster.ratio > 1.5));
     }
     std::printf("\nScaling:\n");
     PrintScaling("chart/pdf", 30, 300, "tables", small.pdf.ours, large.pdf.ours, 11);

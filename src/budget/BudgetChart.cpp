@@ -11,15 +11,9 @@
 #include "toolkit/Busy.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QImage>
-#include <QInputDialog>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QSaveFile>
-#include <QStandardPaths>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,12 +24,10 @@ namespace {
 
 constexpr char kFace[] = "Liberation Sans";
 const QString kCaption = QStringLiteral("Budget chart");
-constexpr int kLowestPngDpi = 72;
-constexpr int kHighestPngDpi = 600;
 // The white border of a picture file around the chart, in inches.
 constexpr double kPictureMargin = 0.15;
 
-std::function<BudgetChartTarget()> g_chooser;
+std::function<PictureTarget()> g_chooser;
 
 FontDescription Face(double points, int dpi, int weight = FontWeightNormal) {
     FontDescription font;
@@ -140,46 +132,18 @@ PrinterSetup MeasuringSetup() {
     return PdfSetup(QDir(QDir::tempPath()).filePath(QStringLiteral("unwritten.pdf")));
 }
 
-QPageLayout PicturePage() {
-    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
-                       QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-}
-
 void ShowWriteFailure(const QString& file) {
     notify::Show(QStringLiteral("The budget chart could not be written to \"%1\".")
                      .arg(QDir::toNativeSeparators(file)),
                  kCaption, notify::Icon::Stop);
 }
 
-BudgetChartTarget AskTarget(QWidget* owner) {
+PictureTarget AskTarget(QWidget* owner) {
     if (g_chooser) {
         return g_chooser();
     }
-    BudgetChartTarget target;
-    QString filter;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    target.file = QFileDialog::getSaveFileName(
-        owner, QStringLiteral("Export budget chart"),
-        QDir(documents.isEmpty() ? QDir::homePath() : documents)
-            .filePath(QStringLiteral("Budget Chart.svg")),
-        QStringLiteral("SVG drawing (*.svg);;PNG picture (*.png)"), &filter);
-    if (target.file.isEmpty()) {
-        return target;
-    }
-    if (QFileInfo(target.file).suffix().isEmpty()) {
-        target.file += filter.startsWith(QStringLiteral("PNG")) ? QStringLiteral(".png")
-                                                                : QStringLiteral(".svg");
-    }
-    if (QFileInfo(target.file).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0) {
-        bool ok = false;
-        target.dpi = QInputDialog::getInt(owner, QStringLiteral("Export budget chart"),
-                                          QStringLiteral("&Resolution (dots per inch):"), 150,
-                                          kLowestPngDpi, kHighestPngDpi, 1, &ok);
-        if (!ok) {
-            target.file.clear();
-        }
-    }
-    return target;
+    return AskPictureTarget(owner, QStringLiteral("Export budget chart"),
+                            QStringLiteral("Budget Chart.svg"));
 }
 
 // The layout at one scale of every size; `fits` says whether its height
@@ -477,64 +441,28 @@ void PrintBudgetChartCommand(QWidget* owner, const BudgetChartData& data) {
     PrintBudgetChart(*device, data);
 }
 
-QSize BudgetChartPictureSize(BudgetChartFormat format, int dpi) {
-    const QRect paint = PicturePage().paintRectPixels(PainterDevice::Resolution);
-    if (format == BudgetChartFormat::Svg) {
-        return paint.size();
-    }
-    const double scale = double(dpi) / PainterDevice::Resolution;
-    return QSize(static_cast<int>(std::lround(paint.width() * scale)),
-                 static_cast<int>(std::lround(paint.height() * scale)));
-}
-
-bool ExportBudgetChart(const BudgetChartData& data, const QString& file, BudgetChartFormat format,
+bool ExportBudgetChart(const BudgetChartData& data, const QString& file, PictureFormat format,
                        int dpi) {
     Busy busy;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        ShowWriteFailure(file);
-        return false;
-    }
-    bool written = false;
-    if (format == BudgetChartFormat::Svg) {
-        const QSize size = BudgetChartPictureSize(format, PainterDevice::Resolution);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&out);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setResolution(PainterDevice::Resolution);
-        svg.setTitle(kCaption);
-        PaintBudgetChart(&svg, size, PainterDevice::Resolution, kPictureMargin, data);
-        written = true;
-    } else {
-        dpi = std::clamp(dpi, kLowestPngDpi, kHighestPngDpi);
-        const QSize size = BudgetChartPictureSize(format, dpi);
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        PaintBudgetChart(&image, size, dpi, kPictureMargin, data);
-        image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
-        written = image.save(&out, "PNG");
-    }
-    if (!written || !out.commit()) {
+    if (!WritePicture(file, format, dpi, kCaption,
+                      [&](QPaintDevice* surface, const QSize& size, int surfaceDpi) {
+                          PaintBudgetChart(surface, size, surfaceDpi, kPictureMargin, data);
+                      })) {
         ShowWriteFailure(file);
         return false;
     }
     return true;
 }
 
-void SetBudgetChartExportChooserForTests(std::function<BudgetChartTarget()> chooser) {
+void SetBudgetChartExportChooserForTests(std::function<PictureTarget()> chooser) {
     RegisterTestHookReset(&g_chooser, [] { g_chooser = nullptr; });
     g_chooser = std::move(chooser);
 }
 
 void ExportBudgetChartCommand(QWidget* owner, const BudgetChartData& data) {
-    const BudgetChartTarget target = AskTarget(owner);
+    const PictureTarget target = AskTarget(owner);
     if (target.file.isEmpty()) {
         return;
     }
-    const bool png =
-        QFileInfo(target.file).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
-    ExportBudgetChart(data, target.file, png ? BudgetChartFormat::Png : BudgetChartFormat::Svg,
-                      target.dpi);
+    ExportBudgetChart(data, target.file, PictureFormatOf(target.file), target.dpi);
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "device/PrintDevice.h"
+#include "print/PictureExport.h"
 
 #include <QHash>
 #include <QString>
@@ -118,22 +119,14 @@ bool PrintBudgetChart(PrintDevice& device, const BudgetChartData& data);
 // The print dialog (with its preview), then the chart on the printer chosen.
 void PrintBudgetChartCommand(QWidget* owner, const BudgetChartData& data);
 
-// The picture files.
-enum class BudgetChartFormat { Svg, Png };
-// The picture's size: Letter across at 300 pixels to the inch for the SVG
-// drawing, at `dpi` for the PNG picture.
-QSize BudgetChartPictureSize(BudgetChartFormat format, int dpi);
-// Writes the picture in one piece; false after the box naming the file.
-bool ExportBudgetChart(const BudgetChartData& data, const QString& file, BudgetChartFormat format,
+// The picture files (print/PictureExport.h): writes the picture in one
+// piece; false after the box naming the file.
+bool ExportBudgetChart(const BudgetChartData& data, const QString& file, PictureFormat format,
                        int dpi = 150);
 
 // Tests: the file and resolution the export's dialogs answer (an empty
 // file: cancelled). An empty function brings the desktop's dialogs back.
-struct BudgetChartTarget {
-    QString file;
-    int dpi = 150;
-};
-void SetBudgetChartExportChooserForTests(std::function<BudgetChartTarget()> chooser);
+void SetBudgetChartExportChooserForTests(std::function<PictureTarget()> chooser);
 // The file dialog (SVG or PNG by the name), for a PNG its resolution, then
 // the picture.
 void ExportBudgetChartCommand(QWidget* owner, const BudgetChartData& data);

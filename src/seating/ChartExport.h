@@ -4,6 +4,7 @@
 // the same drawing as the printed chart on a Letter page across.
 #pragma once
 
+#include "print/PictureExport.h"
 #include "seating/SeatingChart.h"
 
 #include <QString>
@@ -11,27 +12,15 @@
 
 class QWidget;
 
-enum class ChartFormat { Svg, Png };
-
-inline constexpr int kLowestPngDpi = 72;
-inline constexpr int kHighestPngDpi = 600;
-
-// The chart's page in the picture: Letter across, a quarter inch in.
-QSize ChartPictureSize(ChartFormat format, int dpi);
-
 // Writes the picture in one piece (a file already there is replaced only
 // once the new one is whole). False when it could not be written; the box
 // has then been shown.
-bool ExportSeatingChart(const ChartData& data, const QString& file, ChartFormat format,
+bool ExportSeatingChart(const ChartData& data, const QString& file, PictureFormat format,
                         int dpi = 150, ChartLayout* layout = nullptr);
 
 // Tests: the file and resolution the dialogs answer (an empty file:
 // cancelled). An empty function brings the desktop's dialogs back.
-struct ChartExportTarget {
-    QString file;
-    int dpi = 150;
-};
-using ChartExportChooser = std::function<ChartExportTarget()>;
+using ChartExportChooser = std::function<PictureTarget()>;
 void SetChartExportChooserForTests(ChartExportChooser chooser);
 
 // The command: the file to write (SVG or PNG by its name), for a PNG its

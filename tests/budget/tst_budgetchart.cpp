@@ -397,18 +397,18 @@ void TestBudgetChart::longNamesAreCutOnlyWhenTheyMust() {
 void TestBudgetChart::pictures_data() {
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("dpi");
-    QTest::newRow("svg") << int(BudgetChartFormat::Svg) << 300;
-    QTest::newRow("png 72 dpi") << int(BudgetChartFormat::Png) << 72;
-    QTest::newRow("png 600 dpi") << int(BudgetChartFormat::Png) << 600;
+    QTest::newRow("svg") << int(PictureFormat::Svg) << 300;
+    QTest::newRow("png 72 dpi") << int(PictureFormat::Png) << 72;
+    QTest::newRow("png 600 dpi") << int(PictureFormat::Png) << 600;
 }
 
 void TestBudgetChart::pictures() {
     QFETCH(int, format);
     QFETCH(int, dpi);
-    const auto chosen = BudgetChartFormat(format);
+    const auto chosen = PictureFormat(format);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString file = dir.filePath(chosen == BudgetChartFormat::Svg ? "chart.svg" : "chart.png");
+    const QString file = dir.filePath(chosen == PictureFormat::Svg ? "chart.svg" : "chart.png");
     const BudgetChartData data =
         Chart({{QStringLiteral("Cérémonie"), 150, 20}, {QStringLiteral("Réception"), 1000, 1900}});
     BoxLog boxes;
@@ -417,7 +417,7 @@ void TestBudgetChart::pictures() {
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    if (chosen == BudgetChartFormat::Svg) {
+    if (chosen == PictureFormat::Svg) {
         // The texts stay text, accents and all.
         const QString svg = QString::fromUtf8(bytes);
         for (const char* text : {"Budget chart", "Cérémonie", "Réception", "Over by 900.00",
@@ -426,11 +426,10 @@ void TestBudgetChart::pictures() {
         }
         QVERIFY(!svg.contains(QStringLiteral("Left:")));
         QVERIFY(
-            svg.contains(
-                QStringLiteral("width=\"%1\"").arg(BudgetChartPictureSize(chosen, dpi).width())) ||
+            svg.contains(QStringLiteral("width=\"%1\"").arg(PictureSize(chosen, dpi).width())) ||
             svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"")
-                             .arg(BudgetChartPictureSize(chosen, dpi).width())
-                             .arg(BudgetChartPictureSize(chosen, dpi).height())));
+                             .arg(PictureSize(chosen, dpi).width())
+                             .arg(PictureSize(chosen, dpi).height())));
         return;
     }
     QImage image;
@@ -469,11 +468,11 @@ void TestBudgetChart::pictureWriteFailure() {
     for (const QString& name : {QStringLiteral("missing/chart.svg"), QStringLiteral("taken.svg")}) {
         BoxLog boxes;
         const QString file = dir.filePath(name);
-        QVERIFY(!ExportBudgetChart(data, file, BudgetChartFormat::Svg));
+        QVERIFY(!ExportBudgetChart(data, file, PictureFormat::Svg));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Budget chart: The budget chart could "
                                                            "not be written to \"%1\".")
                                                 .arg(QDir::toNativeSeparators(file))});
-        QVERIFY(!ExportBudgetChart(data, file, BudgetChartFormat::Png, 72));
+        QVERIFY(!ExportBudgetChart(data, file, PictureFormat::Png, 72));
         QCOMPARE(boxes.boxes.size(), 2);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -323,7 +323,7 @@ void TestBudgetChartWindow::exportsAPicture() {
     int asked = 0;
     SetBudgetChartExportChooserForTests([&] {
         ++asked;
-        return BudgetChartTarget{file, 150};
+        return PictureTarget{file, 150};
     });
     ClickButton(desk.Chart()->Buttons()->Button(budgetchartwin::Export));
     QCOMPARE(asked, 1);
@@ -337,7 +337,7 @@ void TestBudgetChartWindow::exportsAPicture() {
     // Cancelled: nothing written.
     SetBudgetChartExportChooserForTests([&] {
         ++asked;
-        return BudgetChartTarget{};
+        return PictureTarget{};
     });
     QVERIFY(svg.remove());
     ClickButton(desk.Chart()->Buttons()->Button(budgetchartwin::Export));

@@ -2,8 +2,8 @@
 // The seating chart exported: an SVG drawing that parses and holds every
 // seated guest's name once, PNG pictures of the chosen resolution; a file
 // that cannot be written told once; the command with its file chosen.
-#include "seating/ChartExport.h"
 #include "seating/ChartDialog.h"
+#include "seating/ChartExport.h"
 #include "seating/SeatingChart.h"
 
 #include "store/TestHooks.h"
@@ -99,7 +99,7 @@ void TestChartExport::svg() {
     QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
     const QString file = m_dir->file("chart.svg");
     ChartLayout layout;
-    QVERIFY(ExportSeatingChart(data, file, ChartFormat::Svg, 150, &layout));
+    QVERIFY(ExportSeatingChart(data, file, PictureFormat::Svg, 150, &layout));
     QVERIFY(layout.leftOut.isEmpty());
     const QStringList texts = SvgTexts(file);
     QVERIFY2(!texts.isEmpty() && !texts.first().startsWith("unreadable"),
@@ -127,12 +127,12 @@ void TestChartExport::png() {
     ChartData data;
     QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
     const QString file = m_dir->file("chart.png");
-    QVERIFY(ExportSeatingChart(data, file, ChartFormat::Png, dpi));
+    QVERIFY(ExportSeatingChart(data, file, PictureFormat::Png, dpi));
     const QImage image(file);
     QVERIFY(!image.isNull());
     // Letter across less a quarter inch all round: 10.5 by 8 inches.
     QCOMPARE(image.size(), QSize(qRound(10.5 * dpi), 8 * dpi));
-    QCOMPARE(image.size(), ChartPictureSize(ChartFormat::Png, dpi));
+    QCOMPARE(image.size(), PictureSize(PictureFormat::Png, dpi));
     QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), dpi);
     QVERIFY(DarkPixels(image) > image.width()); // the tables and the names are there
 }
@@ -142,7 +142,7 @@ void TestChartExport::cannotWrite() {
     ChartData data;
     QVERIFY(LoadChartData(data, ChartNameOrder::FirstLast));
     const QString file = m_dir->file("no such folder/chart.svg");
-    QVERIFY(!ExportSeatingChart(data, file, ChartFormat::Svg));
+    QVERIFY(!ExportSeatingChart(data, file, PictureFormat::Svg));
     QCOMPARE(m_boxes->boxes.size(), 1);
     QCOMPARE(m_boxes->boxes[0].caption, QStringLiteral("Export seating chart"));
     QVERIFY(m_boxes->boxes[0].text.contains("could not be written"));
@@ -165,7 +165,7 @@ void TestChartExport::command() {
     int asked = 0;
     SetChartExportChooserForTests([&] {
         ++asked;
-        return ChartExportTarget{file, 100};
+        return PictureTarget{file, 100};
     });
     ExportSeatingChartCommand(nullptr);
     QCOMPARE(asked, 1);
@@ -183,8 +183,10 @@ void TestChartExport::commandNameOrder_data() {
     QTest::addColumn<ChartNameOrder>("order");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("notWritten");
-    QTest::newRow("First Last") << ChartNameOrder::FirstLast << "Ann Baker" << "Baker, Ann";
-    QTest::newRow("Last, First") << ChartNameOrder::LastFirst << "Baker, Ann" << "Ann Baker";
+    QTest::newRow("First Last") << ChartNameOrder::FirstLast << "Ann Baker"
+                                << "Baker, Ann";
+    QTest::newRow("Last, First") << ChartNameOrder::LastFirst << "Baker, Ann"
+                                 << "Ann Baker";
 }
 
 // The exported picture writes the names as the printed chart was last
@@ -196,7 +198,7 @@ void TestChartExport::commandNameOrder() {
     TenTables();
     CurrentChartChoice().order = order;
     const QString file = m_dir->file("chart.svg");
-    SetChartExportChooserForTests([&] { return ChartExportTarget{file, 100}; });
+    SetChartExportChooserForTests([&] { return PictureTarget{file, 100}; });
     ExportSeatingChartCommand(nullptr);
     const QStringList texts = SvgTexts(file);
     QVERIFY2(texts.contains(written), qPrintable(texts.join(", ")));
