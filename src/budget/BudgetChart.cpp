@@ -5,6 +5,7 @@
 #include "device/PainterDevice.h"
 #include "print/FitLine.h"
 #include "print/PrintSettings.h"
+#include "print/TextFit.h"
 #include "store/Notify.h"
 #include "store/TestHooks.h"
 #include "text/FieldText.h"
@@ -22,22 +23,11 @@ using budget::Kind;
 
 namespace {
 
-constexpr char kFace[] = "Liberation Sans";
 const QString kCaption = QStringLiteral("Budget chart");
 // The white border of a picture file around the chart, in inches.
 constexpr double kPictureMargin = 0.15;
 
 std::function<PictureTarget()> g_chooser;
-
-FontDescription Face(double points, int dpi, int weight = FontWeightNormal) {
-    FontDescription font;
-    font.faceName = QString::fromLatin1(kFace);
-    font.height = std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
-    font.weight = weight;
-    font.pitchAndFamily = VariablePitch;
-    font.quality = ProofQuality;
-    return font;
-}
 
 int Height(const PrintDevice& device, const FontDescription& font) {
     return device.MetricsOf(font).height;
@@ -159,14 +149,14 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
     int y = area.top;
 
     layout.title = kCaption;
-    layout.titleFont = Fitted(device, Face(16 * s, dpi, FontWeightBold), {layout.title}, width);
+    layout.titleFont = Fitted(device, SansFont(16 * s, dpi, FontWeightBold), {layout.title}, width);
     layout.titleY = y;
     y += Height(device, layout.titleFont) + pt(6);
 
     // The key: a hatched box "Budgeted", a solid one "Actual".
     const QString budgetedKey = QStringLiteral("Budgeted");
     const QString actualKey = QStringLiteral("Actual");
-    FontDescription legend = Face(9 * s, dpi);
+    FontDescription legend = SansFont(9 * s, dpi);
     const auto legendWidth = [&](const FontDescription& font) {
         const int box = Height(device, font) * 3 / 2;
         const int gap = Height(device, font) / 2;
@@ -206,8 +196,8 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
             amounts << ChartAmountText(category.budgeted) << ChartAmountText(category.actual);
         }
     }
-    layout.nameFont = Face(9 * s, dpi);
-    layout.amountFont = Fitted(device, Face(7.5 * s, dpi), amounts, std::max(1, width / 4));
+    layout.nameFont = SansFont(9 * s, dpi);
+    layout.amountFont = Fitted(device, SansFont(7.5 * s, dpi), amounts, std::max(1, width / 4));
     const int amountWidth = Widest(device, layout.amountFont, amounts);
     const int barsLeft = area.left + nameWidth + gap;
     const int barsRight = std::max(barsLeft, area.right - amountWidth - gap);
@@ -240,7 +230,7 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
         row.nameY = first + std::max(0, (barHeight - Height(device, *name.font)) / 2);
         if (category.over()) {
             const FittedLine over =
-                FitIn(device, Face(7.5 * s, dpi, FontWeightBold),
+                FitIn(device, SansFont(7.5 * s, dpi, FontWeightBold),
                       OverByText(category.actual - category.budgeted), nameWidth, FitCut::Never);
             row.overText = over.text;
             row.overFont = over.font;
@@ -268,7 +258,7 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
         QStringList{QStringLiteral("Total budgeted: ") + ChartAmountText(data.totalBudgeted),
                     QStringLiteral("Total actual: ") + ChartAmountText(data.totalActual),
                     LeftText(data.left())};
-    layout.totalsFont = Fitted(device, Face(11 * s, dpi, FontWeightBold), layout.totals, width);
+    layout.totalsFont = Fitted(device, SansFont(11 * s, dpi, FontWeightBold), layout.totals, width);
     const int line = Height(device, layout.totalsFont);
     for (int k = 0; k < layout.totals.size(); ++k) {
         layout.totalsY.push_back(y);

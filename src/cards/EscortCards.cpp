@@ -4,11 +4,11 @@
 #include "print/PrintSettings.h"
 #include "print/TextFit.h"
 #include "store/Errors.h"
+#include "store/NameOrder.h"
 #include "store/Notify.h"
 #include "store/Records.h"
 #include "store/Schema.h"
 #include "text/FieldText.h"
-#include "store/NameOrder.h"
 
 #include <QHash>
 #include <algorithm>
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr char kFace[] = "Liberation Sans";
 constexpr int kTablePoints = 14;
 
 // Visits every row of an open table, each read into its buffer first.
@@ -41,16 +40,6 @@ bool EachRow(const TableRecord& source, const std::function<bool()>& visit) {
 
 quint32 Key(std::int16_t family, std::int16_t member) {
     return (quint32(quint16(family)) << 16) | quint16(member);
-}
-
-FontDescription Face(int points, int dpi, int weight = FontWeightNormal) {
-    FontDescription font;
-    font.faceName = QString::fromLatin1(kFace);
-    font.height = std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
-    font.weight = weight;
-    font.pitchAndFamily = VariablePitch;
-    font.quality = ProofQuality;
-    return font;
 }
 
 FontDescription Turned(FontDescription font) {
@@ -74,7 +63,7 @@ struct CardText {
 CardText FitCard(const PrintDevice& device, const EscortCard& card, const PrintRect& room) {
     CardText text;
     const int dpi = device.DpiY();
-    text.tableFont = Face(kTablePoints, dpi, FontWeightBold);
+    text.tableFont = SansFont(kTablePoints, dpi, FontWeightBold);
     // The table's line is never cut: on a small card it is made smaller so
     // that it takes at most a third of the card and fits across it.
     while (text.tableFont.height > 1 &&
@@ -84,7 +73,7 @@ CardText FitCard(const PrintDevice& device, const EscortCard& card, const PrintR
     }
     text.tablePitch = Pitch(device, text.tableFont);
     text.name =
-        FitText(device, PointSteps(Face(kEscortStartPoints, dpi), dpi, kEscortFloorPoints),
+        FitText(device, PointSteps(SansFont(kEscortStartPoints, dpi), dpi, kEscortFloorPoints),
                 {card.name}, TextRoom{room.width(), std::max(1, room.height() - text.tablePitch)},
                 LinePitch::Leading, Wrap::TwoLines);
     text.height = int(text.name.lines.size()) * text.name.pitch + text.tablePitch;
@@ -197,7 +186,7 @@ bool EscortCardList(EscortGrouping grouping, QVector<EscortCard>& cards) {
             return false;
         }
         const int m = CompareNames(memberNames[Key(a.family, a.member)],
-                                       memberNames[Key(b.family, b.member)]);
+                                   memberNames[Key(b.family, b.member)]);
         return m != 0 ? m < 0 : a.table < b.table;
     });
     const auto tableText = [](const std::set<std::int16_t>& at) {

@@ -85,6 +85,16 @@ std::optional<QStringList> TwoLines(const PrintDevice& device, const FontDescrip
 
 } // namespace
 
+FontDescription SansFont(double points, int dpi, int weight) {
+    FontDescription font;
+    font.faceName = QStringLiteral("Liberation Sans");
+    font.height = std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
+    font.weight = weight;
+    font.pitchAndFamily = VariablePitch;
+    font.quality = ProofQuality;
+    return font;
+}
+
 QVector<FontDescription> PointSteps(const FontDescription& start, int dpi, int floorPoints) {
     QVector<FontDescription> fonts;
     const int startHeight = std::abs(start.height);

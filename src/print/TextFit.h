@@ -32,6 +32,11 @@ inline const QString kCutMark = QStringLiteral("\u2026");
 // 0), so that stretched letters are narrowed before they are made smaller.
 QVector<FontDescription> PointSteps(const FontDescription& start, int dpi, int floorPoints);
 
+// The sans-serif face of the reception's printouts (Liberation Sans), its
+// character height `points` on a device of `dpi`, at least one pixel;
+// proof quality, variable pitch.
+FontDescription SansFont(double points, int dpi, int weight = FontWeightNormal);
+
 // How far apart the lines of a block are.
 enum class LinePitch {
     Leading,  // the character height plus the face's external leading

@@ -4,9 +4,9 @@
 #include "print/PrintPreview.h"
 #include "print/PrintSettings.h"
 #include "print/TextFit.h"
+#include "store/NameOrder.h"
 #include "store/Notify.h"
 #include "store/TestHooks.h"
-#include "store/NameOrder.h"
 #include "toolkit/Busy.h"
 
 #include <algorithm>
@@ -17,7 +17,6 @@ namespace {
 using namespace tmpl::seatlist;
 using namespace dlg;
 
-constexpr char kFace[] = "Liberation Sans";
 constexpr int kLargestPoints = 28;
 constexpr int kFloorPoints = 8;
 constexpr int kHeadingPoints = 24;
@@ -32,16 +31,6 @@ const Control kControls[] = {
     {IdOk, Kind::DefPushButton, "&OK", 24, 64, 40, 14, Group},
     {IdCancel, Kind::PushButton, "&Cancel", 96, 64, 40, 14},
 };
-
-FontDescription Face(int points, int dpi, int weight = FontWeightNormal) {
-    FontDescription font;
-    font.faceName = QString::fromLatin1(kFace);
-    font.height = std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
-    font.weight = weight;
-    font.pitchAndFamily = VariablePitch;
-    font.quality = ProofQuality;
-    return font;
-}
 
 QString TableText(std::int16_t table) {
     return QStringLiteral("Table %1").arg(table);
@@ -95,7 +84,7 @@ SeatListLayout LayOutSeatList(const PrintDevice& device, const QString& title,
     const int width = device.PrintableWidth();
     const int height = device.PrintableHeight();
     layout.heading = title.isEmpty() ? kCaption : kCaption + QStringLiteral(" \u00b7 ") + title;
-    layout.headingFont = Face(kHeadingPoints, dpi, FontWeightBold);
+    layout.headingFont = SansFont(kHeadingPoints, dpi, FontWeightBold);
     if (device.TextWidthOf(layout.headingFont, layout.heading) > width) {
         layout.heading = CutToWidth(device, layout.headingFont, layout.heading, width);
     }
@@ -105,7 +94,8 @@ SeatListLayout LayOutSeatList(const PrintDevice& device, const QString& title,
     const int gutter = dpi / 4;
     const int columnWidth = (width - (columns - 1) * gutter) / columns;
 
-    const QVector<FontDescription> steps = PointSteps(Face(kLargestPoints, dpi), dpi, kFloorPoints);
+    const QVector<FontDescription> steps =
+        PointSteps(SansFont(kLargestPoints, dpi), dpi, kFloorPoints);
     for (int step = 0; step < steps.size(); ++step) {
         const bool last = step == steps.size() - 1;
         const FontDescription& font = steps[step];

@@ -9,10 +9,10 @@
 #include "seating/TableCursors.h"
 #include "store/Catalogue.h"
 #include "store/Errors.h"
+#include "store/NameOrder.h"
 #include "store/Notify.h"
 #include "store/Records.h"
 #include "text/FieldText.h"
-#include "store/NameOrder.h"
 #include "toolkit/Busy.h"
 
 #include <QHash>
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr char kFace[] = "Liberation Sans";
 // The names' largest and smallest sizes, in points.
 constexpr int kLargestPoints = 24;
 constexpr int kFloorPoints = 6;
@@ -58,16 +57,6 @@ QString ChartTitle() {
         title += (title.isEmpty() ? QString() : QStringLiteral(", ")) + date;
     }
     return title;
-}
-
-FontDescription Face(int points, int dpi, int weight = FontWeightNormal) {
-    FontDescription font;
-    font.faceName = QString::fromLatin1(kFace);
-    font.height = std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
-    font.weight = weight;
-    font.pitchAndFamily = VariablePitch;
-    font.quality = ProofQuality;
-    return font;
 }
 
 QString TableHeading(std::int16_t id) {
@@ -357,7 +346,7 @@ FontDescription NumberFont(const PrintDevice& device, const ChartData& data,
     for (const PrintRect& picture : pictures) {
         smallest = std::min(smallest, picture.width());
     }
-    FontDescription font = Face(kTitlePoints, device.DpiY(), FontWeightBold);
+    FontDescription font = SansFont(kTitlePoints, device.DpiY(), FontWeightBold);
     font.height = std::max(1, smallest / 3);
     QString widest;
     for (const ChartTable& table : data.tables) {
@@ -516,12 +505,13 @@ ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const 
     ChartLayout layout;
     layout.page = page;
     const int dpi = device.DpiY();
-    layout.titleFont = Face(kTitlePoints, dpi, FontWeightBold);
+    layout.titleFont = SansFont(kTitlePoints, dpi, FontWeightBold);
     layout.titleY = page.top;
     const int titleBottom = page.top + 2 * LineHeight(device, layout.titleFont);
     const PrintRect room{page.left, titleBottom, page.right, page.bottom};
 
-    const QVector<FontDescription> steps = PointSteps(Face(kLargestPoints, dpi), dpi, kFloorPoints);
+    const QVector<FontDescription> steps =
+        PointSteps(SansFont(kLargestPoints, dpi), dpi, kFloorPoints);
     const auto headingOf = [](FontDescription font) {
         font.weight = FontWeightBold;
         return font;
