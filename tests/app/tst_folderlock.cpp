@@ -3,6 +3,7 @@
 // who has it and since when, a lock left by a killed process is taken over
 // with a line in the log, and one of another host only when asked.
 #include "app/FolderLock.h"
+#include "support/LockInChild.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,37 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A child process that takes the folder's lock, says so through a pipe and
-// then waits to be killed.
-pid_t LockInChild(const QString& folder) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        FolderLock lock(folder);
-        const char taken = lock.Acquire() == FolderLock::Outcome::Taken ? 'y' : 'n';
-        if (write(fds[1], &taken, 1) != 1) {
-            _exit(5);
-        }
-        for (;;) {
-            pause();
-        }
-    }
-    close(fds[1]);
-    char taken = 0;
-    const bool ok = pid > 0 && read(fds[0], &taken, 1) == 1 && taken == 'y';
-    close(fds[0]);
-    if (!ok && pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
-}
 
 void WriteLock(const QString& path, const QByteArray& text) {
     QFile file(path);

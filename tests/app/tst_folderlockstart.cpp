@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/FolderLock.h"
 #include "support/DataDir.h"
+#include "support/LockInChild.h"
 #include "toolkit/MessageBox.h"
 
 #include <QDir>
@@ -17,31 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A child process holding the folder's lock until it is killed.
-pid_t LockInChild(const QString& folder) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        FolderLock lock(folder);
-        const char taken = lock.Acquire() == FolderLock::Outcome::Taken ? 'y' : 'n';
-        if (write(fds[1], &taken, 1) != 1) {
-            _exit(5);
-        }
-        for (;;) {
-            pause();
-        }
-    }
-    close(fds[1]);
-    char taken = 0;
-    const bool ok = pid > 0 && read(fds[0], &taken, 1) == 1 && taken == 'y';
-    close(fds[0]);
-    return ok ? pid : -1;
-}
 
 QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -16,6 +16,7 @@
 #include "store/ProgramDir.h"
 #include "store/TestHooks.h"
 #include "support/DataDir.h"
+#include "support/LockInChild.h"
 #include "support/ModalScript.h"
 #include "toolkit/Commands.h"
 #include "toolkit/MessageBox.h"
@@ -82,31 +83,6 @@ QString OpenBride() {
         engine::GetText(WeddingRecord.record(), wedd::Bride, 26, bride);
     }
     return bride;
-}
-
-// A child process holding the folder's lock until it is killed.
-pid_t LockInChild(const QString& folder) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        FolderLock lock(folder);
-        const char taken = lock.Acquire() == FolderLock::Outcome::Taken ? 'y' : 'n';
-        if (write(fds[1], &taken, 1) != 1) {
-            _exit(5);
-        }
-        for (;;) {
-            pause();
-        }
-    }
-    close(fds[1]);
-    char taken = 0;
-    const bool ok = pid > 0 && read(fds[0], &taken, 1) == 1 && taken == 'y';
-    close(fds[0]);
-    return ok ? pid : -1;
 }
 
 // The lock file's process, 0 when there is none.

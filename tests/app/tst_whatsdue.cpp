@@ -13,7 +13,9 @@
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "store/Payments.h"
+#include "support/AddVendor.h"
 #include "support/DataDir.h"
+#include "support/PaymentRows.h"
 #include "text/FieldText.h"
 #include "toolkit/Commands.h"
 #include "toolkit/MessageBox.h"
@@ -31,26 +33,6 @@ namespace {
 
 const QDate kToday(2027, 1, 4);
 const QDate kWedding(2027, 4, 4);
-
-PaymentRow Payment(const char* label, double amount, QDate due, bool paid = false) {
-    PaymentRow row;
-    row.label = QString::fromUtf8(label);
-    row.amount = amount;
-    row.due = due;
-    row.paid = paid;
-    return row;
-}
-
-std::int16_t AddVendor(const QString& name) {
-    VendorStore store;
-    std::int16_t id = 0;
-    VendorTexts texts;
-    texts.name = name;
-    if (!store.open() || !store.prepareNew() || !store.currentId(id) || !store.save(texts, true)) {
-        return 0;
-    }
-    return id;
-}
 
 bool PutWeddingDay(const QDate& day) {
     engine::Date stored = 0;

@@ -9,6 +9,8 @@
 #include "services/VendorRecords.h"
 #include "store/Payments.h"
 #include "store/TestHooks.h"
+#include "support/AddVendor.h"
+#include "support/PaymentRows.h"
 #include "text/Csv.h"
 #include "toolkit/Commands.h"
 #include "toolkit/CsvFile.h"
@@ -18,29 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-PaymentRow Payment(std::int16_t vendor, const QString& label, double amount, QDate due,
-                   bool paid = false, QDate paidOn = QDate()) {
-    PaymentRow row;
-    row.vendorId = vendor;
-    row.label = label;
-    row.amount = amount;
-    row.due = due;
-    row.paid = paid;
-    row.paidOn = paidOn;
-    return row;
-}
-
-std::int16_t AddVendor(const QString& name) {
-    VendorStore store;
-    std::int16_t id = 0;
-    VendorTexts texts;
-    texts.name = name;
-    if (!store.open() || !store.prepareNew() || !store.currentId(id) || !store.save(texts, true)) {
-        return 0;
-    }
-    return id;
-}
 
 QList<QStringList> ReadBack(const QByteArray& bytes) {
     const QByteArray bom("\xEF\xBB\xBF");
@@ -96,10 +75,10 @@ void TestPaymentsCsv::cleanup() {
 void TestPaymentsCsv::rowsInListOrderReadBackWhole() {
     const QHash<std::int16_t, QString> vendors{{1, kVendorA}, {2, kVendorB}};
     const std::vector<PaymentRow> payments{
-        Payment(1, QStringLiteral("Balance, on the day"), 1250.5, QDate()),
-        Payment(1, kLabel, 300, QDate(2027, 3, 14), true, QDate(2027, 2, 28)),
-        Payment(2, QStringLiteral("-10% early"), -25, QDate(2027, 1, 2)),
-        Payment(3, QStringLiteral("Gone vendor"), 10, QDate(2027, 3, 14)),
+        ForVendor(1, Payment(QStringLiteral("Balance, on the day"), 1250.5, QDate())),
+        ForVendor(1, Payment(kLabel, 300, QDate(2027, 3, 14), true, QDate(2027, 2, 28))),
+        ForVendor(2, Payment(QStringLiteral("-10% early"), -25, QDate(2027, 1, 2))),
+        ForVendor(3, Payment(QStringLiteral("Gone vendor"), 10, QDate(2027, 3, 14))),
     };
     const QString text = PaymentsCsv(payments, vendors);
     QCOMPARE(ReadBack(csv::FileBytes(text)),
@@ -119,9 +98,9 @@ void TestPaymentsCsv::command() {
     QVERIFY(main.ok());
     const std::int16_t a = AddVendor(kVendorA);
     QVERIFY(a > 0);
-    QVERIFY(SaveVendorPayments(a, {Payment(0, kLabel, 300, QDate(2027, 3, 14)),
-                                   Payment(0, QStringLiteral("Balance"), 900, QDate(2027, 5, 1),
-                                           true, QDate(2027, 4, 30))}));
+    QVERIFY(SaveVendorPayments(
+        a, {Payment(kLabel, 300, QDate(2027, 3, 14)),
+            Payment(QStringLiteral("Balance"), 900, QDate(2027, 5, 1), true, QDate(2027, 4, 30))}));
     const QString file = main.data().file(QStringLiteral("Payments.csv"));
     QStringList asked;
     SetCsvSaveChooserForTests([&](const QString& caption) {

@@ -13,8 +13,10 @@
 #include "store/Engine.h"
 #include "store/Errors.h"
 #include "store/Payments.h"
+#include "support/AddVendor.h"
 #include "support/DialogSession.h"
 #include "support/ModalScript.h"
+#include "support/PaymentRows.h"
 #include "text/FieldText.h"
 #include "toolkit/MessageBox.h"
 
@@ -29,29 +31,6 @@ using Rows = std::vector<PaymentRow>;
 namespace {
 
 using namespace tmpl::mainvendor;
-
-PaymentRow Payment(const char* label, double amount, QDate due, bool paid = false,
-                   QDate paidOn = QDate()) {
-    PaymentRow row;
-    row.label = QString::fromUtf8(label);
-    row.amount = amount;
-    row.due = due;
-    row.paid = paid;
-    row.paidOn = paidOn;
-    return row;
-}
-
-std::int16_t AddVendor(const QString& name, const QString& quote) {
-    VendorStore store;
-    std::int16_t id = 0;
-    VendorTexts texts;
-    texts.name = name;
-    texts.quote = quote;
-    if (!store.open() || !store.prepareNew() || !store.currentId(id) || !store.save(texts, true)) {
-        return 0;
-    }
-    return id;
-}
 
 QStringList Lines(const Rows& rows) {
     QStringList lines;

@@ -15,7 +15,9 @@
 #include "store/Errors.h"
 #include "store/Notify.h"
 #include "store/Payments.h"
+#include "support/AddVendor.h"
 #include "support/DataDir.h"
+#include "support/PaymentRows.h"
 #include "text/FieldText.h"
 
 #include <QMarginsF>
@@ -32,28 +34,6 @@ QStringList g_boxes;
 int RecordBox(const QString& text, const QString& caption, notify::Icon, notify::Buttons) {
     g_boxes << caption + QStringLiteral(": ") + text;
     return notify::AnswerOk;
-}
-
-PaymentRow Payment(const QString& label, double amount, QDate due, bool paid = false,
-                   QDate paidOn = QDate()) {
-    PaymentRow row;
-    row.label = label;
-    row.amount = amount;
-    row.due = due;
-    row.paid = paid;
-    row.paidOn = paidOn;
-    return row;
-}
-
-std::int16_t AddVendor(const QString& name) {
-    VendorStore store;
-    std::int16_t id = 0;
-    VendorTexts texts;
-    texts.name = name;
-    if (!store.open() || !store.prepareNew() || !store.currentId(id) || !store.save(texts, true)) {
-        return 0;
-    }
-    return id;
 }
 
 RecordingSetup SetupFor(QPageSize::PageSizeId paper, int dpi) {

@@ -9,6 +9,7 @@
 #include "store/Payments.h"
 #include "support/BoxLog.h"
 #include "support/DataDir.h"
+#include "support/PaymentRows.h"
 
 #include <QFile>
 #include <QtTest>
@@ -20,17 +21,6 @@ Q_DECLARE_METATYPE(PaymentRow)
 Q_DECLARE_METATYPE(Rows)
 
 namespace {
-
-PaymentRow Payment(const char* label, double amount, QDate due, bool paid = false,
-                   QDate paidOn = QDate()) {
-    PaymentRow row;
-    row.label = QString::fromUtf8(label);
-    row.amount = amount;
-    row.due = due;
-    row.paid = paid;
-    row.paidOn = paidOn;
-    return row;
-}
 
 // The rows as stored for that vendor: numbered 1, 2, ... in order.
 Rows Numbered(std::int16_t vendorId, Rows rows) {
