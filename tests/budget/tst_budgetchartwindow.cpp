@@ -4,7 +4,7 @@
 // amounts as they are typed into an entry dialog, closing with the
 // worksheet, printing through the preview, the picture export and help.
 #include "app/ShellFixture.h"
-#include "budget/BudgetFixture.h"
+#include "budget/BudgetDesk.h"
 #include "print/PdfText.h"
 #include "support/PreviewAnswer.h"
 #include "support/PrintoutSession.h"
@@ -27,50 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-// A data directory with a main window and a Budget table of these rows.
-class Desk {
-  public:
-    explicit Desk(const SheetRows& rows) {
-        if (!m_data.ok()) {
-            return;
-        }
-        const bool written = engine::InitSession(QStringLiteral("NUPTOVA"), 2) == engine::Ok &&
-                             WriteBudgetTable(rows);
-        if (engine::EndSession() != engine::Ok || !written) {
-            return;
-        }
-        m_main = MakeMainWindow();
-        QApplication::processEvents();
-    }
-    bool ok() const { return m_main && m_main->IsMade(); }
-    MainWindow* main() const { return m_main.get(); }
-    QString file(const QString& name) const { return m_data.file(name); }
-
-    BudgetWindow* Worksheet() const {
-        return qobject_cast<BudgetWindow*>(PanelFrame::FindOpen(budgetwin::PanelNumber));
-    }
-    BudgetChartWindow* Chart() const {
-        return qobject_cast<BudgetChartWindow*>(PanelFrame::FindOpen(budgetchartwin::PanelNumber));
-    }
-    int Charts() const {
-        int count = 0;
-        for (QMdiSubWindow* child : m_main->MdiArea()->subWindowList()) {
-            count += qobject_cast<BudgetChartWindow*>(child) ? 1 : 0;
-        }
-        return count;
-    }
-
-  private:
-    ShellData m_data;
-    std::unique_ptr<MainWindow> m_main;
-};
-
-void ClickButton(QAbstractButton* button) {
-    QVERIFY(button);
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // "name b/a" for each category of the chart, then the totals.
 QStringList Values(const BudgetChartData& data) {

@@ -4,7 +4,7 @@
 // scrolling, a category's entry dialog with OK, Cancel and its close box,
 // the totals it updates, and the worksheet's OK, Cancel and close query.
 #include "app/ShellFixture.h"
-#include "budget/BudgetFixture.h"
+#include "budget/BudgetDesk.h"
 #include "support/PostedEvents.h"
 
 #include "budget/BudgetEntryDialog.h"
@@ -25,58 +25,12 @@
 
 namespace {
 
-// A data directory with a main window and, unless told otherwise, a Budget
-// table of these rows.
-class Desk {
-  public:
-    explicit Desk(const SheetRows& rows, bool withTable = true) {
-        if (!m_data.ok()) {
-            return;
-        }
-        if (withTable) {
-            const bool written = engine::InitSession(QStringLiteral("NUPTOVA"), 2) == engine::Ok &&
-                                 WriteBudgetTable(rows);
-            if (engine::EndSession() != engine::Ok || !written) {
-                return;
-            }
-        }
-        m_main = MakeMainWindow();
-        QApplication::processEvents();
-    }
-    bool ok() const { return m_main && m_main->IsMade(); }
-    MainWindow* main() const { return m_main.get(); }
-
-    // Command 1013, as the menu sends it.
-    BudgetWindow* Open() {
-        post::SendCommand(m_main.get(), cmd::Worksheet);
-        QApplication::processEvents();
-        return qobject_cast<BudgetWindow*>(PanelFrame::FindOpen(budgetwin::PanelNumber));
-    }
-    int Worksheets() const {
-        int count = 0;
-        for (QMdiSubWindow* child : m_main->MdiArea()->subWindowList()) {
-            count += qobject_cast<BudgetWindow*>(child) ? 1 : 0;
-        }
-        return count;
-    }
-
-  private:
-    ShellData m_data;
-    std::unique_ptr<MainWindow> m_main;
-};
-
 QStringList Boxes() {
     QStringList boxes;
     for (const MessageBox::Shown& box : MessageBox::shown()) {
         boxes << box.caption + QStringLiteral(": ") + box.text;
     }
     return boxes;
-}
-
-void ClickButton(QAbstractButton* button) {
-    QVERIFY(button);
-    QVERIFY(button->isEnabled());
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Clicks the category's button and runs `inside` on its entry dialog.
