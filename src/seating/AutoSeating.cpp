@@ -1049,6 +1049,87 @@ bool SmallWedding(const Seating& s, const std::vector<int>& order) {
     return order.size() <= 10 && s.tableCount() <= 4;
 }
 
+// When more people are to be placed than there are seats, whoever goes
+// without a seat may as well be single members of families: a family split
+// over tables keeps one of its parts, and the seats of its other parts go to
+// people left without a seat, of a family nobody of which has a seat (as
+// many of it as those seats take, the rest left out, so it is not split
+// either) or of a family seated at that table alone. As many people are
+// seated as before, and a split is gone. Each exchange is kept only when it
+// makes the seating better by the rules; the part kept is tried largest
+// first. Returns whether the seating became better.
+bool GiveSplitSeatsToTheLeftOut(Seating& s, const std::vector<int>& order) {
+    bool better = false;
+    for (const int f : order) {
+        if (s.score().unseated == 0) {
+            break;
+        }
+        if (s.placed(f).size() < 2 || !s.fixedAt(f).empty()) {
+            continue;
+        }
+        Parts keepOrder = s.placed(f);
+        std::stable_sort(keepOrder.begin(), keepOrder.end(),
+                         [](const Part& a, const Part& b) { return a.count > b.count; });
+        for (const Part& kept : keepOrder) {
+            const Score before = s.score();
+            std::vector<std::pair<int, Parts>> touched{{f, s.placed(f)}};
+            const Parts freed = s.placed(f);
+            s.place(f, {kept});
+            for (const Part& part : freed) {
+                if (part.table == kept.table) {
+                    continue;
+                }
+                const int t = part.table;
+                int left = part.count;
+                // Who takes the seats: a family already seated here alone
+                // first, then families without seats, those kept apart from
+                // nobody here first, then those with the most people left
+                // out, then in family order.
+                std::vector<int> takers;
+                for (const int g : order) {
+                    const Parts& theirs = s.placed(g);
+                    const int seated = theirs.empty() ? 0 : theirs.front().count;
+                    if (g == f || !s.fixedAt(g).empty() || theirs.size() > 1 ||
+                        (!theirs.empty() && theirs.front().table != t) || seated >= s.toSeat(g)) {
+                        continue;
+                    }
+                    takers.push_back(g);
+                }
+                const auto rank = [&](int g) {
+                    const int seated = s.placed(g).empty() ? 0 : s.placed(g).front().count;
+                    return std::tuple(s.placed(g).empty() ? 1 : 0, s.apartConflict(g, t) ? 1 : 0,
+                                      -(s.toSeat(g) - seated), g);
+                };
+                std::stable_sort(takers.begin(), takers.end(),
+                                 [&](int a, int b) { return rank(a) < rank(b); });
+                for (const int g : takers) {
+                    if (left == 0) {
+                        break;
+                    }
+                    const int seated = s.placed(g).empty() ? 0 : s.placed(g).front().count;
+                    const int take = std::min(left, s.toSeat(g) - seated);
+                    touched.emplace_back(g, s.placed(g));
+                    s.place(g, {{t, seated + take}});
+                    left -= take;
+                }
+            }
+            if (s.score() < before) {
+                better = true;
+                break;
+            }
+            for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
+                s.unplace(it->first);
+            }
+            for (const auto& [g, parts] : touched) {
+                if (!parts.empty() && s.placed(g).empty()) {
+                    s.place(g, parts);
+                }
+            }
+        }
+    }
+    return better;
+}
+
 // Moves that make the seating better, a few rounds at most.
 void Improve(Seating& s, const std::vector<int>& order) {
     for (int round = 0; round < 4; ++round) {
@@ -1061,6 +1142,9 @@ void Improve(Seating& s, const std::vector<int>& order) {
             if (PlaceBest(s, f, 0, current) || MakeRoomBeside(s, f)) {
                 better = true;
             }
+        }
+        if (GiveSplitSeatsToTheLeftOut(s, order)) {
+            better = true;
         }
         if (!better) {
             break;
@@ -1181,6 +1265,7 @@ void Construct(Seating& s) {
         const long families = std::max<long>(1, static_cast<long>(order.size()));
         ResolveTables(s, order, 1'500'000L * std::min(2'000L, families) / families);
     }
+    GiveSplitSeatsToTheLeftOut(s, order);
 }
 
 QString TableList(std::vector<std::int16_t> ids) {
@@ -1292,15 +1377,140 @@ QString TogetherReason(const Seating& s, const WishAt& wish) {
     return noRoom.isEmpty() ? QStringLiteral("both families already had their seats") : noRoom;
 }
 
+// What the tables held before the plan, to prove that what a seating could
+// not meet no seating meets.
+struct Before {
+    std::vector<int> free; // free seats per table
+    int mostFree = 0;
+    // The people to place that every seating seating as many as the free
+    // seats allow leaves without a seat (rule 1 fixes how many, not who).
+    int leftOut = 0;
+};
+
+Before Capture(const Seating& s) {
+    Before before;
+    int people = 0;
+    for (int f = 0; f < s.familyCount(); ++f) {
+        people += s.toSeat(f);
+    }
+    for (int t = 0; t < s.tableCount(); ++t) {
+        before.free.push_back(s.freeAt(t));
+        before.mostFree = std::max(before.mostFree, s.freeAt(t));
+    }
+    before.leftOut = std::max(0, people - s.totalFree());
+    return before;
+}
+
+// The fewest of family f that any seating meeting rule 1 seats: all but
+// the people that go without a seat.
+int LeastSeated(const Seating& s, const Before& before, int f) {
+    return std::max(0, s.toSeat(f) - before.leftOut);
+}
+
+// Every seating that seats as many people as the seats allow splits family
+// f: no table had room for all of it that must be seated, nor had its kept
+// tables together.
+bool SplitForced(const Seating& s, const Before& before, int f) {
+    const int need = LeastSeated(s, before, f);
+    int kept = 0;
+    for (const int t : s.fixedAt(f)) {
+        kept += before.free[static_cast<size_t>(t)];
+    }
+    return before.mostFree < need && (s.fixedAt(f).empty() || kept < need);
+}
+
+// Every seating that seats as many people as the seats allow, and (with
+// `keepOthers`) breaks no other keep-apart wish of the two families with
+// guests who keep their seats, puts the two families of the wish at one
+// table. Proven on a relaxation that leaves every other family out: the
+// tables would have to go to one family or the other (each keeps its kept
+// tables; with keepOthers a table holding a kept apart partner of one goes
+// to the other or to neither) with room for as many of each as must be
+// seated, and a count over the sums of free seats finds no such division.
+bool ApartForced(const Seating& s, const Before& before, const WishAt& wish, bool keepOthers) {
+    const int a = wish.first;
+    const int b = wish.second;
+    // Bit 1: the table may go to a; bit 2: to b.
+    std::vector<int> may(static_cast<size_t>(s.tableCount()), 3);
+    const auto restrict = [&](int f, int onlyTo) {
+        for (const int t : s.fixedAt(f)) {
+            may[static_cast<size_t>(t)] &= onlyTo;
+        }
+    };
+    restrict(a, 1);
+    restrict(b, 2);
+    if (keepOthers) {
+        for (const int f : {a, b}) {
+            for (const int w : s.wishesOf(f)) {
+                const WishAt& other = s.wishes()[static_cast<size_t>(w)];
+                const int partner = Seating::partner(other, f);
+                if (other.kind == WishKind::Apart && partner != a && partner != b) {
+                    restrict(partner, f == a ? 2 : 1);
+                }
+            }
+        }
+    }
+    for (const int t : s.fixedAt(a)) {
+        if (s.isFixedAt(b, t)) {
+            return true;
+        }
+    }
+    const int needA = LeastSeated(s, before, a);
+    const int needB = LeastSeated(s, before, b);
+    if ((needA == 0 && s.fixedAt(a).empty()) || (needB == 0 && s.fixedAt(b).empty())) {
+        return false; // one of them may go without a seat
+    }
+    for (const int f : {a, b}) {
+        for (const int t : s.fixedAt(f)) {
+            if (may[static_cast<size_t>(t)] == 0) {
+                return true; // a kept table of one family holds the other's apart partner
+            }
+        }
+    }
+    int onlyA = 0;
+    int onlyB = 0;
+    int either = 0;
+    std::vector<char> reach{1};
+    for (int t = 0; t < s.tableCount(); ++t) {
+        const int free = before.free[static_cast<size_t>(t)];
+        const int m = may[static_cast<size_t>(t)];
+        if (m == 1) {
+            onlyA += free;
+        } else if (m == 2) {
+            onlyB += free;
+        } else if (m == 3) {
+            either += free;
+            reach.resize(static_cast<size_t>(either) + 1, 0);
+            for (int sum = either; sum >= free; --sum) {
+                reach[static_cast<size_t>(sum)] |= reach[static_cast<size_t>(sum - free)];
+            }
+        }
+    }
+    for (int sum = 0; sum <= either; ++sum) {
+        if (reach[static_cast<size_t>(sum)] && onlyA + sum >= needA &&
+            onlyB + either - sum >= needB) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Why two families to be kept apart share a table: everyone seated weighs
 // more, so one of them would have had to move whole to a table with room
 // that seats nobody it is to be kept apart from.
-QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
-    if (!s.fixedAt(wish.first).empty() && !s.fixedAt(wish.second).empty()) {
+QString ApartReason(const Seating& s, const Before& before, const WishAt& wish, int shared) {
+    if (s.isFixedAt(wish.first, shared) && s.isFixedAt(wish.second, shared)) {
         return QStringLiteral("both families already had their seats there");
     }
+    // A reason is given only where it is proven that no seating keeps the
+    // wish without breaking a rule that weighs as much or more.
+    const QString unproven = QStringLiteral("no better seating was found");
+    if (!ApartForced(s, before, wish, true)) {
+        return unproven;
+    }
+    const bool forced = ApartForced(s, before, wish, false);
     if (s.tableCount() == 1) {
-        return QStringLiteral("there is no other table");
+        return forced ? QStringLiteral("there is no other table") : unproven;
     }
     int smallest = -1;
     bool roomSomewhere = false;
@@ -1317,14 +1527,18 @@ QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
             }
             roomSomewhere = true;
             if (!s.apartConflict(f, t)) {
-                return QStringLiteral("no better seating was found");
+                return unproven;
             }
         }
     }
+    if (smallest < 0) {
+        return unproven;
+    }
     const QString name = s.family(smallest).name;
     if (!roomSomewhere) {
-        return QStringLiteral("no other table had %1 for the %2 family")
-            .arg(FreeSeats(s.toSeat(smallest)), name);
+        return forced ? QStringLiteral("no other table had %1 for the %2 family")
+                            .arg(FreeSeats(s.toSeat(smallest)), name)
+                      : unproven;
     }
     return QStringLiteral("every other table with room seats guests the %1 family is to be kept "
                           "apart from")
@@ -1332,8 +1546,7 @@ QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
 }
 
 // The plain-words list of what the seating could not meet.
-// roomBefore: the most free seats any table had before the plan.
-QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats) {
+QStringList Problems(const Seating& s, const Before& before, std::vector<Seat>& seats) {
     QStringList problems;
     for (int f = 0; f < s.familyCount(); ++f) {
         const Family& family = s.family(f);
@@ -1355,11 +1568,13 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats)
                             .arg(n)
                             .arg(n - seated);
         }
-        // The split is said to be forced only when no table had room for
-        // the whole family before anyone was placed; otherwise some other
-        // seating may keep it whole, and the note says no more than it is.
+        // The split is said to be forced only when it is: no table had room
+        // before the plan for as many of the family as every seating seats
+        // (all but the people that go without a seat in any case); otherwise
+        // some other seating may keep it whole, perhaps leaving one of its
+        // members out instead, and the note says no more than it is.
         if (tables.size() > 1) {
-            problems << (roomBefore < n
+            problems << (SplitForced(s, before, f)
                              ? QStringLiteral(
                                    "%1 (%2) split over tables %3: no table has %2 free seats")
                                    .arg(family.name)
@@ -1383,7 +1598,7 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats)
             const int shared = s.sharedTable(wish);
             problems << QStringLiteral("Keep apart: %1 and %2 both at table %3: %4")
                             .arg(first, second, QString::number(s.tableId(shared)),
-                                 ApartReason(s, wish, shared));
+                                 ApartReason(s, before, wish, shared));
         } else {
             problems << QStringLiteral("Keep together: %1 and %2 at different tables: %3")
                             .arg(first, second, TogetherReason(s, wish));
@@ -1403,15 +1618,12 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<Seat>& seats)
 } // namespace
 
 Plan PlanSeating(const Request& request) {
-    int roomBefore = 0;
-    for (const Table& table : request.tables) {
-        roomBefore = std::max(roomBefore, table.seats - table.taken);
-    }
     Seating s(request);
+    const Before before = Capture(s);
     Construct(s);
     Plan plan;
     plan.score = s.score();
-    plan.problems = Problems(s, roomBefore, plan.seats);
+    plan.problems = Problems(s, before, plan.seats);
     std::sort(plan.seats.begin(), plan.seats.end(), [](const Seat& a, const Seat& b) {
         return std::tuple(a.tableId, a.familyId, a.memberId) <
                std::tuple(b.tableId, b.familyId, b.memberId);
