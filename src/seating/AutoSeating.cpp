@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <bitset>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -638,42 +639,6 @@ bool InTrouble(const Seating& s, int f) {
     return false;
 }
 
-// Every way to seat m of a family's people over the tables' free seats,
-// fewer tables first, earlier tables first.
-void Compositions(const Seating& s, int m, std::vector<Parts>& out) {
-    Parts parts;
-    const std::function<void(int, int)> walk = [&](int t, int left) {
-        if (left == 0) {
-            out.push_back(parts);
-            return;
-        }
-        if (t == s.tableCount()) {
-            return;
-        }
-        for (int take = std::min(left, s.freeAt(t)); take >= 0; --take) {
-            if (take > 0) {
-                parts.push_back({t, take});
-            }
-            walk(t + 1, left - take);
-            if (take > 0) {
-                parts.pop_back();
-            }
-        }
-    };
-    walk(0, m);
-    std::stable_sort(out.begin(), out.end(), [](const Parts& a, const Parts& b) {
-        if (a.size() != b.size()) {
-            return a.size() < b.size();
-        }
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (a[i].table != b[i].table) {
-                return a[i].table < b[i].table;
-            }
-        }
-        return false;
-    });
-}
-
 // The part of the score that only grows as more families are placed.
 // The people of families not placed yet count as unseated until they are,
 // so they are left out of the bound.
@@ -682,12 +647,183 @@ auto Floor(const Score& score, int notPlacedYet = 0) {
                       score.childrenAlone);
 }
 
+// Every way to seat m people at exactly k of the given tables (in number
+// order), one or more at each, earlier tables first. Of tables nobody sits
+// at with the same seats only the first ones are used: any other gives a
+// seating as good by the rules.
+void PartsOver(const Seating& s, const std::vector<int>& tables, int m, int k,
+               std::vector<Parts>& out) {
+    out.clear();
+    std::vector<int> twin(tables.size(), -1); // the earlier empty table alike, by position
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const int t = tables[i];
+        if (s.freeAt(t) != s.seats(t)) {
+            continue;
+        }
+        for (size_t j = i; j-- > 0;) {
+            if (s.freeAt(tables[j]) == s.seats(tables[j]) && s.seats(tables[j]) == s.seats(t)) {
+                twin[i] = static_cast<int>(j);
+                break;
+            }
+        }
+    }
+    std::vector<char> used(tables.size(), 0);
+    Parts parts;
+    const std::function<void(size_t, int, int)> walk = [&](size_t from, int left, int partsLeft) {
+        if (partsLeft == 0) {
+            if (left == 0) {
+                out.push_back(parts);
+            }
+            return;
+        }
+        for (size_t i = from; i < tables.size(); ++i) {
+            const int room = s.freeAt(tables[i]);
+            if (room == 0 || (twin[i] >= 0 && !used[static_cast<size_t>(twin[i])])) {
+                continue;
+            }
+            used[i] = 1;
+            for (int take = std::min(room, left - (partsLeft - 1)); take >= 1; --take) {
+                if (partsLeft == 1 && take != left) {
+                    continue;
+                }
+                parts.push_back({tables[i], take});
+                walk(i + 1, left - take, partsLeft - 1);
+                parts.pop_back();
+            }
+            used[i] = 0;
+        }
+    };
+    walk(0, m, k);
+    if (k == 1) {
+        // The tightest fit first: tables filled closely leave the others
+        // room for the families still to place.
+        std::stable_sort(out.begin(), out.end(), [&](const Parts& a, const Parts& b) {
+            return s.freeAt(a.front().table) < s.freeAt(b.front().table);
+        });
+    }
+}
+
+// The fewest further family splits with which the families from position
+// `from` on can be seated at the given tables, for a seating that leaves
+// at most `allowed` more people without a seat (one leaving more is worse
+// anyway); a large number when there is no such seating. Two bounds, each
+// holding for every seating:
+// - each family alone: all of it but the people allowed out take as many
+//   tables as the tables with the most free seats need to hold them;
+// - the tables' free seats: the seats that may stay empty are the room
+//   less the people still to seat; a table with more free seats than that,
+//   which no set of whole remaining families fills closely enough, gets part
+//   of a family; a family split into k parts is part of at most k tables for
+//   k - 1 splits (two tables per split at most), and a family with people
+//   left out covers one table without a split.
+// Families kept at two or more tables may be at all of them unsplit, so
+// they get no bound, nor, while one remains, the tables.
+int SplitsStillNeeded(const Seating& s, const std::vector<int>& tables,
+                      const std::vector<int>& families, size_t from, int allowed) {
+    if (allowed < 0) {
+        return 1 << 20;
+    }
+    int room = 0;
+    int mostFree = 0;
+    for (const int t : tables) {
+        room += s.freeAt(t);
+        mostFree = std::max(mostFree, s.freeAt(t));
+    }
+    int people = 0;
+    for (size_t i = from; i < families.size(); ++i) {
+        people += s.toSeat(families[i]);
+    }
+    const int slack = room - (people - allowed);
+    if (slack < 0) {
+        return 1 << 20;
+    }
+    std::vector<int> byFree(static_cast<size_t>(mostFree) + 1, 0);
+    for (const int t : tables) {
+        ++byFree[static_cast<size_t>(s.freeAt(t))];
+    }
+    std::vector<int> top{0}; // top[k]: the free seats of the k freest tables
+    for (int f = mostFree; f > 0 && top.size() <= 12; --f) {
+        for (int c = 0; c < byFree[static_cast<size_t>(f)] && top.size() <= 12; ++c) {
+            top.push_back(top.back() + f);
+        }
+    }
+    int alone = 0;
+    bool keptTwice = false;
+    std::bitset<256> sums;
+    sums.set(0);
+    for (size_t i = from; i < families.size(); ++i) {
+        const int f = families[i];
+        const int n = s.toSeat(f);
+        if (s.fixedAt(f).size() > 1) {
+            keptTwice = true;
+            continue;
+        }
+        const int need = n - allowed;
+        if (need > 0) {
+            size_t k = 1;
+            while (k + 1 < top.size() && top[k] < need) {
+                ++k;
+            }
+            alone += static_cast<int>(k) - 1;
+        }
+        if (n < 256) {
+            sums |= sums << static_cast<size_t>(n);
+        }
+    }
+    if (keptTwice) {
+        return alone;
+    }
+    int bad = 0;
+    for (const int t : tables) {
+        const int f = s.freeAt(t);
+        if (f <= slack || f >= 256) {
+            continue;
+        }
+        bool filled = false;
+        for (int sum = f - slack; sum <= f && !filled; ++sum) {
+            filled = sums.test(static_cast<size_t>(sum));
+        }
+        bad += filled ? 0 : 1;
+    }
+    return std::max(alone, std::max(0, bad - allowed + 1) / 2);
+}
+
+// Floor() with the further splits the families from `from` on need at
+// least: no seating below a placement whose bound is above Floor(best) is
+// better than `best`.
+auto Bound(const Seating& s, const std::vector<int>& tables, const std::vector<int>& families,
+           size_t from, int notPlacedYet, const Score& best) {
+    auto bound = Floor(s.score(), notPlacedYet);
+    const int allowed = best.unseated - std::get<0>(bound);
+    // The people still to place that the tables' room cannot take.
+    int room = 0;
+    for (const int t : tables) {
+        room += s.freeAt(t);
+    }
+    std::get<0>(bound) += std::max(0, notPlacedYet - room);
+    if (bound > Floor(best)) {
+        return bound;
+    }
+    std::get<2>(bound) += SplitsStillNeeded(s, tables, families, from, allowed);
+    return bound;
+}
+
+// Whether a bound leaves room for a better seating: below the best's floor,
+// or (equalToo) level with it, where only the lighter rules may still be
+// better.
+template <typename Floored>
+bool Within(const Floored& bound, const Score& best, bool equalToo) {
+    return equalToo ? bound <= Floor(best) : bound < Floor(best);
+}
+
 // Searches every seating of small weddings, starting from the best one
 // known; gives up (keeping the best found) after `budget` placements.
 class Search {
   public:
     Search(Seating& s, std::vector<int> order, long budget)
         : m_s(s), m_order(std::move(order)), m_budget(budget) {
+        m_tables.resize(static_cast<size_t>(s.tableCount()));
+        std::iota(m_tables.begin(), m_tables.end(), 0);
         m_best = s.score();
         for (int f = 0; f < s.familyCount(); ++f) {
             m_bestParts.push_back(s.placed(f));
@@ -707,6 +843,13 @@ class Search {
             m_after[d - 1] = m_after[d] + m_s.toSeat(m_order[d]);
         }
         m_overfull = m_s.totalFree() < m_after[0] + (m_order.empty() ? 0 : m_s.toSeat(m_order[0]));
+        // First only seatings better on the heavier rules, then, with the
+        // work left, those level on them too.
+        const long all = m_budget;
+        m_budget = all / 4 * 3;
+        walk(0);
+        m_budget = all / 4;
+        m_equalToo = true;
         walk(0);
         for (const int f : m_order) {
             m_s.unplace(f);
@@ -733,32 +876,59 @@ class Search {
         const int f = m_order[depth];
         // As many of the family as the seats allow first; fewer only when
         // more people than seats are to be placed (whoever stays without a
-        // seat may be this family).
+        // seat may be this family). Fewer tables first: once the bound with
+        // k - 1 more splits is above the best, more tables cannot do better.
         const int most = std::min(m_s.toSeat(f), m_s.totalFree());
-        const int least = m_overfull ? 0 : most;
-        std::vector<Parts> options;
-        for (int m = most; m >= least; --m) {
-            Compositions(m_s, m, options);
-        }
-        for (const Parts& parts : options) {
-            if (--m_budget <= 0) {
-                return;
+        // Leaving out more people than the best seating leaves out cannot
+        // do better.
+        const int outSoFar = m_s.score().unseated - m_after[depth] - m_s.toSeat(f);
+        const int least = m_overfull
+                              ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar))
+                              : most;
+        std::vector<Parts> choices;
+        // Fewer tables first, and for each number of tables as many of the
+        // family as fit; leaving all of it out after seating it at one
+        // table. Once the floor with k - 1 more splits is above the best,
+        // more tables cannot do better.
+        for (int k = most == 0 ? 0 : 1; k <= most; ++k) {
+            auto floor = Floor(m_s.score(), m_after[depth] + most);
+            std::get<2>(floor) += std::max(0, k - 1);
+            if (!Within(floor, m_best, m_equalToo)) {
+                break;
             }
-            m_s.place(f, parts);
-            if (Floor(m_s.score(), m_after[depth]) <= Floor(m_best)) {
-                walk(depth + 1);
+            for (int m = most; m >= std::max(least, k); --m) {
+                PartsOver(m_s, m_tables, m, k, choices);
+                for (const Parts& parts : choices) {
+                    if (--m_budget <= 0) {
+                        return;
+                    }
+                    m_s.place(f, parts);
+                    if (Within(Bound(m_s, m_tables, m_order, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                        walk(depth + 1);
+                    }
+                    m_s.unplace(f);
+                }
             }
-            m_s.unplace(f);
+            if (k <= 1 && least == 0) {
+                if (--m_budget <= 0) {
+                    return;
+                }
+                if (Within(Bound(m_s, m_tables, m_order, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                    walk(depth + 1);
+                }
+            }
         }
     }
 
     Seating& m_s;
     std::vector<int> m_order;
+    std::vector<int> m_tables;
     long m_budget;
     Score m_best;
     std::vector<Parts> m_bestParts;
     std::vector<int> m_after;
     bool m_overfull = false;
+    bool m_equalToo = false;
 };
 
 // Re-solves a few tables exactly together: every family seated only at
@@ -803,6 +973,13 @@ class RegionSearch {
         const int people =
             m_families.empty() ? 0 : m_after[0] + m_s.toSeat(m_families[0]);
         m_overfull = room < people;
+        // First only seatings better on the heavier rules, then, with the
+        // work left, those level on them too.
+        const long all = m_budget;
+        m_budget = all / 2;
+        walk(0);
+        m_budget = m_used + (all - all / 2);
+        m_equalToo = true;
         walk(0);
         for (size_t i = 0; i < m_families.size(); ++i) {
             m_s.unplace(m_families[i]);
@@ -867,24 +1044,44 @@ class RegionSearch {
         }
         const int f = m_families[depth];
         const int most = std::min(m_s.toSeat(f), roomLeft());
-        const int least = m_overfull ? 0 : most;
+        // Leaving out more people than the best seating leaves out cannot
+        // do better.
+        const int outSoFar = m_s.score().unseated - m_after[depth] - m_s.toSeat(f);
+        const int least = m_overfull
+                              ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar))
+                              : most;
         std::vector<Parts> choices;
-        for (int m = most; m >= least; --m) {
-            options(m, choices);
-        }
-        for (const Parts& parts : choices) {
-            if (++m_used >= m_budget) {
-                return;
+        // Fewer tables first, and for each number of tables as many of the
+        // family as fit; leaving all of it out after seating it at one
+        // table. Once the floor with k - 1 more splits is above the best,
+        // more tables cannot do better.
+        for (int k = most == 0 ? 0 : 1; k <= most; ++k) {
+            auto floor = Floor(m_s.score(), m_after[depth] + most);
+            std::get<2>(floor) += std::max(0, k - 1);
+            if (!Within(floor, m_best, m_equalToo)) {
+                break;
             }
-            if (parts.empty()) {
-                walk(depth + 1);
-                continue;
+            for (int m = most; m >= std::max(least, k); --m) {
+                PartsOver(m_s, m_tables, m, k, choices);
+                for (const Parts& parts : choices) {
+                    if (++m_used >= m_budget) {
+                        return;
+                    }
+                    m_s.place(f, parts);
+                    if (Within(Bound(m_s, m_tables, m_families, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                        walk(depth + 1);
+                    }
+                    m_s.unplace(f);
+                }
             }
-            m_s.place(f, parts);
-            if (Floor(m_s.score(), m_after[depth]) <= Floor(m_best)) {
-                walk(depth + 1);
+            if (k <= 1 && least == 0) {
+                if (++m_used >= m_budget) {
+                    return;
+                }
+                if (Within(Bound(m_s, m_tables, m_families, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                    walk(depth + 1);
+                }
             }
-            m_s.unplace(f);
         }
     }
 
@@ -897,6 +1094,7 @@ class RegionSearch {
     std::vector<Parts> m_bestParts;
     std::vector<int> m_after;
     bool m_overfull = false;
+    bool m_equalToo = false;
 };
 
 // The families seated only at the given tables (sorted), with none of
@@ -1046,7 +1244,7 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
 
 // Small enough to search every seating.
 bool SmallWedding(const Seating& s, const std::vector<int>& order) {
-    return order.size() <= 10 && s.tableCount() <= 4;
+    return order.size() <= 24 && s.tableCount() <= 16;
 }
 
 // When more people are to be placed than there are seats, whoever goes
@@ -1256,7 +1454,7 @@ void Construct(Seating& s) {
         PlaceAll(s, builtParts);
     }
     if (SmallWedding(s, order)) {
-        Search(s, order, 200'000).run();
+        Search(s, order, 4'000'000).run();
     } else {
         // The work allowed: enough to re-solve every group of tables worth
         // it on weddings of up to 2,000 families; beyond that the same

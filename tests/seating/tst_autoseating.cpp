@@ -382,6 +382,30 @@ void TestAutoSeating::bestTheRulesAllow_data() {
         << "1:4 2:2 3:2 4:3 5:4"
         << QStringList{"F1 1", "F2 2+1 g", "F3 3 b", "F4 3 b", "F5 4 b"} << QStringList{"F4+F3"}
         << false << 0 << 0 << 1 << 0;
+    QTest::newRow("splits avoided when seats are tight 1")
+        << "1:6 2:4 3:6 4:9 5:8 6:6 7:1" << QStringList{"F1 3", "F2 3", "F3 4+1 g", "F4 3+1 g", "F5 3 b", "F6 1 b", "F7 4+1", "F8 2 b", "F9 2 g", "F10 4+1 b", "F11 2+2 g", "F12 2 b"} << QStringList{"F3-F6"} << true << 0 << 0 << 0 << 0;
+    QTest::newRow("splits avoided when seats are tight 2")
+        << "1:7 2:7 3:7 4:6 5:8 6:6 7:5 8:5 9:1" << QStringList{"F1 3+1 g", "F2 3+2 b", "F3 2+1 g", "F4 4+1 b", "F5 4+1 b", "F6 2 b", "F7 5", "F8 4 b", "F9 2+1", "F10 3+1", "F11 1", "F12 3+2", "F13 4+1 b"} << QStringList{"F7-F2", "F9+F3"} << true << 0 << 0 << 1 << 0;
+    QTest::newRow("splits avoided when seats are tight 3")
+        << "1:4 2:6 3:9 4:5 5:6 6:4 7:1" << QStringList{"F1 2", "F2 2+1 g", "F3 2", "F4 4+1 g", "F5 2+2 b", "F6 2 b", "F7 3+1", "F8 4 b", "F9 4+1 b", "F10 1", "F11 2+1"} << QStringList{"F10+F9", "F8+F3"} << true << 0 << 0 << 0 << 1;
+    QTest::newRow("splits avoided when seats are tight 4")
+        << "1:4 2:8 3:5 4:4 5:9 6:6" << QStringList{"F1 3 b", "F2 4+1 b", "F3 2 b", "F4 2+3", "F5 2+1 g", "F6 5", "F7 3+1", "F8 2 g", "F9 2+1", "F10 3 b"} << QStringList{"F3-F9", "F7+F8"} << true << 0 << 0 << 0 << 1;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 1")
+        << "1:9 2:7 3:6 4:6 5:6 6:6 7:1" << QStringList{"F1 3+2 g", "F2 1 g", "F3 2 b", "F4 3", "F5 2+1 b", "F6 4+1 b", "F7 2 g", "F8 5", "F9 2", "F10 4+1 g", "F11 4+1 g", "F12 2+1 b", "F13 4+1"} << QStringList{"F12-F2"} << true << 5 << 0 << 0 << 0;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 2")
+        << "1:8 2:6 3:4 4:4 5:4 6:4 7:6 8:4 9:5 10:4" << QStringList{"F1 2+1 b", "F2 3", "F3 2+3 b", "F4 3+2 g", "F5 2 g", "F6 3 g", "F7 4+1", "F8 1 g", "F9 3+1 g", "F10 2", "F11 4+1 b", "F12 2+1 g", "F13 2+2 b", "F14 2+3 g"} << QStringList{"F13-F1", "F5+F1"} << false << 1 << 0 << 1 << 1;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 3")
+        << "1:5 2:6 3:4 4:7 5:8 6:8 7:4 8:2" << QStringList{"F1 3+2 b", "F2 3 b", "F3 1", "F4 4 b", "F5 2+1 b", "F6 2+3 b", "F7 2+1 g", "F8 3+1", "F9 4+1", "F10 2+2", "F11 3+2", "F12 3"} << QStringList{"F3-F8"} << true << 1 << 0 << 0 << 0;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 4")
+        << "1:5 2:6 3:5 4:4 5:5 6:6 7:6 8:5" << QStringList{"F1 2 g", "F2 2", "F3 5 g", "F4 3+1 b", "F5 3+1", "F6 1 b", "F7 3+1", "F8 3 g", "F9 3+1 g", "F10 2+1 g", "F11 4 b", "F12 3+1 b", "F13 3+2"} << QStringList{} << true << 3 << 0 << 0 << 0;
+    QTest::newRow("tiny tables 1")
+        << "1:3 2:4 3:2 4:2 5:4 6:3 7:2 8:3 9:2 10:2 11:2 12:3 13:2" << QStringList{"F1 2+1 g", "F2 2", "F3 2+2 g", "F4 2+2 g", "F5 2+2", "F6 3+1 g", "F7 3+1 g", "F8 2+1 b", "F9 2+1", "F10 3 b"} << QStringList{} << false << 0 << 0 << 3 << 0;
+    QTest::newRow("tiny tables 2")
+        << "1:3 2:4 3:3 4:2 5:3 6:2 7:2 8:3 9:3 10:2 11:2 12:4 13:1" << QStringList{"F1 2 b", "F2 2 b", "F3 4", "F4 3", "F5 2 g", "F6 2+1", "F7 3 b", "F8 4 g", "F9 3 g", "F10 2+2", "F11 2+2 b"} << QStringList{"F7-F10"} << false << 0 << 0 << 2 << 0;
+    QTest::newRow("tiny tables 3")
+        << "1:2 2:3 3:3 4:4 5:2 6:3 7:2 8:2 9:3 10:2 11:1" << QStringList{"F1 2+1 g", "F2 2+1 b", "F3 4 b", "F4 4 b", "F5 4 g", "F6 2+1 b", "F7 1 b", "F8 1", "F9 3 b"} << QStringList{"F7+F1", "F2+F1"} << false << 0 << 0 << 2 << 2;
+    QTest::newRow("tiny tables 4")
+        << "1:2 2:2 3:3 4:3 5:2 6:2 7:4 8:2 9:3 10:2 11:2 12:2 13:1" << QStringList{"F1 3+1", "F2 2+1 g", "F3 3 g", "F4 2 g", "F5 3 b", "F6 2 g", "F7 2+2", "F8 3+1 b", "F9 2+2 b"} << QStringList{} << true << 0 << 0 << 3 << 0;
 }
 
 void TestAutoSeating::bestTheRulesAllow() {
