@@ -177,6 +177,8 @@ class TestAutoSeating : public QObject {
     void neverWorseThanTheGreedyBaseline();
     void bestTheRulesAllow_data();
     void bestTheRulesAllow();
+    void notesCallForcedOnlyWhatIs_data();
+    void notesCallForcedOnlyWhatIs();
 };
 
 void TestAutoSeating::knownBest_data() {
@@ -439,6 +441,51 @@ void TestAutoSeating::bestTheRulesAllow() {
         const QRegularExpressionMatch match = forced.match(problem);
         QVERIFY2(!match.hasMatch() || match.captured(1).toInt() > mostSeats, qPrintable(problem));
     }
+}
+
+// The notes give a reason that reads as "it could not be helped" only where
+// no seating that seats as many people avoids it; otherwise they name what
+// the seating did and no more.
+void TestAutoSeating::notesCallForcedOnlyWhatIs_data() {
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QStringList>("wishes");
+    QTest::addColumn<QStringList>("problems");
+
+    QTest::newRow("split forced, everyone seated")
+        << "1:2 2:2" << QStringList{"Abe 3", "Bose 1"} << QStringList{}
+        << QStringList{"Abe (3) split over tables 1 and 2: no table has 3 free seats"};
+    QTest::newRow("split forced although one goes without a seat")
+        << "1:2 2:2" << QStringList{"Abe 4", "Bose 1"} << QStringList{}
+        << QStringList{"Abe (4) split over tables 1 and 2: no table has 4 free seats",
+                       "Bose (1) not seated: no free seats"};
+    QTest::newRow("split not forced: another family could be the one split")
+        << "1:2 2:2 3:2" << QStringList{"Abe 3", "Bose 3", "Chu 1"} << QStringList{}
+        << QStringList{"Abe (3): 1 not seated: no free seats", "Bose (3) split over tables 2 and 3"};
+    QTest::newRow("keep-apart forced: the other family needs every table")
+        << "1:2 2:2" << QStringList{"Abe 3", "Bose 1"} << QStringList{"Abe-Bose"}
+        << QStringList{"Abe (3) split over tables 1 and 2: no table has 3 free seats",
+                       "Keep apart: Abe and Bose both at table 2: no other table had 1 free seat "
+                       "for the Bose family"};
+    QTest::newRow("keep-apart not forced: another wish could be the one broken")
+        << "1:4 2:4" << QStringList{"Abe 2", "Bose 2", "Chu 2"}
+        << QStringList{"Abe-Bose", "Abe-Chu", "Bose-Chu"}
+        << QStringList{"Keep apart: Abe and Chu both at table 1: no better seating was found"};
+}
+
+void TestAutoSeating::notesCallForcedOnlyWhatIs() {
+    QFETCH(QString, tables);
+    QFETCH(QStringList, families);
+    QFETCH(QStringList, wishes);
+    QFETCH(QStringList, problems);
+
+    const Request request = MakeRequest(tables, families, wishes);
+    const Plan plan = PlanSeating(request);
+    CheckSound(request, plan);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(plan.problems, problems);
 }
 
 QTEST_GUILESS_MAIN(TestAutoSeating)
