@@ -788,32 +788,66 @@ int SplitsStillNeeded(const Seating& s, const std::vector<int>& tables,
     return std::max(alone, std::max(0, bad - allowed + 1) / 2);
 }
 
-// Floor() with the further splits the families from `from` on need at
-// least: no seating below a placement whose bound is above Floor(best) is
-// better than `best`.
+// The whole score by the rules in their order, as a tuple.
+auto Full(const Score& score) {
+    return std::tuple(score.unseated, score.apartBroken, score.splits, score.childrenAlone,
+                      score.togetherBroken, score.mixedTables);
+}
+
+// A bound on the score of every seating below a placement, by the rules in
+// their order: Floor() with the people the tables' room cannot take, the
+// further splits the families from `from` on need at least, the
+// keep-together wishes broken between families already placed (or not
+// searched), which stay broken, and the tables holding both sides, which
+// stay so. depthOf: each family's position in `families`, -1 for those not
+// searched.
 auto Bound(const Seating& s, const std::vector<int>& tables, const std::vector<int>& families,
-           size_t from, int notPlacedYet, const Score& best) {
-    auto bound = Floor(s.score(), notPlacedYet);
-    const int allowed = best.unseated - std::get<0>(bound);
+           const std::vector<int>& depthOf, size_t from, int notPlacedYet, const Score& best) {
+    const auto floor = Floor(s.score(), notPlacedYet);
+    const int allowed = best.unseated - std::get<0>(floor);
     // The people still to place that the tables' room cannot take.
     int room = 0;
     for (const int t : tables) {
         room += s.freeAt(t);
     }
-    std::get<0>(bound) += std::max(0, notPlacedYet - room);
-    if (bound > Floor(best)) {
+    int pendingBroken = 0;
+    const auto pending = [&](int f) {
+        return depthOf[static_cast<size_t>(f)] >= static_cast<int>(from);
+    };
+    for (size_t i = from; i < families.size(); ++i) {
+        const int f = families[i];
+        for (const int w : s.wishesOf(f)) {
+            const WishAt& wish = s.wishes()[static_cast<size_t>(w)];
+            const int partner = Seating::partner(wish, f);
+            if (wish.kind == WishKind::Together && s.broken(w) &&
+                !(pending(partner) && depthOf[static_cast<size_t>(partner)] < static_cast<int>(i))) {
+                ++pendingBroken;
+            }
+        }
+    }
+    auto bound = std::tuple(std::get<0>(floor) + std::max(0, notPlacedYet - room),
+                            std::get<1>(floor), std::get<2>(floor), std::get<3>(floor),
+                            s.score().togetherBroken - pendingBroken, s.score().mixedTables);
+    if (bound >= Full(best)) {
         return bound;
     }
     std::get<2>(bound) += SplitsStillNeeded(s, tables, families, from, allowed);
     return bound;
 }
 
-// Whether a bound leaves room for a better seating: below the best's floor,
-// or (equalToo) level with it, where only the lighter rules may still be
-// better.
+// Whether a bound leaves room for a better seating: below the best's floor
+// on the heavier rules, or (equalToo) below the best on the whole score.
 template <typename Floored>
-bool Within(const Floored& bound, const Score& best, bool equalToo) {
-    return equalToo ? bound <= Floor(best) : bound < Floor(best);
+bool WithinFloor(const Floored& floor, const Score& best, bool equalToo) {
+    return equalToo ? floor <= Floor(best) : floor < Floor(best);
+}
+template <typename Bounded>
+bool Within(const Bounded& bound, const Score& best, bool equalToo) {
+    if (equalToo) {
+        return bound < Full(best);
+    }
+    return std::tuple(std::get<0>(bound), std::get<1>(bound), std::get<2>(bound),
+                      std::get<3>(bound)) < Floor(best);
 }
 
 // Searches every seating of small weddings, starting from the best one
@@ -836,6 +870,10 @@ class Search {
         }
         for (const int f : m_order) {
             m_s.unplace(f);
+        }
+        m_depthOf.assign(static_cast<size_t>(m_s.familyCount()), -1);
+        for (size_t d = 0; d < m_order.size(); ++d) {
+            m_depthOf[static_cast<size_t>(m_order[d])] = static_cast<int>(d);
         }
         // m_after[d]: the people of the families after depth d.
         m_after.assign(m_order.size(), 0);
@@ -893,7 +931,7 @@ class Search {
         for (int k = most == 0 ? 0 : 1; k <= most; ++k) {
             auto floor = Floor(m_s.score(), m_after[depth] + most);
             std::get<2>(floor) += std::max(0, k - 1);
-            if (!Within(floor, m_best, m_equalToo)) {
+            if (!WithinFloor(floor, m_best, m_equalToo)) {
                 break;
             }
             for (int m = most; m >= std::max(least, k); --m) {
@@ -903,7 +941,7 @@ class Search {
                         return;
                     }
                     m_s.place(f, parts);
-                    if (Within(Bound(m_s, m_tables, m_order, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                    if (Within(Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
                         walk(depth + 1);
                     }
                     m_s.unplace(f);
@@ -913,7 +951,7 @@ class Search {
                 if (--m_budget <= 0) {
                     return;
                 }
-                if (Within(Bound(m_s, m_tables, m_order, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                if (Within(Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
                     walk(depth + 1);
                 }
             }
@@ -927,6 +965,7 @@ class Search {
     Score m_best;
     std::vector<Parts> m_bestParts;
     std::vector<int> m_after;
+    std::vector<int> m_depthOf;
     bool m_overfull = false;
     bool m_equalToo = false;
 };
@@ -956,8 +995,10 @@ class RegionSearch {
                          [&](int a, int b) { return m_s.toSeat(a) > m_s.toSeat(b); });
         const Score before = m_s.score();
         m_best = before;
-        for (const int f : m_families) {
-            m_bestParts.push_back(m_s.placed(f));
+        m_depthOf.assign(static_cast<size_t>(m_s.familyCount()), -1);
+        for (size_t d = 0; d < m_families.size(); ++d) {
+            m_depthOf[static_cast<size_t>(m_families[d])] = static_cast<int>(d);
+            m_bestParts.push_back(m_s.placed(m_families[d]));
         }
         for (const int f : m_families) {
             m_s.unplace(f);
@@ -1058,7 +1099,7 @@ class RegionSearch {
         for (int k = most == 0 ? 0 : 1; k <= most; ++k) {
             auto floor = Floor(m_s.score(), m_after[depth] + most);
             std::get<2>(floor) += std::max(0, k - 1);
-            if (!Within(floor, m_best, m_equalToo)) {
+            if (!WithinFloor(floor, m_best, m_equalToo)) {
                 break;
             }
             for (int m = most; m >= std::max(least, k); --m) {
@@ -1068,7 +1109,7 @@ class RegionSearch {
                         return;
                     }
                     m_s.place(f, parts);
-                    if (Within(Bound(m_s, m_tables, m_families, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                    if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
                         walk(depth + 1);
                     }
                     m_s.unplace(f);
@@ -1078,7 +1119,7 @@ class RegionSearch {
                 if (++m_used >= m_budget) {
                     return;
                 }
-                if (Within(Bound(m_s, m_tables, m_families, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
                     walk(depth + 1);
                 }
             }
@@ -1093,6 +1134,7 @@ class RegionSearch {
     Score m_best;
     std::vector<Parts> m_bestParts;
     std::vector<int> m_after;
+    std::vector<int> m_depthOf;
     bool m_overfull = false;
     bool m_equalToo = false;
 };
@@ -1244,7 +1286,7 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
 
 // Small enough to search every seating.
 bool SmallWedding(const Seating& s, const std::vector<int>& order) {
-    return order.size() <= 24 && s.tableCount() <= 16;
+    return order.size() <= 40 && s.tableCount() <= 24;
 }
 
 // When more people are to be placed than there are seats, whoever goes
