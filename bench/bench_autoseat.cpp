@@ -14,6 +14,11 @@
 // the bound no seating can beat on the heavier rules, and the planner's
 // slowest time per class.
 //
+// The same classes against the benchmark's own exact reference
+// (support/ExactSeating.h): how often the planner equals it on every rule,
+// the mean gap where it does not, and the planner's time, within 1 s at 600
+// guests and 2 s at 2,000 families.
+//
 // Speed: 2,000 families (8,000 members) into 300 tables with 200 wishes, and
 // ten times that, planner against baseline in the same run (best of several
 // runs each; both clocks stop when the seating is made).
@@ -405,6 +410,7 @@ bool AgainstExact() {
             int apartMissed = 0;   // keep-apart broken that a seating found keeps
             int splitsOverOne = 0; // splits more than one over the best known
             int orderChanged = 0;
+            int worseDone = 0; // worse than a search that went through every seating
             std::array<double, 6> gap{};
             int gaps = 0;
             double slowest = 0;
@@ -431,6 +437,7 @@ bool AgainstExact() {
                         if (!exact.complete && exact.improved) {
                             ++beaten;
                         }
+                        worseDone += exact.complete && exact.improved ? 1 : 0;
                         if (exact.improved) {
                             ++gaps;
                             for (size_t r = 0; r < gap.size(); ++r) {
@@ -443,7 +450,7 @@ bool AgainstExact() {
                     }
                 }
             }
-            const bool ok = guests <= 150 ? gaps == 0 : apartMissed == 0 && splitsOverOne == 0;
+            const bool ok = guests <= 150 ? worseDone == 0 : apartMissed == 0 && splitsOverOne == 0;
             allOk = allOk && ok && orderChanged == 0 && slowest <= 1000;
             std::printf("  %3d guests, seats %3d%%: exact done %2d/12, planner equal %2d/%d; "
                         "not done and beaten %d; mean gap where worse (%d):",

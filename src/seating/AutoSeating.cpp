@@ -1177,7 +1177,7 @@ std::vector<int> FamiliesWithin(const Seating& s, const std::vector<int>& tables
 // same input always stops at the same point) is spent.
 void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
     const long perGroup = 4'000;
-    for (int round = 0; round < 3 && budget > 0; ++round) {
+    for (int round = 0; round < 6 && budget > 0; ++round) {
         bool better = false;
         std::vector<int> unplaced;
         for (const int f : order) {
@@ -1242,6 +1242,14 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
                     groups.push_back(group);
                 }
             }
+            // Two tables with two others, of the six freest: room made by
+            // moving families between three tables at once.
+            const size_t freest = std::min<size_t>(others.size(), 6);
+            for (size_t i = 0; core.size() == 2 && i < freest; ++i) {
+                for (size_t j = i + 1; j < freest; ++j) {
+                    groups.push_back({core[0], core[1], others[i], others[j]});
+                }
+            }
             for (std::vector<int> group : groups) {
                 if (budget <= 0 || !InTrouble(s, f)) {
                     break;
@@ -1286,7 +1294,7 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
 
 // Small enough to search every seating.
 bool SmallWedding(const Seating& s, const std::vector<int>& order) {
-    return order.size() <= 40 && s.tableCount() <= 24;
+    return order.size() <= 24 && s.tableCount() <= 16;
 }
 
 // When more people are to be placed than there are seats, whoever goes
@@ -1504,6 +1512,13 @@ void Construct(Seating& s) {
         // stay quick.
         const long families = std::max<long>(1, static_cast<long>(order.size()));
         ResolveTables(s, order, 1'500'000L * std::min(2'000L, families) / families);
+        // Weddings of up to 600 guests or so still get the whole search,
+        // with less work allowed, after the re-solved tables, while a split
+        // or a broken keep-apart wish is left that it may yet avoid.
+        if (order.size() <= 200 && s.tableCount() <= 100 &&
+            (s.score().splits > 0 || s.score().apartBroken > 0)) {
+            Search(s, order, order.size() <= 40 ? 1'000'000 : 600'000).run();
+        }
     }
     GiveSplitSeatsToTheLeftOut(s, order);
 }
