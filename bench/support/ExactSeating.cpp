@@ -108,9 +108,6 @@ class Solver {
         m_totalFree = room;
         m_cur = {};
         m_maxFree = std::max(1, *std::max_element(m_free.begin(), m_free.end()));
-        for (const int f : m_free) {
-            m_maxFree = std::max(m_maxFree, f);
-        }
     }
 
     Result run() {
@@ -150,8 +147,8 @@ class Solver {
             return;
         }
         const bool before = mixed(t);
-        (m_side[static_cast<size_t>(d)] == Side::Bride ? m_bride : m_groom)[static_cast<size_t>(t)] +=
-            delta;
+        (m_side[static_cast<size_t>(d)] == Side::Bride ? m_bride
+                                                       : m_groom)[static_cast<size_t>(t)] += delta;
         m_cur[5] += (mixed(t) ? 1 : 0) - (before ? 1 : 0);
     }
 
@@ -166,8 +163,8 @@ class Solver {
             side(d, t, 1);
         }
         m_cur[0] += m_size[sd] - m;
-        const auto [splits, alone] = PartTerms(static_cast<int>(parts.size()), m_adults[sd],
-                                               m_size[sd] - m_adults[sd]);
+        const auto [splits, alone] =
+            PartTerms(static_cast<int>(parts.size()), m_adults[sd], m_size[sd] - m_adults[sd]);
         m_cur[2] += splits;
         m_cur[3] += alone;
         for (const auto& [other, kind] : m_wishes[sd]) {
@@ -336,7 +333,8 @@ class Solver {
                 if (k == 1) {
                     std::vector<int> tables;
                     for (int t = 0; t < m_tables; ++t) {
-                        if (m_free[static_cast<size_t>(t)] >= m && twin[static_cast<size_t>(t)] < 0) {
+                        if (m_free[static_cast<size_t>(t)] >= m &&
+                            twin[static_cast<size_t>(t)] < 0) {
                             tables.push_back(t);
                         }
                     }
@@ -373,8 +371,7 @@ class Solver {
                             continue;
                         }
                         chosen[static_cast<size_t>(t)] = 1;
-                        for (int take = std::min(room, left - (partsLeft - 1)); take >= 1;
-                             --take) {
+                        for (int take = std::min(room, left - (partsLeft - 1)); take >= 1; --take) {
                             parts.push_back({t, take});
                             choose(t + 1, left - take, partsLeft - 1);
                             parts.pop_back();

@@ -30,7 +30,7 @@ Counts CountsOf(const autoseat::Request& request, const std::vector<autoseat::Se
 Rank RankOf(const autoseat::Request& request, const Counts& counts);
 
 struct Result {
-    Rank best{};          // the best seating found: the incumbent or better
+    Rank best{};           // the best seating found: the incumbent or better
     bool complete = false; // the search went through every seating in time
     bool improved = false; // a seating strictly better than the incumbent was found
     Counts counts;         // that seating, when improved

@@ -820,7 +820,8 @@ auto Bound(const Seating& s, const std::vector<int>& tables, const std::vector<i
             const WishAt& wish = s.wishes()[static_cast<size_t>(w)];
             const int partner = Seating::partner(wish, f);
             if (wish.kind == WishKind::Together && s.broken(w) &&
-                !(pending(partner) && depthOf[static_cast<size_t>(partner)] < static_cast<int>(i))) {
+                !(pending(partner) &&
+                  depthOf[static_cast<size_t>(partner)] < static_cast<int>(i))) {
                 ++pendingBroken;
             }
         }
@@ -841,8 +842,7 @@ template <typename Floored>
 bool WithinFloor(const Floored& floor, const Score& best, bool equalToo) {
     return equalToo ? floor <= Floor(best) : floor < Floor(best);
 }
-template <typename Bounded>
-bool Within(const Bounded& bound, const Score& best, bool equalToo) {
+template <typename Bounded> bool Within(const Bounded& bound, const Score& best, bool equalToo) {
     if (equalToo) {
         return bound < Full(best);
     }
@@ -920,9 +920,8 @@ class Search {
         // Leaving out more people than the best seating leaves out cannot
         // do better.
         const int outSoFar = m_s.score().unseated - m_after[depth] - m_s.toSeat(f);
-        const int least = m_overfull
-                              ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar))
-                              : most;
+        const int least =
+            m_overfull ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar)) : most;
         std::vector<Parts> choices;
         // Fewer tables first, and for each number of tables as many of the
         // family as fit; leaving all of it out after seating it at one
@@ -941,7 +940,9 @@ class Search {
                         return;
                     }
                     m_s.place(f, parts);
-                    if (Within(Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                    if (Within(Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth],
+                                     m_best),
+                               m_best, m_equalToo)) {
                         walk(depth + 1);
                     }
                     m_s.unplace(f);
@@ -951,7 +952,9 @@ class Search {
                 if (--m_budget <= 0) {
                     return;
                 }
-                if (Within(Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                if (Within(
+                        Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth], m_best),
+                        m_best, m_equalToo)) {
                     walk(depth + 1);
                 }
             }
@@ -983,8 +986,7 @@ class Search {
 class RegionSearch {
   public:
     RegionSearch(Seating& s, std::vector<int> tables, std::vector<int> families, long budget)
-        : m_s(s), m_tables(std::move(tables)), m_families(std::move(families)),
-          m_budget(budget) {}
+        : m_s(s), m_tables(std::move(tables)), m_families(std::move(families)), m_budget(budget) {}
 
     long used() const { return m_used; }
 
@@ -1011,8 +1013,7 @@ class RegionSearch {
         for (const int t : m_tables) {
             room += m_s.freeAt(t);
         }
-        const int people =
-            m_families.empty() ? 0 : m_after[0] + m_s.toSeat(m_families[0]);
+        const int people = m_families.empty() ? 0 : m_after[0] + m_s.toSeat(m_families[0]);
         m_overfull = room < people;
         // First only seatings better on the heavier rules, then, with the
         // work left, those level on them too.
@@ -1088,9 +1089,8 @@ class RegionSearch {
         // Leaving out more people than the best seating leaves out cannot
         // do better.
         const int outSoFar = m_s.score().unseated - m_after[depth] - m_s.toSeat(f);
-        const int least = m_overfull
-                              ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar))
-                              : most;
+        const int least =
+            m_overfull ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar)) : most;
         std::vector<Parts> choices;
         // Fewer tables first, and for each number of tables as many of the
         // family as fit; leaving all of it out after seating it at one
@@ -1109,7 +1109,9 @@ class RegionSearch {
                         return;
                     }
                     m_s.place(f, parts);
-                    if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                    if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1,
+                                     m_after[depth], m_best),
+                               m_best, m_equalToo)) {
                         walk(depth + 1);
                     }
                     m_s.unplace(f);
@@ -1119,7 +1121,9 @@ class RegionSearch {
                 if (++m_used >= m_budget) {
                     return;
                 }
-                if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1, m_after[depth], m_best), m_best, m_equalToo)) {
+                if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1, m_after[depth],
+                                 m_best),
+                           m_best, m_equalToo)) {
                     walk(depth + 1);
                 }
             }
@@ -1292,7 +1296,7 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
     }
 }
 
-// Small enough to search every seating.
+// Small enough to search every seating with the full work allowed.
 bool SmallWedding(const Seating& s, const std::vector<int>& order) {
     return order.size() <= 24 && s.tableCount() <= 16;
 }

@@ -23,7 +23,7 @@
 //   5. among equal seatings the earlier tables in number order are filled
 //      first; the same input always gives the same seating.
 //
-// Weddings of up to 40 families to place and 24 tables are searched through
+// Weddings of up to 24 families to place and 16 tables are searched through
 // whole by branch and bound from the constructed seating; larger ones get a
 // constructed seating improved by moving families while that makes it
 // better by the rules above, then by re-solving groups of two to four
@@ -31,11 +31,14 @@
 // table: the families seated only there are lifted and placed again by
 // branch and bound over those tables' seats, which covers swapping
 // families between the tables and moving one with a chain of displaced
-// ones. When more people are to be placed than there are seats, a split
+// ones (a split family's two tables are also re-solved with two others);
+// up to 200 families and 100 tables, the whole search follows with less
+// work allowed while a split or a broken keep-apart wish is left. When
+// more people are to be placed than there are seats, a split
 // family may also give the seats of its smaller parts to people left
 // without a seat (see GiveSplitSeatsToTheLeftOut).
 //
-// The branch and bound places families largest first, each at as few
+// The branch and bound places families larger first, each at as few
 // tables as it can (the tightest fit first), and prunes a placement once a
 // bound on every seating below it is no better than the best found. The
 // bound adds to what the placed families already cost: the people the
