@@ -1591,51 +1591,6 @@ QString FreeSeats(int count) {
     return count == 1 ? QStringLiteral("1 free seat") : QStringLiteral("%1 free seats").arg(count);
 }
 
-// Why two families to be kept together sit apart: either family would have
-// had to join the other's table whole, and there was no room there, or
-// moving it would have broken a wish that weighs as much or more.
-QString TogetherReason(const Seating& s, const WishAt& wish) {
-    const QString firstName = s.family(wish.first).name;
-    const QString secondName = s.family(wish.second).name;
-    if (s.tablesOf(wish.first).empty() || s.tablesOf(wish.second).empty()) {
-        return QStringLiteral("the %1 family has no seats")
-            .arg(s.tablesOf(wish.first).empty() ? firstName : secondName);
-    }
-    if (!s.fixedAt(wish.first).empty() && !s.fixedAt(wish.second).empty()) {
-        return QStringLiteral("both families already had their seats");
-    }
-    QString noRoom;
-    for (const auto& [stay, move] :
-         {std::pair(wish.first, wish.second), std::pair(wish.second, wish.first)}) {
-        if (!s.fixedAt(move).empty()) {
-            continue;
-        }
-        // The table of the staying family with the most room.
-        int best = -1;
-        for (const int t : s.tablesOf(stay)) {
-            if (best < 0 || s.freeAt(t) > s.freeAt(best)) {
-                best = t;
-            }
-        }
-        const QString moving = s.family(move).name;
-        const int n = s.toSeat(move);
-        if (s.freeAt(best) < n) {
-            if (noRoom.isEmpty()) {
-                noRoom = QStringLiteral("table %1 had %2, the %3 family is %4")
-                             .arg(QString::number(s.tableId(best)), FreeSeats(s.freeAt(best)),
-                                  moving, QString::number(n));
-            }
-            continue;
-        }
-        if (s.apartConflict(move, best)) {
-            return QStringLiteral("the %1 family is to be kept apart from guests at table %2")
-                .arg(moving, QString::number(s.tableId(best)));
-        }
-        return QStringLiteral("moving the %1 family would break another wish").arg(moving);
-    }
-    return noRoom.isEmpty() ? QStringLiteral("both families already had their seats") : noRoom;
-}
-
 // What the tables held before the plan, to prove that what a seating could
 // not meet no seating meets.
 struct Before {
@@ -1754,6 +1709,75 @@ bool ApartForced(const Seating& s, const Before& before, const WishAt& wish, boo
     return true;
 }
 
+// Why two families to be kept together sit apart: either family would have
+// had to join the other's table whole, and there was no room there, or
+// moving it would have broken a wish that weighs as much or more.
+QString TogetherReason(const Seating& s, const Before& before, const WishAt& wish) {
+    const QString firstName = s.family(wish.first).name;
+    const QString secondName = s.family(wish.second).name;
+    if (s.tablesOf(wish.first).empty() || s.tablesOf(wish.second).empty()) {
+        return QStringLiteral("the %1 family has no seats")
+            .arg(s.tablesOf(wish.first).empty() ? firstName : secondName);
+    }
+    // A reason is given only where it is proven: families that both keep
+    // their seats and have nobody else to seat cannot move; and no table
+    // had room before the plan for both families (less the people that go
+    // without a seat in any case), so sitting together would split one.
+    const QString unproven = QStringLiteral("no better seating was found");
+    if (!s.fixedAt(wish.first).empty() && !s.fixedAt(wish.second).empty()) {
+        return s.toSeat(wish.first) == 0 && s.toSeat(wish.second) == 0
+                   ? QStringLiteral("both families already had their seats")
+                   : unproven;
+    }
+    // The room a table needs to seat both unsplit: a family keeping seats
+    // at one table is seated there; one kept at several may be at each.
+    int room = before.mostFree;
+    int together = 0;
+    for (const int f : {wish.first, wish.second}) {
+        const std::vector<int>& kept = s.fixedAt(f);
+        if (kept.empty()) {
+            together += std::max(1, LeastSeated(s, before, f));
+            continue;
+        }
+        room = 0;
+        for (const int t : kept) {
+            room = std::max(room, before.free[static_cast<size_t>(t)]);
+        }
+        together += kept.size() == 1 ? LeastSeated(s, before, f) : 0;
+    }
+    const bool noRoomEver = room < together;
+    QString noRoom;
+    for (const auto& [stay, move] :
+         {std::pair(wish.first, wish.second), std::pair(wish.second, wish.first)}) {
+        if (!s.fixedAt(move).empty()) {
+            continue;
+        }
+        // The table of the staying family with the most room.
+        int best = -1;
+        for (const int t : s.tablesOf(stay)) {
+            if (best < 0 || s.freeAt(t) > s.freeAt(best)) {
+                best = t;
+            }
+        }
+        const QString moving = s.family(move).name;
+        const int n = s.toSeat(move);
+        if (s.freeAt(best) < n) {
+            if (noRoom.isEmpty()) {
+                noRoom = QStringLiteral("table %1 had %2, the %3 family is %4")
+                             .arg(QString::number(s.tableId(best)), FreeSeats(s.freeAt(best)),
+                                  moving, QString::number(n));
+            }
+            continue;
+        }
+        if (s.apartConflict(move, best)) {
+            return QStringLiteral("the %1 family is to be kept apart from guests at table %2")
+                .arg(moving, QString::number(s.tableId(best)));
+        }
+        return QStringLiteral("moving the %1 family would break another wish").arg(moving);
+    }
+    return noRoom.isEmpty() || !noRoomEver ? unproven : noRoom;
+}
+
 // Why two families to be kept apart share a table: everyone seated weighs
 // more, so one of them would have had to move whole to a table with room
 // that seats nobody it is to be kept apart from.
@@ -1860,7 +1884,7 @@ QStringList Problems(const Seating& s, const Before& before, std::vector<Seat>& 
                                  ApartReason(s, before, wish, shared));
         } else {
             problems << QStringLiteral("Keep together: %1 and %2 at different tables: %3")
-                            .arg(first, second, TogetherReason(s, wish));
+                            .arg(first, second, TogetherReason(s, before, wish));
         }
     }
     if (!s.sidesMayShare()) {

@@ -64,8 +64,11 @@
 // two families with room for each, and "every other table with room seats
 // guests the ... family is to be kept apart from" when they cannot be
 // divided without breaking a keep-apart wish with a guest who keeps a seat.
-// Otherwise a split is listed without a reason and a broken keep-apart wish
-// reads "no better seating was found".
+// A keep-together wish broken for want of room ("table n had m free seats,
+// the ... family is k") is said so only when no table had room before the
+// plan for both families unsplit, and both "already had their seats" only
+// when neither has anyone else to seat. Otherwise a split is listed
+// without a reason and a broken wish reads "no better seating was found".
 #pragma once
 
 #include <QString>

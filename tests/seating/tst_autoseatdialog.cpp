@@ -462,8 +462,7 @@ void TestAutoSeatDialog::everyoneAsksBeforeReplacing() {
     });
     QVERIFY(RunAutoSeating(nullptr));
     QCOMPARE(Boxes().size(), 2);
-    QVERIFY(
-        Boxes().first().startsWith(QLatin1String("Attention!: Replace the current seats?")));
+    QVERIFY(Boxes().first().startsWith(QLatin1String("Attention!: Replace the current seats?")));
     QCOMPARE(previewed.size(), size_t{7});
     QStringList rows = SeatRows();
     rows.sort();

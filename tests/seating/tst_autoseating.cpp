@@ -524,6 +524,15 @@ void TestAutoSeating::notesCallForcedOnlyWhatIs_data() {
         << "1:4 2:4" << QStringList{"Abe 2", "Bose 2", "Chu 2"}
         << QStringList{"Abe-Bose", "Abe-Chu", "Bose-Chu"}
         << QStringList{"Keep apart: Abe and Chu both at table 1: no better seating was found"};
+    QTest::newRow("keep-together forced: no table holds both")
+        << "1:4 2:4 3:4" << QStringList{"Abe 3", "Bose 3", "Chu 2"} << QStringList{"Abe+Bose"}
+        << QStringList{"Keep together: Abe and Bose at different tables: table 1 had 1 free "
+                       "seat, the Bose family is 3"};
+    QTest::newRow("keep-together broken for keep-apart wishes, not for want of room")
+        << "1:4 2:4" << QStringList{"Abe 2", "Bose 2", "Chu 2", "Dietz 2"}
+        << QStringList{"Abe+Bose", "Abe-Chu", "Bose-Dietz", "Chu-Dietz"}
+        << QStringList{"Keep together: Abe and Bose at different tables: no better seating was "
+                       "found"};
 }
 
 void TestAutoSeating::notesCallForcedOnlyWhatIs() {
