@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <functional>
 #include <numeric>
@@ -737,14 +738,27 @@ int SplitsStillNeeded(const Seating& s, const std::vector<int>& tables,
     if (slack < 0) {
         return 1 << 20;
     }
-    std::vector<int> byFree(static_cast<size_t>(mostFree) + 1, 0);
-    for (const int t : tables) {
-        ++byFree[static_cast<size_t>(s.freeAt(t))];
-    }
-    std::vector<int> top{0}; // top[k]: the free seats of the k freest tables
-    for (int f = mostFree; f > 0 && top.size() <= 12; --f) {
-        for (int c = 0; c < byFree[static_cast<size_t>(f)] && top.size() <= 12; ++c) {
-            top.push_back(top.back() + f);
+    // top[k]: the free seats of the k freest tables, for k up to 12.
+    std::array<int, 13> top{};
+    size_t tops = 1;
+    if (mostFree < 64) {
+        std::array<int, 64> byFree{};
+        for (const int t : tables) {
+            ++byFree[static_cast<size_t>(s.freeAt(t))];
+        }
+        for (int f = mostFree; f > 0 && tops < top.size(); --f) {
+            for (int c = 0; c < byFree[static_cast<size_t>(f)] && tops < top.size(); ++c, ++tops) {
+                top[tops] = top[tops - 1] + f;
+            }
+        }
+    } else {
+        std::vector<int> frees;
+        for (const int t : tables) {
+            frees.push_back(s.freeAt(t));
+        }
+        std::sort(frees.begin(), frees.end(), std::greater<>());
+        for (size_t i = 0; i < frees.size() && frees[i] > 0 && tops < top.size(); ++i, ++tops) {
+            top[tops] = top[tops - 1] + frees[i];
         }
     }
     int alone = 0;
@@ -761,7 +775,7 @@ int SplitsStillNeeded(const Seating& s, const std::vector<int>& tables,
         const int need = n - allowed;
         if (need > 0) {
             size_t k = 1;
-            while (k + 1 < top.size() && top[k] < need) {
+            while (k + 1 < tops && top[k] < need) {
                 ++k;
             }
             alone += static_cast<int>(k) - 1;
@@ -1181,7 +1195,10 @@ std::vector<int> FamiliesWithin(const Seating& s, const std::vector<int>& tables
 // same input always stops at the same point) is spent.
 void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
     const long perGroup = 4'000;
-    for (int round = 0; round < 6 && budget > 0; ++round) {
+    // Weddings of up to 200 families get more rounds and wider groups: the
+    // work stays well within a second there, and tight seats need them.
+    const bool wide = order.size() <= 200;
+    for (int round = 0; round < (wide ? 6 : 3) && budget > 0; ++round) {
         bool better = false;
         std::vector<int> unplaced;
         for (const int f : order) {
@@ -1249,7 +1266,7 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
             // Two tables with two others, of the six freest: room made by
             // moving families between three tables at once.
             const size_t freest = std::min<size_t>(others.size(), 6);
-            for (size_t i = 0; core.size() == 2 && i < freest; ++i) {
+            for (size_t i = 0; wide && core.size() == 2 && i < freest; ++i) {
                 for (size_t j = i + 1; j < freest; ++j) {
                     groups.push_back({core[0], core[1], others[i], others[j]});
                 }
@@ -1513,9 +1530,10 @@ void Construct(Seating& s) {
         // The work allowed: enough to re-solve every group of tables worth
         // it on weddings of up to 2,000 families; beyond that the same
         // total time spread over more families, so the largest weddings
-        // stay quick.
+        // stay quick. A placement weighs more than a move of the simple
+        // search, for its bound, hence fewer of them.
         const long families = std::max<long>(1, static_cast<long>(order.size()));
-        ResolveTables(s, order, 1'500'000L * std::min(2'000L, families) / families);
+        ResolveTables(s, order, 1'000'000L * std::min(2'000L, families) / families);
         // Weddings of up to 600 guests or so still get the whole search,
         // with less work allowed, after the re-solved tables, while a split
         // or a broken keep-apart wish is left that it may yet avoid.
