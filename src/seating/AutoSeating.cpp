@@ -962,7 +962,7 @@ class Search {
                     m_s.unplace(f);
                 }
             }
-            if (k <= 1 && least == 0) {
+            if (k == 1 && least == 0) {
                 if (--m_budget <= 0) {
                     return;
                 }
@@ -1131,7 +1131,7 @@ class RegionSearch {
                     m_s.unplace(f);
                 }
             }
-            if (k <= 1 && least == 0) {
+            if (k == 1 && least == 0) {
                 if (++m_used >= m_budget) {
                     return;
                 }
