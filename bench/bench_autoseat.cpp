@@ -14,11 +14,17 @@
 // the bound no seating can beat on the heavier rules, and the planner's
 // slowest time per class.
 //
+// The same classes against the benchmark's own exact reference
+// (support/ExactSeating.h): how often the planner equals it on every rule,
+// the mean gap where it does not, and the planner's time, within 1 s at 600
+// guests and 2 s at 2,000 families.
+//
 // Speed: 2,000 families (8,000 members) into 300 tables with 200 wishes, and
 // ten times that: the constructed seating against the greedy baseline, and
 // the whole planner (its search included) against the constructed seating,
 // each the median of alternating pairs in the same run.
 #include "support/BenchTools.h"
+#include "support/ExactSeating.h"
 
 #include "seating/AutoSeating.h"
 
@@ -26,6 +32,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -377,6 +384,128 @@ void Classes() {
     }
 }
 
+// The planner against the benchmark's exact reference (support/ExactSeating.h,
+// a branch and bound by the same rules, heaviest first, given the planner's
+// seating as the one to beat and a time limit per wedding) on realistic
+// weddings: per class of guests and seats, both wish rates and both side
+// settings, three weddings each. Printed per class: on how many weddings the
+// search went through every seating in time, how often the planner then
+// equals it on every rule, and the mean gap on each rule where it does not;
+// where the search ran out of time, how often it still found a better
+// seating. Goal: never worse where the search completes, up to 150 guests;
+// at 300 and 600 guests no keep-apart wish broken that a seating found
+// keeps, and splits within one of the best known. Also the planner's slowest
+// time (at most 1 s) and that it gives the same seating for the same
+// wedding with its lists in another order.
+bool AgainstExact() {
+    std::printf("\nAgainst the exact reference (12 weddings per class; rules: unseated, apart, "
+                "splits, children alone, together, mixed tables)\n");
+    QRandomGenerator random(8128);
+    bool allOk = true;
+    for (const int guests : {50, 150, 300, 600}) {
+        const double limit = guests <= 150 ? 2.0 : 1.0;
+        for (const int percent : {90, 100, 105, 120}) {
+            int complete = 0;
+            int equal = 0;
+            int beaten = 0;        // incomplete searches that found a better seating
+            int apartMissed = 0;   // keep-apart broken that a seating found keeps
+            int splitsOverOne = 0; // splits more than one over the best known
+            int orderChanged = 0;
+            int worseDone = 0; // worse than a search that went through every seating
+            std::array<double, 6> gap{};
+            int gaps = 0;
+            double slowest = 0;
+            for (const double rate : {0.05, 0.2}) {
+                for (const bool share : {true, false}) {
+                    for (int i = 0; i < 3; ++i) {
+                        const Request request = Realistic(random, guests, percent, rate, share);
+                        QElapsedTimer clock;
+                        clock.start();
+                        const Plan plan = PlanSeating(request);
+                        slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
+                        Request reordered = request;
+                        std::reverse(reordered.families.begin(), reordered.families.end());
+                        std::reverse(reordered.tables.begin(), reordered.tables.end());
+                        std::reverse(reordered.wishes.begin(), reordered.wishes.end());
+                        orderChanged += PlanSeating(reordered).seats == plan.seats ? 0 : 1;
+                        const exactseat::Rank ours =
+                            exactseat::RankOf(request, exactseat::CountsOf(request, plan.seats));
+                        const exactseat::Result exact = exactseat::Solve(request, ours, limit);
+                        complete += exact.complete ? 1 : 0;
+                        if (exact.complete && !exact.improved) {
+                            ++equal;
+                        }
+                        if (!exact.complete && exact.improved) {
+                            ++beaten;
+                        }
+                        worseDone += exact.complete && exact.improved ? 1 : 0;
+                        if (exact.improved) {
+                            ++gaps;
+                            for (size_t r = 0; r < gap.size(); ++r) {
+                                gap[r] += ours[r] - exact.best[r];
+                            }
+                            apartMissed += ours[1] > exact.best[1] ? 1 : 0;
+                            splitsOverOne +=
+                                ours[1] == exact.best[1] && ours[2] > exact.best[2] + 1 ? 1 : 0;
+                        }
+                    }
+                }
+            }
+            const bool ok = guests <= 150 ? worseDone == 0 : apartMissed == 0 && splitsOverOne == 0;
+            allOk = allOk && ok && orderChanged == 0 && slowest <= 1000;
+            std::printf("  %3d guests, seats %3d%%: exact done %2d/12, planner equal %2d/%d; "
+                        "not done and beaten %d; mean gap where worse (%d):",
+                        guests, percent, complete, equal, complete, beaten, gaps);
+            for (const double g : gap) {
+                std::printf(" %+.2f", gaps > 0 ? g / gaps : 0.0);
+            }
+            std::printf("; apart missed %d, splits over one %d; order changed %d; slowest "
+                        "%.1f ms %s\n",
+                        apartMissed, splitsOverOne, orderChanged, slowest, ok ? "ok" : "SHORT");
+            TableRow(QStringLiteral("vs exact\t%1 guests %2%\tequal %3/%4\t-\t%5\t%6")
+                         .arg(guests)
+                         .arg(percent)
+                         .arg(equal)
+                         .arg(complete)
+                         .arg(guests <= 150 ? QStringLiteral("never worse")
+                                            : QStringLiteral("apart, splits+1"))
+                         .arg(ok ? "ok" : "SHORT"));
+        }
+    }
+    return allOk;
+}
+
+// The planner's slowest time on weddings of about 2,000 families (every
+// seats share, wish rate and side setting once): at most 2 s each.
+bool LargestWeddings() {
+    QRandomGenerator random(2000);
+    double slowest = 0;
+    int families = 0;
+    for (const int percent : {90, 100, 105, 120}) {
+        for (const double rate : {0.05, 0.2}) {
+            for (const bool share : {true, false}) {
+                const Request request = Realistic(random, 10'000, percent, rate, share);
+                families = std::max(families, static_cast<int>(request.families.size()));
+                QElapsedTimer clock;
+                clock.start();
+                const Plan plan = PlanSeating(request);
+                slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
+                if (plan.tables.empty()) {
+                    std::printf("  no tables planned\n");
+                }
+            }
+        }
+    }
+    const bool ok = slowest <= 2000;
+    std::printf("  up to %d families (10,000 guests): slowest plan %.1f ms (target <= 2000) %s\n",
+                families, slowest, ok ? "ok" : "OVER");
+    TableRow(QStringLiteral("largest plan\t%1 families\t%2 ms\t-\t<= 2000\t%3")
+                 .arg(families)
+                 .arg(slowest, 0, 'f', 1)
+                 .arg(ok ? "ok" : "OVER"));
+    return ok;
+}
+
 // Speed on 2,000 and 20,000 families, on three seeds, in two parts:
 //   the constructed seating (the first valid one, whose cost grows with the
 //   wedding) against the greedy baseline: ten times the guests may cost at
@@ -426,7 +555,9 @@ int main(int argc, char** argv) {
     const int pairs = PairCount(argc, argv);
     Quality();
     Classes();
+    const bool exactOk = AgainstExact();
+    const bool largestOk = LargestWeddings();
     std::printf("\nSpeed (median of %d alternating pairs):\n", pairs);
     Speed(pairs);
-    return 0;
+    return exactOk && largestOk ? 0 : 2;
 }

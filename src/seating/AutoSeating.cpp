@@ -4,6 +4,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -694,42 +696,6 @@ bool InTrouble(const Seating& s, int f) {
     return false;
 }
 
-// Every way to seat m of a family's people over the tables' free seats,
-// fewer tables first, earlier tables first.
-void Compositions(const Seating& s, int m, std::vector<Parts>& out) {
-    Parts parts;
-    const std::function<void(int, int)> walk = [&](int t, int left) {
-        if (left == 0) {
-            out.push_back(parts);
-            return;
-        }
-        if (t == s.tableCount()) {
-            return;
-        }
-        for (int take = std::min(left, s.freeAt(t)); take >= 0; --take) {
-            if (take > 0) {
-                parts.push_back({t, take});
-            }
-            walk(t + 1, left - take);
-            if (take > 0) {
-                parts.pop_back();
-            }
-        }
-    };
-    walk(0, m);
-    std::stable_sort(out.begin(), out.end(), [](const Parts& a, const Parts& b) {
-        if (a.size() != b.size()) {
-            return a.size() < b.size();
-        }
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (a[i].table != b[i].table) {
-                return a[i].table < b[i].table;
-            }
-        }
-        return false;
-    });
-}
-
 // The part of the score that only grows as more families are placed.
 // The people of families not placed yet count as unseated until they are,
 // so they are left out of the bound.
@@ -738,12 +704,230 @@ auto Floor(const Score& score, int notPlacedYet = 0) {
                       score.childrenAlone);
 }
 
+// Every way to seat m people at exactly k of the given tables (in number
+// order), one or more at each, earlier tables first. Of tables nobody sits
+// at with the same seats only the first ones are used: any other gives a
+// seating as good by the rules.
+void PartsOver(const Seating& s, const std::vector<int>& tables, int m, int k,
+               std::vector<Parts>& out) {
+    out.clear();
+    std::vector<int> twin(tables.size(), -1); // the earlier empty table alike, by position
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const int t = tables[i];
+        if (s.freeAt(t) != s.seats(t)) {
+            continue;
+        }
+        for (size_t j = i; j-- > 0;) {
+            if (s.freeAt(tables[j]) == s.seats(tables[j]) && s.seats(tables[j]) == s.seats(t)) {
+                twin[i] = static_cast<int>(j);
+                break;
+            }
+        }
+    }
+    std::vector<char> used(tables.size(), 0);
+    Parts parts;
+    const std::function<void(size_t, int, int)> walk = [&](size_t from, int left, int partsLeft) {
+        if (partsLeft == 0) {
+            if (left == 0) {
+                out.push_back(parts);
+            }
+            return;
+        }
+        for (size_t i = from; i < tables.size(); ++i) {
+            const int room = s.freeAt(tables[i]);
+            if (room == 0 || (twin[i] >= 0 && !used[static_cast<size_t>(twin[i])])) {
+                continue;
+            }
+            used[i] = 1;
+            for (int take = std::min(room, left - (partsLeft - 1)); take >= 1; --take) {
+                if (partsLeft == 1 && take != left) {
+                    continue;
+                }
+                parts.push_back({tables[i], take});
+                walk(i + 1, left - take, partsLeft - 1);
+                parts.pop_back();
+            }
+            used[i] = 0;
+        }
+    };
+    walk(0, m, k);
+    if (k == 1) {
+        // The tightest fit first: tables filled closely leave the others
+        // room for the families still to place.
+        std::stable_sort(out.begin(), out.end(), [&](const Parts& a, const Parts& b) {
+            return s.freeAt(a.front().table) < s.freeAt(b.front().table);
+        });
+    }
+}
+
+// The fewest further family splits with which the families from position
+// `from` on can be seated at the given tables, for a seating that leaves
+// at most `allowed` more people without a seat (one leaving more is worse
+// anyway); a large number when there is no such seating. Two bounds, each
+// holding for every seating:
+// - each family alone: all of it but the people allowed out take as many
+//   tables as the tables with the most free seats need to hold them;
+// - the tables' free seats: the seats that may stay empty are the room
+//   less the people still to seat; a table with more free seats than that,
+//   which no set of whole remaining families fills closely enough, gets part
+//   of a family; a family split into k parts is part of at most k tables for
+//   k - 1 splits (two tables per split at most), and a family with people
+//   left out covers one table without a split.
+// Families kept at two or more tables may be at all of them unsplit, so
+// they get no bound, nor, while one remains, the tables.
+int SplitsStillNeeded(const Seating& s, const std::vector<int>& tables,
+                      const std::vector<int>& families, size_t from, int allowed) {
+    if (allowed < 0) {
+        return 1 << 20;
+    }
+    int room = 0;
+    int mostFree = 0;
+    for (const int t : tables) {
+        room += s.freeAt(t);
+        mostFree = std::max(mostFree, s.freeAt(t));
+    }
+    int people = 0;
+    for (size_t i = from; i < families.size(); ++i) {
+        people += s.toSeat(families[i]);
+    }
+    const int slack = room - (people - allowed);
+    if (slack < 0) {
+        return 1 << 20;
+    }
+    // top[k]: the free seats of the k freest tables, for k up to 12.
+    std::array<int, 13> top{};
+    size_t tops = 1;
+    if (mostFree < 64) {
+        std::array<int, 64> byFree{};
+        for (const int t : tables) {
+            ++byFree[static_cast<size_t>(s.freeAt(t))];
+        }
+        for (int f = mostFree; f > 0 && tops < top.size(); --f) {
+            for (int c = 0; c < byFree[static_cast<size_t>(f)] && tops < top.size(); ++c, ++tops) {
+                top[tops] = top[tops - 1] + f;
+            }
+        }
+    } else {
+        std::vector<int> frees;
+        for (const int t : tables) {
+            frees.push_back(s.freeAt(t));
+        }
+        std::sort(frees.begin(), frees.end(), std::greater<>());
+        for (size_t i = 0; i < frees.size() && frees[i] > 0 && tops < top.size(); ++i, ++tops) {
+            top[tops] = top[tops - 1] + frees[i];
+        }
+    }
+    int alone = 0;
+    bool keptTwice = false;
+    std::bitset<256> sums;
+    sums.set(0);
+    for (size_t i = from; i < families.size(); ++i) {
+        const int f = families[i];
+        const int n = s.toSeat(f);
+        if (s.fixedAt(f).size() > 1) {
+            keptTwice = true;
+            continue;
+        }
+        const int need = n - allowed;
+        if (need > 0) {
+            size_t k = 1;
+            while (k + 1 < tops && top[k] < need) {
+                ++k;
+            }
+            alone += static_cast<int>(k) - 1;
+        }
+        if (n < 256) {
+            sums |= sums << static_cast<size_t>(n);
+        }
+    }
+    if (keptTwice) {
+        return alone;
+    }
+    int bad = 0;
+    for (const int t : tables) {
+        const int f = s.freeAt(t);
+        if (f <= slack || f >= 256) {
+            continue;
+        }
+        bool filled = false;
+        for (int sum = f - slack; sum <= f && !filled; ++sum) {
+            filled = sums.test(static_cast<size_t>(sum));
+        }
+        bad += filled ? 0 : 1;
+    }
+    return std::max(alone, std::max(0, bad - allowed + 1) / 2);
+}
+
+// The whole score by the rules in their order, as a tuple.
+auto Full(const Score& score) {
+    return std::tuple(score.unseated, score.apartBroken, score.splits, score.childrenAlone,
+                      score.togetherBroken, score.mixedTables);
+}
+
+// A bound on the score of every seating below a placement, by the rules in
+// their order: Floor() with the people the tables' room cannot take, the
+// further splits the families from `from` on need at least, the
+// keep-together wishes broken between families already placed (or not
+// searched), which stay broken, and the tables holding both sides, which
+// stay so. depthOf: each family's position in `families`, -1 for those not
+// searched.
+auto Bound(const Seating& s, const std::vector<int>& tables, const std::vector<int>& families,
+           const std::vector<int>& depthOf, size_t from, int notPlacedYet, const Score& best) {
+    const auto floor = Floor(s.score(), notPlacedYet);
+    const int allowed = best.unseated - std::get<0>(floor);
+    // The people still to place that the tables' room cannot take.
+    int room = 0;
+    for (const int t : tables) {
+        room += s.freeAt(t);
+    }
+    int pendingBroken = 0;
+    const auto pending = [&](int f) {
+        return depthOf[static_cast<size_t>(f)] >= static_cast<int>(from);
+    };
+    for (size_t i = from; i < families.size(); ++i) {
+        const int f = families[i];
+        for (const int w : s.wishesOf(f)) {
+            const WishAt& wish = s.wishes()[static_cast<size_t>(w)];
+            const int partner = Seating::partner(wish, f);
+            if (wish.kind == WishKind::Together && s.broken(w) &&
+                !(pending(partner) &&
+                  depthOf[static_cast<size_t>(partner)] < static_cast<int>(i))) {
+                ++pendingBroken;
+            }
+        }
+    }
+    auto bound = std::tuple(std::get<0>(floor) + std::max(0, notPlacedYet - room),
+                            std::get<1>(floor), std::get<2>(floor), std::get<3>(floor),
+                            s.score().togetherBroken - pendingBroken, s.score().mixedTables);
+    if (bound >= Full(best)) {
+        return bound;
+    }
+    std::get<2>(bound) += SplitsStillNeeded(s, tables, families, from, allowed);
+    return bound;
+}
+
+// Whether a bound leaves room for a better seating: below the best's floor
+// on the heavier rules, or (equalToo) below the best on the whole score.
+template <typename Floored>
+bool WithinFloor(const Floored& floor, const Score& best, bool equalToo) {
+    return equalToo ? floor <= Floor(best) : floor < Floor(best);
+}
+template <typename Bounded> bool Within(const Bounded& bound, const Score& best, bool equalToo) {
+    if (equalToo) {
+        return bound < Full(best);
+    }
+    return std::tuple(std::get<0>(bound), std::get<1>(bound), std::get<2>(bound),
+                      std::get<3>(bound)) < Floor(best);
+}
+
 // Searches every seating of small weddings, starting from the best one
 // known; gives up (keeping the best found) after `budget` placements.
 class Search {
   public:
     Search(Seating& s, std::vector<int> order, long budget)
         : m_s(s), m_order(std::move(order)), m_budget(budget) {
+        m_tables.resize(static_cast<size_t>(s.tableCount()));
+        std::iota(m_tables.begin(), m_tables.end(), 0);
         m_best = s.score();
         for (int f = 0; f < s.familyCount(); ++f) {
             m_bestParts.push_back(s.placed(f));
@@ -757,12 +941,23 @@ class Search {
         for (const int f : m_order) {
             m_s.unplace(f);
         }
+        m_depthOf.assign(static_cast<size_t>(m_s.familyCount()), -1);
+        for (size_t d = 0; d < m_order.size(); ++d) {
+            m_depthOf[static_cast<size_t>(m_order[d])] = static_cast<int>(d);
+        }
         // m_after[d]: the people of the families after depth d.
         m_after.assign(m_order.size(), 0);
         for (size_t d = m_order.size(); d-- > 1;) {
             m_after[d - 1] = m_after[d] + m_s.toSeat(m_order[d]);
         }
         m_overfull = m_s.totalFree() < m_after[0] + (m_order.empty() ? 0 : m_s.toSeat(m_order[0]));
+        // First only seatings better on the heavier rules, then, with the
+        // work left, those level on them too.
+        const long all = m_budget;
+        m_budget = all / 4 * 3;
+        walk(0);
+        m_budget = all / 4;
+        m_equalToo = true;
         walk(0);
         for (const int f : m_order) {
             m_s.unplace(f);
@@ -789,32 +984,63 @@ class Search {
         const int f = m_order[depth];
         // As many of the family as the seats allow first; fewer only when
         // more people than seats are to be placed (whoever stays without a
-        // seat may be this family).
+        // seat may be this family). Fewer tables first: once the bound with
+        // k - 1 more splits is above the best, more tables cannot do better.
         const int most = std::min(m_s.toSeat(f), m_s.totalFree());
-        const int least = m_overfull ? 0 : most;
-        std::vector<Parts> options;
-        for (int m = most; m >= least; --m) {
-            Compositions(m_s, m, options);
-        }
-        for (const Parts& parts : options) {
-            if (--m_budget <= 0) {
-                return;
+        // Leaving out more people than the best seating leaves out cannot
+        // do better.
+        const int outSoFar = m_s.score().unseated - m_after[depth] - m_s.toSeat(f);
+        const int least =
+            m_overfull ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar)) : most;
+        std::vector<Parts> choices;
+        // Fewer tables first, and for each number of tables as many of the
+        // family as fit; leaving all of it out after seating it at one
+        // table. Once the floor with k - 1 more splits is above the best,
+        // more tables cannot do better.
+        for (int k = most == 0 ? 0 : 1; k <= most; ++k) {
+            auto floor = Floor(m_s.score(), m_after[depth] + most);
+            std::get<2>(floor) += std::max(0, k - 1);
+            if (!WithinFloor(floor, m_best, m_equalToo)) {
+                break;
             }
-            m_s.place(f, parts);
-            if (Floor(m_s.score(), m_after[depth]) <= Floor(m_best)) {
-                walk(depth + 1);
+            for (int m = most; m >= std::max(least, k); --m) {
+                PartsOver(m_s, m_tables, m, k, choices);
+                for (const Parts& parts : choices) {
+                    if (--m_budget <= 0) {
+                        return;
+                    }
+                    m_s.place(f, parts);
+                    if (Within(Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth],
+                                     m_best),
+                               m_best, m_equalToo)) {
+                        walk(depth + 1);
+                    }
+                    m_s.unplace(f);
+                }
             }
-            m_s.unplace(f);
+            if (k == 1 && least == 0) {
+                if (--m_budget <= 0) {
+                    return;
+                }
+                if (Within(
+                        Bound(m_s, m_tables, m_order, m_depthOf, depth + 1, m_after[depth], m_best),
+                        m_best, m_equalToo)) {
+                    walk(depth + 1);
+                }
+            }
         }
     }
 
     Seating& m_s;
     std::vector<int> m_order;
+    std::vector<int> m_tables;
     long m_budget;
     Score m_best;
     std::vector<Parts> m_bestParts;
     std::vector<int> m_after;
+    std::vector<int> m_depthOf;
     bool m_overfull = false;
+    bool m_equalToo = false;
 };
 
 // Re-solves a few tables exactly together: every family seated only at
@@ -830,8 +1056,7 @@ class Search {
 class RegionSearch {
   public:
     RegionSearch(Seating& s, std::vector<int> tables, std::vector<int> families, long budget)
-        : m_s(s), m_tables(std::move(tables)), m_families(std::move(families)),
-          m_budget(budget) {}
+        : m_s(s), m_tables(std::move(tables)), m_families(std::move(families)), m_budget(budget) {}
 
     long used() const { return m_used; }
 
@@ -842,8 +1067,10 @@ class RegionSearch {
                          [&](int a, int b) { return m_s.toSeat(a) > m_s.toSeat(b); });
         const Score before = m_s.score();
         m_best = before;
-        for (const int f : m_families) {
-            m_bestParts.push_back(m_s.placed(f));
+        m_depthOf.assign(static_cast<size_t>(m_s.familyCount()), -1);
+        for (size_t d = 0; d < m_families.size(); ++d) {
+            m_depthOf[static_cast<size_t>(m_families[d])] = static_cast<int>(d);
+            m_bestParts.push_back(m_s.placed(m_families[d]));
         }
         for (const int f : m_families) {
             m_s.unplace(f);
@@ -856,9 +1083,15 @@ class RegionSearch {
         for (const int t : m_tables) {
             room += m_s.freeAt(t);
         }
-        const int people =
-            m_families.empty() ? 0 : m_after[0] + m_s.toSeat(m_families[0]);
+        const int people = m_families.empty() ? 0 : m_after[0] + m_s.toSeat(m_families[0]);
         m_overfull = room < people;
+        // First only seatings better on the heavier rules, then, with the
+        // work left, those level on them too.
+        const long all = m_budget;
+        m_budget = all / 2;
+        walk(0);
+        m_budget = m_used + (all - all / 2);
+        m_equalToo = true;
         walk(0);
         for (size_t i = 0; i < m_families.size(); ++i) {
             m_s.unplace(m_families[i]);
@@ -923,24 +1156,47 @@ class RegionSearch {
         }
         const int f = m_families[depth];
         const int most = std::min(m_s.toSeat(f), roomLeft());
-        const int least = m_overfull ? 0 : most;
+        // Leaving out more people than the best seating leaves out cannot
+        // do better.
+        const int outSoFar = m_s.score().unseated - m_after[depth] - m_s.toSeat(f);
+        const int least =
+            m_overfull ? std::max(0, m_s.toSeat(f) - (m_best.unseated - outSoFar)) : most;
         std::vector<Parts> choices;
-        for (int m = most; m >= least; --m) {
-            options(m, choices);
-        }
-        for (const Parts& parts : choices) {
-            if (++m_used >= m_budget) {
-                return;
+        // Fewer tables first, and for each number of tables as many of the
+        // family as fit; leaving all of it out after seating it at one
+        // table. Once the floor with k - 1 more splits is above the best,
+        // more tables cannot do better.
+        for (int k = most == 0 ? 0 : 1; k <= most; ++k) {
+            auto floor = Floor(m_s.score(), m_after[depth] + most);
+            std::get<2>(floor) += std::max(0, k - 1);
+            if (!WithinFloor(floor, m_best, m_equalToo)) {
+                break;
             }
-            if (parts.empty()) {
-                walk(depth + 1);
-                continue;
+            for (int m = most; m >= std::max(least, k); --m) {
+                PartsOver(m_s, m_tables, m, k, choices);
+                for (const Parts& parts : choices) {
+                    if (++m_used >= m_budget) {
+                        return;
+                    }
+                    m_s.place(f, parts);
+                    if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1,
+                                     m_after[depth], m_best),
+                               m_best, m_equalToo)) {
+                        walk(depth + 1);
+                    }
+                    m_s.unplace(f);
+                }
             }
-            m_s.place(f, parts);
-            if (Floor(m_s.score(), m_after[depth]) <= Floor(m_best)) {
-                walk(depth + 1);
+            if (k == 1 && least == 0) {
+                if (++m_used >= m_budget) {
+                    return;
+                }
+                if (Within(Bound(m_s, m_tables, m_families, m_depthOf, depth + 1, m_after[depth],
+                                 m_best),
+                           m_best, m_equalToo)) {
+                    walk(depth + 1);
+                }
             }
-            m_s.unplace(f);
         }
     }
 
@@ -952,7 +1208,9 @@ class RegionSearch {
     Score m_best;
     std::vector<Parts> m_bestParts;
     std::vector<int> m_after;
+    std::vector<int> m_depthOf;
     bool m_overfull = false;
+    bool m_equalToo = false;
 };
 
 // The families seated only at the given tables (sorted), with none of
@@ -993,7 +1251,10 @@ std::vector<int> FamiliesWithin(const Seating& s, const std::vector<int>& tables
 // same input always stops at the same point) is spent.
 void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
     const long perGroup = 4'000;
-    for (int round = 0; round < 3 && budget > 0; ++round) {
+    // Weddings of up to 200 families get more rounds and wider groups: the
+    // work stays well within a second there, and tight seats need them.
+    const bool wide = order.size() <= 200;
+    for (int round = 0; round < (wide ? 6 : 3) && budget > 0; ++round) {
         bool better = false;
         std::vector<int> unplaced;
         for (const int f : order) {
@@ -1058,6 +1319,14 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
                     groups.push_back(group);
                 }
             }
+            // Two tables with two others, of the six freest: room made by
+            // moving families between three tables at once.
+            const size_t freest = std::min<size_t>(others.size(), 6);
+            for (size_t i = 0; wide && core.size() == 2 && i < freest; ++i) {
+                for (size_t j = i + 1; j < freest; ++j) {
+                    groups.push_back({core[0], core[1], others[i], others[j]});
+                }
+            }
             for (std::vector<int> group : groups) {
                 if (budget <= 0 || !InTrouble(s, f)) {
                     break;
@@ -1100,9 +1369,90 @@ void ResolveTables(Seating& s, const std::vector<int>& order, long budget) {
     }
 }
 
-// Small enough to search every seating.
+// Small enough to search every seating with the full work allowed.
 bool SmallWedding(const Seating& s, const std::vector<int>& order) {
-    return order.size() <= 10 && s.tableCount() <= 4;
+    return order.size() <= 24 && s.tableCount() <= 16;
+}
+
+// When more people are to be placed than there are seats, whoever goes
+// without a seat may as well be single members of families: a family split
+// over tables keeps one of its parts, and the seats of its other parts go to
+// people left without a seat, of a family nobody of which has a seat (as
+// many of it as those seats take, the rest left out, so it is not split
+// either) or of a family seated at that table alone. As many people are
+// seated as before, and a split is gone. Each exchange is kept only when it
+// makes the seating better by the rules; the part kept is tried largest
+// first. Returns whether the seating became better.
+bool GiveSplitSeatsToTheLeftOut(Seating& s, const std::vector<int>& order) {
+    bool better = false;
+    for (const int f : order) {
+        if (s.score().unseated == 0) {
+            break;
+        }
+        if (s.placed(f).size() < 2 || !s.fixedAt(f).empty()) {
+            continue;
+        }
+        Parts keepOrder = s.placed(f);
+        std::stable_sort(keepOrder.begin(), keepOrder.end(),
+                         [](const Part& a, const Part& b) { return a.count > b.count; });
+        for (const Part& kept : keepOrder) {
+            const Score before = s.score();
+            std::vector<std::pair<int, Parts>> touched{{f, s.placed(f)}};
+            const Parts freed = s.placed(f);
+            s.place(f, {kept});
+            for (const Part& part : freed) {
+                if (part.table == kept.table) {
+                    continue;
+                }
+                const int t = part.table;
+                int left = part.count;
+                // Who takes the seats: a family already seated here alone
+                // first, then families without seats, those kept apart from
+                // nobody here first, then those with the most people left
+                // out, then in family order.
+                std::vector<int> takers;
+                for (const int g : order) {
+                    const Parts& theirs = s.placed(g);
+                    const int seated = theirs.empty() ? 0 : theirs.front().count;
+                    if (g == f || !s.fixedAt(g).empty() || theirs.size() > 1 ||
+                        (!theirs.empty() && theirs.front().table != t) || seated >= s.toSeat(g)) {
+                        continue;
+                    }
+                    takers.push_back(g);
+                }
+                const auto rank = [&](int g) {
+                    const int seated = s.placed(g).empty() ? 0 : s.placed(g).front().count;
+                    return std::tuple(s.placed(g).empty() ? 1 : 0, s.apartConflict(g, t) ? 1 : 0,
+                                      -(s.toSeat(g) - seated), g);
+                };
+                std::stable_sort(takers.begin(), takers.end(),
+                                 [&](int a, int b) { return rank(a) < rank(b); });
+                for (const int g : takers) {
+                    if (left == 0) {
+                        break;
+                    }
+                    const int seated = s.placed(g).empty() ? 0 : s.placed(g).front().count;
+                    const int take = std::min(left, s.toSeat(g) - seated);
+                    touched.emplace_back(g, s.placed(g));
+                    s.place(g, {{t, seated + take}});
+                    left -= take;
+                }
+            }
+            if (s.score() < before) {
+                better = true;
+                break;
+            }
+            for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
+                s.unplace(it->first);
+            }
+            for (const auto& [g, parts] : touched) {
+                if (!parts.empty() && s.placed(g).empty()) {
+                    s.place(g, parts);
+                }
+            }
+        }
+    }
+    return better;
 }
 
 // Moves that make the seating better, a few rounds at most.
@@ -1117,6 +1467,9 @@ void Improve(Seating& s, const std::vector<int>& order) {
             if (PlaceBest(s, f, 0, current) || MakeRoomBeside(s, f)) {
                 better = true;
             }
+        }
+        if (GiveSplitSeatsToTheLeftOut(s, order)) {
+            better = true;
         }
         if (!better) {
             break;
@@ -1230,13 +1583,15 @@ void Construct(Seating& s, const std::vector<int>& order, const std::vector<int>
 
 long SearchBudgetOf(const Seating& s, const std::vector<int>& order) {
     if (SmallWedding(s, order)) {
-        return 200'000;
+        return 4'000'000;
     }
     // The work allowed: enough to re-solve every group of tables worth it
     // on weddings of up to 2,000 families; beyond that the same total time
-    // spread over more families, so the largest weddings stay quick.
+    // spread over more families, so the largest weddings stay quick. A
+    // placement weighs more than a move of the simple search, for its bound,
+    // hence fewer of them.
     const long families = std::max<long>(1, static_cast<long>(order.size()));
-    return 1'500'000L * std::min(2'000L, families) / families;
+    return 1'000'000L * std::min(2'000L, families) / families;
 }
 
 // Improves the constructed seating within the search's budget.
@@ -1245,7 +1600,15 @@ void SearchFurther(Seating& s, const std::vector<int>& order) {
         Search(s, order, SearchBudgetOf(s, order)).run();
     } else {
         ResolveTables(s, order, SearchBudgetOf(s, order));
+        // Weddings of up to 600 guests or so still get the whole search,
+        // with less work allowed, after the re-solved tables, while a split
+        // or a broken keep-apart wish is left that it may yet avoid.
+        if (order.size() <= 200 && s.tableCount() <= 100 &&
+            (s.score().splits > 0 || s.score().apartBroken > 0)) {
+            Search(s, order, order.size() <= 40 ? 1'000'000 : 600'000).run();
+        }
     }
+    GiveSplitSeatsToTheLeftOut(s, order);
 }
 
 QString TableList(std::vector<std::int16_t> ids) {
@@ -1331,19 +1694,161 @@ QString FreeSeats(int count) {
     return count == 1 ? QStringLiteral("1 free seat") : QStringLiteral("%1 free seats").arg(count);
 }
 
+// What the tables held before the plan, to prove that what a seating could
+// not meet no seating meets.
+struct Before {
+    std::vector<int> free; // free seats per table
+    int mostFree = 0;
+    // The people to place that every seating seating as many as the free
+    // seats allow leaves without a seat (rule 1 fixes how many, not who).
+    int leftOut = 0;
+};
+
+Before Capture(const Seating& s) {
+    Before before;
+    int people = 0;
+    for (int f = 0; f < s.familyCount(); ++f) {
+        people += s.toSeat(f);
+    }
+    for (int t = 0; t < s.tableCount(); ++t) {
+        before.free.push_back(s.freeAt(t));
+        before.mostFree = std::max(before.mostFree, s.freeAt(t));
+    }
+    before.leftOut = std::max(0, people - s.totalFree());
+    return before;
+}
+
+// The fewest of family f that any seating meeting rule 1 seats: all but
+// the people that go without a seat.
+int LeastSeated(const Seating& s, const Before& before, int f) {
+    return std::max(0, s.toSeat(f) - before.leftOut);
+}
+
+// Every seating that seats as many people as the seats allow splits family
+// f: no table had room for all of it that must be seated, nor had its kept
+// tables together.
+bool SplitForced(const Seating& s, const Before& before, int f) {
+    const int need = LeastSeated(s, before, f);
+    int kept = 0;
+    for (const int t : s.fixedAt(f)) {
+        kept += before.free[static_cast<size_t>(t)];
+    }
+    return before.mostFree < need && (s.fixedAt(f).empty() || kept < need);
+}
+
+// Every seating that seats as many people as the seats allow, and (with
+// `keepOthers`) breaks no other keep-apart wish of the two families with
+// guests who keep their seats, puts the two families of the wish at one
+// table. Proven on a relaxation that leaves every other family out: the
+// tables would have to go to one family or the other (each keeps its kept
+// tables; with keepOthers a table holding a kept apart partner of one goes
+// to the other or to neither) with room for as many of each as must be
+// seated, and a count over the sums of free seats finds no such division.
+bool ApartForced(const Seating& s, const Before& before, const WishAt& wish, bool keepOthers) {
+    const int a = wish.first;
+    const int b = wish.second;
+    // Bit 1: the table may go to a; bit 2: to b.
+    std::vector<int> may(static_cast<size_t>(s.tableCount()), 3);
+    const auto restrict = [&](int f, int onlyTo) {
+        for (const int t : s.fixedAt(f)) {
+            may[static_cast<size_t>(t)] &= onlyTo;
+        }
+    };
+    restrict(a, 1);
+    restrict(b, 2);
+    if (keepOthers) {
+        for (const int f : {a, b}) {
+            for (const int w : s.wishesOf(f)) {
+                const WishAt& other = s.wishes()[static_cast<size_t>(w)];
+                const int partner = Seating::partner(other, f);
+                if (other.kind == WishKind::Apart && partner != a && partner != b) {
+                    restrict(partner, f == a ? 2 : 1);
+                }
+            }
+        }
+    }
+    for (const int t : s.fixedAt(a)) {
+        if (s.isFixedAt(b, t)) {
+            return true;
+        }
+    }
+    const int needA = LeastSeated(s, before, a);
+    const int needB = LeastSeated(s, before, b);
+    if ((needA == 0 && s.fixedAt(a).empty()) || (needB == 0 && s.fixedAt(b).empty())) {
+        return false; // one of them may go without a seat
+    }
+    for (const int f : {a, b}) {
+        for (const int t : s.fixedAt(f)) {
+            if (may[static_cast<size_t>(t)] == 0) {
+                return true; // a kept table of one family holds the other's apart partner
+            }
+        }
+    }
+    int onlyA = 0;
+    int onlyB = 0;
+    int either = 0;
+    std::vector<char> reach{1};
+    for (int t = 0; t < s.tableCount(); ++t) {
+        const int free = before.free[static_cast<size_t>(t)];
+        const int m = may[static_cast<size_t>(t)];
+        if (m == 1) {
+            onlyA += free;
+        } else if (m == 2) {
+            onlyB += free;
+        } else if (m == 3) {
+            either += free;
+            reach.resize(static_cast<size_t>(either) + 1, 0);
+            for (int sum = either; sum >= free; --sum) {
+                reach[static_cast<size_t>(sum)] |= reach[static_cast<size_t>(sum - free)];
+            }
+        }
+    }
+    for (int sum = 0; sum <= either; ++sum) {
+        if (reach[static_cast<size_t>(sum)] && onlyA + sum >= needA &&
+            onlyB + either - sum >= needB) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Why two families to be kept together sit apart: either family would have
 // had to join the other's table whole, and there was no room there, or
 // moving it would have broken a wish that weighs as much or more.
-QString TogetherReason(const Seating& s, const WishAt& wish) {
+QString TogetherReason(const Seating& s, const Before& before, const WishAt& wish) {
     const QString firstName = s.family(wish.first).name;
     const QString secondName = s.family(wish.second).name;
     if (s.tablesOf(wish.first).empty() || s.tablesOf(wish.second).empty()) {
         return QStringLiteral("the %1 family has no seats")
             .arg(s.tablesOf(wish.first).empty() ? firstName : secondName);
     }
+    // A reason is given only where it is proven: families that both keep
+    // their seats and have nobody else to seat cannot move; and no table
+    // had room before the plan for both families (less the people that go
+    // without a seat in any case), so sitting together would split one.
+    const QString unproven = QStringLiteral("no better seating was found");
     if (!s.fixedAt(wish.first).empty() && !s.fixedAt(wish.second).empty()) {
-        return QStringLiteral("both families already had their seats");
+        return s.toSeat(wish.first) == 0 && s.toSeat(wish.second) == 0
+                   ? QStringLiteral("both families already had their seats")
+                   : unproven;
     }
+    // The room a table needs to seat both unsplit: a family keeping seats
+    // at one table is seated there; one kept at several may be at each.
+    int room = before.mostFree;
+    int together = 0;
+    for (const int f : {wish.first, wish.second}) {
+        const std::vector<int>& kept = s.fixedAt(f);
+        if (kept.empty()) {
+            together += std::max(1, LeastSeated(s, before, f));
+            continue;
+        }
+        room = 0;
+        for (const int t : kept) {
+            room = std::max(room, before.free[static_cast<size_t>(t)]);
+        }
+        together += kept.size() == 1 ? LeastSeated(s, before, f) : 0;
+    }
+    const bool noRoomEver = room < together;
     QString noRoom;
     for (const auto& [stay, move] :
          {std::pair(wish.first, wish.second), std::pair(wish.second, wish.first)}) {
@@ -1373,18 +1878,25 @@ QString TogetherReason(const Seating& s, const WishAt& wish) {
         }
         return QStringLiteral("moving the %1 family would break another wish").arg(moving);
     }
-    return noRoom.isEmpty() ? QStringLiteral("both families already had their seats") : noRoom;
+    return noRoom.isEmpty() || !noRoomEver ? unproven : noRoom;
 }
 
 // Why two families to be kept apart share a table: everyone seated weighs
 // more, so one of them would have had to move whole to a table with room
 // that seats nobody it is to be kept apart from.
-QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
-    if (!s.fixedAt(wish.first).empty() && !s.fixedAt(wish.second).empty()) {
+QString ApartReason(const Seating& s, const Before& before, const WishAt& wish, int shared) {
+    if (s.isFixedAt(wish.first, shared) && s.isFixedAt(wish.second, shared)) {
         return QStringLiteral("both families already had their seats there");
     }
+    // A reason is given only where it is proven that no seating keeps the
+    // wish without breaking a rule that weighs as much or more.
+    const QString unproven = QStringLiteral("no better seating was found");
+    if (!ApartForced(s, before, wish, true)) {
+        return unproven;
+    }
+    const bool forced = ApartForced(s, before, wish, false);
     if (s.tableCount() == 1) {
-        return QStringLiteral("there is no other table");
+        return forced ? QStringLiteral("there is no other table") : unproven;
     }
     int smallest = -1;
     bool roomSomewhere = false;
@@ -1401,14 +1913,18 @@ QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
             }
             roomSomewhere = true;
             if (!s.apartConflict(f, t)) {
-                return QStringLiteral("no better seating was found");
+                return unproven;
             }
         }
     }
+    if (smallest < 0) {
+        return unproven;
+    }
     const QString name = s.family(smallest).name;
     if (!roomSomewhere) {
-        return QStringLiteral("no other table had %1 for the %2 family")
-            .arg(FreeSeats(s.toSeat(smallest)), name);
+        return forced ? QStringLiteral("no other table had %1 for the %2 family")
+                            .arg(FreeSeats(s.toSeat(smallest)), name)
+                      : unproven;
     }
     return QStringLiteral("every other table with room seats guests the %1 family is to be kept "
                           "apart from")
@@ -1416,8 +1932,9 @@ QString ApartReason(const Seating& s, const WishAt& wish, int shared) {
 }
 
 // The plain-words list of what the seating could not meet.
-// roomBefore: the most free seats any table had before the plan.
-QStringList Problems(const Seating& s, int roomBefore, std::vector<std::vector<Seat>>& seatsAt) {
+// before: the tables' room and the families' seats before the plan.
+QStringList Problems(const Seating& s, const Before& before,
+                     std::vector<std::vector<Seat>>& seatsAt) {
     QStringList problems;
     MemberLists lists;
     for (int f = 0; f < s.familyCount(); ++f) {
@@ -1440,11 +1957,13 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<std::vector<S
                             .arg(n)
                             .arg(n - seated);
         }
-        // The split is said to be forced only when no table had room for
-        // the whole family before anyone was placed; otherwise some other
-        // seating may keep it whole, and the note says no more than it is.
+        // The split is said to be forced only when it is: no table had room
+        // before the plan for as many of the family as every seating seats
+        // (all but the people that go without a seat in any case); otherwise
+        // some other seating may keep it whole, perhaps leaving one of its
+        // members out instead, and the note says no more than it is.
         if (tables.size() > 1) {
-            problems << (roomBefore < n
+            problems << (SplitForced(s, before, f)
                              ? QStringLiteral(
                                    "%1 (%2) split over tables %3: no table has %2 free seats")
                                    .arg(family.name)
@@ -1468,10 +1987,10 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<std::vector<S
             const int shared = s.sharedTable(wish);
             problems << QStringLiteral("Keep apart: %1 and %2 both at table %3: %4")
                             .arg(first, second, QString::number(s.tableId(shared)),
-                                 ApartReason(s, wish, shared));
+                                 ApartReason(s, before, wish, shared));
         } else {
             problems << QStringLiteral("Keep together: %1 and %2 at different tables: %3")
-                            .arg(first, second, TogetherReason(s, wish));
+                            .arg(first, second, TogetherReason(s, before, wish));
         }
     }
     if (!s.sidesMayShare()) {
@@ -1486,7 +2005,7 @@ QStringList Problems(const Seating& s, int roomBefore, std::vector<std::vector<S
 }
 
 // The plan of a seating made.
-Plan PlanOf(const Seating& s, int roomBefore) {
+Plan PlanOf(const Seating& s, const Before& before) {
     Plan plan;
     plan.score = s.score();
     // The seats by table in number order (the tables' index order), each
@@ -1497,7 +2016,7 @@ Plan PlanOf(const Seating& s, int roomBefore) {
         seatsAt[static_cast<size_t>(t)].reserve(
             static_cast<size_t>(std::max(0, s.seats(t) - s.freeAt(t))));
     }
-    plan.problems = Problems(s, roomBefore, seatsAt);
+    plan.problems = Problems(s, before, seatsAt);
     size_t total = 0;
     for (const std::vector<Seat>& seats : seatsAt) {
         total += seats.size();
@@ -1513,25 +2032,17 @@ Plan PlanOf(const Seating& s, int roomBefore) {
     return plan;
 }
 
-int RoomBefore(const Request& request) {
-    int roomBefore = 0;
-    for (const Table& table : request.tables) {
-        roomBefore = std::max(roomBefore, table.seats - table.taken);
-    }
-    return roomBefore;
-}
-
 // Seats the request: the constructed seating, then the search when asked.
 Plan SeatRequest(const Request& request, bool search) {
-    const int roomBefore = RoomBefore(request);
     Seating s(request);
+    const Before before = Capture(s);
     std::vector<int> groupOf;
     const std::vector<int> order = PlacingOrder(s, groupOf);
     Construct(s, order, groupOf);
     if (search) {
         SearchFurther(s, order);
     }
-    return PlanOf(s, roomBefore);
+    return PlanOf(s, before);
 }
 
 } // namespace

@@ -23,22 +23,52 @@
 //   5. among equal seatings the earlier tables in number order are filled
 //      first; the same input always gives the same seating.
 //
-// Small weddings (up to 10 families to place and 4 tables) are searched
-// through by branch and bound from the constructed seating, within a bound
-// on the work (the best seating found so far is kept); larger ones get a
+// Weddings of up to 24 families to place and 16 tables are searched through
+// whole by branch and bound from the constructed seating; larger ones get a
 // constructed seating improved by moving families while that makes it
 // better by the rules above, then by re-solving groups of two to four
 // tables exactly together around each split family, broken wish or mixed
 // table: the families seated only there are lifted and placed again by
 // branch and bound over those tables' seats, which covers swapping
 // families between the tables and moving one with a chain of displaced
-// ones. That search is bounded by a count of placements tried, not by the
+// ones (a split family's two tables are also re-solved with two others);
+// up to 200 families and 100 tables, the whole search follows with less
+// work allowed while a split or a broken keep-apart wish is left. When
+// more people are to be placed than there are seats, a split
+// family may also give the seats of its smaller parts to people left
+// without a seat (see GiveSplitSeatsToTheLeftOut).
+//
+// The branch and bound places families larger first, each at as few
+// tables as it can (the tightest fit first), and prunes a placement once a
+// bound on every seating below it is no better than the best found. The
+// bound adds to what the placed families already cost: the people the
+// room left cannot take; the splits still needed, by family (all of a
+// family but the people that may yet go without a seat needs as many
+// tables as the freest tables take) and by table (a table whose free seats
+// no set of whole remaining families fills closely enough gets part of a
+// family, and a split puts a family at two tables at most per split); the
+// keep-together wishes already broken between placed families; the tables
+// already holding both sides. Tables nobody sits at with the same seats
+// are tried once. It first looks only for seatings better on the heavier
+// rules (people, keep-apart, splits, children), then for the lighter ones.
+// Every search is bounded by a count of placements tried, not by the
 // clock, so the same input always gives the same seating. The constructed
 // seating is never worse than the simple baseline's (GreedySeating).
 //
-// A note calls a split forced ("no table has n free seats") only when no
-// table had that many free seats before the plan; other splits are listed
-// without a reason, since another seating might keep the family whole.
+// A note gives a reason that reads as forced only when a count proves that
+// no seating seating as many people avoids it: a split "no table has n
+// free seats" when no table had room, before the plan, for the family less
+// the people that go without a seat in any case; a keep-apart wish broken
+// for want of room ("there is no other table", "no other table had n free
+// seats for the ... family") when the tables cannot be divided between the
+// two families with room for each, and "every other table with room seats
+// guests the ... family is to be kept apart from" when they cannot be
+// divided without breaking a keep-apart wish with a guest who keeps a seat.
+// A keep-together wish broken for want of room ("table n had m free seats,
+// the ... family is k") is said so only when no table had room before the
+// plan for both families unsplit, and both "already had their seats" only
+// when neither has anyone else to seat. Otherwise a split is listed
+// without a reason and a broken wish reads "no better seating was found".
 #pragma once
 
 #include <QString>

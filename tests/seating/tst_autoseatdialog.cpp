@@ -274,12 +274,14 @@ void TestAutoSeatDialog::previewThenApply() {
     QVERIFY(MissedDialogs().isEmpty());
     // Okafor, kept apart from both Bennett and Ann Baker (at table 2), cannot
     // be met at either table; Bob Baker joins Ann rather than split Baker.
+    // Which of the two wishes breaks is the seating's choice (keeping this
+    // one would break the other), so the note claims no more.
     QCOMPARE(seatingLines,
              (QStringList{"Table 1: 3 of 4 seats", "    Bennett, Cy", "    Bennett, Di",
                           "    Bennett, Ed", "Table 2: 4 of 4 seats", "    Baker, Bob",
                           "    Okafor, Fay", "    Okafor, Gus"}));
-    QCOMPARE(problemLines, QStringList{"Keep apart: Baker and Okafor both at table 2: no other "
-                                       "table had 2 free seats for the Okafor family"});
+    QCOMPARE(problemLines, QStringList{"Keep apart: Baker and Okafor both at table 2: no better "
+                                       "seating was found"});
     QStringList expected = RowsOf(previewed);
     expected << QStringLiteral("1 1 2");
     expected.sort();
@@ -461,8 +463,7 @@ void TestAutoSeatDialog::everyoneAsksBeforeReplacing() {
     });
     QVERIFY(RunAutoSeating(nullptr));
     QCOMPARE(Boxes().size(), 2);
-    QVERIFY(
-        Boxes().first().startsWith(QLatin1String("Attention!: Replace the current seats?")));
+    QVERIFY(Boxes().first().startsWith(QLatin1String("Attention!: Replace the current seats?")));
     QCOMPARE(previewed.size(), size_t{7});
     QStringList rows = SeatRows();
     rows.sort();

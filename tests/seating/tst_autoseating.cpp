@@ -178,6 +178,8 @@ class TestAutoSeating : public QObject {
     void searchStartsFromTheConstructedSeating();
     void bestTheRulesAllow_data();
     void bestTheRulesAllow();
+    void notesCallForcedOnlyWhatIs_data();
+    void notesCallForcedOnlyWhatIs();
 };
 
 void TestAutoSeating::knownBest_data() {
@@ -202,7 +204,8 @@ void TestAutoSeating::knownBest_data() {
         << QStringList{"Park (7) split over tables 1 and 3: no table has 7 free seats"};
     QTest::newRow("keep-apart impossible to meet, reported")
         << "2:8" << QStringList{"Bennett 2", "Okafor 2"} << QStringList{"Bennett-Okafor"} << true
-        << "Bennett=2 Okafor=2" << QStringList{"Keep apart: Bennett and Okafor both at table 2: there is no other table"};
+        << "Bennett=2 Okafor=2"
+        << QStringList{"Keep apart: Bennett and Okafor both at table 2: there is no other table"};
     QTest::newRow("keep-apart met where first fit would break it")
         << "1:4 2:4" << QStringList{"Adler 2", "Brandt 2", "Cole 2", "Dietz 2"}
         << QStringList{"Adler-Brandt"} << true << "Adler=1 Brandt=2 Cole=1 Dietz=2"
@@ -218,7 +221,8 @@ void TestAutoSeating::knownBest_data() {
         << "Abe=2 Bose=1 Chu=1" << QStringList{};
     QTest::newRow("keep-together never splits a family")
         << "1:6 2:6" << QStringList{"Abe 5", "Bose 3", "Chu 3"} << QStringList{"Abe+Bose"} << true
-        << "Abe=1 Bose=2 Chu=2" << QStringList{"Keep together: Abe and Bose at different tables: table 1 had 1 free "
+        << "Abe=1 Bose=2 Chu=2"
+        << QStringList{"Keep together: Abe and Bose at different tables: table 1 had 1 free "
                        "seat, the Bose family is 3"};
     QTest::newRow("keep-together without room at either table")
         << "1:4 2:4" << QStringList{"Lindqvist 3", "Núñez-Gómez 3"}
@@ -358,11 +362,11 @@ void TestAutoSeating::searchStartsFromTheConstructedSeating() {
     QVERIFY(bettered > 0);
 }
 
-// Weddings too large to search through whole (more than four tables or ten
-// families), each with the best seating by the rules worked out by an
-// exhaustive search: the planner must reach the same keep-apart, split and
-// keep-together counts, and a note may call a split forced ("no table has
-// n free seats") only when no table has that many free seats at all.
+// Weddings of more than four tables or ten families, each with the best
+// seating by the rules worked out by an exact search of every seating: the
+// planner must reach the same keep-apart, split and keep-together counts,
+// and a note may call a split forced ("no table has n free seats") only when
+// no table has that many free seats at all.
 void TestAutoSeating::bestTheRulesAllow_data() {
     QTest::addColumn<QString>("tables");
     QTest::addColumn<QStringList>("families");
@@ -375,27 +379,24 @@ void TestAutoSeating::bestTheRulesAllow_data() {
 
     QTest::newRow("keep-apart kept at seats equal to guests")
         << "1:9 2:8 3:8"
-        << QStringList{"F1 2 g", "F2 1 g",   "F3 3 b",   "F4 3 b", "F5 2+1 b", "F6 2 b",
-                       "F7 2 b", "F8 2 b",   "F9 2+1 b", "F10 1",  "F11 1 b",  "F12 2 b"}
+        << QStringList{"F1 2 g", "F2 1 g", "F3 3 b",   "F4 3 b", "F5 2+1 b", "F6 2 b",
+                       "F7 2 b", "F8 2 b", "F9 2+1 b", "F10 1",  "F11 1 b",  "F12 2 b"}
         << QStringList{"F3-F4", "F11-F4", "F1+F5"} << false << 0 << 0 << 0 << 0;
     QTest::newRow("keep-apart kept, three tables of uneven size")
-        << "1:8 2:5 3:7"
-        << QStringList{"F1 2 b", "F2 2 g", "F3 3 g", "F4 1 b", "F5 2+1", "F6 2",
-                       "F7 1",   "F8 2 b", "F9 1 g", "F10 2",  "F11 1"}
+        << "1:8 2:5 3:7" << QStringList{"F1 2 b", "F2 2 g", "F3 3 g", "F4 1 b", "F5 2+1", "F6 2",
+                                        "F7 1",   "F8 2 b", "F9 1 g", "F10 2",  "F11 1"}
         << QStringList{"F4+F6", "F7-F1", "F7-F9"} << false << 0 << 0 << 0 << 0;
     QTest::newRow("no split needed at seats equal to guests")
-        << "1:8 2:8 3:5"
-        << QStringList{"F1 2 b", "F2 2",   "F3 1 g", "F4 2",  "F5 2",  "F6 1 b",
-                       "F7 2 b", "F8 2 b", "F9 2",   "F10 2", "F11 3 g"}
+        << "1:8 2:8 3:5" << QStringList{"F1 2 b", "F2 2",   "F3 1 g", "F4 2",  "F5 2",   "F6 1 b",
+                                        "F7 2 b", "F8 2 b", "F9 2",   "F10 2", "F11 3 g"}
         << QStringList{"F8+F5", "F5-F4", "F6+F2"} << true << 0 << 0 << 0 << 0;
     QTest::newRow("keep-together met at seats equal to guests")
-        << "1:9 2:5 3:4"
-        << QStringList{"F1 2", "F2 2 b", "F3 1",   "F4 1",   "F5 1",   "F6 1 b",
-                       "F7 1", "F8 1 g", "F9 2 b", "F10 3 g", "F11 2", "F12 1 g"}
+        << "1:9 2:5 3:4" << QStringList{"F1 2", "F2 2 b", "F3 1",   "F4 1",    "F5 1",  "F6 1 b",
+                                        "F7 1", "F8 1 g", "F9 2 b", "F10 3 g", "F11 2", "F12 1 g"}
         << QStringList{"F9+F6", "F4+F2", "F2-F6"} << false << 0 << 0 << 0 << 0;
     QTest::newRow("fewer seats than guests: single members left out")
         << "1:6 2:6 3:6 4:6 5:6 6:6"
-        << QStringList{"F1 5", "F2 5", "F3 4", "F4 4",  "F5 3",  "F6 3", "F7 3",
+        << QStringList{"F1 5", "F2 5", "F3 4",  "F4 4",  "F5 3",  "F6 3", "F7 3",
                        "F8 3", "F9 3", "F10 2", "F11 2", "F12 2", "F13 1"}
         << QStringList{} << true << 4 << 0 << 0 << 0;
     QTest::newRow("tiny tables, one split")
@@ -411,9 +412,86 @@ void TestAutoSeating::bestTheRulesAllow_data() {
         << QStringList{"F1 2+1 g", "F2 2+1 b", "F3 2+1", "F4 2 b", "F5 3+1 g", "F6 3+1 b"}
         << QStringList{"F6-F2"} << false << 0 << 0 << 1 << 0;
     QTest::newRow("tiny tables, keep-together met")
-        << "1:4 2:2 3:2 4:3 5:4"
-        << QStringList{"F1 1", "F2 2+1 g", "F3 3 b", "F4 3 b", "F5 4 b"} << QStringList{"F4+F3"}
-        << false << 0 << 0 << 1 << 0;
+        << "1:4 2:2 3:2 4:3 5:4" << QStringList{"F1 1", "F2 2+1 g", "F3 3 b", "F4 3 b", "F5 4 b"}
+        << QStringList{"F4+F3"} << false << 0 << 0 << 1 << 0;
+    QTest::newRow("keep-apart kept at seats equal to guests, families of up to 9, 1")
+        << "1:6 2:11 3:9 4:9 5:9"
+        << QStringList{"F1 4+2", "F2 5+4 b", "F3 5+2", "F4 3+2 b", "F5 7+1 g", "F6 1", "F7 6+2 b"}
+        << QStringList{"F1+F5", "F7+F2", "F5-F7", "F7-F3", "F4-F3"} << true << 0 << 0 << 1 << 2;
+    QTest::newRow("keep-apart kept at seats equal to guests, families of up to 9, 2")
+        << "1:10 2:10 3:10 4:8 5:6 6:9" << QStringList{"F1 4+2", "F2 2+1",   "F3 3+6",   "F4 4+3 g",
+                                                       "F5 3+3", "F6 5+4 g", "F7 4+1 b", "F8 6+2 g"}
+        << QStringList{"F7-F4", "F1-F7", "F4-F8", "F1+F3", "F2+F1", "F6-F5"} << false << 0 << 0 << 1
+        << 1;
+    QTest::newRow("keep-apart kept at seats equal to guests, families of up to 9, 3")
+        << "1:9 2:11 3:11 4:9 5:6 6:3" << QStringList{"F1 5+3 g", "F2 6",   "F3 4+2 b", "F4 3+3 g",
+                                                      "F5 4",     "F6 4+4", "F7 5+2 g", "F8 4 b"}
+        << QStringList{"F5-F6", "F1+F6", "F2-F8", "F4-F7", "F3+F8", "F6-F4"} << true << 0 << 0 << 2
+        << 1;
+    QTest::newRow("splits avoided when seats are tight 1")
+        << "1:6 2:4 3:6 4:9 5:8 6:6 7:1"
+        << QStringList{"F1 3",   "F2 3",   "F3 4+1 g", "F4 3+1 g",  "F5 3 b",    "F6 1 b",
+                       "F7 4+1", "F8 2 b", "F9 2 g",   "F10 4+1 b", "F11 2+2 g", "F12 2 b"}
+        << QStringList{"F3-F6"} << true << 0 << 0 << 0 << 0;
+    QTest::newRow("splits avoided when seats are tight 2")
+        << "1:7 2:7 3:7 4:6 5:8 6:6 7:5 8:5 9:1"
+        << QStringList{"F1 3+1 g", "F2 3+2 b", "F3 2+1 g", "F4 4+1 b", "F5 4+1 b",
+                       "F6 2 b",   "F7 5",     "F8 4 b",   "F9 2+1",   "F10 3+1",
+                       "F11 1",    "F12 3+2",  "F13 4+1 b"}
+        << QStringList{"F7-F2", "F9+F3"} << true << 0 << 0 << 1 << 0;
+    QTest::newRow("splits avoided when seats are tight 3")
+        << "1:4 2:6 3:9 4:5 5:6 6:4 7:1"
+        << QStringList{"F1 2",   "F2 2+1 g", "F3 2",     "F4 4+1 g", "F5 2+2 b", "F6 2 b",
+                       "F7 3+1", "F8 4 b",   "F9 4+1 b", "F10 1",    "F11 2+1"}
+        << QStringList{"F10+F9", "F8+F3"} << true << 0 << 0 << 0 << 1;
+    QTest::newRow("splits avoided when seats are tight 4")
+        << "1:4 2:8 3:5 4:4 5:9 6:6"
+        << QStringList{"F1 3 b", "F2 4+1 b", "F3 2 b", "F4 2+3", "F5 2+1 g",
+                       "F6 5",   "F7 3+1",   "F8 2 g", "F9 2+1", "F10 3 b"}
+        << QStringList{"F3-F9", "F7+F8"} << true << 0 << 0 << 0 << 1;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 1")
+        << "1:9 2:7 3:6 4:6 5:6 6:6 7:1"
+        << QStringList{"F1 3+2 g",  "F2 1 g",    "F3 2 b", "F4 3", "F5 2+1 b",
+                       "F6 4+1 b",  "F7 2 g",    "F8 5",   "F9 2", "F10 4+1 g",
+                       "F11 4+1 g", "F12 2+1 b", "F13 4+1"}
+        << QStringList{"F12-F2"} << true << 5 << 0 << 0 << 0;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 2")
+        << "1:8 2:6 3:4 4:4 5:4 6:4 7:6 8:4 9:5 10:4"
+        << QStringList{"F1 2+1 b",  "F2 3",      "F3 2+3 b",  "F4 3+2 g", "F5 2 g",
+                       "F6 3 g",    "F7 4+1",    "F8 1 g",    "F9 3+1 g", "F10 2",
+                       "F11 4+1 b", "F12 2+1 g", "F13 2+2 b", "F14 2+3 g"}
+        << QStringList{"F13-F1", "F5+F1"} << false << 1 << 0 << 1 << 1;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 3")
+        << "1:5 2:6 3:4 4:7 5:8 6:8 7:4 8:2"
+        << QStringList{"F1 3+2 b", "F2 3 b", "F3 1",   "F4 4 b",  "F5 2+1 b", "F6 2+3 b",
+                       "F7 2+1 g", "F8 3+1", "F9 4+1", "F10 2+2", "F11 3+2",  "F12 3"}
+        << QStringList{"F3-F8"} << true << 1 << 0 << 0 << 0;
+    QTest::newRow("fewer seats than guests: members left out, nobody split 4")
+        << "1:5 2:6 3:5 4:4 5:5 6:6 7:6 8:5"
+        << QStringList{"F1 2 g",  "F2 2",      "F3 5 g", "F4 3+1 b", "F5 3+1",
+                       "F6 1 b",  "F7 3+1",    "F8 3 g", "F9 3+1 g", "F10 2+1 g",
+                       "F11 4 b", "F12 3+1 b", "F13 3+2"}
+        << QStringList{} << true << 3 << 0 << 0 << 0;
+    QTest::newRow("tiny tables 1")
+        << "1:3 2:4 3:2 4:2 5:4 6:3 7:2 8:3 9:2 10:2 11:2 12:3 13:2"
+        << QStringList{"F1 2+1 g", "F2 2",     "F3 2+2 g", "F4 2+2 g", "F5 2+2",
+                       "F6 3+1 g", "F7 3+1 g", "F8 2+1 b", "F9 2+1",   "F10 3 b"}
+        << QStringList{} << false << 0 << 0 << 3 << 0;
+    QTest::newRow("tiny tables 2")
+        << "1:3 2:4 3:3 4:2 5:3 6:2 7:2 8:3 9:3 10:2 11:2 12:4 13:1"
+        << QStringList{"F1 2 b", "F2 2 b", "F3 4",   "F4 3",    "F5 2 g",   "F6 2+1",
+                       "F7 3 b", "F8 4 g", "F9 3 g", "F10 2+2", "F11 2+2 b"}
+        << QStringList{"F7-F10"} << false << 0 << 0 << 2 << 0;
+    QTest::newRow("tiny tables 3")
+        << "1:2 2:3 3:3 4:4 5:2 6:3 7:2 8:2 9:3 10:2 11:1"
+        << QStringList{"F1 2+1 g", "F2 2+1 b", "F3 4 b", "F4 4 b", "F5 4 g",
+                       "F6 2+1 b", "F7 1 b",   "F8 1",   "F9 3 b"}
+        << QStringList{"F7+F1", "F2+F1"} << false << 0 << 0 << 2 << 2;
+    QTest::newRow("tiny tables 4")
+        << "1:2 2:2 3:3 4:3 5:2 6:2 7:4 8:2 9:3 10:2 11:2 12:2 13:1"
+        << QStringList{"F1 3+1", "F2 2+1 g", "F3 3 g",   "F4 2 g",  "F5 3 b",
+                       "F6 2 g", "F7 2+2",   "F8 3+1 b", "F9 2+2 b"}
+        << QStringList{} << true << 0 << 0 << 3 << 0;
 }
 
 void TestAutoSeating::bestTheRulesAllow() {
@@ -447,6 +525,61 @@ void TestAutoSeating::bestTheRulesAllow() {
         const QRegularExpressionMatch match = forced.match(problem);
         QVERIFY2(!match.hasMatch() || match.captured(1).toInt() > mostSeats, qPrintable(problem));
     }
+}
+
+// The notes give a reason that reads as "it could not be helped" only where
+// no seating that seats as many people avoids it; otherwise they name what
+// the seating did and no more.
+void TestAutoSeating::notesCallForcedOnlyWhatIs_data() {
+    QTest::addColumn<QString>("tables");
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QStringList>("wishes");
+    QTest::addColumn<QStringList>("problems");
+
+    QTest::newRow("split forced, everyone seated")
+        << "1:2 2:2" << QStringList{"Abe 3", "Bose 1"} << QStringList{}
+        << QStringList{"Abe (3) split over tables 1 and 2: no table has 3 free seats"};
+    QTest::newRow("split forced although one goes without a seat")
+        << "1:2 2:2" << QStringList{"Abe 4", "Bose 1"} << QStringList{}
+        << QStringList{"Abe (4) split over tables 1 and 2: no table has 4 free seats",
+                       "Bose (1) not seated: no free seats"};
+    QTest::newRow("split not forced: another family could be the one split")
+        << "1:2 2:2 3:2" << QStringList{"Abe 3", "Bose 3", "Chu 1"} << QStringList{}
+        << QStringList{"Abe (3): 1 not seated: no free seats",
+                       "Bose (3) split over tables 2 and 3"};
+    QTest::newRow("keep-apart forced: the other family needs every table")
+        << "1:2 2:2" << QStringList{"Abe 3", "Bose 1"} << QStringList{"Abe-Bose"}
+        << QStringList{"Abe (3) split over tables 1 and 2: no table has 3 free seats",
+                       "Keep apart: Abe and Bose both at table 2: no other table had 1 free seat "
+                       "for the Bose family"};
+    QTest::newRow("keep-apart not forced: another wish could be the one broken")
+        << "1:4 2:4" << QStringList{"Abe 2", "Bose 2", "Chu 2"}
+        << QStringList{"Abe-Bose", "Abe-Chu", "Bose-Chu"}
+        << QStringList{"Keep apart: Abe and Chu both at table 1: no better seating was found"};
+    QTest::newRow("keep-together forced: no table holds both")
+        << "1:4 2:4 3:4" << QStringList{"Abe 3", "Bose 3", "Chu 2"} << QStringList{"Abe+Bose"}
+        << QStringList{"Keep together: Abe and Bose at different tables: table 1 had 1 free "
+                       "seat, the Bose family is 3"};
+    QTest::newRow("keep-together broken for keep-apart wishes, not for want of room")
+        << "1:4 2:4" << QStringList{"Abe 2", "Bose 2", "Chu 2", "Dietz 2"}
+        << QStringList{"Abe+Bose", "Abe-Chu", "Bose-Dietz", "Chu-Dietz"}
+        << QStringList{"Keep together: Abe and Bose at different tables: no better seating was "
+                       "found"};
+}
+
+void TestAutoSeating::notesCallForcedOnlyWhatIs() {
+    QFETCH(QString, tables);
+    QFETCH(QStringList, families);
+    QFETCH(QStringList, wishes);
+    QFETCH(QStringList, problems);
+
+    const Request request = MakeRequest(tables, families, wishes);
+    const Plan plan = PlanSeating(request);
+    CheckSound(request, plan);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(plan.problems, problems);
 }
 
 QTEST_GUILESS_MAIN(TestAutoSeating)
