@@ -224,6 +224,9 @@ struct Session {
     std::map<TableHandle, std::unique_ptr<Table>> tables;
     std::map<RecordHandle, std::unique_ptr<Record>> records;
     std::map<MemoHandle, std::unique_ptr<Memo>> memos;
+    // Counts the closes of tables and record buffers, so that a handle
+    // looked up before one is known to be still good (see FindTable).
+    std::uint64_t closes = 0;
 };
 
 // Never destroyed: a program that returns from main with tables still open
@@ -248,6 +251,10 @@ template <typename Map> std::int16_t FreeHandle(const Map& map) {
 
 void BindValue(sqlite3_stmt* st, int index, const FieldDef& def, const QVariant& value);
 QVariant ColumnValue(sqlite3_stmt* st, int col, const FieldDef& def);
+// Reads a column into `out` as ColumnValue would give it, reusing what `out`
+// holds: a walk reads every record into the same buffer, and a number or a
+// text written over the value before it saves making a new value each time.
+void ReadColumn(sqlite3_stmt* st, int col, const FieldDef& def, QVariant& out);
 // Cuts a text to at most `width` characters, never inside a character.
 QString CutToWidth(const QString& text, int width);
 
@@ -301,7 +308,12 @@ QByteArray OrderColumn(const File& file, int field);
 Result BeforeWrite(File& file);
 // Keeps the file's reads inside one read transaction until a write or the
 // close of the last table on the file ends it.
-void BeginRead(File& file);
+void BeginReadOnce(File& file);
+inline void BeginRead(File& file) {
+    if (!file.reading && !file.inTransaction) {
+        BeginReadOnce(file);
+    }
+}
 void EndRead(File& file);
 // Starts a transaction of SQLite's on the file, and ends it.
 Result BeginWrite(File& file);
@@ -337,8 +349,16 @@ template <typename Change> Result WriteInTransaction(File& file, Change change) 
 
 // The check every operation starts with: an injected fault for `operation`
 // fires, or the session must be open.
-Result Enter(const char* operation);
 // An injected fault only (for operations that need no session).
 bool FaultFires(const char* operation, Result& code);
+// Whether any fault is waiting to fire.
+extern bool g_faultsWaiting;
+inline Result Enter(const char* operation) {
+    Result fault = Ok;
+    if (g_faultsWaiting && FaultFires(operation, fault)) {
+        return fault;
+    }
+    return g.open ? Ok : EngineNotInitialized;
+}
 
 } // namespace engine::detail
