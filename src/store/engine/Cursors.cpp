@@ -516,7 +516,7 @@ void FileReverted(File& file) {
     file.count = -1;
 }
 
-bool ReadFromRow(Table& t, QVector<QVariant>& values) {
+bool ReadFromRow(Table& t, QVector<QVariant>& values, const QVector<FieldNumber>* only) {
     if (t.rowStale || !StandsOnCurrent(t)) {
         return false;
     }
@@ -525,8 +525,14 @@ bool ReadFromRow(Table& t, QVector<QVariant>& values) {
         return false;
     }
     const File& file = *t.file;
-    for (int i = 0; i < file.fields.size(); ++i) {
-        ReadColumn(t.row, i + 1, file.fields[i], values[i]);
+    if (only) {
+        for (const FieldNumber field : *only) {
+            ReadColumn(t.row, field, file.fields[field - 1], values[field - 1]);
+        }
+    } else {
+        for (int i = 0; i < file.fields.size(); ++i) {
+            ReadColumn(t.row, i + 1, file.fields[i], values[i]);
+        }
     }
     if (t.level < 0) {
         LetGo(t); // a search's statement: let go of the file's read transaction

@@ -397,14 +397,13 @@ Result ClearRecord(RecordHandle record) {
     return Ok;
 }
 
-Result ReadRecord(RecordHandle record) {
-    Record* rec = nullptr;
-    Table* t = nullptr;
-    Result r = BufferOnCurrent("ReadRecord", record, rec, t);
-    if (r != Ok) {
-        return r;
-    }
-    if (ReadFromRow(*t, rec->values)) {
+namespace {
+
+// Reads the current record's fields `only` (every field when null) into
+// the buffer.
+Result ReadCurrent(Record* rec, Table* t, const QVector<FieldNumber>* only) {
+    Result r = Ok;
+    if (ReadFromRow(*t, rec->values, only)) {
         return Ok;
     }
     File& file = *t->file;
@@ -418,11 +417,40 @@ Result ReadRecord(RecordHandle record) {
         sqlite3_reset(st);
         return rc == SQLITE_DONE ? RecordNotFound : MapSqlite(rc);
     }
-    for (int i = 0; i < file.fields.size(); ++i) {
-        ReadColumn(st, i, file.fields[i], rec->values[i]);
+    if (only) {
+        for (const FieldNumber field : *only) {
+            ReadColumn(st, field - 1, file.fields[field - 1], rec->values[field - 1]);
+        }
+    } else {
+        for (int i = 0; i < file.fields.size(); ++i) {
+            ReadColumn(st, i, file.fields[i], rec->values[i]);
+        }
     }
     sqlite3_reset(st);
     return Ok;
+}
+
+} // namespace
+
+Result ReadRecord(RecordHandle record) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferOnCurrent("ReadRecord", record, rec, t);
+    return r == Ok ? ReadCurrent(rec, t, nullptr) : r;
+}
+
+Result ReadFields(RecordHandle record, const QVector<FieldNumber>& fields) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    const Result r = BufferOnCurrent("ReadFields", record, rec, t);
+    if (t) { // the buffer is good: its fields are checked before its record
+        for (const FieldNumber field : fields) {
+            if (field < 1 || field > t->file->fields.size()) {
+                return InvalidFieldHandle;
+            }
+        }
+    }
+    return r == Ok ? ReadCurrent(rec, t, &fields) : r;
 }
 
 Result InsertRecord(RecordHandle record) {

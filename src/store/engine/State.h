@@ -289,7 +289,9 @@ void FileReverted(File& file);
 void OrderChanged(File& file);
 // Reads the current record from the statement standing on it; false when
 // none does.
-bool ReadFromRow(Table& table, QVector<QVariant>& values);
+// `only`: just these fields (field numbers), the other values untouched.
+bool ReadFromRow(Table& table, QVector<QVariant>& values,
+                 const QVector<FieldNumber>* only = nullptr);
 // Makes a record just stored through the table its current record.
 void StandOnNew(Table& table, qint64 rowid, const QVector<QVariant>& values);
 Result CountOf(File& file, std::int32_t& count);
