@@ -66,11 +66,8 @@ double DoubleOf(const QVariant& value) {
 }
 
 template <typename T> void SetValue(QVariant& value, T in) {
-    if (value.metaType() == QMetaType::fromType<T>()) {
-        *static_cast<T*>(value.data()) = in;
-    } else {
-        value = QVariant::fromValue<T>(in);
-    }
+    // Written in place when the value holds a T already.
+    value.setValue(std::move(in));
 }
 
 } // namespace
@@ -140,13 +137,8 @@ void ReadColumn(sqlite3_stmt* st, int col, const FieldDef& def, QVariant& out) {
     }
     switch (def.kind) {
     case Kind::Text: {
-        QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                         sqlite3_value_bytes(value));
-        if (out.metaType() == QMetaType::fromType<QString>()) {
-            *static_cast<QString*>(out.data()) = std::move(text);
-        } else {
-            out = std::move(text);
-        }
+        SetValue(out, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                        sqlite3_value_bytes(value)));
         return;
     }
     case Kind::Short:
@@ -161,12 +153,7 @@ void ReadColumn(sqlite3_stmt* st, int col, const FieldDef& def, QVariant& out) {
         return;
     case Kind::Memo: {
         const void* blob = sqlite3_value_blob(value);
-        QByteArray bytes(static_cast<const char*>(blob), sqlite3_value_bytes(value));
-        if (out.metaType() == QMetaType::fromType<QByteArray>()) {
-            *static_cast<QByteArray*>(out.data()) = std::move(bytes);
-        } else {
-            out = std::move(bytes);
-        }
+        SetValue(out, QByteArray(static_cast<const char*>(blob), sqlite3_value_bytes(value)));
         return;
     }
     }
