@@ -309,8 +309,9 @@ QByteArray OrderColumn(const File& file, int field);
 // lets go of the walks standing in it.
 Result BeforeWrite(File& file);
 // Keeps the file's reads inside one read transaction until a write or the
-// close of the last table on the file ends it.
-void BeginReadOnce(File& file);
+// close of the last table on the file ends it. Every record and field call
+// passes here, so the check that one runs already is made in line.
+void BeginReadOnce(File& file); // begins it (when no transaction holds the file)
 inline void BeginRead(File& file) {
     if (!file.reading && !file.inTransaction) {
         BeginReadOnce(file);
@@ -349,12 +350,12 @@ template <typename Change> Result WriteInTransaction(File& file, Change change) 
 
 // ---- Entry ----------------------------------------------------------------------
 
-// The check every operation starts with: an injected fault for `operation`
-// fires, or the session must be open.
 // An injected fault only (for operations that need no session).
 bool FaultFires(const char* operation, Result& code);
 // Whether any fault is waiting to fire.
 extern bool g_faultsWaiting;
+// The check every operation starts with: an injected fault for `operation`
+// fires, or the session must be open.
 inline Result Enter(const char* operation) {
     Result fault = Ok;
     if (g_faultsWaiting && FaultFires(operation, fault)) {
