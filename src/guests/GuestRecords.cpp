@@ -75,8 +75,10 @@ QStringList GuestStore::ListFamilies() {
         return lines;
     }
     lines.reserve(m_familyCount);
+    // The list shows two fields of each family: only those are read.
+    const QVector<engine::FieldNumber> shown{guest::FamilyName, guest::ID};
     for (std::int32_t i = 0; i < m_familyCount; ++i) {
-        if (EngineFailed(engine::ReadRecord(record))) {
+        if (EngineFailed(engine::ReadFields(record, shown))) {
             break;
         }
         lines.append(FieldText(table, record, guest::FamilyName) + QStringLiteral(" (#") +

@@ -115,6 +115,10 @@ Result OpenRecord(TableHandle table, RecordHandle& record);
 Result CloseRecord(RecordHandle record);
 Result ClearRecord(RecordHandle record);
 Result ReadRecord(RecordHandle record);
+// Reads only `fields` of the current record into the buffer, each as
+// ReadRecord reads it; the buffer's other fields keep what they hold. For a
+// walk that shows a few fields of records with many.
+Result ReadFields(RecordHandle record, const QVector<FieldNumber>& fields);
 Result InsertRecord(RecordHandle record);
 Result AppendRecord(RecordHandle record);
 Result UpdateRecord(RecordHandle record);

@@ -111,6 +111,10 @@ class TestEngine : public QObject {
     void walkWithWritesKeepsItsPlace_data();
     void walkWithWritesKeepsItsPlace();
     void changesThroughAnotherHandle();
+    void firstRecordAfterChanges_data();
+    void firstRecordAfterChanges();
+    void readFieldsReadsOnlyThose_data();
+    void readFieldsReadsOnlyThose();
     void updateStoresTheWholeBuffer_data();
     void updateStoresTheWholeBuffer();
     void updateOfAWideRecord();
@@ -126,6 +130,8 @@ class TestEngine : public QObject {
     void copyEmptyAddDelete();
     void handlesAndArguments_data();
     void handlesAndArguments();
+    void closedHandlesAreForgotten_data();
+    void closedHandlesAreForgotten();
     void dates_data();
     void dates();
     void survivesANewSession();
@@ -547,6 +553,201 @@ void TestEngine::changesThroughAnotherHandle() {
     QCOMPARE(CountRecords(a.t, count), Ok);
     QCOMPARE(count, 4);
     QCOMPARE(a.walk(), QStringList({"2", "4", "5", "1"}));
+}
+
+void TestEngine::firstRecordAfterChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("throughOther"); // the change made through a second handle
+    QTest::addColumn<QStringList>("first"); // name, gift, memo of the first record
+    QTest::addColumn<QStringList>("walk");
+    const QStringList amy{"Amy", "", ""};
+    for (const bool other : {false, true}) {
+        const char* by = other ? " through another handle" : " through the same handle";
+        QTest::addRow("nothing%s", by) << "nothing" << other << amy
+                                       << QStringList{"Amy", "Bob", "Cid"};
+        QTest::addRow("first renamed%s", by)
+            << "rename" << other << QStringList{"Ann", "2.5", "memo"}
+            << QStringList{"Ann", "Bob", "Cid"};
+        QTest::addRow("first moved last%s", by) << "move" << other
+                                                << QStringList{"Bob", "7.5", "bob"}
+                                                << QStringList{"Bob", "Cid", "Amy"};
+        QTest::addRow("first deleted%s", by) << "delete" << other
+                                             << QStringList{"Bob", "7.5", "bob"}
+                                             << QStringList{"Bob", "Cid"};
+        QTest::addRow("record put before the first%s", by)
+            << "insert" << other << QStringList{"Zed", "", ""}
+            << QStringList{"Zed", "Amy", "Bob", "Cid"};
+    }
+}
+
+// A table's open stands on its first record, and GotoFirst then reads the
+// first record as it is stored now: a change of it, a record moved away or
+// put before it, through the open handle or another one, is never hidden by
+// what the open read; nor does a buffer keep anything of the record it held
+// before (a blank field reads blank).
+void TestEngine::firstRecordAfterChanges() {
+    QFETCH(QString, change);
+    QFETCH(bool, throughOther);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, walk);
+    DataDir dir;
+    MakePeople();
+    const auto putMemo = [](RecordHandle r, const QByteArray& bytes) {
+        MemoHandle m = 0;
+        QCOMPARE(OpenMemoWrite(r, 6, m, std::int32_t(bytes.size())), Ok);
+        QCOMPARE(WriteMemo(m, std::int32_t(bytes.size()), 0, bytes), Ok);
+        QCOMPARE(CloseMemo(m, 1), Ok);
+    };
+    {
+        Open fill("People");
+        QCOMPARE(fill.add(1, 1, "Amy"), Ok);
+        QCOMPARE(fill.add(2, 1, "Bob"), Ok);
+        PutDouble(fill.r, 5, 7.5);
+        putMemo(fill.r, "bob");
+        QCOMPARE(UpdateRecord(fill.r), Ok);
+        QCOMPARE(fill.add(3, 1, "Cid"), Ok);
+    }
+    // Each open stands on the first record; none of these moves before the
+    // change.
+    Open p("People");
+    Open watcher("People");
+    Open other("People");
+    // The watcher's buffer holds every field filled.
+    PutText(watcher.r, 3, "Bob");
+    PutDouble(watcher.r, 5, 7.5);
+    putMemo(watcher.r, "bob");
+    Open& by = throughOther ? other : p;
+    if (change == "rename" || change == "move") {
+        QCOMPARE(ReadRecord(by.r), Ok);
+        if (change == "rename") {
+            PutText(by.r, 3, "Ann");
+            PutDouble(by.r, 5, 2.5);
+            putMemo(by.r, "memo");
+        } else {
+            PutShort(by.r, 1, 9);
+        }
+        QCOMPARE(UpdateRecord(by.r), Ok);
+    } else if (change == "delete") {
+        QCOMPARE(DeleteCurrent(by.t), Ok);
+    } else if (change == "insert") {
+        QCOMPARE(by.add(0, 1, "Zed"), Ok);
+    }
+    Open fresh("People");
+    for (Open* o : {&watcher, &p, &other, &fresh}) {
+        QCOMPARE(GotoFirst(o->t), Ok);
+        QCOMPARE(ReadRecord(o->r), Ok);
+        QString name;
+        QCOMPARE(GetText(o->r, 3, 256, name), Ok);
+        bool giftBlank = false;
+        QCOMPARE(IsBlank(o->r, 5, giftBlank), Ok);
+        double gift = 0;
+        QCOMPARE(GetDouble(o->r, 5, gift), Ok);
+        MemoHandle m = 0;
+        QCOMPARE(OpenMemoRead(o->r, 6, m), Ok);
+        std::int32_t size = 0;
+        QCOMPARE(MemoSize(m, size), Ok);
+        QByteArray memo;
+        if (size > 0) {
+            QCOMPARE(ReadMemo(m, size, 0, memo), Ok);
+        }
+        QCOMPARE(CloseMemo(m, 0), Ok);
+        const QStringList read{name, giftBlank ? QString() : QString::number(gift),
+                               QString::fromUtf8(memo)};
+        QCOMPARE(read, first);
+    }
+    QCOMPARE(watcher.walk(), walk);
+    QCOMPARE(p.walk(), walk);
+}
+
+void TestEngine::readFieldsReadsOnlyThose_data() {
+    QTest::addColumn<QString>("standing"); // how the current record was reached
+    QTest::addColumn<bool>("changedElsewhere"); // another handle changed it since
+    for (const bool changed : {false, true}) {
+        const char* since = changed ? ", changed through another handle since" : "";
+        QTest::addRow("walk%s", since) << "walk" << changed;
+        QTest::addRow("key search%s", since) << "key" << changed;
+        QTest::addRow("field search%s", since) << "field" << changed;
+        QTest::addRow("record number%s", since) << "number" << changed;
+    }
+}
+
+// ReadFields reads the fields asked for as the record stands stored, and
+// leaves every other field of the buffer as it was.
+void TestEngine::readFieldsReadsOnlyThose() {
+    QFETCH(QString, standing);
+    QFETCH(bool, changedElsewhere);
+    DataDir dir;
+    MakePeople();
+    Open p("People");
+    Open other("People");
+    QCOMPARE(p.add(1, 1, "Amy"), Ok);
+    QCOMPARE(p.add(2, 1, "Bob"), Ok);
+    PutDouble(p.r, 5, 7.5);
+    QCOMPARE(UpdateRecord(p.r), Ok);
+    QCOMPARE(p.add(3, 1, "Cid"), Ok);
+    if (standing == "walk") {
+        QCOMPARE(GotoFirst(p.t), Ok);
+        QCOMPARE(GotoNext(p.t), Ok);
+    } else if (standing == "number") {
+        QCOMPARE(GotoRecord(p.t, 2), Ok);
+    } else {
+        ClearRecord(p.r);
+        if (standing == "key") {
+            PutShort(p.r, 1, 2);
+            PutShort(p.r, 2, 1);
+            QCOMPARE(SearchKey(p.t, p.r, 2, SearchFirst), Ok);
+        } else {
+            PutText(p.r, 3, "Bob");
+            QCOMPARE(SearchField(p.t, p.r, 3, SearchFirst), Ok);
+        }
+    }
+    QString expectedName = "Bob";
+    if (changedElsewhere) {
+        QCOMPARE(GotoRecord(other.t, 2), Ok);
+        QCOMPARE(ReadRecord(other.r), Ok);
+        PutText(other.r, 3, "Bea");
+        PutDouble(other.r, 5, 1.5);
+        QCOMPARE(UpdateRecord(other.r), Ok);
+        expectedName = "Bea";
+    }
+    // The buffer holds other values in every field before.
+    ClearRecord(p.r);
+    PutShort(p.r, 1, 40);
+    PutShort(p.r, 2, 41);
+    PutText(p.r, 3, "Kept");
+    QCOMPARE(ReadFields(p.r, {3, 5, 1}), Ok);
+    QCOMPARE(p.name(), expectedName);
+    double gift = 0;
+    QCOMPARE(GetDouble(p.r, 5, gift), Ok);
+    QCOMPARE(gift, changedElsewhere ? 1.5 : 7.5);
+    std::int16_t family = 0;
+    std::int16_t member = 0;
+    QCOMPARE(GetShort(p.r, 1, family), Ok);
+    QCOMPARE(GetShort(p.r, 2, member), Ok);
+    QCOMPARE(family, std::int16_t(2));
+    QCOMPARE(member, std::int16_t(41)); // not asked for: as the buffer held it
+    // The same record read whole, and the walk going on from it.
+    QCOMPARE(ReadRecord(p.r), Ok);
+    QCOMPARE(GetShort(p.r, 2, member), Ok);
+    QCOMPARE(member, std::int16_t(1));
+    QCOMPARE(GotoNext(p.t), Ok);
+    QCOMPARE(ReadFields(p.r, {3}), Ok);
+    QCOMPARE(p.name(), QString("Cid"));
+    QCOMPARE(GetDouble(p.r, 5, gift), Ok);
+    QCOMPARE(gift, changedElsewhere ? 1.5 : 7.5); // not asked for
+    // A field that is not the table's, with every field checked first.
+    QCOMPARE(ReadFields(p.r, {3, 7}), InvalidFieldHandle);
+    QCOMPARE(ReadFields(p.r, {0}), InvalidFieldHandle);
+    QCOMPARE(p.name(), QString("Cid"));
+    QCOMPARE(ReadFields(RecordHandle(999), {3}), InvalidRecordHandle);
+    // No current record: the one it stood on was deleted.
+    QCOMPARE(GotoRecord(other.t, 3), Ok);
+    QCOMPARE(DeleteCurrent(other.t), Ok);
+    QCOMPARE(ReadFields(p.r, {3}), RecordNotFound);
+    QCOMPARE(GotoFirst(other.t), Ok);
+    QCOMPARE(DeleteCurrent(other.t), Ok);
+    QCOMPARE(DeleteCurrent(other.t), Ok);
+    QCOMPARE(ReadFields(p.r, {3}), TableEmpty);
 }
 
 void TestEngine::updateStoresTheWholeBuffer_data() {
@@ -990,6 +1191,65 @@ void TestEngine::handlesAndArguments() {
     QCOMPARE(f, FieldNumber(3));
     QCOMPARE(FieldType(p.t, 3, text), Ok);
     QCOMPARE(text, QString("A12"));
+}
+
+void TestEngine::closedHandlesAreForgotten_data() {
+    QTest::addColumn<QString>("close");
+    QTest::newRow("buffer closed") << "record";
+    QTest::newRow("table closed with its buffer") << "table";
+    QTest::newRow("session ended") << "session";
+}
+
+// A handle just used and then closed answers as unknown, and its number,
+// given again to a buffer on a table of other fields, reaches that buffer.
+void TestEngine::closedHandlesAreForgotten() {
+    QFETCH(QString, close);
+    DataDir dir;
+    MakePeople();
+    QCOMPARE(CreateTable("Words", {"Word"}, {"A10"}), Ok);
+    TableHandle t = 0;
+    RecordHandle r = 0;
+    QCOMPARE(OpenTable("People", t), Ok);
+    QCOMPARE(OpenRecord(t, r), Ok);
+    QCOMPARE(PutShort(r, 1, 5), Ok);
+    std::int32_t count = 0;
+    QCOMPARE(CountRecords(t, count), Ok);
+    std::int16_t value = 0;
+    QCOMPARE(GetShort(r, 1, value), Ok);
+    QCOMPARE(value, std::int16_t(5));
+    if (close == "record") {
+        QCOMPARE(CloseRecord(r), Ok);
+    } else if (close == "table") {
+        QCOMPARE(CloseTable(t), Ok);
+        QCOMPARE(CountRecords(t, count), InvalidTableHandle);
+    } else {
+        QCOMPARE(EndSession(), Ok);
+        QCOMPARE(InitSession("NUPTOVA", 2), Ok);
+        QCOMPARE(CountRecords(t, count), InvalidTableHandle);
+    }
+    QCOMPARE(GetShort(r, 1, value), InvalidRecordHandle);
+    QCOMPARE(PutShort(r, 1, 6), InvalidRecordHandle);
+    QCOMPARE(ReadRecord(r), InvalidRecordHandle);
+    TableHandle words = 0;
+    RecordHandle word = 0;
+    QCOMPARE(OpenTable("Words", words), Ok);
+    QCOMPARE(OpenRecord(words, word), Ok);
+    if (close != "record") {
+        QCOMPARE(words, t); // the numbers are given again
+    }
+    QCOMPARE(word, r);
+    QCOMPARE(PutShort(word, 1, 1), DataTypeMismatch);
+    QCOMPARE(PutText(word, 1, "bells"), Ok);
+    QCOMPARE(InsertRecord(word), Ok);
+    QCOMPARE(CountRecords(words, count), Ok);
+    QCOMPARE(count, 1);
+    QString text;
+    QCOMPARE(GetText(word, 1, 20, text), Ok);
+    QCOMPARE(text, QString("bells"));
+    QCOMPARE(CloseTable(words), Ok);
+    if (close == "record") {
+        QCOMPARE(CloseTable(t), Ok);
+    }
 }
 
 void TestEngine::dates_data() {

@@ -102,7 +102,7 @@ void StandOn(Table& t, sqlite3_stmt* st, int level, bool keyOnly = false) {
     t.key.resize(t.orderFields.size());
     for (qsizetype i = 0; i < t.orderFields.size(); ++i) {
         const int field = t.orderFields[i];
-        t.key[i] = ColumnValue(st, field, t.file->fields[field - 1]);
+        ReadColumn(st, field, t.file->fields[field - 1], t.key[i]);
     }
     t.vanished = false;
     t.rowStale = false;
@@ -516,7 +516,7 @@ void FileReverted(File& file) {
     file.count = -1;
 }
 
-bool ReadFromRow(Table& t, QVector<QVariant>& values) {
+bool ReadFromRow(Table& t, QVector<QVariant>& values, const QVector<FieldNumber>* only) {
     if (t.rowStale || !StandsOnCurrent(t)) {
         return false;
     }
@@ -525,8 +525,14 @@ bool ReadFromRow(Table& t, QVector<QVariant>& values) {
         return false;
     }
     const File& file = *t.file;
-    for (int i = 0; i < file.fields.size(); ++i) {
-        values[i] = ColumnValue(t.row, i + 1, file.fields[i]);
+    if (only) {
+        for (const FieldNumber field : *only) {
+            ReadColumn(t.row, field, file.fields[field - 1], values[field - 1]);
+        }
+    } else {
+        for (int i = 0; i < file.fields.size(); ++i) {
+            ReadColumn(t.row, i + 1, file.fields[i], values[i]);
+        }
     }
     if (t.level < 0) {
         LetGo(t); // a search's statement: let go of the file's read transaction
@@ -632,10 +638,12 @@ Result OpenTable(const QString& name, TableHandle& table, FieldNumber index, int
     t->file = file;
     t->index = index;
     SetupOrder(*t);
-    // The first record is current.
+    // The first record is current. The walk that found it stays standing,
+    // inside the file's read transaction, so that a walk from the first
+    // record (GotoFirst, then GotoNext) goes on from it.
+    BeginRead(*file);
     r = WalkFirst(*t);
     t->position = r == Ok ? 1 : 0;
-    LetGo(*t);
     if (r != Ok && r != RecordNotFound) {
         ReleaseFile(file);
         return r;
@@ -676,6 +684,7 @@ Result CloseTable(TableHandle table) {
     t.borrowed.clear();
     t.row = nullptr;
     g.tables.erase(it);
+    g.closes++;
     ReleaseFile(file);
     return Ok;
 }
@@ -747,6 +756,11 @@ Result GotoFirst(TableHandle table) {
     Result r = FilledTableFor("GotoFirst", table, t);
     if (r != Ok) {
         return r;
+    }
+    // A walk standing on the first record as it is stored (since the
+    // table's open, say) is where this would stand again.
+    if (t->position == 1 && t->level >= 0 && StandsOnStored(*t)) {
+        return Ok;
     }
     r = WalkFirst(*t);
     t->position = r == Ok ? 1 : 0;

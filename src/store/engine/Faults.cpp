@@ -23,6 +23,8 @@ QHash<QByteArray, Fault>& Faults() {
 
 } // namespace
 
+bool g_faultsWaiting = false;
+
 bool FaultFires(const char* operation, Result& code) {
     QHash<QByteArray, Fault>& faults = Faults();
     if (faults.isEmpty()) {
@@ -37,15 +39,8 @@ bool FaultFires(const char* operation, Result& code) {
     }
     code = it->code;
     faults.erase(it);
+    g_faultsWaiting = !faults.isEmpty();
     return true;
-}
-
-Result Enter(const char* operation) {
-    Result fault = Ok;
-    if (FaultFires(operation, fault)) {
-        return fault;
-    }
-    return g.open ? Ok : EngineNotInitialized;
 }
 
 } // namespace engine::detail
@@ -54,10 +49,12 @@ namespace engine {
 
 void InjectFault(const char* operation, int nthCall, Result code) {
     detail::Faults().insert(QByteArray(operation), {nthCall < 1 ? 1 : nthCall, code});
+    detail::g_faultsWaiting = true;
 }
 
 void ClearFaults() {
     detail::Faults().clear();
+    detail::g_faultsWaiting = false;
 }
 
 } // namespace engine

@@ -7,17 +7,38 @@
 #include <QDate>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine::detail {
 
+// A walk asks for the same table and buffer over and over: the last one
+// found is kept, good until a table or a buffer is closed.
+namespace {
+template <typename Map, typename Handle> auto* Lookup(const Map& map, Handle h) {
+    using Object = typename Map::mapped_type::element_type;
+    static Handle lastHandle = 0;
+    static Object* last = nullptr;
+    static std::uint64_t lastCloses = ~std::uint64_t(0);
+    if (h != 0 && h == lastHandle && g.closes == lastCloses) {
+        return last;
+    }
+    auto it = map.find(h);
+    Object* found = it == map.end() ? nullptr : it->second.get();
+    if (found) {
+        lastHandle = h;
+        last = found;
+        lastCloses = g.closes;
+    }
+    return found;
+}
+} // namespace
+
 Table* FindTable(TableHandle h) {
-    auto it = g.tables.find(h);
-    return it == g.tables.end() ? nullptr : it->second.get();
+    return Lookup(g.tables, h);
 }
 
 Record* FindRecord(RecordHandle h) {
-    auto it = g.records.find(h);
-    return it == g.records.end() ? nullptr : it->second.get();
+    return Lookup(g.records, h);
 }
 
 Memo* FindMemo(MemoHandle h) {
@@ -45,11 +66,8 @@ double DoubleOf(const QVariant& value) {
 }
 
 template <typename T> void SetValue(QVariant& value, T in) {
-    if (value.metaType() == QMetaType::fromType<T>()) {
-        *static_cast<T*>(value.data()) = in;
-    } else {
-        value = QVariant::fromValue<T>(in);
-    }
+    // Written in place when the value holds a T already.
+    value.setValue(std::move(in));
 }
 
 } // namespace
@@ -107,6 +125,39 @@ QVariant ColumnValue(sqlite3_stmt* st, int col, const FieldDef& def) {
     }
     }
     return QVariant();
+}
+
+void ReadColumn(sqlite3_stmt* st, int col, const FieldDef& def, QVariant& out) {
+    sqlite3_value* value = sqlite3_column_value(st, col);
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        if (out.isValid()) {
+            out = QVariant();
+        }
+        return;
+    }
+    switch (def.kind) {
+    case Kind::Text: {
+        SetValue(out, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                        sqlite3_value_bytes(value)));
+        return;
+    }
+    case Kind::Short:
+        SetValue<int>(out, static_cast<std::int16_t>(sqlite3_value_int(value)));
+        return;
+    case Kind::Date:
+        SetValue<int>(out, sqlite3_value_int(value));
+        return;
+    case Kind::Amount:
+    case Kind::Number:
+        SetValue<double>(out, sqlite3_value_double(value));
+        return;
+    case Kind::Memo: {
+        const void* blob = sqlite3_value_blob(value);
+        SetValue(out, QByteArray(static_cast<const char*>(blob), sqlite3_value_bytes(value)));
+        return;
+    }
+    }
+    out = QVariant();
 }
 
 QString CutToWidth(const QString& text, int width) {
@@ -315,6 +366,7 @@ Result CloseRecord(RecordHandle record) {
         m = m->second->record == record ? g.memos.erase(m) : std::next(m);
     }
     g.records.erase(it);
+    g.closes++;
     return Ok;
 }
 
@@ -332,14 +384,13 @@ Result ClearRecord(RecordHandle record) {
     return Ok;
 }
 
-Result ReadRecord(RecordHandle record) {
-    Record* rec = nullptr;
-    Table* t = nullptr;
-    Result r = BufferOnCurrent("ReadRecord", record, rec, t);
-    if (r != Ok) {
-        return r;
-    }
-    if (ReadFromRow(*t, rec->values)) {
+namespace {
+
+// Reads the current record's fields `only` (every field when null) into
+// the buffer.
+Result ReadCurrent(Record* rec, Table* t, const QVector<FieldNumber>* only) {
+    Result r = Ok;
+    if (ReadFromRow(*t, rec->values, only)) {
         return Ok;
     }
     File& file = *t->file;
@@ -353,11 +404,40 @@ Result ReadRecord(RecordHandle record) {
         sqlite3_reset(st);
         return rc == SQLITE_DONE ? RecordNotFound : MapSqlite(rc);
     }
-    for (int i = 0; i < file.fields.size(); ++i) {
-        rec->values[i] = ColumnValue(st, i, file.fields[i]);
+    if (only) {
+        for (const FieldNumber field : *only) {
+            ReadColumn(st, field - 1, file.fields[field - 1], rec->values[field - 1]);
+        }
+    } else {
+        for (int i = 0; i < file.fields.size(); ++i) {
+            ReadColumn(st, i, file.fields[i], rec->values[i]);
+        }
     }
     sqlite3_reset(st);
     return Ok;
+}
+
+} // namespace
+
+Result ReadRecord(RecordHandle record) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    Result r = BufferOnCurrent("ReadRecord", record, rec, t);
+    return r == Ok ? ReadCurrent(rec, t, nullptr) : r;
+}
+
+Result ReadFields(RecordHandle record, const QVector<FieldNumber>& fields) {
+    Record* rec = nullptr;
+    Table* t = nullptr;
+    const Result r = BufferOnCurrent("ReadFields", record, rec, t);
+    if (t) { // the buffer is good: its fields are checked before its record
+        for (const FieldNumber field : fields) {
+            if (field < 1 || field > t->file->fields.size()) {
+                return InvalidFieldHandle;
+            }
+        }
+    }
+    return r == Ok ? ReadCurrent(rec, t, &fields) : r;
 }
 
 Result InsertRecord(RecordHandle record) {
@@ -548,7 +628,11 @@ Result GetText(RecordHandle record, FieldNumber field, int size, QString& text) 
     if (size < 1) {
         return ArgumentOutOfRange;
     }
-    text = f.value->isNull() ? QString() : CutToWidth(f.value->toString(), size - 1);
+    if (f.value->metaType() == QMetaType::fromType<QString>()) {
+        text = CutToWidth(*static_cast<const QString*>(f.value->constData()), size - 1);
+    } else if (!f.value->isNull()) {
+        text = CutToWidth(f.value->toString(), size - 1);
+    }
     return Ok;
 }
 

@@ -224,6 +224,9 @@ struct Session {
     std::map<TableHandle, std::unique_ptr<Table>> tables;
     std::map<RecordHandle, std::unique_ptr<Record>> records;
     std::map<MemoHandle, std::unique_ptr<Memo>> memos;
+    // Counts the closes of tables and record buffers, so that a handle
+    // looked up before one is known to be still good (see FindTable).
+    std::uint64_t closes = 0;
 };
 
 // Never destroyed: a program that returns from main with tables still open
@@ -248,6 +251,10 @@ template <typename Map> std::int16_t FreeHandle(const Map& map) {
 
 void BindValue(sqlite3_stmt* st, int index, const FieldDef& def, const QVariant& value);
 QVariant ColumnValue(sqlite3_stmt* st, int col, const FieldDef& def);
+// Reads a column into `out` as ColumnValue would give it, reusing what `out`
+// holds: a walk reads every record into the same buffer, and a number or a
+// text written over the value before it saves making a new value each time.
+void ReadColumn(sqlite3_stmt* st, int col, const FieldDef& def, QVariant& out);
 // Cuts a text to at most `width` characters, never inside a character.
 QString CutToWidth(const QString& text, int width);
 
@@ -282,7 +289,9 @@ void FileReverted(File& file);
 void OrderChanged(File& file);
 // Reads the current record from the statement standing on it; false when
 // none does.
-bool ReadFromRow(Table& table, QVector<QVariant>& values);
+// `only`: just these fields (field numbers), the other values untouched.
+bool ReadFromRow(Table& table, QVector<QVariant>& values,
+                 const QVector<FieldNumber>* only = nullptr);
 // Makes a record just stored through the table its current record.
 void StandOnNew(Table& table, qint64 rowid, const QVector<QVariant>& values);
 Result CountOf(File& file, std::int32_t& count);
@@ -300,8 +309,14 @@ QByteArray OrderColumn(const File& file, int field);
 // lets go of the walks standing in it.
 Result BeforeWrite(File& file);
 // Keeps the file's reads inside one read transaction until a write or the
-// close of the last table on the file ends it.
-void BeginRead(File& file);
+// close of the last table on the file ends it. Every record and field call
+// passes here, so the check that one runs already is made in line.
+void BeginReadOnce(File& file); // begins it (when no transaction holds the file)
+inline void BeginRead(File& file) {
+    if (!file.reading && !file.inTransaction) {
+        BeginReadOnce(file);
+    }
+}
 void EndRead(File& file);
 // Starts a transaction of SQLite's on the file, and ends it.
 Result BeginWrite(File& file);
@@ -335,10 +350,18 @@ template <typename Change> Result WriteInTransaction(File& file, Change change) 
 
 // ---- Entry ----------------------------------------------------------------------
 
-// The check every operation starts with: an injected fault for `operation`
-// fires, or the session must be open.
-Result Enter(const char* operation);
 // An injected fault only (for operations that need no session).
 bool FaultFires(const char* operation, Result& code);
+// Whether any fault is waiting to fire.
+extern bool g_faultsWaiting;
+// The check every operation starts with: an injected fault for `operation`
+// fires, or the session must be open.
+inline Result Enter(const char* operation) {
+    Result fault = Ok;
+    if (g_faultsWaiting && FaultFires(operation, fault)) {
+        return fault;
+    }
+    return g.open ? Ok : EngineNotInitialized;
+}
 
 } // namespace engine::detail

@@ -200,6 +200,7 @@ Result EndSession() {
     g.memos.clear();
     g.records.clear();
     g.tables.clear();
+    g.closes++;
     g.files.clear();
     g.open = false;
     return Ok;

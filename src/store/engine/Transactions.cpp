@@ -48,7 +48,7 @@ Result CommitFile(File& file) {
 // anew. So the first read of a file with tables open on it begins a read
 // transaction, which the next write turns into its own transaction and
 // which ends when the last table on the file is closed.
-void BeginRead(File& file) {
+void BeginReadOnce(File& file) {
     if (!file.reading && !file.inTransaction && sqlite3_get_autocommit(file.db) &&
         Step(file, QByteArrayLiteral("BEGIN")) == Ok) {
         file.reading = true;
