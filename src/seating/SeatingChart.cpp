@@ -90,17 +90,10 @@ class TakenRooms {
         });
     }
     bool free(const PrintRect& rect) {
-        // The places tried for a block lie close together: the rectangle
-        // that took the last one often takes the next one too.
-        if (m_anyHit && Overlap(m_lastHit, rect)) {
-            return false;
-        }
         bool clear = true;
         forCells(rect, [&](const std::vector<PrintRect>& cell) {
             for (const PrintRect& taken : cell) {
                 if (Overlap(taken, rect)) {
-                    m_lastHit = taken;
-                    m_anyHit = true;
                     clear = false;
                     return false;
                 }
@@ -129,8 +122,6 @@ class TakenRooms {
     }
     PrintRect m_page;
     int m_cell = 1;
-    bool m_anyHit = false;
-    PrintRect m_lastHit;
     // Each cell holds a copy of the rectangles reaching into it: they are
     // read far more often than added.
     std::vector<std::vector<PrintRect>> m_cells;
