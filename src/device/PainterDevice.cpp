@@ -224,6 +224,7 @@ PainterDevice::Resolve(const std::optional<FontDescription>& description) const 
         face.xScale = std::abs(description->width) / metrics.averageCharWidth();
     }
     face.font = font;
+    face.measure = metrics;
     TextMetrics& m = face.metrics;
     m.height = Round(metrics.ascent() + metrics.descent());
     m.ascent = Round(metrics.ascent());
@@ -243,8 +244,7 @@ TextMetrics PainterDevice::FontMetrics(const std::optional<FontDescription>& fon
 int PainterDevice::TextWidth(const std::optional<FontDescription>& font,
                              const QString& text) const {
     const ResolvedFace& face = Resolve(font);
-    const QFontMetricsF metrics(face.font, &m_printer);
-    return Round(metrics.horizontalAdvance(text) * face.xScale);
+    return Round(face.measure.horizontalAdvance(text) * face.xScale);
 }
 
 bool PainterDevice::CanDraw() const {
@@ -273,7 +273,7 @@ void PainterDevice::DoTextOut(int x, int y, const QString& text, unsigned align)
     qreal dx = 0;
     const unsigned horizontal = align & HorizontalAlignMask;
     if (horizontal == AlignRight || horizontal == AlignCenter) {
-        const qreal naturalWidth = QFontMetricsF(face.font, &m_printer).horizontalAdvance(text);
+        const qreal naturalWidth = face.measure.horizontalAdvance(text);
         dx = horizontal == AlignRight ? -naturalWidth : -naturalWidth / 2;
     }
     qreal dy = face.metrics.ascent; // top of the cell at the reference point

@@ -26,6 +26,7 @@
 #include "device/PrintDevice.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -111,6 +112,9 @@ class PainterDevice : public PrintDevice {
     struct ResolvedFace {
         std::optional<FontDescription> description;
         QFont font;
+        // The font's Qt metrics against the printer, made once: texts are
+        // measured through them many times.
+        QFontMetricsF measure{QFont()};
         qreal xScale = 1.0;
         TextMetrics metrics;
     };

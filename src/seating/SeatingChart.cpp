@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -83,18 +84,16 @@ class TakenRooms {
         m_cell = std::max(1, std::max(page.width(), page.height()) / kCells);
     }
     void add(const PrintRect& rect) {
-        const int index = static_cast<int>(m_rects.size());
-        m_rects.push_back(rect);
-        forCells(rect, [&](std::vector<int>& cell) {
-            cell.push_back(index);
+        forCells(rect, [&](std::vector<PrintRect>& cell) {
+            cell.push_back(rect);
             return true;
         });
     }
     bool free(const PrintRect& rect) {
         bool clear = true;
-        forCells(rect, [&](const std::vector<int>& cell) {
-            for (const int index : cell) {
-                if (Overlap(m_rects[static_cast<size_t>(index)], rect)) {
+        forCells(rect, [&](const std::vector<PrintRect>& cell) {
+            for (const PrintRect& taken : cell) {
+                if (Overlap(taken, rect)) {
                     clear = false;
                     return false;
                 }
@@ -123,8 +122,9 @@ class TakenRooms {
     }
     PrintRect m_page;
     int m_cell = 1;
-    std::vector<PrintRect> m_rects;
-    std::vector<std::vector<int>> m_cells;
+    // Each cell holds a copy of the rectangles reaching into it: they are
+    // read far more often than added.
+    std::vector<std::vector<PrintRect>> m_cells;
 };
 
 // A table's block in one size: its lines (heading first) relative to the
@@ -191,8 +191,9 @@ bool MakeBlock(const PrintDevice& device, const ChartTable& table, const FontDes
 // Where a block may go around its table, nearest first: on each side,
 // centred on the table and then slid along it, at the gap and then further
 // out.
-std::vector<QPoint> Candidates(const PrintRect& table, int width, int height, int gap) {
-    std::vector<QPoint> points;
+void Candidates(const PrintRect& table, int width, int height, int gap,
+                std::vector<QPoint>& points) {
+    points.clear();
     const int cx = (table.left + table.right) / 2;
     const int cy = (table.top + table.bottom) / 2;
     constexpr int kSlides = 4;
@@ -212,7 +213,6 @@ std::vector<QPoint> Candidates(const PrintRect& table, int width, int height, in
             }
         }
     }
-    return points;
 }
 
 // The blocks of every table in one size; false when a name does not fit
@@ -251,10 +251,12 @@ bool MakeBlocks(const PrintDevice& device, const ChartData& data, const FontDesc
 }
 
 // Places the blocks around the tables' drawings; at the last size a block
-// that finds no place is left out and the others are still placed.
+// that finds no place is left out and the others are still placed, until
+// `giveUpAt` blocks are left out: an arrangement that leaves out as many as
+// a better one already did is not taken, and need not be finished.
 Attempt PlaceBlocks(const ChartData& data, const std::vector<Block>& blocks,
                     const std::vector<PrintRect>& pictures, const PrintRect& room, int gap,
-                    bool last) {
+                    bool last, size_t giveUpAt) {
     Attempt attempt;
     TakenRooms taken(room);
     for (const PrintRect& picture : pictures) {
@@ -271,6 +273,7 @@ Attempt PlaceBlocks(const ChartData& data, const std::vector<Block>& blocks,
     });
     attempt.tables.resize(data.tables.size());
     std::vector<std::int16_t> leftOut;
+    std::vector<QPoint> candidates;
     for (const size_t i : order) {
         const ChartTable& table = data.tables[i];
         PlacedTable& placed = attempt.tables[i];
@@ -279,7 +282,8 @@ Attempt PlaceBlocks(const ChartData& data, const std::vector<Block>& blocks,
         placed.picture = pictures[i];
         const Block& block = blocks[i];
         bool found = false;
-        for (const QPoint& at : Candidates(pictures[i], block.width, block.height, gap)) {
+        Candidates(pictures[i], block.width, block.height, gap, candidates);
+        for (const QPoint& at : candidates) {
             const PrintRect rect{at.x(), at.y(), at.x() + block.width, at.y() + block.height};
             if (Inside(rect, room) && taken.free(rect)) {
                 placed.block = rect;
@@ -295,7 +299,7 @@ Attempt PlaceBlocks(const ChartData& data, const std::vector<Block>& blocks,
         if (!found) {
             attempt.fits = false;
             leftOut.push_back(table.id);
-            if (!last) {
+            if (!last || leftOut.size() >= giveUpAt) {
                 break;
             }
         }
@@ -536,7 +540,9 @@ ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const 
         bool any = false;
         for (const auto& [share, tableSize] : Arrangements()) {
             std::vector<PrintRect> pictures = PlaceTables(data, room, share, tableSize, dpi);
-            Attempt attempt = PlaceBlocks(data, blocks, pictures, room, gap, last);
+            const size_t giveUpAt = any ? size_t(tried.attempt.leftOut.size())
+                                        : std::numeric_limits<size_t>::max();
+            Attempt attempt = PlaceBlocks(data, blocks, pictures, room, gap, last, giveUpAt);
             if (attempt.fits ||
                 (last && (!any || attempt.leftOut.size() < tried.attempt.leftOut.size()))) {
                 any = true;

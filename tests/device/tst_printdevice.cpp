@@ -10,6 +10,8 @@
 
 #include <QFontInfo>
 #include <QMap>
+#include <QPrinter>
+#include <cmath>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -740,6 +742,26 @@ void TestPrintDevice::fontsResolve() {
                    other.GetTextMetrics().aveCharWidth;
         }();
         QVERIFY(std::abs(device.GetTextExtent(QStringLiteral("Wedding")).width() - natural) <= 3);
+    }
+    if (width == 0) {
+        // A text's width is its advance in the resolved font on the
+        // printer's pixels, in every font the device resolved, measured
+        // before or after the others.
+        FontDescription other = font;
+        other.height = height > 0 ? height * 2 + 7 : height * 2 - 7;
+        const QStringList texts = {QStringLiteral("Wedding"), QStringLiteral("Ann Orvelle-Bø"),
+                                   QStringLiteral("Table 120"), QStringLiteral("W. i. M.")};
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(PainterDevice::Resolution);
+        for (const QString& text : texts) {
+            for (const FontDescription& measured : {font, other}) {
+                const QFontMetricsF qt(device.ResolvedFont(measured), &printer);
+                QCOMPARE(device.TextWidthOf(measured, text),
+                         int(std::lround(qt.horizontalAdvance(text))));
+            }
+        }
+        QVERIFY(device.TextWidthOf(other, texts[0]) > device.TextWidthOf(font, texts[0]));
     }
 }
 
