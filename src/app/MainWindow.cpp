@@ -597,7 +597,7 @@ void MainWindow::LayoutStrips(int width, int height) {
     int top = 0;
     int left = height;
     if (m_status) {
-        const int h = m_status->LineHeight();
+        const int h = m_status->lineHeight();
         m_status->setGeometry(-1, height - h, width + 2, h + 1);
         left = height - h;
     }
@@ -649,7 +649,7 @@ void MainWindow::BringForward() {
 void MainWindow::UpdateCountdown() {
     QDate wedding;
     if (m_status) {
-        m_status->SetCountdownText(ReadWeddingDay(wedding) ? due::CountdownText(wedding, Today())
+        m_status->setCountdownText(ReadWeddingDay(wedding) ? due::CountdownText(wedding, Today())
                                                            : QString());
     }
 }

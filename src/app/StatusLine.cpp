@@ -62,7 +62,7 @@ void StatusLine::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(0, 0, width() - 1, height() - 1);
     p.translate(1, 1);
-    const QRect client = ClientRect();
+    const QRect client = clientRect();
 
     // The sunken frame: the client rectangle moved in by 4 on the left and
     // right, 2 at the top and 3 at the bottom; dark grey up the left and
@@ -86,33 +86,33 @@ void StatusLine::paintEvent(QPaintEvent*) {
     p.setClipRect(QRect(left, top, std::max(0, right - 2 - left), std::max(0, bottom - top)));
     p.setFont(m_font);
     p.setPen(Qt::black);
-    p.drawText(QPoint(8, 3 + QFontMetrics(m_font).ascent()), ShownText());
-    if (CountdownShown()) {
+    p.drawText(QPoint(8, 3 + QFontMetrics(m_font).ascent()), shownText());
+    if (isCountdownShown()) {
         const QFontMetrics metrics(m_font);
         const int x = right - 8 - metrics.horizontalAdvance(m_countdown);
         p.drawText(QPoint(x, 3 + metrics.ascent()), m_countdown);
     }
 }
 
-void StatusLine::SetCountdownText(const QString& text) {
+void StatusLine::setCountdownText(const QString& text) {
     if (text != m_countdown) {
         m_countdown = text;
         update();
     }
 }
 
-bool StatusLine::CountdownShown() const {
+bool StatusLine::isCountdownShown() const {
     if (m_countdown.isEmpty()) {
         return false;
     }
     // Right of the shown text with a gap of its own, inside the frame.
     const QFontMetrics metrics(m_font);
-    const int textEnd = 8 + metrics.horizontalAdvance(ShownText());
-    const int right = ClientRect().width() - 4;
+    const int textEnd = 8 + metrics.horizontalAdvance(shownText());
+    const int right = clientRect().width() - 4;
     const int start = right - 8 - metrics.horizontalAdvance(m_countdown);
     return start >= textEnd + 3 * metrics.averageCharWidth();
 }
 
-QRect StatusLine::ClientRect() const {
+QRect StatusLine::clientRect() const {
     return QRect(0, 0, std::max(0, width() - 2), std::max(0, height() - 2));
 }

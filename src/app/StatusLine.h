@@ -21,27 +21,27 @@ class StatusLine : public QWidget {
     // brings the idle text back), and the line is repainted. Setting the
     // widget's window title does the same.
     void SetStatusText(const QString& text);
-    QString CurrentText() const { return m_text; }
+    QString currentText() const { return m_text; }
     // "Wedding Planner v1.00  " and our notice.
-    QString IdleText() const { return m_idle; }
+    QString idleText() const { return m_idle; }
     // What the line shows now.
-    QString ShownText() const { return m_text.isEmpty() ? m_idle : m_text; }
+    QString shownText() const { return m_text.isEmpty() ? m_idle : m_text; }
 
     // The days until the wedding ("120 days to go"), shown at the line's
     // right end whenever it fits beside the shown text, which keeps its
     // place; empty shows nothing there.
-    void SetCountdownText(const QString& text);
-    QString CountdownText() const { return m_countdown; }
+    void setCountdownText(const QString& text);
+    QString countdownText() const { return m_countdown; }
     // Whether the countdown is drawn at the present width and text.
-    bool CountdownShown() const;
+    bool isCountdownShown() const;
 
     // The font's character height + 8.
-    int LineHeight() const { return m_height; }
-    const QFont& LineFont() const { return m_font; }
+    int lineHeight() const { return m_height; }
+    const QFont& lineFont() const { return m_font; }
 
     // The area inside the line's one-pixel border, in its own coordinates
     // (the painting's origin is the border's inner corner).
-    QRect ClientRect() const;
+    QRect clientRect() const;
 
     QSize sizeHint() const override;
 

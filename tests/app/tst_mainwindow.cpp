@@ -78,7 +78,7 @@ void CloseMenus() {
 }
 
 QString StatusShown(MainWindow& w) {
-    return w.Status()->CurrentText();
+    return w.Status()->currentText();
 }
 
 // A child window that may refuse to close, and records the commands that
@@ -379,7 +379,7 @@ void TestMainWindow::menuClosingEmptiesTheStatusLine() {
     QCoreApplication::processEvents();
     QCOMPARE(StatusShown(*w), QString());
     QCOMPARE(HelpContext, quint32(0));
-    QCOMPARE(w->Status()->ShownText(), w->Status()->IdleText());
+    QCOMPARE(w->Status()->shownText(), w->Status()->idleText());
 }
 
 void TestMainWindow::arrowKeysGoAcrossTheWholeBar_data() {
@@ -1075,7 +1075,7 @@ void TestMainWindow::countdownFollowsARestoredSnapshot() {
     QCOMPARE(engine::PutDate(WeddingRecord.record(), wedd::Date, date), engine::Ok);
     QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
     w->UpdateCountdown();
-    QCOMPARE(w->Status()->CountdownText(), QStringLiteral("30 days to go"));
+    QCOMPARE(w->Status()->countdownText(), QStringLiteral("30 days to go"));
 
     MessageBox::setNextAnswer(notify::AnswerYes); // "Restore the snapshot of ...?"
     MessageBox::setNextAnswer(notify::AnswerOk);  // "Restore successful."
@@ -1095,7 +1095,7 @@ void TestMainWindow::countdownFollowsARestoredSnapshot() {
     QDate restored;
     QVERIFY(ReadWeddingDay(restored));
     QVERIFY(!restored.isValid());
-    QCOMPARE(w->Status()->CountdownText(), QString());
+    QCOMPARE(w->Status()->countdownText(), QString());
     MessageBox::reset();
 }
 

@@ -65,17 +65,17 @@ class TestStrips : public QObject {
 
 void TestStrips::statusLineIdleText() {
     StatusLine line;
-    QVERIFY(line.IdleText().startsWith("Wedding Planner v1.00  "));
-    QVERIFY(line.IdleText().size() > QString("Wedding Planner v1.00  ").size());
-    QCOMPARE(line.CurrentText(), QString());
-    QCOMPARE(line.ShownText(), line.IdleText());
+    QVERIFY(line.idleText().startsWith("Wedding Planner v1.00  "));
+    QVERIFY(line.idleText().size() > QString("Wedding Planner v1.00  ").size());
+    QCOMPARE(line.currentText(), QString());
+    QCOMPARE(line.shownText(), line.idleText());
     line.SetStatusText("Print the guest list");
-    QCOMPARE(line.ShownText(), QString("Print the guest list"));
+    QCOMPARE(line.shownText(), QString("Print the guest list"));
     line.SetStatusText(QString());
-    QCOMPARE(line.ShownText(), line.IdleText());
+    QCOMPARE(line.shownText(), line.idleText());
     QCOMPARE(line.objectName(), QString("StatusWindow"));
-    QVERIFY(line.LineFont().bold());
-    QCOMPARE(line.LineHeight(), QFontMetrics(line.LineFont()).height() + 8);
+    QVERIFY(line.lineFont().bold());
+    QCOMPARE(line.lineHeight(), QFontMetrics(line.lineFont()).height() + 8);
 }
 
 // The sunken frame and the text are drawn inside the line's one-pixel
@@ -84,7 +84,7 @@ void TestStrips::statusLineIdleText() {
 // right side.
 void TestStrips::statusLinePainting() {
     StatusLine line;
-    const int h = line.LineHeight();
+    const int h = line.lineHeight();
     line.resize(400, h + 1);
     line.SetStatusText(QString(80, QLatin1Char('W')));
     const QImage image = line.grab().toImage();
@@ -139,11 +139,11 @@ void TestStrips::statusLineCutsAt80() {
     QFETCH(QString, kept);
     StatusLine line;
     line.SetStatusText(text);
-    QCOMPARE(line.CurrentText(), kept);
+    QCOMPARE(line.currentText(), kept);
     // Setting the window text does the same.
     StatusLine other;
     other.setWindowTitle(text);
-    QCOMPARE(other.CurrentText(), kept);
+    QCOMPARE(other.currentText(), kept);
 }
 
 void TestStrips::speedBarPositions() {
@@ -223,11 +223,11 @@ void TestStrips::speedButtonPressAndRelease() {
     QVERIFY(button);
 
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(w->Status()->CurrentText(), status);
+    QCOMPARE(w->Status()->currentText(), status);
     QVERIFY(button->isDown());
     QTest::mouseRelease(button, Qt::LeftButton, {},
                         releaseInside ? QPoint(20, 20) : QPoint(90, 90));
-    QCOMPARE(w->Status()->CurrentText(), QString());
+    QCOMPARE(w->Status()->currentText(), QString());
     QCOMPARE(help.calls, calls);
     QVERIFY(w->isVisible());
     QVERIFY(MessageBox::shown().isEmpty());
@@ -261,7 +261,7 @@ void TestStrips::mainWindowLayout() {
     QCoreApplication::processEvents();
     const int width = w->Client()->width();
     const int height = w->Client()->height();
-    const int h = w->Status()->LineHeight();
+    const int h = w->Status()->lineHeight();
     QCOMPARE(w->Status()->geometry(), QRect(-1, height - h, width + 2, h + 1));
     QCOMPARE(w->Speed()->geometry(), QRect(0, -1, width + 1, 46));
     QCOMPARE(w->MdiArea()->geometry(), QRect(0, 45, width, height - h - 45));

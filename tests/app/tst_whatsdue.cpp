@@ -311,17 +311,17 @@ void TestWhatsDueDialog::statusLineCountdown() {
     QVERIFY(window->IsMade());
     QTRY_VERIFY(!StartupBusy);
     StatusLine* status = window->Status();
-    QCOMPARE(status->CountdownText(), countdown);
-    QCOMPARE(status->CountdownShown(), !countdown.isEmpty());
+    QCOMPARE(status->countdownText(), countdown);
+    QCOMPARE(status->isCountdownShown(), !countdown.isEmpty());
     // The status texts keep their place: the countdown steps aside for a
     // text that would reach it, and comes back after.
-    const QString idle = status->ShownText();
+    const QString idle = status->shownText();
     status->SetStatusText(QString(StatusLine::MaxText, QLatin1Char('W')));
-    QCOMPARE(status->ShownText(), QString(StatusLine::MaxText, QLatin1Char('W')));
-    QVERIFY(!status->CountdownShown());
+    QCOMPARE(status->shownText(), QString(StatusLine::MaxText, QLatin1Char('W')));
+    QVERIFY(!status->isCountdownShown());
     status->SetStatusText(QString());
-    QCOMPARE(status->ShownText(), idle);
-    QCOMPARE(status->CountdownShown(), !countdown.isEmpty());
+    QCOMPARE(status->shownText(), idle);
+    QCOMPARE(status->isCountdownShown(), !countdown.isEmpty());
     MessageBox::setNextAnswer(notify::AnswerYes); // "Exit program?"
     window->close();
     window.reset();

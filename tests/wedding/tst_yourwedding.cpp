@@ -156,7 +156,7 @@ void TestYourWedding::openedFromTheMenu() {
                   [&](QWidget* dialog) {
                       QVERIFY(PostedEventsDelivered());
                       inside = HelpContext;
-                      status = w->Status()->CurrentText();
+                      status = w->Status()->currentText();
                       QCOMPARE(dialog->focusWidget(), static_cast<Dialog*>(dialog)->control(101));
                   });
     QCOMPARE(seen, QString("YourWedding"));
