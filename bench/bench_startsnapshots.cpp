@@ -42,7 +42,7 @@ int RunChild(int argc, char** argv, const QElapsedTimer& sinceStart, bool snapsh
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBox::install();
-    Application::SetAutoSnapshotsForTests(snapshots);
+    Application::setAutoSnapshotsForTests(snapshots);
     const QString key = QStringLiteral("bench-startsnapshots-%1").arg(getpid());
     double paintMs = -1;
     FirstPaintClock clock(
@@ -67,14 +67,14 @@ int RunChild(int argc, char** argv, const QElapsedTimer& sinceStart, bool snapsh
             });
         });
     Application app(key);
-    if (app.Begin() != Application::Start::Running) {
+    if (app.start() != Application::Start::Running) {
         return 1;
     }
     if (!WeddingRecord.isOpen()) {
         std::fprintf(stderr, "the wedding record did not open\n");
         return 1;
     }
-    return app.Run();
+    return app.run();
 }
 
 // The data folder of one size: the synthetic wedding and the delivered

@@ -139,14 +139,14 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     FirstPaintClock clock(
         sinceStart, [] { return MainFrame(); }, SingleInstance::serverName(key));
     Application app(key);
-    if (app.Begin() != Application::Start::Running) {
+    if (app.start() != Application::Start::Running) {
         return 1;
     }
     if (!WeddingRecord.isOpen() || !ChecksRecord.isOpen()) {
         std::fprintf(stderr, "the tables did not open\n");
         return 1;
     }
-    return app.Run();
+    return app.run();
 }
 
 int RunBareChild(int argc, char** argv, const QElapsedTimer& sinceStart) {

@@ -45,7 +45,7 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBox::install();
     Application app(QStringLiteral("bench-tablecheck-%1").arg(getpid()));
-    if (app.Begin() != Application::Start::Running) {
+    if (app.start() != Application::Start::Running) {
         return 1;
     }
     if (!WeddingRecord.isOpen() || !ChecksRecord.isOpen()) {
@@ -57,7 +57,7 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
         std::fflush(stdout);
         _exit(0);
     });
-    return app.Run();
+    return app.run();
 }
 
 // The wedding's data directory: the delivered checklists, the wedding record

@@ -127,10 +127,10 @@ int RunChild(int argc, char** argv, const QElapsedTimer& sinceStart, bool with) 
     const QString key = QStringLiteral("bench-whatsdue-%1").arg(getpid());
     StartupDoneClock clock(sinceStart, with, SingleInstance::serverName(key));
     Application app(key);
-    if (app.Begin() != Application::Start::Running) {
+    if (app.start() != Application::Start::Running) {
         return 1;
     }
-    return app.Run();
+    return app.run();
 }
 
 std::int16_t AddVendor(const QString& name) {

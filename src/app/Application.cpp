@@ -29,7 +29,7 @@ namespace {
 bool g_autoSnapshots = true;
 } // namespace
 
-void Application::SetAutoSnapshotsForTests(bool on) {
+void Application::setAutoSnapshotsForTests(bool on) {
     RegisterTestHookReset(&g_autoSnapshots, [] { g_autoSnapshots = true; });
     g_autoSnapshots = on;
 }
@@ -46,11 +46,11 @@ Application::~Application() {
     FreeTableFileNames();
 }
 
-MainWindow* Application::Window() const {
+MainWindow* Application::mainWindow() const {
     return m_window.data();
 }
 
-int Application::SweepLockFiles() {
+int Application::sweepLockFiles() {
     const QDir here = QDir::current();
     // Picked by their ending rather than by a name filter of QDir's, which
     // would bring in the regular expression engine at every start.
@@ -68,32 +68,32 @@ int Application::SweepLockFiles() {
     return removed;
 }
 
-Application::Start Application::Begin() {
+Application::Start Application::start() {
     BuildTableFileNames();
-    SweepLockFiles();
+    sweepLockFiles();
 
     m_instance = new SingleInstance(m_instanceKey, this);
     const SingleInstance::Outcome outcome = m_instance->claim();
     if (outcome != SingleInstance::Outcome::First) {
-        TellAlreadyRunning(outcome == SingleInstance::Outcome::BroughtForward);
+        tellAlreadyRunning(outcome == SingleInstance::Outcome::BroughtForward);
         return Start::AnotherInstance;
     }
     m_lock = std::make_unique<FolderLock>(QDir::currentPath());
-    if (!LockFolder(*m_lock, QDir::currentPath())) {
+    if (!lockFolder(*m_lock, QDir::currentPath())) {
         return Start::AnotherInstance;
     }
     // A restore stopped part-way is completed (or undone) before any table
     // is read.
     CompleteInterruptedRestore();
-    if (!OpenWindow()) {
+    if (!openWindow()) {
         return Start::Failed;
     }
     weddings::Remember(QDir::currentPath());
-    ScheduleTestClose();
+    scheduleTestClose();
     return Start::Running;
 }
 
-bool Application::OpenWindow() {
+bool Application::openWindow() {
     auto* window = new MainWindow;
     if (!window->IsMade()) {
         delete window;
@@ -110,7 +110,7 @@ bool Application::OpenWindow() {
     connect(window, &MainWindow::closed, qApp, &QCoreApplication::quit);
     connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
     // Queued: the window that asks is closed on the way.
-    connect(window, &MainWindow::OpenFolderRequested, this, &Application::OpenFolder,
+    connect(window, &MainWindow::OpenFolderRequested, this, &Application::openFolder,
             Qt::QueuedConnection);
     // Maximised; also filling the screen where no window manager maximises.
     if (QScreen* screen = window->screen()) {
@@ -124,7 +124,7 @@ bool Application::OpenWindow() {
     return true;
 }
 
-void Application::CloseWindow() {
+void Application::closeWindow() {
     delete m_snapshots;
     m_snapshots = nullptr;
     if (MainWindow* window = m_window.data()) {
@@ -135,11 +135,11 @@ void Application::CloseWindow() {
     }
 }
 
-QString Application::KeyFor(const QString& folder) const {
+QString Application::keyFor(const QString& folder) const {
     return m_keyGiven ? m_instanceKey : SingleInstance::keyForDataFolder(folder);
 }
 
-bool Application::OpenFolder(const QString& folder) {
+bool Application::openFolder(const QString& folder) {
     const QString caption = QStringLiteral("Open wedding folder");
     const QString current = QDir::currentPath();
     const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -158,7 +158,7 @@ bool Application::OpenFolder(const QString& folder) {
     // Another planner of this user's with the folder open is told of as a
     // second start is, and keeps it.
     std::unique_ptr<SingleInstance> instance;
-    const QString key = KeyFor(target);
+    const QString key = keyFor(target);
     if (key != m_instanceKey) {
         instance = std::make_unique<SingleInstance>(key);
         if (instance->claim() != SingleInstance::Outcome::First) {
@@ -171,13 +171,13 @@ bool Application::OpenFolder(const QString& folder) {
         }
     }
     auto lock = std::make_unique<FolderLock>(target);
-    if (!LockFolder(*lock, target)) {
+    if (!lockFolder(*lock, target)) {
         return false;
     }
     if (!m_window->CanCloseWindows()) {
         return false;
     }
-    CloseWindow();
+    closeWindow();
 
     // The new folder's lock and key are this planner's from now on; the
     // old ones are let go once its wedding is open.
@@ -191,10 +191,10 @@ bool Application::OpenFolder(const QString& folder) {
     QString reason;
     bool opened = false;
     if (EnterDataDirectory(&reason)) {
-        SweepLockFiles();
+        sweepLockFiles();
         CompleteInterruptedRestore();
         // A window that cannot be made has said why in the engine's box.
-        opened = OpenWindow();
+        opened = openWindow();
     }
     if (opened) {
         if (m_instance != oldInstance) {
@@ -217,7 +217,7 @@ bool Application::OpenFolder(const QString& folder) {
                      caption, notify::Icon::Stop, notify::Buttons::Ok);
     }
     ChooseDataDirectory(current);
-    if (!EnterDataDirectory(&reason) || !OpenWindow()) {
+    if (!EnterDataDirectory(&reason) || !openWindow()) {
         qWarning("Cannot open the wedding in %s again: %s", qPrintable(current),
                  qPrintable(reason));
         QCoreApplication::quit();
@@ -225,7 +225,7 @@ bool Application::OpenFolder(const QString& folder) {
     return false;
 }
 
-bool Application::LockFolder(FolderLock& lock, const QString& folder) {
+bool Application::lockFolder(FolderLock& lock, const QString& folder) {
     const QString caption = QStringLiteral("Orvelle's Wedding Planner");
     switch (lock.Acquire()) {
     case FolderLock::Outcome::Taken:
@@ -262,7 +262,7 @@ bool Application::LockFolder(FolderLock& lock, const QString& folder) {
     return false;
 }
 
-void Application::TellAlreadyRunning(bool broughtForward) {
+void Application::tellAlreadyRunning(bool broughtForward) {
     const QString folder = QDir::toNativeSeparators(QDir::currentPath());
     if (broughtForward) {
         // The window that came forward says the rest.
@@ -282,7 +282,7 @@ void Application::TellAlreadyRunning(bool broughtForward) {
                  notify::Buttons::Ok);
 }
 
-int Application::Run() {
+int Application::run() {
     if (!m_window) {
         return ExitNormal;
     }
@@ -293,7 +293,7 @@ int Application::Run() {
 // The smoke test's way out: ORVELLE_TEST_CLOSE_AFTER=<seconds> closes the
 // program after that time along the user's path (any dialog cancelled, the
 // main window closed, "Exit program?" answered Yes).
-void Application::ScheduleTestClose() {
+void Application::scheduleTestClose() {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("ORVELLE_TEST_CLOSE_AFTER", &ok);
     if (!ok || seconds <= 0) {
@@ -392,7 +392,7 @@ int RunPlanner(int argc, char** argv) {
     int code = Application::ExitNormal;
     {
         Application app;
-        switch (app.Begin()) {
+        switch (app.start()) {
         case Application::Start::AnotherInstance:
             code = Application::ExitAnotherInstance;
             break;
@@ -400,7 +400,7 @@ int RunPlanner(int argc, char** argv) {
             code = Application::ExitNoSession;
             break;
         case Application::Start::Running:
-            code = app.Run();
+            code = app.run();
             break;
         }
     }

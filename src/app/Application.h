@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application object ("NUPTAPP"): start-up and the end of the program.
 //
-// Start(): builds TableFileNames, sweeps stale "*.LCK" files out of the
+// start(): builds TableFileNames, sweeps stale "*.LCK" files out of the
 // current directory (the data directory), applies the single-instance rule
 // (one copy per data folder),
 // then makes the main window (which opens the engine session), shows it
-// maximised and runs its set-up. Run() then runs the message loop until the
+// maximised and runs its set-up. run() then runs the message loop until the
 // main window has closed; the destructor tears the main window down and
 // frees TableFileNames.
 #pragma once
@@ -36,14 +36,14 @@ class Application : public QObject {
     explicit Application(const QString& instanceKey = QString(), QObject* parent = nullptr);
     ~Application() override;
 
-    Start Begin();
-    int Run();
+    Start start();
+    int run();
 
-    MainWindow* Window() const;
+    MainWindow* mainWindow() const;
 
     // Tests and benchmarks: starts without the automatic snapshots (the
     // same start-up otherwise).
-    static void SetAutoSnapshotsForTests(bool on);
+    static void setAutoSnapshotsForTests(bool on);
 
     // Opens the wedding kept in `folder` in place of the one that is open:
     // the folder is checked and its lock taken first, then every window is
@@ -51,32 +51,32 @@ class Application : public QObject {
     // lock let go and the folder entered (an empty one made into a new
     // wedding). Whatever stops it is said once, and the wedding that was
     // open stays open. True when `folder` is the wedding open now.
-    bool OpenFolder(const QString& folder);
+    bool openFolder(const QString& folder);
 
     // Deletes every file matching "*.LCK" (in any letter case) in the current
     // directory; stops at the first that cannot be deleted. Returns how many
     // went.
-    static int SweepLockFiles();
+    static int sweepLockFiles();
 
   private:
-    void ScheduleTestClose();
+    void scheduleTestClose();
     // A second start for a data folder that a running copy has: a line on
     // the terminal when that copy came forward here, else a box saying where
     // it is open.
-    void TellAlreadyRunning(bool broughtForward);
+    void tellAlreadyRunning(bool broughtForward);
     // Takes the data folder's lock, or says who has the folder open (and
     // asks, when that is another host, whether to take it over): false
     // when this planner does not open it.
-    bool LockFolder(FolderLock& lock, const QString& folder);
+    bool lockFolder(FolderLock& lock, const QString& folder);
     // The main window for the data folder that is the current directory:
     // made, shown, set up, its snapshots started. False when no engine
     // session could be opened.
-    bool OpenWindow();
+    bool openWindow();
     // Lets go of the main window without ending the program.
-    void CloseWindow();
+    void closeWindow();
     // The single-instance key of a data folder: the folder's own, unless
     // this planner was given a key of its own (tests).
-    QString KeyFor(const QString& folder) const;
+    QString keyFor(const QString& folder) const;
 
     QString m_instanceKey;
     // The key was given, not made from the data folder: it stays when

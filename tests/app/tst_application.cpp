@@ -46,7 +46,7 @@ void TestApplication::sweepRemovesEveryLockFile() {
     Touch(dir.file("Guest.DB"));
     Touch(dir.file("LCK.txt"));
     Touch(dir.file("Guest.LCKX"));
-    QCOMPARE(Application::SweepLockFiles(), 4);
+    QCOMPARE(Application::sweepLockFiles(), 4);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{"Guest.DB", "Guest.LCKX", "LCK.txt"}));
 }
@@ -211,7 +211,7 @@ void TestApplication::secondStartSaysWhereTheFirstIs() {
     Application::Start start = Application::Start::Running;
     {
         Application second(key);
-        start = second.Begin();
+        start = second.start();
     }
     qInstallMessageHandler(previous);
     QCOMPARE(start, Application::Start::AnotherInstance);

@@ -48,7 +48,7 @@ void TestFolderLockStart::secondPlannerOnTheFolderSaysWhoAndEnds() {
     {
         // Its own key: the single-instance rule does not see the other.
         Application second(QUuid::createUuid().toString());
-        start = second.Begin();
+        start = second.start();
     }
     kill(child, SIGKILL);
     QCOMPARE(waitpid(child, nullptr, 0), child);
@@ -78,7 +78,7 @@ void TestFolderLockStart::otherHostsLockAsksAndNoEnds() {
     Application::Start start = Application::Start::Running;
     {
         Application second(QUuid::createUuid().toString());
-        start = second.Begin();
+        start = second.start();
     }
     QCOMPARE(start, Application::Start::AnotherInstance);
     QCOMPARE(MessageBox::shown().size(), 1);

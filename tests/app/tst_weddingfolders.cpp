@@ -208,10 +208,10 @@ bool TestWeddingFolders::Start() {
         return false;
     }
     m_app = std::make_unique<Application>(QStringLiteral("folders-%1").arg(::getpid()));
-    if (m_app->Begin() != Application::Start::Running || !m_app->Window()) {
+    if (m_app->start() != Application::Start::Running || !m_app->mainWindow()) {
         return false;
     }
-    return QTest::qWaitForWindowExposed(m_app->Window());
+    return QTest::qWaitForWindowExposed(m_app->mainWindow());
 }
 
 // The folder dialog's choice closes every window of the open wedding, ends
@@ -219,7 +219,7 @@ bool TestWeddingFolders::Start() {
 // lock; the recent list has it first.
 void TestWeddingFolders::openAnotherFolderClosesTheOpenOne() {
     QVERIFY(Start());
-    QPointer<MainWindow> first = m_app->Window();
+    QPointer<MainWindow> first = m_app->mainWindow();
     QCOMPARE(QDir::currentPath(), m_a);
     QCOMPARE(OpenBride(), QStringLiteral("Ana"));
     QCOMPARE(LockHolder(m_a), qint64(::getpid()));
@@ -232,7 +232,7 @@ void TestWeddingFolders::openAnotherFolderClosesTheOpenOne() {
     first->CommandAction(cmd::OpenWeddingFolder)->trigger();
     QTRY_VERIFY(!first);
     QVERIFY(!open);
-    QTRY_VERIFY(m_app->Window() && m_app->Window()->isVisible());
+    QTRY_VERIFY(m_app->mainWindow() && m_app->mainWindow()->isVisible());
     QCOMPARE(QDir::currentPath(), m_b);
     QVERIFY(engine::SessionOpen());
     QCOMPARE(OpenBride(), QStringLiteral("Cleo"));
@@ -249,14 +249,14 @@ void TestWeddingFolders::openAnotherFolderClosesTheOpenOne() {
 // wedding open, and the other folder's lock is let go again.
 void TestWeddingFolders::aWindowThatRefusesKeepsTheWedding() {
     QVERIFY(Start());
-    MainWindow* window = m_app->Window();
+    MainWindow* window = m_app->mainWindow();
     auto* panel = new AskedPanel;
     panel->mayClose = false;
     window->MdiArea()->addSubWindow(panel);
     panel->show();
-    QVERIFY(!m_app->OpenFolder(m_b));
+    QVERIFY(!m_app->openFolder(m_b));
     QCOMPARE(panel->asked, 1);
-    QCOMPARE(m_app->Window(), window);
+    QCOMPARE(m_app->mainWindow(), window);
     QCOMPARE(QDir::currentPath(), m_a);
     QCOMPARE(OpenBride(), QStringLiteral("Ana"));
     QCOMPARE(LockHolder(m_a), qint64(::getpid()));
@@ -264,7 +264,7 @@ void TestWeddingFolders::aWindowThatRefusesKeepsTheWedding() {
     QCOMPARE(weddings::Recent(), QStringList{m_a});
     // Once it agrees, the same choice goes through.
     panel->mayClose = true;
-    QVERIFY(m_app->OpenFolder(m_b));
+    QVERIFY(m_app->openFolder(m_b));
     QCOMPARE(QDir::currentPath(), m_b);
 }
 
@@ -272,7 +272,7 @@ void TestWeddingFolders::aWindowThatRefusesKeepsTheWedding() {
 // open stays as it was, and the other's lock is left alone.
 void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
     QVERIFY(Start());
-    QPointer<MainWindow> window = m_app->Window();
+    QPointer<MainWindow> window = m_app->mainWindow();
     const pid_t child = LockInChild(m_b);
     QVERIFY(child > 0);
     FolderLock::Holder holder;
@@ -290,7 +290,7 @@ void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
                  .arg(FolderLock::ThisHost(), holder.since.toString(QStringLiteral("HH:mm"))));
     QCOMPARE(stillHeld, qint64(child));
     QVERIFY(window);
-    QCOMPARE(m_app->Window(), window.data());
+    QCOMPARE(m_app->mainWindow(), window.data());
     QCOMPARE(QDir::currentPath(), m_a);
     QVERIFY(engine::SessionOpen());
     QCOMPARE(OpenBride(), QStringLiteral("Ana"));
@@ -316,9 +316,9 @@ void TestWeddingFolders::folderOfAnotherHostAsks() {
         file.write(theirs);
     }
     QVERIFY(Start());
-    QPointer<MainWindow> window = m_app->Window();
+    QPointer<MainWindow> window = m_app->mainWindow();
     MessageBox::setNextAnswer(answer);
-    const bool opened = m_app->OpenFolder(m_b);
+    const bool opened = m_app->openFolder(m_b);
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::shown()[0].text.startsWith(
         QStringLiteral("The wedding is open on study-laptop since 14:02.\r\n")));
@@ -327,7 +327,7 @@ void TestWeddingFolders::folderOfAnotherHostAsks() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     if (answer == notify::AnswerNo) {
         QVERIFY(!opened);
-        QCOMPARE(m_app->Window(), window.data());
+        QCOMPARE(m_app->mainWindow(), window.data());
         QCOMPARE(QDir::currentPath(), m_a);
         QCOMPARE(file.readAll(), theirs);
         QCOMPARE(LockHolder(m_a), qint64(::getpid()));
@@ -385,7 +385,7 @@ void TestWeddingFolders::unusableFolderIsRefused() {
     QFETCH(QString, kind);
     QFETCH(QString, box); // %1: the folder, %2: the wedding it belongs to
     // The open wedding's own snapshots stay as the test makes them.
-    Application::SetAutoSnapshotsForTests(false);
+    Application::setAutoSnapshotsForTests(false);
     QString c = m_top->filePath(QStringLiteral("c"));
     bool started = false;
     if (kind == QLatin1String("snapshot") || kind == QLatin1String("snapshots")) {
@@ -435,16 +435,16 @@ void TestWeddingFolders::unusableFolderIsRefused() {
     if (!started) {
         QVERIFY(Start());
     }
-    MainWindow* window = m_app->Window();
+    MainWindow* window = m_app->mainWindow();
     MessageBox::setNextAnswer(notify::AnswerOk);
-    QVERIFY(!m_app->OpenFolder(c));
+    QVERIFY(!m_app->openFolder(c));
     QCOMPARE(Boxes(), QStringList{QStringLiteral("Open wedding folder: ") +
                                   (box.contains(QLatin1String("%2"))
                                        ? box.arg(QDir::toNativeSeparators(shown),
                                                  QDir::toNativeSeparators(m_a))
                                        : box.arg(QDir::toNativeSeparators(shown)))});
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
-    QCOMPARE(m_app->Window(), window);
+    QCOMPARE(m_app->mainWindow(), window);
     QCOMPARE(QDir::currentPath(), m_a);
     QVERIFY(engine::SessionOpen());
     QCOMPARE(OpenBride(), QStringLiteral("Ana"));
@@ -460,7 +460,7 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
     const QString c = m_top->filePath(QStringLiteral("new wedding"));
     QVERIFY(QDir().mkpath(c));
     QVERIFY(Start());
-    QPointer<MainWindow> first = m_app->Window();
+    QPointer<MainWindow> first = m_app->mainWindow();
     WhenUp(QStringLiteral("YourWedding"), [](TemplateDialog* d) {
         Type(d, YourWeddingDialog::IdBride, QStringLiteral("Fay"));
         Type(d, YourWeddingDialog::IdGroom, QStringLiteral("Gus"));
@@ -469,7 +469,7 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
     ChooseInDialog(c);
     first->CommandAction(cmd::OpenWeddingFolder)->trigger();
     QTRY_VERIFY(!first);
-    QTRY_VERIFY(m_app->Window());
+    QTRY_VERIFY(m_app->mainWindow());
     QTRY_COMPARE(OpenBride(), QStringLiteral("Fay"));
     QCOMPARE(QDir::currentPath(), Canonical(c));
     for (const char* delivered : {"Checks.DB", "Budget.DB"}) {
@@ -481,8 +481,8 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
     }
     QVERIFY(QFile::exists(QDir(c).filePath(QStringLiteral("WeddInit.DB"))));
     QCOMPARE(weddings::Recent().value(0), Canonical(c));
-    m_app->Window()->UpdateRecentWeddings();
-    QCOMPARE(m_app->Window()->CommandAction(cmd::FirstRecentWedding)->text(),
+    m_app->mainWindow()->UpdateRecentWeddings();
+    QCOMPARE(m_app->mainWindow()->CommandAction(cmd::FirstRecentWedding)->text(),
              QStringLiteral("&1 Fay and Gus - ") + QDir::toNativeSeparators(Canonical(c)));
 }
 
@@ -497,11 +497,11 @@ void TestWeddingFolders::aFolderWithoutASessionGoesBack() {
                                               : engine::InitSession(client, mode);
     });
     MessageBox::setNextAnswer(notify::AnswerOk);
-    QVERIFY(!m_app->OpenFolder(m_b));
+    QVERIFY(!m_app->openFolder(m_b));
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].text, EngineErrorText(engine::NoAccessToDirectory));
-    QVERIFY(m_app->Window());
-    QTRY_VERIFY(m_app->Window()->isVisible());
+    QVERIFY(m_app->mainWindow());
+    QTRY_VERIFY(m_app->mainWindow()->isVisible());
     QCOMPARE(QDir::currentPath(), m_a);
     QVERIFY(engine::SessionOpen());
     QCOMPARE(OpenBride(), QStringLiteral("Ana"));
@@ -547,9 +547,9 @@ void TestWeddingFolders::recentMenuHoldsTheLastFiveOpened() {
     }
     QVERIFY(Start());
     for (const QString& folder : folders) {
-        QVERIFY(m_app->OpenFolder(folder));
+        QVERIFY(m_app->openFolder(folder));
     }
-    MainWindow* window = m_app->Window();
+    MainWindow* window = m_app->mainWindow();
     QMenu* file = window->MenuBarItems().value(0)->menu();
     emit file->aboutToShow();
     QStringList shown;
@@ -644,7 +644,7 @@ void TestWeddingFolders::recentMenuNamesTheCouples() {
         }
         QCOMPARE(::chmod(QFile::encodeName(c).constData(), 0), 0);
     }
-    MainWindow* window = m_app->Window();
+    MainWindow* window = m_app->mainWindow();
     window->UpdateRecentWeddings();
     QAction* item = window->CommandAction(cmd::FirstRecentWedding + 1);
     QVERIFY(item->isVisible());
@@ -668,11 +668,11 @@ void TestWeddingFolders::recentMenuNamesTheCouples() {
 // wedding, the list turning round with it.
 void TestWeddingFolders::recentWeddingOpensAgain() {
     QVERIFY(Start());
-    QVERIFY(m_app->OpenFolder(m_b));
+    QVERIFY(m_app->openFolder(m_b));
     QCOMPARE(weddings::Recent(), (QStringList{m_b, m_a}));
     for (const auto& [folder, bride] :
          {std::pair{m_a, QStringLiteral("Ana")}, std::pair{m_b, QStringLiteral("Cleo")}}) {
-        QPointer<MainWindow> window = m_app->Window();
+        QPointer<MainWindow> window = m_app->mainWindow();
         // The File menu fills its list as it opens.
         QMenu* file = window->MenuBarItems().value(0)->menu();
         QVERIFY(file);
@@ -681,17 +681,17 @@ void TestWeddingFolders::recentWeddingOpensAgain() {
         QCOMPARE(window->RecentWeddingFolders().value(1), folder);
         second->trigger();
         QTRY_VERIFY(!window);
-        QTRY_VERIFY(m_app->Window());
+        QTRY_VERIFY(m_app->mainWindow());
         QCOMPARE(QDir::currentPath(), folder);
         QCOMPARE(OpenBride(), bride);
         QCOMPARE(weddings::Recent().value(0), folder);
     }
     // The open wedding's own item changes nothing.
-    QPointer<MainWindow> window = m_app->Window();
+    QPointer<MainWindow> window = m_app->mainWindow();
     window->UpdateRecentWeddings();
     window->CommandAction(cmd::FirstRecentWedding)->trigger();
     QCoreApplication::processEvents();
-    QCOMPARE(m_app->Window(), window.data());
+    QCOMPARE(m_app->mainWindow(), window.data());
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
@@ -703,10 +703,10 @@ void TestWeddingFolders::instanceKeyFollowsTheFolder() {
     ChooseDataDirectory(m_a);
     QVERIFY(EnterDataDirectory());
     m_app = std::make_unique<Application>();
-    const Application::Start start = m_app->Begin();
+    const Application::Start start = m_app->start();
     qputenv("ORVELLE_INSTANCE_KEY", key);
     QCOMPARE(start, Application::Start::Running);
-    QVERIFY(m_app->OpenFolder(m_b));
+    QVERIFY(m_app->openFolder(m_b));
     // A later start asks from a thread of its own, which this one's loop
     // answers.
     const auto claimFor = [](const QString& folder) {
