@@ -602,7 +602,7 @@ void MainWindow::LayoutStrips(int width, int height) {
         left = height - h;
     }
     if (m_speed) {
-        const int b = m_speed->BarHeight();
+        const int b = m_speed->barHeight();
         m_speed->setGeometry(0, -1, width + 1, b);
         top = b - 1;
         left -= b - 1;
@@ -989,14 +989,14 @@ void MainWindow::changeEvent(QEvent* event) {
 bool MainWindow::CanCloseWindows() {
     const QList<QMdiSubWindow*> children = m_mdi ? m_mdi->subWindowList() : QList<QMdiSubWindow*>();
     for (QMdiSubWindow* child : children) {
-        if (auto* panel = qobject_cast<PanelFrame*>(child); panel && !panel->CanClose()) {
+        if (auto* panel = qobject_cast<PanelFrame*>(child); panel && !panel->canClose()) {
             return false;
         }
     }
     return true;
 }
 
-bool MainWindow::CanClose() {
+bool MainWindow::canClose() {
     if (!CanCloseWindows()) {
         return false;
     }
@@ -1021,7 +1021,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!CanClose()) {
+    if (!canClose()) {
         event->ignore();
         return;
     }

@@ -64,7 +64,7 @@ class MainWindow : public QMainWindow {
 
     // Whether the program may end now: every child window agrees, then the
     // user answers Yes to "Exit program?".
-    bool CanClose();
+    bool canClose();
     // Whether the wedding may be closed for another: every child window
     // agrees (each asks its usual questions about saving).
     bool CanCloseWindows();

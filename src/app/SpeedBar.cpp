@@ -66,8 +66,8 @@ SpeedButton* SpeedBar::AddSpeedButton(int command, const QString& pictureName) {
     // Positions count from the inside of the bar's border.
     button->move(QPoint(frameWidth() + m_next, frameWidth() + 2));
     button->show();
-    connect(button, &SpeedButton::leftPressed, this, &SpeedBar::Pressed);
-    connect(button, &SpeedButton::leftReleased, this, [this](int) { Released(); });
+    connect(button, &SpeedButton::leftPressed, this, &SpeedBar::buttonPressed);
+    connect(button, &SpeedButton::leftReleased, this, [this](int) { buttonReleased(); });
     connect(button, &QAbstractButton::clicked, this, [command] { SendCommandToActive(command); });
     m_buttons.append(button);
     m_next += picture.width() + 2;
@@ -80,22 +80,22 @@ void SpeedBar::AddSpeedGap() {
     m_next += m_height / 3;
 }
 
-SpeedButton* SpeedBar::Button(int command) const {
+SpeedButton* SpeedBar::button(int command) const {
     for (SpeedButton* button : m_buttons) {
-        if (button->Command() == command) {
+        if (button->command() == command) {
             return button;
         }
     }
     return nullptr;
 }
 
-void SpeedBar::Pressed(int command) {
+void SpeedBar::buttonPressed(int command) {
     if (m_status) {
         m_status->SetStatusText(StatusText(int(helpctx::ForCommand(command))));
     }
 }
 
-void SpeedBar::Released() {
+void SpeedBar::buttonReleased() {
     if (m_status) {
         m_status->SetStatusText(QString());
     }

@@ -19,8 +19,8 @@ class SpeedButton : public QAbstractButton {
 
   public:
     SpeedButton(int command, const QPixmap& picture, QWidget* parent);
-    int Command() const { return m_command; }
-    const QPixmap& PictureShown() const { return m_picture; }
+    int command() const { return m_command; }
+    const QPixmap& pictureShown() const { return m_picture; }
     QSize sizeHint() const override { return m_picture.size(); }
 
   signals:
@@ -52,16 +52,16 @@ class SpeedBar : public QFrame {
     void AddSpeedGap();
 
     // The largest picture height + 6 (0 while there is no button).
-    int BarHeight() const { return m_height; }
-    int NextPosition() const { return m_next; }
-    const QList<SpeedButton*>& Buttons() const { return m_buttons; }
-    SpeedButton* Button(int command) const;
+    int barHeight() const { return m_height; }
+    int nextPosition() const { return m_next; }
+    const QList<SpeedButton*>& buttons() const { return m_buttons; }
+    SpeedButton* button(int command) const;
 
     QSize sizeHint() const override { return {m_next, m_height}; }
 
   private:
-    void Pressed(int command);
-    void Released();
+    void buttonPressed(int command);
+    void buttonReleased();
 
     int m_next = 2;
     int m_height = 0;

@@ -74,7 +74,7 @@ BudgetChartWindow::BudgetChartWindow(BudgetWindow& worksheet, QWidget* parent)
     setWindowTitle(QStringLiteral("Budget chart"));
     setWindowIcon(AppIcon(QStringLiteral("BudgetIcon")));
     m_view = new BudgetChartView;
-    m_buttons = MakeButtonBar();
+    m_buttons = makeButtonBar();
     m_buttons->AddPanelButton(budgetchartwin::Print, QStringLiteral("&Print..."), 10, 3, 80, 30,
                               false);
     m_buttons->AddPanelButton(budgetchartwin::Export, QStringLiteral("&Export..."), 100, 3, 80, 30,
@@ -83,8 +83,8 @@ BudgetChartWindow::BudgetChartWindow(BudgetWindow& worksheet, QWidget* parent)
     m_buttons->AddPanelButton(budgetchartwin::Close, QStringLiteral("&Close"), 270, 3, 70, 30,
                               false);
     m_buttons->SetButtonTarget(this);
-    SetClientArea(m_view);
-    setMinimumSize(360, 6 * m_buttons->BarHeight());
+    setClientArea(m_view);
+    setMinimumSize(360, 6 * m_buttons->barHeight());
     connect(&worksheet, &BudgetWindow::amountsChanged, this, &BudgetChartWindow::Follow);
     // The chart shows the worksheet's amounts: it goes with the worksheet.
     connect(&worksheet, &QObject::destroyed, this, &QWidget::close);
@@ -97,7 +97,7 @@ void BudgetChartWindow::Follow() {
     }
 }
 
-bool BudgetChartWindow::PanelCommand(int command) {
+bool BudgetChartWindow::panelCommand(int command) {
     switch (command) {
     case budgetchartwin::Print:
         PrintBudgetChartCommand(this, m_view->data());
@@ -118,14 +118,14 @@ bool BudgetChartWindow::PanelCommand(int command) {
 }
 
 void OpenBudgetChart(QWidget* mainWindow) {
-    if (PanelFrame* open = PanelFrame::FindOpen(budgetchartwin::PanelNumber)) {
-        open->ComeForward();
+    if (PanelFrame* open = PanelFrame::findOpen(budgetchartwin::PanelNumber)) {
+        open->comeForward();
         return;
     }
-    auto* worksheet = qobject_cast<BudgetWindow*>(PanelFrame::FindOpen(budgetwin::PanelNumber));
+    auto* worksheet = qobject_cast<BudgetWindow*>(PanelFrame::findOpen(budgetwin::PanelNumber));
     if (!worksheet) {
         OpenBudgetWorksheet(mainWindow);
-        worksheet = qobject_cast<BudgetWindow*>(PanelFrame::FindOpen(budgetwin::PanelNumber));
+        worksheet = qobject_cast<BudgetWindow*>(PanelFrame::findOpen(budgetwin::PanelNumber));
     }
     QMdiArea* area = MainMdiArea();
     if (!worksheet || !area) {
@@ -149,5 +149,5 @@ void OpenBudgetChart(QWidget* mainWindow) {
     const int height = std::max(room.height(), chart->minimumHeight());
     chart->setGeometry(left, 0, std::max(room.width() - left, chart->minimumWidth()), height);
     chart->show();
-    chart->ComeForward();
+    chart->comeForward();
 }

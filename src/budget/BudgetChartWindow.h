@@ -59,7 +59,7 @@ class BudgetChartWindow : public PanelFrame {
     ButtonBar* Buttons() const { return m_buttons; }
 
   protected:
-    bool PanelCommand(int command) override;
+    bool panelCommand(int command) override;
 
   private:
     void Follow();

@@ -295,17 +295,17 @@ BudgetWindow::BudgetWindow(std::unique_ptr<BudgetSheet> sheet, QWidget* parent)
     m_buttons->raise();
     m_title->raise();
     body->installEventFilter(this);
-    setMinimumSize(500, 6 * m_buttons->BarHeight());
+    setMinimumSize(500, 6 * m_buttons->barHeight());
     Layout(body->width(), body->height());
     // The desktop session ends only when the worksheet may close.
-    OnSessionEnd(this, [this] { return CanClose(); });
+    OnSessionEnd(this, [this] { return canClose(); });
 }
 
 BudgetWindow::~BudgetWindow() = default;
 
 void BudgetWindow::Layout(int w, int h) {
     const int t = m_title->StripHeight();
-    const int p = m_buttons->BarHeight();
+    const int p = m_buttons->barHeight();
     m_title->setGeometry(-1, -1, w + 2, t + 1);
     m_buttons->setGeometry(-1, h - p + 1, w + 2, p);
     m_sub->setGeometry(-1, t - 1, w + 2, h - t - p + 3);
@@ -340,7 +340,7 @@ BudgetChartData BudgetWindow::ChartData() const {
     return BudgetChartOf(*m_sheet, m_typed);
 }
 
-bool BudgetWindow::PanelCommand(int command) {
+bool BudgetWindow::panelCommand(int command) {
     switch (command) {
     case budgetwin::Ok:
         if (m_sheet->Modified()) {
@@ -376,7 +376,7 @@ bool BudgetWindow::PanelCommand(int command) {
     return false;
 }
 
-bool BudgetWindow::CanClose() {
+bool BudgetWindow::canClose() {
     if (m_sheet->Modified()) {
         m_changed.set();
     } else {
@@ -387,8 +387,8 @@ bool BudgetWindow::CanClose() {
 
 void OpenBudgetWorksheet(QWidget* mainWindow) {
     Q_UNUSED(mainWindow);
-    if (PanelFrame* open = PanelFrame::FindOpen(budgetwin::PanelNumber)) {
-        open->ComeForward();
+    if (PanelFrame* open = PanelFrame::findOpen(budgetwin::PanelNumber)) {
+        open->comeForward();
         return;
     }
     QMdiArea* area = MainMdiArea();
@@ -405,5 +405,5 @@ void OpenBudgetWorksheet(QWidget* mainWindow) {
     window->resize(std::min(std::max(room.width() * 2 / 3, 520), room.width()),
                    std::max(room.height() * 9 / 10, window->minimumHeight()));
     window->show();
-    window->ComeForward();
+    window->comeForward();
 }

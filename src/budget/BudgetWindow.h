@@ -114,7 +114,7 @@ class BudgetWindow : public PanelFrame {
     BudgetSubWindow* Sub() const { return m_sub; }
     ButtonBar* Buttons() const { return m_buttons; }
 
-    bool CanClose() override;
+    bool canClose() override;
 
     // The chart of the amounts as the worksheet shows them, with those being
     // typed into the open entry dialog in their place.
@@ -125,7 +125,7 @@ class BudgetWindow : public PanelFrame {
     void amountsChanged();
 
   protected:
-    bool PanelCommand(int command) override;
+    bool panelCommand(int command) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -121,7 +121,7 @@ bool SubCheckWindow::Save() {
     return saved;
 }
 
-bool SubCheckWindow::CanClose() {
+bool SubCheckWindow::canClose() {
     return m_changed.query();
 }
 
@@ -359,7 +359,7 @@ CheckList::CheckList(int list, const QString& title, const QVector<ChecklistItem
     setWindowTitle(title);
     setWindowIcon(AppIcon(QStringLiteral("CheckIcon")));
 
-    ButtonBar* bar = MakeButtonBar();
+    ButtonBar* bar = makeButtonBar();
     const struct {
         int id;
         const char* caption;
@@ -373,15 +373,15 @@ CheckList::CheckList(int list, const QString& title, const QVector<ChecklistItem
                             kButtonHeight, b.id == SubCheckWindow::CmdOk);
     }
     m_sheet = new SubCheckWindow(list, title, items);
-    SetClientArea(m_sheet);
+    setClientArea(m_sheet);
     bar->SetButtonTarget(m_sheet);
     // The window is never dragged lower than three button bars.
-    widget()->setMinimumHeight(3 * bar->BarHeight());
+    widget()->setMinimumHeight(3 * bar->barHeight());
     resize(kWindowWidth, kWindowHeight);
 }
 
-bool CheckList::CanClose() {
-    return m_sheet->CanClose();
+bool CheckList::canClose() {
+    return m_sheet->canClose();
 }
 
 void CheckList::keyPressEvent(QKeyEvent* event) {

@@ -58,7 +58,7 @@ class SubCheckWindow : public QAbstractScrollArea {
 
     // The close question ("Save changes to " + the title + "?"); true when
     // the window may close.
-    bool CanClose();
+    bool canClose();
     // Runs one of the sheet's commands; false for any other number.
     bool SheetCommand(int command);
     // Ends delete mode (the Esc key); false when it was not on.
@@ -114,7 +114,7 @@ class CheckList : public PanelFrame {
     const QString& Title() const { return m_title; }
     SubCheckWindow* Sheet() const { return m_sheet; }
 
-    bool CanClose() override;
+    bool canClose() override;
 
   protected:
     // Esc pressed on the window's buttons ends delete mode as in the sheet.

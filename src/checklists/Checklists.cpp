@@ -11,8 +11,8 @@ void OpenChecklist(int list) {
     if (!ChecksAvailable()) {
         return;
     }
-    if (PanelFrame* open = PanelFrame::FindOpen(list)) {
-        open->ComeForward();
+    if (PanelFrame* open = PanelFrame::findOpen(list)) {
+        open->comeForward();
         return;
     }
     QMdiArea* area = MainMdiArea();
@@ -25,5 +25,5 @@ void OpenChecklist(int list) {
     }
     area->addSubWindow(window);
     window->show();
-    window->ComeForward();
+    window->comeForward();
 }

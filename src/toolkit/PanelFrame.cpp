@@ -29,7 +29,7 @@ class PanelBody : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        m_frame->LayoutParts(event->size().width(), event->size().height());
+        m_frame->layoutParts(event->size().width(), event->size().height());
     }
 
   private:
@@ -137,7 +137,7 @@ QPushButton* ButtonBar::AddPanelButton(int id, const QString& caption, int x, in
     button->setDefault(isDefault);
     button->setAutoDefault(false);
     button->show();
-    connect(button, &QPushButton::clicked, this, [this, id] { Clicked(id); });
+    connect(button, &QPushButton::clicked, this, [this, id] { buttonClicked(id); });
     m_width = std::max(m_width, x + width + 12);
     m_height = std::max(m_height, height + 6);
     updateGeometry();
@@ -148,7 +148,7 @@ void ButtonBar::SetButtonTarget(QWidget* target) {
     m_target = target;
 }
 
-QPushButton* ButtonBar::Button(int id) const {
+QPushButton* ButtonBar::button(int id) const {
     for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         if (button->property(kControlId).toInt() == id) {
             return button;
@@ -157,7 +157,7 @@ QPushButton* ButtonBar::Button(int id) const {
     return nullptr;
 }
 
-void ButtonBar::Clicked(int id) {
+void ButtonBar::buttonClicked(int id) {
     if (m_target) {
         post::SendCommand(m_target, id);
     } else {
@@ -180,7 +180,7 @@ PanelFrame::~PanelFrame() {
     post::PostMessage(MainFrame(), msg::ChildCount, msg::ChildClosed);
 }
 
-PanelFrame* PanelFrame::FindOpen(int number) {
+PanelFrame* PanelFrame::findOpen(int number) {
     QMdiArea* area = MainMdiArea();
     if (!area) {
         return nullptr;
@@ -194,7 +194,7 @@ PanelFrame* PanelFrame::FindOpen(int number) {
     return nullptr;
 }
 
-void PanelFrame::ComeForward() {
+void PanelFrame::comeForward() {
     if (isMinimized()) {
         showNormal();
     }
@@ -204,7 +204,7 @@ void PanelFrame::ComeForward() {
     setFocus(Qt::OtherFocusReason);
 }
 
-void PanelFrame::SetTitleStrip(QWidget* strip, int height) {
+void PanelFrame::setTitleStrip(QWidget* strip, int height) {
     if (m_title != strip) {
         delete m_title;
     }
@@ -214,18 +214,18 @@ void PanelFrame::SetTitleStrip(QWidget* strip, int height) {
         strip->setParent(m_body);
         strip->show();
     }
-    LayoutParts(m_body->width(), m_body->height());
+    layoutParts(m_body->width(), m_body->height());
 }
 
-ButtonBar* PanelFrame::MakeButtonBar() {
+ButtonBar* PanelFrame::makeButtonBar() {
     delete m_buttons;
     m_buttons = new ButtonBar(m_body);
     m_buttons->show();
-    LayoutParts(m_body->width(), m_body->height());
+    layoutParts(m_body->width(), m_body->height());
     return m_buttons;
 }
 
-void PanelFrame::SetClientArea(QWidget* client) {
+void PanelFrame::setClientArea(QWidget* client) {
     if (m_client != client) {
         delete m_client;
     }
@@ -240,10 +240,10 @@ void PanelFrame::SetClientArea(QWidget* client) {
             m_title->raise();
         }
     }
-    LayoutParts(m_body->width(), m_body->height());
+    layoutParts(m_body->width(), m_body->height());
 }
 
-void PanelFrame::LayoutParts(int w, int h) {
+void PanelFrame::layoutParts(int w, int h) {
     int top = 0;
     if (m_title) {
         const int t = m_titleHeight;
@@ -253,7 +253,7 @@ void PanelFrame::LayoutParts(int w, int h) {
         h -= t + 1;
     }
     if (m_buttons) {
-        const int b = m_buttons->BarHeight();
+        const int b = m_buttons->barHeight();
         m_buttons->setGeometry(-1, top + h - b + 1, w + 2, b);
         h -= b - 1;
     }
@@ -262,24 +262,24 @@ void PanelFrame::LayoutParts(int w, int h) {
     }
 }
 
-bool PanelFrame::PanelCommand(int command) {
+bool PanelFrame::panelCommand(int command) {
     Q_UNUSED(command);
     return false;
 }
 
-bool PanelFrame::PanelMessage(const post::MessageEvent& message) {
+bool PanelFrame::panelMessage(const post::MessageEvent& message) {
     Q_UNUSED(message);
     return false;
 }
 
 bool PanelFrame::event(QEvent* event) {
     if (event->type() == post::MessageEvent::eventType()) {
-        PanelMessage(*static_cast<post::MessageEvent*>(event));
+        panelMessage(*static_cast<post::MessageEvent*>(event));
         return true;
     }
     if (event->type() == post::CommandEvent::eventType()) {
         const int command = static_cast<post::CommandEvent*>(event)->command();
-        if (!PanelCommand(command)) {
+        if (!panelCommand(command)) {
             post::SendCommand(MainFrame(), command);
         }
         return true;
@@ -288,7 +288,7 @@ bool PanelFrame::event(QEvent* event) {
 }
 
 void PanelFrame::closeEvent(QCloseEvent* event) {
-    if (!CanClose()) {
+    if (!canClose()) {
         event->ignore();
         return;
     }

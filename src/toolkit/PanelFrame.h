@@ -7,7 +7,7 @@
 // with one-pixel overlaps that hide the strips' borders.
 //
 // The frame also does what every child window owes the main window: it posts
-// message 1127 when it is made (1) and destroyed (0), answers CanClose when
+// message 1127 when it is made (1) and destroyed (0), answers canClose when
 // the main window or Close All asks, and passes every command it does not
 // handle on to the main window. Its controls have the shared keys (F1, F9,
 // Delete; toolkit/SharedControls.h), and their Delete key comes to the frame.
@@ -39,16 +39,16 @@ class ButtonBar : public QFrame {
     // Where the buttons' commands go. With none, they go to the main
     // window's current child window, or the main window when none is open.
     void SetButtonTarget(QWidget* target);
-    QWidget* ButtonTarget() const { return m_target.data(); }
+    QWidget* buttonTarget() const { return m_target.data(); }
 
-    QPushButton* Button(int id) const;
-    int BarWidth() const { return m_width; }
-    int BarHeight() const { return m_height; }
+    QPushButton* button(int id) const;
+    int barWidth() const { return m_width; }
+    int barHeight() const { return m_height; }
 
     QSize sizeHint() const override { return {m_width, m_height}; }
 
   private:
-    void Clicked(int id);
+    void buttonClicked(int id);
 
     int m_width = 2;
     int m_height = 0;
@@ -66,42 +66,42 @@ class PanelFrame : public QMdiSubWindow {
     // checklist's number); -1 when not set.
     void SetPanelNumber(int number) { m_panelNumber = number; }
     bool HasPanelNumber(int number) const { return m_panelNumber == number; }
-    int PanelNumber() const { return m_panelNumber; }
+    int panelNumber() const { return m_panelNumber; }
 
     // The open child window of the main window with that panel number, or
     // null.
-    static PanelFrame* FindOpen(int number);
+    static PanelFrame* findOpen(int number);
     // Restores the window when it is minimised and gives it the focus.
-    void ComeForward();
+    void comeForward();
 
     // The parts. Each is made a child of the frame, replaces any earlier
     // part of its kind and is laid out at once. The title strip keeps the
     // height given here; the button bar has the height its buttons gave it.
-    void SetTitleStrip(QWidget* strip, int height);
-    ButtonBar* MakeButtonBar();
-    void SetClientArea(QWidget* client);
+    void setTitleStrip(QWidget* strip, int height);
+    ButtonBar* makeButtonBar();
+    void setClientArea(QWidget* client);
 
-    QWidget* TitleStrip() const { return m_title; }
+    QWidget* titleStrip() const { return m_title; }
     ButtonBar* BottomButtons() const { return m_buttons; }
-    QWidget* ClientArea() const { return m_client; }
+    QWidget* clientArea() const { return m_client; }
 
     // Whether the window may close now (it may ask its own save question).
     // Asked when the user closes the window, by Close All and by the main
     // window before the program ends. The frame itself always agrees.
-    virtual bool CanClose() { return true; }
+    virtual bool canClose() { return true; }
 
     // Lays the parts out in an area of width w and height h.
-    void LayoutParts(int w, int h);
+    void layoutParts(int w, int h);
 
   protected:
     // A command that reached this window (from its buttons, the speed bar or
     // the menu). Returns false for one it does not handle, which then goes
     // on to the main window.
-    virtual bool PanelCommand(int command);
+    virtual bool panelCommand(int command);
     // A private message sent or posted to the frame, such as 1129 from the
     // Delete key in one of its controls. Returns true when handled; the
     // frame ignores them.
-    virtual bool PanelMessage(const post::MessageEvent& message);
+    virtual bool panelMessage(const post::MessageEvent& message);
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -87,10 +87,10 @@ class TestPanel : public PanelFrame {
   public:
     bool mayClose = true;
     QList<int> commands;
-    bool CanClose() override { return mayClose; }
+    bool canClose() override { return mayClose; }
 
   protected:
-    bool PanelCommand(int command) override {
+    bool panelCommand(int command) override {
         commands.append(command);
         return false;
     }

@@ -32,7 +32,7 @@ class RecordingPanel : public PanelFrame {
     QList<int> handled; // the commands it keeps
 
   protected:
-    bool PanelCommand(int command) override {
+    bool panelCommand(int command) override {
         commands << command;
         return handled.contains(command);
     }
@@ -156,8 +156,8 @@ void TestStrips::speedBarPositions() {
     // Positions count from the inside of the bar's one-pixel border.
     const QPoint inside = bar->contentsRect().topLeft();
     QCOMPARE(inside, QPoint(1, 1));
-    for (SpeedButton* button : bar->Buttons()) {
-        commands << button->Command();
+    for (SpeedButton* button : bar->buttons()) {
+        commands << button->command();
         xs << button->x() - inside.x();
         QCOMPARE(button->y() - inside.y(), 2);
         QCOMPARE(button->size(), QSize(40, 40));
@@ -166,11 +166,11 @@ void TestStrips::speedBarPositions() {
     // the end.
     QCOMPARE(commands, (QList<int>{1039, 1016, 1017, 1013, 1012, 1011, 1015, 24340, 1050}));
     QCOMPARE(xs, (QList<int>{2, 44, 86, 143, 185, 227, 269, 326, 383}));
-    QCOMPARE(bar->BarHeight(), 46);
+    QCOMPARE(bar->barHeight(), 46);
     // In the main window the bar's top border is hidden above the client
     // area: two pixels of bar above each picture and two below it, then the
     // bar's bottom border just above the multiple-document area.
-    const QRect first(bar->Buttons().first()->mapTo(w->Client(), QPoint(0, 0)), QSize(40, 40));
+    const QRect first(bar->buttons().first()->mapTo(w->Client(), QPoint(0, 0)), QSize(40, 40));
     QCOMPARE(first, QRect(3, 2, 40, 40));
     const int barBottom = bar->mapTo(w->Client(), QPoint(0, bar->height() - 1)).y();
     QCOMPARE(barBottom - first.bottom() - 1, 2);
@@ -181,12 +181,12 @@ void TestStrips::speedBarMissingPicture() {
     StatusLine status;
     SpeedBar bar(&status);
     QVERIFY(bar.AddSpeedButton(cmd::Tips, "Tips"));
-    const int next = bar.NextPosition();
+    const int next = bar.nextPosition();
     QVERIFY(!bar.AddSpeedButton(cmd::Guests, "NoSuchPicture"));
-    QCOMPARE(bar.NextPosition(), next);
-    QCOMPARE(bar.Buttons().size(), 1);
+    QCOMPARE(bar.nextPosition(), next);
+    QCOMPARE(bar.buttons().size(), 1);
     bar.AddSpeedGap();
-    QCOMPARE(bar.NextPosition(), next + 46 / 3);
+    QCOMPARE(bar.nextPosition(), next + 46 / 3);
 }
 
 void TestStrips::speedButtonPressAndRelease_data() {
@@ -219,7 +219,7 @@ void TestStrips::speedButtonPressAndRelease() {
     ShellWindow w;
     QVERIFY(w.ok());
     QCoreApplication::processEvents();
-    SpeedButton* button = w->Speed()->Button(command);
+    SpeedButton* button = w->Speed()->button(command);
     QVERIFY(button);
 
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
@@ -247,8 +247,8 @@ void TestStrips::speedButtonGoesToTheActiveChild() {
     QCoreApplication::processEvents();
     QCOMPARE(ActiveChildWindow(), panel);
 
-    QTest::mouseClick(w->Speed()->Button(cmd::Etiquette), Qt::LeftButton);
-    QTest::mouseClick(w->Speed()->Button(cmd::Tips), Qt::LeftButton);
+    QTest::mouseClick(w->Speed()->button(cmd::Etiquette), Qt::LeftButton);
+    QTest::mouseClick(w->Speed()->button(cmd::Tips), Qt::LeftButton);
     QCOMPARE(panel->commands, (QList<int>{cmd::Etiquette, cmd::Tips}));
     // Only Tips, which the child passed on, reached the main window.
     QCOMPARE(help.calls, (QList<HelpCall>{{"TIPS.HLP", HelpViewer::Command::Contents, 0}}));
@@ -270,8 +270,8 @@ void TestStrips::mainWindowLayout() {
 void TestStrips::buttonBarGrowsWithItsButtons() {
     ButtonBar bar;
     QCOMPARE(bar.objectName(), QString("BottomButtons"));
-    QCOMPARE(bar.BarWidth(), 2);
-    QCOMPARE(bar.BarHeight(), 0);
+    QCOMPARE(bar.barWidth(), 2);
+    QCOMPARE(bar.barHeight(), 0);
     const char* captions[] = {"&Add", "&Delete", "&Print", "&Help", "&Save", "&Close"};
     int x = 10;
     for (int i = 0; i < 6; ++i) {
@@ -281,10 +281,10 @@ void TestStrips::buttonBarGrowsWithItsButtons() {
         QCOMPARE(b->isDefault(), i == 0);
         x += 80;
     }
-    QCOMPARE(bar.BarWidth(), 410 + 70 + 12);
-    QCOMPARE(bar.BarHeight(), 36);
-    QCOMPARE(bar.Button(204)->text(), QString("&Help"));
-    QVERIFY(!bar.Button(999));
+    QCOMPARE(bar.barWidth(), 410 + 70 + 12);
+    QCOMPARE(bar.barHeight(), 36);
+    QCOMPARE(bar.button(204)->text(), QString("&Help"));
+    QVERIFY(!bar.button(999));
 }
 
 void TestStrips::panelLayout_data() {
@@ -310,18 +310,18 @@ void TestStrips::panelLayout() {
     QFETCH(QRect, clientRect);
     PanelFrame frame;
     auto* client = new QWidget;
-    frame.SetClientArea(client);
+    frame.setClientArea(client);
     QWidget* strip = nullptr;
     if (title >= 0) {
         strip = new QWidget;
-        frame.SetTitleStrip(strip, title);
+        frame.setTitleStrip(strip, title);
     }
     ButtonBar* bar = nullptr;
     if (buttons) {
-        bar = frame.MakeButtonBar();
+        bar = frame.makeButtonBar();
         bar->AddPanelButton(201, "&Print", 10, 3, 70, 30, true);
     }
-    frame.LayoutParts(400, 300);
+    frame.layoutParts(400, 300);
     QCOMPARE(client->geometry(), clientRect);
     if (strip) {
         QCOMPARE(strip->geometry(), titleRect);
@@ -336,7 +336,7 @@ void TestStrips::buttonBarCommands() {
     ShellWindow w;
     QVERIFY(w.ok());
     auto* panel = new RecordingPanel;
-    ButtonBar* bar = panel->MakeButtonBar();
+    ButtonBar* bar = panel->makeButtonBar();
     QPushButton* tips = bar->AddPanelButton(cmd::Tips, "&Tips", 10, 3, 70, 30, false);
     w->MdiArea()->addSubWindow(panel);
     panel->show();
@@ -362,7 +362,7 @@ void TestStrips::panelNumber() {
     ShellWindow w;
     QVERIFY(w.ok());
     auto* groom = new PanelFrame;
-    QCOMPARE(groom->PanelNumber(), -1);
+    QCOMPARE(groom->panelNumber(), -1);
     QVERIFY(!groom->HasPanelNumber(7));
     groom->SetPanelNumber(7);
     QVERIFY(groom->HasPanelNumber(7));
@@ -372,13 +372,13 @@ void TestStrips::panelNumber() {
         w->MdiArea()->addSubWindow(p);
         p->show();
     }
-    QCOMPARE(PanelFrame::FindOpen(7), groom);
-    QCOMPARE(PanelFrame::FindOpen(9), other);
-    QVERIFY(!PanelFrame::FindOpen(3));
+    QCOMPARE(PanelFrame::findOpen(7), groom);
+    QCOMPARE(PanelFrame::findOpen(9), other);
+    QVERIFY(!PanelFrame::findOpen(3));
 
     groom->showMinimized();
     w->MdiArea()->setActiveSubWindow(other);
-    groom->ComeForward();
+    groom->comeForward();
     QVERIFY(!groom->isMinimized());
     QCOMPARE(w->MdiArea()->currentSubWindow(), groom);
 }

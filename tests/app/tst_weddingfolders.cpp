@@ -99,7 +99,7 @@ class AskedPanel : public PanelFrame {
   public:
     bool mayClose = true;
     int asked = 0;
-    bool CanClose() override {
+    bool canClose() override {
         ++asked;
         return mayClose;
     }

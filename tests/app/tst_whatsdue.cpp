@@ -282,8 +282,8 @@ void TestWhatsDueDialog::checklistsMenuCommand() {
     QVERIFY(window->Command(cmd::WhatsDue));
     QCOMPARE(seen, 1);
     // The same from the button at the speed bar's end.
-    SpeedButton* button = window->Speed()->Buttons().last();
-    QCOMPARE(button->Command(), cmd::WhatsDue);
+    SpeedButton* button = window->Speed()->buttons().last();
+    QCOMPARE(button->command(), cmd::WhatsDue);
     closeWhenShown();
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_COMPARE(seen, 2);

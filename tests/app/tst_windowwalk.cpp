@@ -335,7 +335,7 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     QVERIFY(main && main->IsMade());
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     walker.walk(main.get(), QStringLiteral("main window"));
-    QCOMPARE(main->Speed()->Buttons().size(), 9);
+    QCOMPARE(main->Speed()->buttons().size(), 9);
 
     // The name lists: edit the first line once, then close.
     driver.on(QStringLiteral("NameList"), [&](QDialog* d) {
@@ -454,7 +454,7 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
         QVERIFY(chart);
         QCOMPARE(chart->windowTitle(), QStringLiteral("Budget chart"));
         walker.walk(chart, QStringLiteral("Budget chart"));
-        QMdiSubWindow* worksheet = PanelFrame::FindOpen(budgetwin::PanelNumber);
+        QMdiSubWindow* worksheet = PanelFrame::findOpen(budgetwin::PanelNumber);
         QVERIFY(worksheet);
         QPointer<QMdiSubWindow> closing = worksheet;
         QPushButton* cancel = button(worksheet, QStringLiteral("&Cancel"));

@@ -48,10 +48,10 @@ class Desk {
         return Worksheet();
     }
     BudgetWindow* Worksheet() const {
-        return qobject_cast<BudgetWindow*>(PanelFrame::FindOpen(budgetwin::PanelNumber));
+        return qobject_cast<BudgetWindow*>(PanelFrame::findOpen(budgetwin::PanelNumber));
     }
     BudgetChartWindow* Chart() const {
-        return qobject_cast<BudgetChartWindow*>(PanelFrame::FindOpen(budgetchartwin::PanelNumber));
+        return qobject_cast<BudgetChartWindow*>(PanelFrame::findOpen(budgetchartwin::PanelNumber));
     }
     int Worksheets() const { return Count<BudgetWindow>(); }
     int Charts() const { return Count<BudgetChartWindow>(); }

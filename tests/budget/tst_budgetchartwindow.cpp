@@ -138,7 +138,7 @@ void TestBudgetChartWindow::openFromTheWorksheet() {
     QApplication::processEvents();
     BudgetWindow* worksheet = desk.Worksheet();
     QVERIFY(worksheet);
-    QPushButton* button = worksheet->Buttons()->Button(budgetwin::Chart);
+    QPushButton* button = worksheet->Buttons()->button(budgetwin::Chart);
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("Ch&art"));
     ClickButton(button);
@@ -218,7 +218,7 @@ void TestBudgetChartWindow::closesWithTheWorksheet() {
     QTRY_VERIFY(desk.Chart());
     QPointer<BudgetChartWindow> chart = desk.Chart();
     QTRY_COMPARE(OpenChildCount, 2);
-    ClickButton(desk.Worksheet()->Buttons()->Button(budgetwin::Cancel));
+    ClickButton(desk.Worksheet()->Buttons()->button(budgetwin::Cancel));
     QTRY_VERIFY(!chart);
     QTRY_COMPARE(OpenChildCount, 0);
 
@@ -226,7 +226,7 @@ void TestBudgetChartWindow::closesWithTheWorksheet() {
     post::SendCommand(desk.main(), cmd::BudgetChart);
     QTRY_VERIFY(desk.Chart());
     chart = desk.Chart();
-    ClickButton(chart->Buttons()->Button(budgetchartwin::Close));
+    ClickButton(chart->Buttons()->button(budgetchartwin::Close));
     QTRY_VERIFY(!chart);
     QVERIFY(desk.Worksheet());
     QTRY_COMPARE(OpenChildCount, 1);
@@ -254,7 +254,7 @@ void TestBudgetChartWindow::printsThroughThePreview() {
     DialogScript dialogs;
     dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
     const PreviewAnswer preview("print");
-    ClickButton(desk.Chart()->Buttons()->Button(budgetchartwin::Print));
+    ClickButton(desk.Chart()->Buttons()->button(budgetchartwin::Print));
     QTRY_VERIFY(!preview.pages().isEmpty());
     QTRY_VERIFY(QFile::exists(file));
     QCOMPARE(dialogs.printRequests().size(), 1);
@@ -281,7 +281,7 @@ void TestBudgetChartWindow::exportsAPicture() {
         ++asked;
         return PictureTarget{file, 150};
     });
-    ClickButton(desk.Chart()->Buttons()->Button(budgetchartwin::Export));
+    ClickButton(desk.Chart()->Buttons()->button(budgetchartwin::Export));
     QCOMPARE(asked, 1);
     QFile svg(file);
     QVERIFY(svg.open(QIODevice::ReadOnly));
@@ -296,7 +296,7 @@ void TestBudgetChartWindow::exportsAPicture() {
         return PictureTarget{};
     });
     QVERIFY(svg.remove());
-    ClickButton(desk.Chart()->Buttons()->Button(budgetchartwin::Export));
+    ClickButton(desk.Chart()->Buttons()->button(budgetchartwin::Export));
     QCOMPARE(asked, 2);
     QVERIFY(!QFile::exists(file));
     QVERIFY(MessageBox::shown().isEmpty());
@@ -309,7 +309,7 @@ void TestBudgetChartWindow::helpAndScreenReaders() {
     post::SendCommand(desk.main(), cmd::BudgetChart);
     QTRY_VERIFY(desk.Chart());
     BudgetChartWindow* chart = desk.Chart();
-    ClickButton(chart->Buttons()->Button(budgetchartwin::Help));
+    ClickButton(chart->Buttons()->button(budgetchartwin::Help));
     QCOMPARE(help.calls.size(), 1);
     QCOMPARE(help.calls[0], (HelpCall{"NUPTOVA.HLP", HelpViewer::Command::Context, 3352}));
     QCOMPARE(HelpContext, 3352u);
@@ -323,7 +323,7 @@ void TestBudgetChartWindow::helpAndScreenReaders() {
     QStringList captions;
     for (const int id : {budgetchartwin::Print, budgetchartwin::Export, budgetchartwin::Help,
                          budgetchartwin::Close}) {
-        QPushButton* button = chart->Buttons()->Button(id);
+        QPushButton* button = chart->Buttons()->button(id);
         QVERIFY(button);
         captions << button->text();
     }

@@ -149,7 +149,7 @@ void TestBudgetCsv::writtenFromTheWorksheet() {
     QVERIFY(main->IsMade());
     post::SendCommand(main.get(), cmd::Worksheet);
     QApplication::processEvents();
-    auto* worksheet = qobject_cast<BudgetWindow*>(PanelFrame::FindOpen(budgetwin::PanelNumber));
+    auto* worksheet = qobject_cast<BudgetWindow*>(PanelFrame::findOpen(budgetwin::PanelNumber));
     QVERIFY(worksheet);
     const QString file = data.file(QStringLiteral("Budget.csv"));
     QStringList asked;
@@ -157,7 +157,7 @@ void TestBudgetCsv::writtenFromTheWorksheet() {
         asked << caption;
         return file;
     });
-    QPushButton* button = worksheet->Buttons()->Button(budgetwin::Export);
+    QPushButton* button = worksheet->Buttons()->button(budgetwin::Export);
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("E&xport..."));
     QTest::mouseClick(button, Qt::LeftButton);

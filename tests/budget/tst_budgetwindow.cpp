@@ -157,7 +157,7 @@ void TestBudgetWindow::openShowsTheSheet() {
 
     // The three parts, laid out over the window's inside.
     const QSize inside = window->widget()->size();
-    const int p = window->Buttons()->BarHeight();
+    const int p = window->Buttons()->barHeight();
     QCOMPARE(p, 36);
     QCOMPARE(window->Title()->geometry(), QRect(-1, -1, inside.width() + 2, 3 * lh + 1));
     QCOMPARE(window->Buttons()->geometry(),
@@ -168,7 +168,7 @@ void TestBudgetWindow::openShowsTheSheet() {
     const QStringList captions{"&OK", "&Cancel", "&Help", "&Print"};
     const int ids[] = {budgetwin::Ok, budgetwin::Cancel, budgetwin::Help, budgetwin::Print};
     for (int i = 0; i < 4; ++i) {
-        QPushButton* button = window->Buttons()->Button(ids[i]);
+        QPushButton* button = window->Buttons()->button(ids[i]);
         QVERIFY(button);
         QCOMPARE(button->text(), captions[i]);
     }
@@ -313,7 +313,7 @@ void TestBudgetWindow::screenReadersReadEachAmount() {
     QCOMPARE(name(window->Title()->Total(budgetwin::TotalBudgeted)),
              QStringLiteral("Total budgeted: 1300.50"));
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->Button(budgetwin::Cancel));
+    ClickButton(window->Buttons()->button(budgetwin::Cancel));
     QVERIFY(Gone(closing));
 }
 
@@ -341,7 +341,7 @@ void TestBudgetWindow::entryOkUpdatesTheTotals() {
 
     // The worksheet's OK saves and closes without a question.
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->Button(budgetwin::Ok));
+    ClickButton(window->Buttons()->button(budgetwin::Ok));
     QVERIFY(Gone(closing));
     QVERIFY(Boxes().isEmpty());
     QCOMPARE(StoredAmounts().mid(1, 2), (QStringList{"250.5/20", "50/12"}));
@@ -472,7 +472,7 @@ void TestBudgetWindow::entryTakesAmountsAsTyped() {
     QCOMPARE(Boxes(), refused ? QStringList{box} : QStringList{});
     QCOMPARE(RowTexts(window, {2, 3, 5}), shown << "strip " + shown.last().mid(2));
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->Button(budgetwin::Ok));
+    ClickButton(window->Buttons()->button(budgetwin::Ok));
     QVERIFY(Gone(closing));
     QCOMPARE(StoredAmounts().value(1), stored);
 }
@@ -549,7 +549,7 @@ void TestBudgetWindow::worksheetOkAndCancel() {
         engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
     }
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->Button(button));
+    ClickButton(window->Buttons()->button(button));
     QVERIFY(Gone(closing));
     QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join('\n')));
     engine::ClearFaults();
@@ -613,7 +613,7 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
     MessageBox::setNextAnswer(notify::AnswerOk);              // the engine error
     MessageBox::setNextAnswer(notify::AnswerYes);             // save again
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->Button(budgetwin::Ok));
+    ClickButton(window->Buttons()->button(budgetwin::Ok));
     QVERIFY(PostedEventsDelivered());
     QVERIFY(closing);
     QCOMPARE(Boxes().value(0),
@@ -639,7 +639,7 @@ void TestBudgetWindow::helpButtons() {
     QVERIFY(desk.ok());
     BudgetWindow* window = desk.Open();
     QVERIFY(window);
-    ClickButton(window->Buttons()->Button(budgetwin::Help));
+    ClickButton(window->Buttons()->button(budgetwin::Help));
     QCOMPARE(help.calls.size(), 1);
     QCOMPARE(help.calls[0], (HelpCall{"NUPTOVA.HLP", HelpViewer::Command::Context, 3601}));
     QCOMPARE(HelpContext, 3601u);

@@ -94,11 +94,11 @@ CheckList* Open(MainWindow& w, int list) {
     if (QAction* item = w.CommandAction(cmd::ChecklistCommand(list))) {
         item->trigger();
     }
-    return qobject_cast<CheckList*>(PanelFrame::FindOpen(list));
+    return qobject_cast<CheckList*>(PanelFrame::findOpen(list));
 }
 
 void Press(CheckList* window, int button) {
-    QPushButton* b = window->BottomButtons()->Button(button);
+    QPushButton* b = window->BottomButtons()->button(button);
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
 }
@@ -131,7 +131,7 @@ QStringList Texts(const SubCheckWindow* sheet) {
 CheckList* Reopened(QPointer<CheckList> old, int list) {
     (void)QTest::qWaitFor([&] { return old.isNull(); });
     QCoreApplication::processEvents();
-    return old.isNull() ? qobject_cast<CheckList*>(PanelFrame::FindOpen(list)) : nullptr;
+    return old.isNull() ? qobject_cast<CheckList*>(PanelFrame::findOpen(list)) : nullptr;
 }
 
 // Counts the messages 1127 the main window gets, by parameter.
@@ -229,8 +229,8 @@ void TestChecklistWindow::openFromTheMenu() {
     QTest::keyClick(w.operator->(), Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_G);
-    QTRY_VERIFY(PanelFrame::FindOpen(7));
-    auto* window = qobject_cast<CheckList*>(PanelFrame::FindOpen(7));
+    QTRY_VERIFY(PanelFrame::findOpen(7));
+    auto* window = qobject_cast<CheckList*>(PanelFrame::findOpen(7));
     QVERIFY(window);
     QCOMPARE(window->objectName(), QString("CheckList"));
     // The wedding record's groom is empty.
@@ -259,7 +259,7 @@ void TestChecklistWindow::openFromTheMenu() {
     } buttons[] = {{1, "&OK", 10},       {2, "&Cancel", 90}, {101, "&Help", 170},
                    {102, "&Print", 250}, {103, "&Add", 330}, {104, "&Delete", 410}};
     for (const auto& b : buttons) {
-        QPushButton* button = window->BottomButtons()->Button(b.id);
+        QPushButton* button = window->BottomButtons()->button(b.id);
         QVERIFY(button);
         QCOMPARE(button->text(), QString(b.caption));
         QCOMPARE(button->size(), QSize(70, 30));
@@ -289,7 +289,7 @@ void TestChecklistWindow::everyDeliveredList() {
     }
     QCOMPARE(w->MdiArea()->subWindowList().size(), checks::ListCount);
     QTRY_COMPARE(OpenChildCount, checks::ListCount);
-    QCOMPARE(PanelFrame::FindOpen(1)->windowTitle().left(7), QString("Bride's"));
+    QCOMPARE(PanelFrame::findOpen(1)->windowTitle().left(7), QString("Bride's"));
     w->MdiArea()->closeAllSubWindows();
     QTRY_COMPARE(OpenChildCount, 0);
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
@@ -308,7 +308,7 @@ void TestChecklistWindow::secondCommandComesForward() {
     post::PostCommand(w.operator->(), cmd::ChecklistCommand(5));
     QCoreApplication::processEvents();
     QCOMPARE(w->MdiArea()->subWindowList().size(), 2);
-    QCOMPARE(PanelFrame::FindOpen(5), five);
+    QCOMPARE(PanelFrame::findOpen(5), five);
     QVERIFY(!five->isMinimized());
     QCOMPARE(w->MdiArea()->activeSubWindow(), five);
     QTRY_COMPARE(OpenChildCount, 2);
@@ -500,7 +500,7 @@ void TestChecklistWindow::addCancelledOrEmpty() {
     QCoreApplication::processEvents();
     QCOMPARE(InputDialog::asked().size(), 1);
     QVERIFY(window);
-    QCOMPARE(PanelFrame::FindOpen(7), window.data());
+    QCOMPARE(PanelFrame::findOpen(7), window.data());
     QCOMPARE(StoredItems(7), before);
     QVERIFY(window->Sheet()->IsModified());
 }
@@ -521,7 +521,7 @@ void TestChecklistWindow::addStopsWhenTheSaveFails() {
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].caption, QString("Paradox Error"));
     QCoreApplication::processEvents();
-    QCOMPARE(PanelFrame::FindOpen(7), window.data());
+    QCOMPARE(PanelFrame::findOpen(7), window.data());
     QVERIFY(window->Sheet()->IsModified());
     QCOMPARE(StoredItems(7), before);
     MessageBox::setNextAnswer(notify::AnswerNo);
@@ -580,7 +580,7 @@ void TestChecklistWindow::deleteMode() {
 
     if (answer == notify::AnswerNo) {
         QCoreApplication::processEvents();
-        QCOMPARE(PanelFrame::FindOpen(7), window.data());
+        QCOMPARE(PanelFrame::findOpen(7), window.data());
         QVERIFY(!sheet->InDeleteMode());
         QVERIFY(sheet->ItemBox(3)->isChecked());
         QVERIFY(!sheet->IsModified());
@@ -638,7 +638,7 @@ void TestChecklistWindow::deleteStopsWhenTheSaveFails() {
     QCOMPARE(MessageBox::shown()[1].caption, QString("Paradox Error"));
     QCOMPARE(MessageBox::shown()[1].text, EngineErrorText(engine::DiskFull));
     QCoreApplication::processEvents();
-    QCOMPARE(PanelFrame::FindOpen(7), window.data());
+    QCOMPARE(PanelFrame::findOpen(7), window.data());
     QVERIFY(window->Sheet()->IsModified());
     QCOMPARE(StoredItems(7), before);
     // The close question still asks for the ticks; No lets the window go.
@@ -667,7 +667,7 @@ void TestChecklistWindow::deleteModeEnds() {
 
     // Right after the Delete button, the Esc key reaches it first.
     Press(window, SubCheckWindow::CmdDelete);
-    QTest::keyClick(window->BottomButtons()->Button(SubCheckWindow::CmdDelete), Qt::Key_Escape);
+    QTest::keyClick(window->BottomButtons()->button(SubCheckWindow::CmdDelete), Qt::Key_Escape);
     QVERIFY(!sheet->InDeleteMode());
     QVERIFY(window->isVisible());
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
@@ -822,7 +822,7 @@ void TestChecklistWindow::panelMnemonicsBeforeTheMenu() {
     SubCheckWindow* sheet = window->Sheet();
     ClickItem(window, 0); // a tick, which only OK stores
     QWidget* focus = onItem ? static_cast<QWidget*>(sheet->ItemBox(1))
-                            : window->BottomButtons()->Button(SubCheckWindow::CmdPrint);
+                            : window->BottomButtons()->button(SubCheckWindow::CmdPrint);
     focus->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), focus);
     HelpRecorder help;
