@@ -67,7 +67,7 @@ class StartupDoneClock : public QObject {
             // gone without showing, the run is no measure.
             auto* main = qobject_cast<MainWindow*>(MainFrame());
             if (m_with && m_titleDone && m_mainPainted && !m_duePainted && main &&
-                !main->WhatsDuePending() && !DueWindowShown()) {
+                !main->isWhatsDuePending() && !DueWindowShown()) {
                 std::fprintf(stderr, "What's due did not show\n");
                 leave(1);
             }

@@ -95,7 +95,7 @@ Application::Start Application::start() {
 
 bool Application::openWindow() {
     auto* window = new MainWindow;
-    if (!window->IsMade()) {
+    if (!window->isMade()) {
         delete window;
         return false;
     }
@@ -104,20 +104,20 @@ bool Application::openWindow() {
         if (!window) {
             return false;
         }
-        window->BringForward();
+        window->bringForward();
         return window->isVisible();
     });
     connect(window, &MainWindow::closed, qApp, &QCoreApplication::quit);
     connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
     // Queued: the window that asks is closed on the way.
-    connect(window, &MainWindow::OpenFolderRequested, this, &Application::openFolder,
+    connect(window, &MainWindow::openFolderRequested, this, &Application::openFolder,
             Qt::QueuedConnection);
     // Maximised; also filling the screen where no window manager maximises.
     if (QScreen* screen = window->screen()) {
         window->setGeometry(screen->availableGeometry());
     }
     window->showMaximized();
-    window->Setup();
+    window->setup();
     if (g_autoSnapshots) {
         m_snapshots = new AutoSnapshots(QDir::currentPath(), this, window);
     }
@@ -174,7 +174,7 @@ bool Application::openFolder(const QString& folder) {
     if (!lockFolder(*lock, target)) {
         return false;
     }
-    if (!m_window->CanCloseWindows()) {
+    if (!m_window->canCloseWindows()) {
         return false;
     }
     closeWindow();

@@ -121,7 +121,7 @@ class MinimiseGuard : public QObject {
         }
         auto* window = static_cast<QWidget*>(watched);
         if (!window->isWindow() || !(window->windowState() & Qt::WindowMinimized) ||
-            m_main->MinimisedOnPurpose()) {
+            m_main->isMinimisedOnPurpose()) {
             return false;
         }
         const bool dialog = qobject_cast<QDialog*>(window) != nullptr;
@@ -134,7 +134,7 @@ class MinimiseGuard : public QObject {
             this,
             [main = QPointer<MainWindow>(m_main), window = QPointer<QWidget>(window), before,
              dialog] {
-                if (main && main->isMinimized() && !main->MinimisedOnPurpose()) {
+                if (main && main->isMinimized() && !main->isMinimisedOnPurpose()) {
                     main->setWindowState((dialog ? main->windowState() : before) &
                                          ~Qt::WindowMinimized);
                     main->show();
@@ -167,12 +167,12 @@ QStyle* RightJustifyingStyle() {
 }
 } // namespace
 
-void MainWindow::SetSessionOpenerForTests(SessionOpener opener) {
+void MainWindow::setSessionOpenerForTests(SessionOpener opener) {
     RegisterTestHookReset(&g_sessionOpener, [] { g_sessionOpener = nullptr; });
     g_sessionOpener = std::move(opener);
 }
 
-void MainWindow::SetFolderChooserForTests(FolderChooser chooser) {
+void MainWindow::setFolderChooserForTests(FolderChooser chooser) {
     RegisterTestHookReset(&g_folderChooser, [] { g_folderChooser = nullptr; });
     g_folderChooser = std::move(chooser);
 }
@@ -181,7 +181,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("NUPTOVA"));
     setWindowTitle(QStringLiteral("Orvelle's Wedding Planner"));
     setWindowIcon(AppIcon(QStringLiteral("AAMainIcon")));
-    BuildMenu();
+    buildMenu();
 
     // The engine session: share mode 2, else 1, else 0. Only the last
     // attempt's failure is reported.
@@ -205,7 +205,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
     m_status = new StatusLine(m_client);
     m_speed = new SpeedBar(m_status, m_client);
-    BuildSpeedBar();
+    buildSpeedBar();
 
     ResetShellState();
     EngineErrorFlag = false;
@@ -228,17 +228,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         action->setShortcut(accel.keys);
         action->setShortcutContext(Qt::WindowShortcut);
         const int command = accel.command;
-        connect(action, &QAction::triggered, this, [this, command] { Command(command); });
+        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
         addAction(action);
     }
     m_made = true;
 }
 
 MainWindow::~MainWindow() {
-    Teardown();
+    teardown();
 }
 
-void MainWindow::Teardown() {
+void MainWindow::teardown() {
     if (!m_made) {
         return;
     }
@@ -275,37 +275,37 @@ void MainWindow::Teardown() {
 
 // ---- Menu -------------------------------------------------------------------
 
-QAction* MainWindow::AddCommand(QWidget* menuOrBar, int command, const QString& text) {
+QAction* MainWindow::addCommand(QWidget* menuOrBar, int command, const QString& text) {
     auto* action = new QAction(text, menuOrBar);
     action->setData(command);
     // An item of the bar itself runs its command once the bar has finished
     // with the click or the Alt key that chose it, so that the bar lets go
     // of the item while the command's dialog runs.
     connect(
-        action, &QAction::triggered, this, [this, command] { Command(command); },
+        action, &QAction::triggered, this, [this, command] { runCommand(command); },
         menuOrBar == m_bar ? Qt::QueuedConnection : Qt::AutoConnection);
     menuOrBar->addAction(action);
     m_commands.insert(command, action);
     return action;
 }
 
-void MainWindow::TrackMenu(QMenu* menu) {
+void MainWindow::trackMenu(QMenu* menu) {
     m_menus.append(menu);
     menu->setStyle(RightJustifyingStyle());
     menu->installEventFilter(this);
-    connect(menu, &QMenu::hovered, this, &MainWindow::MenuSelected);
-    connect(menu, &QMenu::aboutToShow, this, &MainWindow::ScheduleMenuCheck);
+    connect(menu, &QMenu::hovered, this, &MainWindow::menuSelected);
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::scheduleMenuCheck);
     connect(menu, &QMenu::aboutToHide, this, [this, menu] {
         // The whole menu closes with its top-level popup (a move to the
         // next popup of the bar selects that one again).
         if (m_barItems.contains(menu->menuAction())) {
-            MenuClosed();
+            menuClosed();
         }
-        ScheduleMenuCheck();
+        scheduleMenuCheck();
     });
 }
 
-void MainWindow::BuildMenu() {
+void MainWindow::buildMenu() {
     m_bar = new QMenuBar(this);
     m_bar->setObjectName(QStringLiteral("MainMenu"));
     m_bar->setNativeMenuBar(false);
@@ -316,52 +316,52 @@ void MainWindow::BuildMenu() {
         auto* menu = new QMenu(title, m_bar);
         m_bar->addMenu(menu);
         m_barItems.append(menu->menuAction());
-        TrackMenu(menu);
+        trackMenu(menu);
         return menu;
     };
     auto item = [this](int command, const QString& text) {
-        m_barItems.append(AddCommand(m_bar, command, text));
+        m_barItems.append(addCommand(m_bar, command, text));
     };
 
     QMenu* file = popup(QStringLiteral("&File"));
-    AddCommand(file, cmd::YourWedding, QStringLiteral("&Your Wedding"));
-    AddCommand(file, cmd::OpenWeddingFolder, QStringLiteral("&Open wedding folder..."));
+    addCommand(file, cmd::YourWedding, QStringLiteral("&Your Wedding"));
+    addCommand(file, cmd::OpenWeddingFolder, QStringLiteral("&Open wedding folder..."));
     m_recentMenu = new QMenu(QStringLiteral("&Recent weddings"), file);
     m_recentMenu->setObjectName(QStringLiteral("RecentWeddings"));
     file->addMenu(m_recentMenu);
-    TrackMenu(m_recentMenu);
+    trackMenu(m_recentMenu);
     for (int command = cmd::FirstRecentWedding; command <= cmd::LastRecentWedding; ++command) {
-        AddCommand(m_recentMenu, command, QString())->setVisible(false);
+        addCommand(m_recentMenu, command, QString())->setVisible(false);
     }
-    connect(file, &QMenu::aboutToShow, this, &MainWindow::UpdateRecentWeddings);
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::updateRecentWeddings);
     file->addSeparator();
     m_printMenu = new QMenu(QStringLiteral("&Print"), file);
     file->addMenu(m_printMenu);
-    TrackMenu(m_printMenu);
-    AddCommand(m_printMenu, cmd::PrintGuestList, QStringLiteral("&Guest List"));
-    AddCommand(m_printMenu, cmd::PrintPlaceCards, QStringLiteral("&Place cards"));
-    AddCommand(m_printMenu, cmd::PrintLabels, QStringLiteral("&Labels / Envelopes"));
-    AddCommand(m_printMenu, cmd::PrintServicesList, QStringLiteral("&Services List"));
-    AddCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
-    AddCommand(m_printMenu, cmd::PrintAddressLabels,
+    trackMenu(m_printMenu);
+    addCommand(m_printMenu, cmd::PrintGuestList, QStringLiteral("&Guest List"));
+    addCommand(m_printMenu, cmd::PrintPlaceCards, QStringLiteral("&Place cards"));
+    addCommand(m_printMenu, cmd::PrintLabels, QStringLiteral("&Labels / Envelopes"));
+    addCommand(m_printMenu, cmd::PrintServicesList, QStringLiteral("&Services List"));
+    addCommand(m_printMenu, cmd::PrintSeating, QStringLiteral("Sea&ting"));
+    addCommand(m_printMenu, cmd::PrintAddressLabels,
                QStringLiteral("&Address labels on a sheet..."));
-    AddCommand(m_printMenu, cmd::PrintPaymentsList, QStringLiteral("Pa&yments list"));
-    AddCommand(m_printMenu, cmd::PrintSeatingChart, QStringLiteral("Seating &chart..."));
-    AddCommand(m_printMenu, cmd::PrintSeatList, QStringLiteral("&Find your seat list..."));
-    AddCommand(m_printMenu, cmd::PrintEscortCards, QStringLiteral("&Escort cards..."));
-    AddCommand(m_printMenu, cmd::PrintTableCards, QStringLiteral("Ta&ble cards..."));
-    AddCommand(m_printMenu, cmd::ExportSeatingChart, QStringLiteral("E&xport seating chart..."));
-    AddCommand(m_printMenu, cmd::PrintCatererReport, QStringLiteral("Caterer's &report..."));
-    AddCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
+    addCommand(m_printMenu, cmd::PrintPaymentsList, QStringLiteral("Pa&yments list"));
+    addCommand(m_printMenu, cmd::PrintSeatingChart, QStringLiteral("Seating &chart..."));
+    addCommand(m_printMenu, cmd::PrintSeatList, QStringLiteral("&Find your seat list..."));
+    addCommand(m_printMenu, cmd::PrintEscortCards, QStringLiteral("&Escort cards..."));
+    addCommand(m_printMenu, cmd::PrintTableCards, QStringLiteral("Ta&ble cards..."));
+    addCommand(m_printMenu, cmd::ExportSeatingChart, QStringLiteral("E&xport seating chart..."));
+    addCommand(m_printMenu, cmd::PrintCatererReport, QStringLiteral("Caterer's &report..."));
+    addCommand(file, cmd::PrinterSetup, QStringLiteral("Printer &Setup"));
     file->addSeparator();
-    AddCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
+    addCommand(file, cmd::Exit, QStringLiteral("E&xit\tAlt-F4"));
 
     item(cmd::Guests, QStringLiteral("&Guests"));
 
     QMenu* budget = popup(QStringLiteral("&Budget"));
-    AddCommand(budget, cmd::Services, QStringLiteral("&Services"));
+    addCommand(budget, cmd::Services, QStringLiteral("&Services"));
     budget->addSeparator();
-    AddCommand(budget, cmd::Worksheet, QStringLiteral("&Worksheet"));
+    addCommand(budget, cmd::Worksheet, QStringLiteral("&Worksheet"));
 
     item(cmd::Seating, QStringLiteral("&Seating"));
 
@@ -390,30 +390,30 @@ void MainWindow::BuildMenu() {
         if (list.separatorBefore) {
             m_checklistsMenu->addSeparator();
         }
-        AddCommand(m_checklistsMenu, cmd::ChecklistCommand(list.number),
+        addCommand(m_checklistsMenu, cmd::ChecklistCommand(list.number),
                    QString::fromUtf8(list.text));
     }
     m_checklistsMenu->addSeparator();
-    AddCommand(m_checklistsMenu, cmd::WhatsDue, QStringLiteral("&What's due"));
+    addCommand(m_checklistsMenu, cmd::WhatsDue, QStringLiteral("&What's due"));
 
     QMenu* window = popup(QStringLiteral("&Window"));
-    AddCommand(window, cmd::Tile, QStringLiteral("&Tile"));
-    AddCommand(window, cmd::Cascade, QStringLiteral("&Cascade"));
-    AddCommand(window, cmd::ArrangeIcons, QStringLiteral("Arrange &Icons"));
-    AddCommand(window, cmd::CloseAll, QStringLiteral("Close &All"));
+    addCommand(window, cmd::Tile, QStringLiteral("&Tile"));
+    addCommand(window, cmd::Cascade, QStringLiteral("&Cascade"));
+    addCommand(window, cmd::ArrangeIcons, QStringLiteral("Arrange &Icons"));
+    addCommand(window, cmd::CloseAll, QStringLiteral("Close &All"));
     window->addSeparator();
-    AddCommand(window, cmd::BudgetChart, QStringLiteral("&Budget chart"));
+    addCommand(window, cmd::BudgetChart, QStringLiteral("&Budget chart"));
 
     QMenu* utilities = popup(QStringLiteral("&Utilities"));
-    AddCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
-    AddCommand(utilities, cmd::Restore, QStringLiteral("&Restore data files"));
-    AddCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
-    AddCommand(utilities, cmd::RestoreSnapshot, QStringLiteral("Restore a &snapshot..."));
+    addCommand(utilities, cmd::Backup, QStringLiteral("&Backup data files"));
+    addCommand(utilities, cmd::Restore, QStringLiteral("&Restore data files"));
+    addCommand(utilities, cmd::Reindex, QStringLiteral("Re-&Index data files"));
+    addCommand(utilities, cmd::RestoreSnapshot, QStringLiteral("Restore a &snapshot..."));
     utilities->addSeparator();
-    AddCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
-    AddCommand(utilities, cmd::ImportGuests, QStringLiteral("I&mport guests..."));
-    AddCommand(utilities, cmd::MenuChoices, QStringLiteral("Menu c&hoices..."));
-    AddCommand(utilities, cmd::ExportPayments, QStringLiteral("Export pa&yments..."));
+    addCommand(utilities, cmd::ExportGuests, QStringLiteral("&Export guests..."));
+    addCommand(utilities, cmd::ImportGuests, QStringLiteral("I&mport guests..."));
+    addCommand(utilities, cmd::MenuChoices, QStringLiteral("Menu c&hoices..."));
+    addCommand(utilities, cmd::ExportPayments, QStringLiteral("Export pa&yments..."));
 
     // From Tips on, the items sit at the right end of the bar (the
     // separator is no item of its own: keys and slots skip it).
@@ -421,16 +421,16 @@ void MainWindow::BuildMenu() {
     item(cmd::Tips, QStringLiteral("&Tips"));
     item(cmd::Etiquette, QStringLiteral("&Etiquette"));
     QMenu* help = popup(QStringLiteral("&Help"));
-    AddCommand(help, cmd::HelpContents, QStringLiteral("&Contents\tF1"));
-    AddCommand(help, cmd::HelpOnHelp, QStringLiteral("Help on Help"));
+    addCommand(help, cmd::HelpContents, QStringLiteral("&Contents\tF1"));
+    addCommand(help, cmd::HelpOnHelp, QStringLiteral("Help on Help"));
     help->addSeparator();
-    AddCommand(help, cmd::About, QStringLiteral("&About"));
+    addCommand(help, cmd::About, QStringLiteral("&About"));
 
     m_bar->installEventFilter(this);
-    connect(m_bar, &QMenuBar::hovered, this, &MainWindow::ScheduleMenuCheck);
+    connect(m_bar, &QMenuBar::hovered, this, &MainWindow::scheduleMenuCheck);
 }
 
-void MainWindow::UpdateRecentWeddings() {
+void MainWindow::updateRecentWeddings() {
     m_recentFolders = weddings::Recent();
     const QString current = QDir::currentPath();
     const QList<QAction*> items = m_recentMenu->actions();
@@ -453,7 +453,7 @@ void MainWindow::UpdateRecentWeddings() {
     m_recentMenu->setEnabled(!m_recentFolders.isEmpty());
 }
 
-void MainWindow::ChooseWeddingFolder() {
+void MainWindow::chooseWeddingFolder() {
     // The dialog starts beside the wedding that is open.
     QDir start = QDir::current();
     start.cdUp();
@@ -462,15 +462,15 @@ void MainWindow::ChooseWeddingFolder() {
                                : QFileDialog::getExistingDirectory(
                                      this, QStringLiteral("Open wedding folder"), start.path());
     if (!folder.isEmpty()) {
-        emit OpenFolderRequested(folder);
+        emit openFolderRequested(folder);
     }
 }
 
-QMenu* MainWindow::PopupSlot(int slot) const {
+QMenu* MainWindow::popupSlot(int slot) const {
     return slot >= 0 && slot < PopupSlotCount ? m_slots[std::size_t(slot)] : nullptr;
 }
 
-void MainWindow::FillPopupSlots() {
+void MainWindow::fillPopupSlots() {
     // Slots 0 to 11: the popups at those positions of the bar; then slot 1
     // the Print popup, slots 7, 10 and 11 the popups at positions 4, 5 and 0
     // of the Checklists menu (which has none); slot 12 would be the window's
@@ -490,7 +490,7 @@ void MainWindow::FillPopupSlots() {
     m_slotsFilled = true;
 }
 
-QString MainWindow::PopupText(const QMenu* popup) const {
+QString MainWindow::popupText(const QMenu* popup) const {
     for (int slot = 0; slot < PopupSlotCount; ++slot) {
         if (popup && m_slots[std::size_t(slot)] == popup) {
             return StatusText(PopupTextBase + slot);
@@ -499,19 +499,19 @@ QString MainWindow::PopupText(const QMenu* popup) const {
     return QString();
 }
 
-void MainWindow::MenuSelected(QAction* item) {
+void MainWindow::menuSelected(QAction* item) {
     if (!item) {
         return;
     }
     if (!m_slotsFilled) {
-        FillPopupSlots();
+        fillPopupSlots();
     }
     m_menuActive = true;
     QString text;
     if (QMenu* popup = item->menu()) {
         // A popup has no topic of its own: F1 on it opens the contents.
         HelpContext = 0;
-        text = PopupText(popup);
+        text = popupText(popup);
     } else {
         HelpContext = helpctx::ForCommand(item->data().toInt());
         text = StatusText(int(HelpContext));
@@ -521,7 +521,7 @@ void MainWindow::MenuSelected(QAction* item) {
     }
 }
 
-void MainWindow::MenuClosed() {
+void MainWindow::menuClosed() {
     if (!m_menuActive) {
         return;
     }
@@ -532,35 +532,35 @@ void MainWindow::MenuClosed() {
     }
 }
 
-void MainWindow::ScheduleMenuCheck() {
+void MainWindow::scheduleMenuCheck() {
     if (m_menuCheckPending) {
         return;
     }
     m_menuCheckPending = true;
-    QMetaObject::invokeMethod(this, &MainWindow::CheckMenu, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::checkMenu, Qt::QueuedConnection);
 }
 
 // Works out from the menus' state what is highlighted now: the active item
 // of the open popup (or the popup's own item while none is), or the item of
 // a bar in keyboard mode; with none, the menu has closed.
-void MainWindow::CheckMenu() {
+void MainWindow::checkMenu() {
     m_menuCheckPending = false;
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (popup && m_menus.contains(popup)) {
         QAction* active = popup->activeAction();
-        MenuSelected(active ? active : popup->menuAction());
+        menuSelected(active ? active : popup->menuAction());
         return;
     }
     // An item of the bar is highlighted while the bar is in keyboard mode or
     // the mouse button is held on it.
     if ((m_bar->hasFocus() || m_barMouseDown) && m_bar->activeAction()) {
-        MenuSelected(m_bar->activeAction());
+        menuSelected(m_bar->activeAction());
         return;
     }
-    MenuClosed();
+    menuClosed();
 }
 
-void MainWindow::CloseMenus() {
+void MainWindow::closeMenus() {
     for (QMenu* menu : m_menus) {
         if (menu->isVisible()) {
             menu->hide();
@@ -570,7 +570,7 @@ void MainWindow::CloseMenus() {
 
 // ---- Strips -----------------------------------------------------------------
 
-void MainWindow::BuildSpeedBar() {
+void MainWindow::buildSpeedBar() {
     // The pictures carry no text: screen readers name each button by its
     // command.
     const auto button = [this](int command, const QString& picture, const QString& name) {
@@ -591,7 +591,7 @@ void MainWindow::BuildSpeedBar() {
     button(cmd::WhatsDue, QStringLiteral("WhatsDue"), QStringLiteral("What's due"));
 }
 
-void MainWindow::LayoutStrips(int width, int height) {
+void MainWindow::layoutStrips(int width, int height) {
     // The strips overlap the frame by a pixel so that their borders hide
     // against it.
     int top = 0;
@@ -612,7 +612,7 @@ void MainWindow::LayoutStrips(int width, int height) {
 
 // ---- Set-up, commands and messages -------------------------------------------
 
-void MainWindow::Setup() {
+void MainWindow::setup() {
     if (!m_made) {
         return;
     }
@@ -627,7 +627,7 @@ void MainWindow::Setup() {
     post::PostMessage(this, msg::ChildCount, msg::ChildCountRefresh);
 }
 
-void MainWindow::BringForward() {
+void MainWindow::bringForward() {
     if (isMinimized()) {
         m_minimisedOnPurpose = false;
         showMaximized();
@@ -646,7 +646,7 @@ void MainWindow::BringForward() {
     }
 }
 
-void MainWindow::UpdateCountdown() {
+void MainWindow::updateCountdown() {
     QDate wedding;
     if (m_status) {
         m_status->setCountdownText(ReadWeddingDay(wedding) ? due::CountdownText(wedding, Today())
@@ -698,7 +698,7 @@ void AfterFirstPaint(QWidget* window, std::function<void()> run) {
 
 } // namespace
 
-void MainWindow::ShowWhatsDue(bool atStart) {
+void MainWindow::showWhatsDue(bool atStart) {
     // At start-up it comes only when something is due and the user has not
     // turned it off; it does not hold up the rest of the start.
     const auto open = [this](const due::Line& line) {
@@ -733,11 +733,11 @@ void MainWindow::ShowWhatsDue(bool atStart) {
     dialog.exec();
 }
 
-bool MainWindow::Command(int command) {
+bool MainWindow::runCommand(int command) {
     switch (command) {
     case cmd::YourWedding:
         RunYourWeddingDialog(this);
-        UpdateCountdown();
+        updateCountdown();
         return true;
     case cmd::PrinterSetup:
         RunPrinterSetup(this);
@@ -834,39 +834,39 @@ bool MainWindow::Command(int command) {
         ShowTitleScreen(m_client);
         StartupBusy = false;
         unsetCursor();
-        UpdateCountdown();
-        ShowWhatsDue(true);
+        updateCountdown();
+        showWhatsDue(true);
         return true;
     case cmd::WhatsDue:
-        ShowWhatsDue(false);
+        showWhatsDue(false);
         return true;
 
     case cmd::Backup:
-        if (!RefuseWhileChildOpen(command)) {
+        if (!refuseWhileChildOpen(command)) {
             RunBackup(this);
         }
         return true;
     case cmd::Restore:
-        if (!RefuseWhileChildOpen(command)) {
+        if (!refuseWhileChildOpen(command)) {
             RunRestore(this);
             // The wedding record may hold another date now.
-            UpdateCountdown();
+            updateCountdown();
         }
         return true;
     case cmd::Reindex:
-        if (!RefuseWhileChildOpen(command)) {
+        if (!refuseWhileChildOpen(command)) {
             RunReindex(this);
         }
         return true;
     case cmd::RestoreSnapshot:
-        if (!RefuseWhileChildOpen(cmd::Restore)) {
+        if (!refuseWhileChildOpen(cmd::Restore)) {
             RunRestoreSnapshot(this);
-            UpdateCountdown();
+            updateCountdown();
         }
         return true;
 
     case cmd::MinimizeMain:
-        MinimiseOnPurpose();
+        minimiseOnPurpose();
         return true;
 
     case cmd::Tile:
@@ -876,7 +876,7 @@ bool MainWindow::Command(int command) {
         m_mdi->cascadeSubWindows();
         return true;
     case cmd::ArrangeIcons:
-        ArrangeIcons();
+        arrangeIcons();
         return true;
     case cmd::CloseAll:
         m_mdi->closeAllSubWindows();
@@ -885,7 +885,7 @@ bool MainWindow::Command(int command) {
         close();
         return true;
     case cmd::OpenWeddingFolder:
-        ChooseWeddingFolder();
+        chooseWeddingFolder();
         return true;
     default:
         break;
@@ -893,7 +893,7 @@ bool MainWindow::Command(int command) {
     if (cmd::IsRecentWedding(command)) {
         if (const QString folder = m_recentFolders.value(command - cmd::FirstRecentWedding);
             !folder.isEmpty() && folder != QDir::currentPath()) {
-            emit OpenFolderRequested(folder);
+            emit openFolderRequested(folder);
         }
         return true;
     }
@@ -904,7 +904,7 @@ bool MainWindow::Command(int command) {
     return false;
 }
 
-bool MainWindow::RefuseWhileChildOpen(int command) {
+bool MainWindow::refuseWhileChildOpen(int command) {
     if (OpenChildCount <= 0) {
         return false;
     }
@@ -928,7 +928,7 @@ bool MainWindow::RefuseWhileChildOpen(int command) {
     return true;
 }
 
-void MainWindow::ArrangeIcons() {
+void MainWindow::arrangeIcons() {
     // The minimised child windows in a row along the bottom of the area.
     int x = 0;
     const int bottom = m_mdi->viewport()->height();
@@ -940,7 +940,7 @@ void MainWindow::ArrangeIcons() {
     }
 }
 
-void MainWindow::CountChild(std::intptr_t parameter) {
+void MainWindow::countChild(std::intptr_t parameter) {
     if (parameter == msg::ChildClosed) {
         --OpenChildCount;
     } else if (parameter == msg::ChildOpened) {
@@ -953,7 +953,7 @@ void MainWindow::CountChild(std::intptr_t parameter) {
     }
 }
 
-void MainWindow::Message(const post::MessageEvent& message) {
+void MainWindow::handleMessage(const post::MessageEvent& message) {
     switch (message.message()) {
     case msg::SetBackupPath:
         if (const auto* path = reinterpret_cast<const QString*>(message.lParam())) {
@@ -961,20 +961,20 @@ void MainWindow::Message(const post::MessageEvent& message) {
         }
         break;
     case msg::ChildCount:
-        CountChild(message.wParam());
+        countChild(message.wParam());
         break;
     case msg::ContextHelp:
-        Command(cmd::ContextHelp);
+        runCommand(cmd::ContextHelp);
         break;
     case msg::MinimiseMain:
-        MinimiseOnPurpose();
+        minimiseOnPurpose();
         break;
     default:
         break;
     }
 }
 
-void MainWindow::MinimiseOnPurpose() {
+void MainWindow::minimiseOnPurpose() {
     m_minimisedOnPurpose = true;
     showMinimized();
 }
@@ -986,7 +986,7 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-bool MainWindow::CanCloseWindows() {
+bool MainWindow::canCloseWindows() {
     const QList<QMdiSubWindow*> children = m_mdi ? m_mdi->subWindowList() : QList<QMdiSubWindow*>();
     for (QMdiSubWindow* child : children) {
         if (auto* panel = qobject_cast<PanelFrame*>(child); panel && !panel->canClose()) {
@@ -997,7 +997,7 @@ bool MainWindow::CanCloseWindows() {
 }
 
 bool MainWindow::canClose() {
-    if (!CanCloseWindows()) {
+    if (!canCloseWindows()) {
         return false;
     }
     return notify::Show(QStringLiteral("Exit program?"), QStringLiteral("Wedding Planner"),
@@ -1006,11 +1006,11 @@ bool MainWindow::canClose() {
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == post::CommandEvent::eventType()) {
-        Command(static_cast<post::CommandEvent*>(event)->command());
+        runCommand(static_cast<post::CommandEvent*>(event)->command());
         return true;
     }
     if (event->type() == post::MessageEvent::eventType()) {
-        Message(*static_cast<post::MessageEvent*>(event));
+        handleMessage(*static_cast<post::MessageEvent*>(event));
         return true;
     }
     return QMainWindow::event(event);
@@ -1031,7 +1031,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F9 && event->modifiers() == Qt::NoModifier) {
-        MinimiseOnPurpose();
+        minimiseOnPurpose();
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -1040,7 +1040,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        LayoutStrips(size.width(), size.height());
+        layoutStrips(size.width(), size.height());
         return false;
     }
     if (auto* menu = qobject_cast<QMenu*>(watched); menu && m_menus.contains(menu)) {
@@ -1049,7 +1049,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
                 // F1 on a highlighted item opens its topic.
                 const quint32 context = HelpContext;
-                CloseMenus();
+                closeMenus();
                 ShowHelp(this, MainHelpFile(), context);
                 return true;
             }
@@ -1060,22 +1060,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_barMouseDown = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-            ScheduleMenuCheck();
+            scheduleMenuCheck();
             break;
         case QEvent::MouseButtonRelease:
             // Letting go of an item ends the selection before its command
             // runs, unless a popup stays open.
             m_barMouseDown = false;
             if (!qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                MenuClosed();
+                menuClosed();
             }
-            ScheduleMenuCheck();
+            scheduleMenuCheck();
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
         case QEvent::Leave:
         case QEvent::KeyRelease:
-            ScheduleMenuCheck();
+            scheduleMenuCheck();
             break;
         default:
             break;

@@ -129,10 +129,10 @@ inline void ClearEngineFaults() {
 // A main window made and set up the way the program does it.
 inline std::unique_ptr<MainWindow> MakeMainWindow() {
     auto window = std::make_unique<MainWindow>();
-    if (window->IsMade()) {
+    if (window->isMade()) {
         window->resize(900, 700);
         window->show();
-        window->Setup();
+        window->setup();
     }
     return window;
 }
@@ -148,7 +148,7 @@ class ShellWindow {
             m_window = MakeMainWindow();
         }
     }
-    bool ok() const { return m_data.ok() && m_window && m_window->IsMade(); }
+    bool ok() const { return m_data.ok() && m_window && m_window->isMade(); }
     const ShellData& data() const { return m_data; }
 
     MainWindow* get() const { return m_window.get(); }

@@ -78,7 +78,7 @@ void CloseMenus() {
 }
 
 QString StatusShown(MainWindow& w) {
-    return w.Status()->currentText();
+    return w.statusLine()->currentText();
 }
 
 // A child window that may refuse to close, and records the commands that
@@ -98,7 +98,7 @@ class TestPanel : public PanelFrame {
 
 TestPanel* OpenPanel(MainWindow& w) {
     auto* panel = new TestPanel;
-    w.MdiArea()->addSubWindow(panel);
+    w.mdiArea()->addSubWindow(panel);
     panel->show();
     QCoreApplication::processEvents();
     return panel;
@@ -106,7 +106,7 @@ TestPanel* OpenPanel(MainWindow& w) {
 
 bool WindowMenuEnabled(MainWindow& w, bool enabled) {
     for (int command : {cmd::Tile, cmd::Cascade, cmd::ArrangeIcons, cmd::CloseAll}) {
-        if (w.CommandAction(command)->isEnabled() != enabled) {
+        if (w.commandAction(command)->isEnabled() != enabled) {
             return false;
         }
     }
@@ -262,7 +262,7 @@ void TestMainWindow::menuItems() {
     OpenPanel(*w); // so that the Window menu's items can be highlighted
     QCoreApplication::processEvents();
 
-    QAction* item = w->CommandAction(command);
+    QAction* item = w->commandAction(command);
     QVERIFY(item);
     QCOMPARE(item->text(), text);
     QCOMPARE(MenuPath(item), path);
@@ -278,7 +278,7 @@ void TestMainWindow::menuItems() {
         // is held on it; letting go elsewhere sends nothing.
         QMenuBar* bar = ParentBar(item);
         QVERIFY(bar);
-        QVERIFY(w->MenuBarItems().contains(item));
+        QVERIFY(w->menuBarItems().contains(item));
         QTest::mousePress(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
         QCoreApplication::processEvents();
         QCOMPARE(StatusShown(*w), status);
@@ -319,17 +319,17 @@ void TestMainWindow::popupTexts() {
     QVERIFY(w.ok());
 
     QStringList bar;
-    for (QAction* item : w->MenuBarItems()) {
+    for (QAction* item : w->menuBarItems()) {
         bar << item->text();
     }
     QCOMPARE(bar, (QStringList{"&File", "&Guests", "&Budget", "&Seating", "&Checklists", "&Window",
                                "&Utilities", "&Tips", "&Etiquette", "&Help"}));
     // One bar; from Tips on, the items sit at its right end.
-    for (QAction* item : w->MenuBarItems()) {
-        QCOMPARE(ParentBar(item), w->Menu());
+    for (QAction* item : w->menuBarItems()) {
+        QCOMPARE(ParentBar(item), w->menu());
     }
-    QMenuBar* menu = w->Menu();
-    const QList<QAction*>& items = w->MenuBarItems();
+    QMenuBar* menu = w->menu();
+    const QList<QAction*>& items = w->menuBarItems();
     const QRect utilities = menu->actionGeometry(items[6]);
     const QRect tips = menu->actionGeometry(items[7]);
     const QRect help = menu->actionGeometry(items[9]);
@@ -363,7 +363,7 @@ void TestMainWindow::menuClosingEmptiesTheStatusLine() {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
-    QAction* groom = w->CommandAction(1027);
+    QAction* groom = w->commandAction(1027);
     QMenu* lists = ParentMenu(groom);
     OpenMenu(lists);
     QCOMPARE(StatusShown(*w), QString("Checklist menu"));
@@ -379,7 +379,7 @@ void TestMainWindow::menuClosingEmptiesTheStatusLine() {
     QCoreApplication::processEvents();
     QCOMPARE(StatusShown(*w), QString());
     QCOMPARE(HelpContext, quint32(0));
-    QCOMPARE(w->Status()->shownText(), w->Status()->idleText());
+    QCOMPARE(w->statusLine()->shownText(), w->statusLine()->idleText());
 }
 
 void TestMainWindow::arrowKeysGoAcrossTheWholeBar_data() {
@@ -410,12 +410,12 @@ void TestMainWindow::arrowKeysGoAcrossTheWholeBar() {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
-    QMenu* popup = w->MenuBarItems()[from]->menu();
+    QMenu* popup = w->menuBarItems()[from]->menu();
     QVERIFY(popup);
     OpenMenu(popup);
     QTest::keyClick(popup, Qt::Key(key));
     QCoreApplication::processEvents();
-    QCOMPARE(w->Menu()->activeAction(), w->MenuBarItems()[to]);
+    QCOMPARE(w->menu()->activeAction(), w->menuBarItems()[to]);
     QCOMPARE(StatusShown(*w), status);
 }
 
@@ -439,12 +439,12 @@ void TestMainWindow::f1OnMenuItem() {
 
     QMenu* menu = nullptr;
     if (command != 0) {
-        QAction* item = w->CommandAction(command);
+        QAction* item = w->commandAction(command);
         menu = ParentMenu(item);
         OpenMenu(menu);
         menu->setActiveAction(item);
     } else {
-        menu = w->MenuBarItems().first()->menu();
+        menu = w->menuBarItems().first()->menu();
         OpenMenu(menu);
     }
     QCoreApplication::processEvents();
@@ -606,7 +606,7 @@ void TestMainWindow::greyedItemsShowTheirText() {
     QVERIFY(w.ok());
     QCoreApplication::processEvents();
     QVERIFY(WindowMenuEnabled(*w, false));
-    QAction* item = w->CommandAction(command);
+    QAction* item = w->commandAction(command);
     QMenu* menu = ParentMenu(item);
     QVERIFY(menu);
 
@@ -655,7 +655,7 @@ void TestMainWindow::altKeyItemLetsGoOfTheBar() {
     bool released = false;
     const QString seen = WithModal(
         [&] { QTest::keyClick(w.get(), Qt::Key_G, Qt::AltModifier); },
-        [&](QWidget*) { released = QTest::qWaitFor([&] { return !w->Menu()->activeAction(); }); });
+        [&](QWidget*) { released = QTest::qWaitFor([&] { return !w->menu()->activeAction(); }); });
     QCOMPARE(seen, QStringLiteral("MainGuest"));
     QVERIFY(released);
 }
@@ -672,7 +672,7 @@ void TestMainWindow::closeAllAsksEveryChild() {
     QVERIFY(post::SendCommand(w.get(), cmd::CloseAll));
     QCoreApplication::processEvents();
     QTRY_VERIFY(goes.isNull());
-    QCOMPARE(w->MdiArea()->subWindowList(), QList<QMdiSubWindow*>{keeps});
+    QCOMPARE(w->mdiArea()->subWindowList(), QList<QMdiSubWindow*>{keeps});
     QTRY_COMPARE(OpenChildCount, 1);
     keeps->mayClose = true;
 }
@@ -865,7 +865,7 @@ void TestMainWindow::sessionShareModes() {
     QVERIFY(data.ok());
     QList<int> tried;
     QStringList clients;
-    MainWindow::SetSessionOpenerForTests([&](const QString& client, int mode) {
+    MainWindow::setSessionOpenerForTests([&](const QString& client, int mode) {
         tried << mode;
         clients << client;
         const int result = results.value(tried.size() - 1, 0);
@@ -877,17 +877,17 @@ void TestMainWindow::sessionShareModes() {
     auto w = std::make_unique<MainWindow>();
     QCOMPARE(tried, modes);
     QCOMPARE(clients.first(), QString("NUPTOVA"));
-    QCOMPARE(w->IsMade(), made);
+    QCOMPARE(w->isMade(), made);
     QCOMPARE(engine::SessionOpen(), made);
     if (made) {
         QVERIFY(MessageBox::shown().isEmpty());
-        QVERIFY(w->Status());
-        QVERIFY(w->Speed());
+        QVERIFY(w->statusLine());
+        QVERIFY(w->speedBar());
     } else {
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown()[0].caption, QString("Paradox Error"));
         QCOMPARE(MessageBox::shown()[0].text, EngineErrorText(12));
-        QVERIFY(!w->MdiArea());
+        QVERIFY(!w->mdiArea());
     }
     w.reset();
     QVERIFY(!engine::SessionOpen());
@@ -900,12 +900,12 @@ void TestMainWindow::setupIsBusyUntilTheTitleScreen() {
     QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
     QVERIFY(WeddingRecord.isOpen());
     QVERIFY(ChecksRecord.isOpen());
-    QVERIFY(!w->Client()->findChild<TitleScreen*>());
+    QVERIFY(!w->client()->findChild<TitleScreen*>());
 
     QCoreApplication::processEvents();
     QVERIFY(!StartupBusy);
     QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
-    QVERIFY(w->Client()->findChild<TitleScreen*>());
+    QVERIFY(w->client()->findChild<TitleScreen*>());
     QVERIFY(WindowMenuEnabled(*w, false));
     QVERIFY(MessageBox::shown().isEmpty());
 }
@@ -917,7 +917,7 @@ void TestMainWindow::firstRunOpensYourWeddingOverTheTitle() {
     QVERIFY(data.ok());
     QVERIFY(!QFile::exists(data.file("WeddInit.DB")));
     auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    QVERIFY(w->isMade());
     QVERIFY(QFile::exists(data.file("WeddInit.DB")));
 
     bool titleShown = false;
@@ -926,7 +926,7 @@ void TestMainWindow::firstRunOpensYourWeddingOverTheTitle() {
     const QString seen = WithModal([] {},
                                    [&](QWidget* dialog) {
                                        titleShown =
-                                           w->Client()->findChild<TitleScreen*>() != nullptr;
+                                           w->client()->findChild<TitleScreen*>() != nullptr;
                                        busy = StartupBusy;
                                        caption = dialog->windowTitle();
                                    });
@@ -946,7 +946,7 @@ void TestMainWindow::missingChecksShownOnce() {
     QVERIFY(data.ok());
     MessageBox::setNextAnswer(notify::AnswerOk);
     auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    QVERIFY(w->isMade());
     QTRY_COMPARE(MessageBox::shown().size(), 1);
     QVERIFY(PostedEventsDelivered());
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -1025,7 +1025,7 @@ void TestMainWindow::shutdownOrder() {
     QVERIFY(data.ok());
     HelpRecorder help(!helpRefused);
     auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    QVERIFY(w->isMade());
     QCoreApplication::processEvents();
     if (helpUsed) {
         post::SendCommand(w.get(), cmd::HelpContents);
@@ -1041,8 +1041,8 @@ void TestMainWindow::shutdownOrder() {
     };
     TestPanel* panel = OpenPanel(*w);
     connect(panel, &QObject::destroyed, [&] { seen << "child window " + state(); });
-    connect(w->Speed(), &QObject::destroyed, [&] { seen << "speed bar"; });
-    connect(w->Status(), &QObject::destroyed, [&] { seen << "status line"; });
+    connect(w->speedBar(), &QObject::destroyed, [&] { seen << "speed bar"; });
+    connect(w->statusLine(), &QObject::destroyed, [&] { seen << "status line"; });
     help.onCall = [&](const HelpCall& call) {
         if (call.command == Command::Quit) {
             seen << "help quit " + state();
@@ -1074,13 +1074,13 @@ void TestMainWindow::countdownFollowsARestoredSnapshot() {
     QCOMPARE(engine::EncodeDate(wedding.month(), wedding.day(), wedding.year(), date), engine::Ok);
     QCOMPARE(engine::PutDate(WeddingRecord.record(), wedd::Date, date), engine::Ok);
     QCOMPARE(engine::UpdateRecord(WeddingRecord.record()), engine::Ok);
-    w->UpdateCountdown();
-    QCOMPARE(w->Status()->countdownText(), QStringLiteral("30 days to go"));
+    w->updateCountdown();
+    QCOMPARE(w->statusLine()->countdownText(), QStringLiteral("30 days to go"));
 
     MessageBox::setNextAnswer(notify::AnswerYes); // "Restore the snapshot of ...?"
     MessageBox::setNextAnswer(notify::AnswerOk);  // "Restore successful."
     bool chosen = false;
-    WithModal([&] { w->Command(cmd::RestoreSnapshot); },
+    WithModal([&] { w->runCommand(cmd::RestoreSnapshot); },
               [&chosen](QWidget* modal) {
                   auto* dialog = qobject_cast<SnapshotDialog*>(modal);
                   QVERIFY(dialog);
@@ -1095,7 +1095,7 @@ void TestMainWindow::countdownFollowsARestoredSnapshot() {
     QDate restored;
     QVERIFY(ReadWeddingDay(restored));
     QVERIFY(!restored.isValid());
-    QCOMPARE(w->Status()->countdownText(), QString());
+    QCOMPARE(w->statusLine()->countdownText(), QString());
     MessageBox::reset();
 }
 

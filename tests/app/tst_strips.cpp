@@ -149,7 +149,7 @@ void TestStrips::statusLineCutsAt80() {
 void TestStrips::speedBarPositions() {
     ShellWindow w;
     QVERIFY(w.ok());
-    SpeedBar* bar = w->Speed();
+    SpeedBar* bar = w->speedBar();
     QCOMPARE(bar->objectName(), QString("SpeedBar"));
     QList<int> commands;
     QList<int> xs;
@@ -170,11 +170,11 @@ void TestStrips::speedBarPositions() {
     // In the main window the bar's top border is hidden above the client
     // area: two pixels of bar above each picture and two below it, then the
     // bar's bottom border just above the multiple-document area.
-    const QRect first(bar->buttons().first()->mapTo(w->Client(), QPoint(0, 0)), QSize(40, 40));
+    const QRect first(bar->buttons().first()->mapTo(w->client(), QPoint(0, 0)), QSize(40, 40));
     QCOMPARE(first, QRect(3, 2, 40, 40));
-    const int barBottom = bar->mapTo(w->Client(), QPoint(0, bar->height() - 1)).y();
+    const int barBottom = bar->mapTo(w->client(), QPoint(0, bar->height() - 1)).y();
     QCOMPARE(barBottom - first.bottom() - 1, 2);
-    QCOMPARE(w->MdiArea()->y(), barBottom + 1);
+    QCOMPARE(w->mdiArea()->y(), barBottom + 1);
 }
 
 void TestStrips::speedBarMissingPicture() {
@@ -219,15 +219,15 @@ void TestStrips::speedButtonPressAndRelease() {
     ShellWindow w;
     QVERIFY(w.ok());
     QCoreApplication::processEvents();
-    SpeedButton* button = w->Speed()->button(command);
+    SpeedButton* button = w->speedBar()->button(command);
     QVERIFY(button);
 
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
-    QCOMPARE(w->Status()->currentText(), status);
+    QCOMPARE(w->statusLine()->currentText(), status);
     QVERIFY(button->isDown());
     QTest::mouseRelease(button, Qt::LeftButton, {},
                         releaseInside ? QPoint(20, 20) : QPoint(90, 90));
-    QCOMPARE(w->Status()->currentText(), QString());
+    QCOMPARE(w->statusLine()->currentText(), QString());
     QCOMPARE(help.calls, calls);
     QVERIFY(w->isVisible());
     QVERIFY(MessageBox::shown().isEmpty());
@@ -241,14 +241,14 @@ void TestStrips::speedButtonGoesToTheActiveChild() {
     QVERIFY(w.ok());
     auto* panel = new RecordingPanel;
     panel->handled << cmd::Etiquette;
-    w->MdiArea()->addSubWindow(panel);
+    w->mdiArea()->addSubWindow(panel);
     panel->show();
-    w->MdiArea()->setActiveSubWindow(panel);
+    w->mdiArea()->setActiveSubWindow(panel);
     QCoreApplication::processEvents();
     QCOMPARE(ActiveChildWindow(), panel);
 
-    QTest::mouseClick(w->Speed()->button(cmd::Etiquette), Qt::LeftButton);
-    QTest::mouseClick(w->Speed()->button(cmd::Tips), Qt::LeftButton);
+    QTest::mouseClick(w->speedBar()->button(cmd::Etiquette), Qt::LeftButton);
+    QTest::mouseClick(w->speedBar()->button(cmd::Tips), Qt::LeftButton);
     QCOMPARE(panel->commands, (QList<int>{cmd::Etiquette, cmd::Tips}));
     // Only Tips, which the child passed on, reached the main window.
     QCOMPARE(help.calls, (QList<HelpCall>{{"TIPS.HLP", HelpViewer::Command::Contents, 0}}));
@@ -259,12 +259,12 @@ void TestStrips::mainWindowLayout() {
     QVERIFY(w.ok());
     w->resize(820, 640);
     QCoreApplication::processEvents();
-    const int width = w->Client()->width();
-    const int height = w->Client()->height();
-    const int h = w->Status()->lineHeight();
-    QCOMPARE(w->Status()->geometry(), QRect(-1, height - h, width + 2, h + 1));
-    QCOMPARE(w->Speed()->geometry(), QRect(0, -1, width + 1, 46));
-    QCOMPARE(w->MdiArea()->geometry(), QRect(0, 45, width, height - h - 45));
+    const int width = w->client()->width();
+    const int height = w->client()->height();
+    const int h = w->statusLine()->lineHeight();
+    QCOMPARE(w->statusLine()->geometry(), QRect(-1, height - h, width + 2, h + 1));
+    QCOMPARE(w->speedBar()->geometry(), QRect(0, -1, width + 1, 46));
+    QCOMPARE(w->mdiArea()->geometry(), QRect(0, 45, width, height - h - 45));
 }
 
 void TestStrips::buttonBarGrowsWithItsButtons() {
@@ -338,9 +338,9 @@ void TestStrips::buttonBarCommands() {
     auto* panel = new RecordingPanel;
     ButtonBar* bar = panel->makeButtonBar();
     QPushButton* tips = bar->AddPanelButton(cmd::Tips, "&Tips", 10, 3, 70, 30, false);
-    w->MdiArea()->addSubWindow(panel);
+    w->mdiArea()->addSubWindow(panel);
     panel->show();
-    w->MdiArea()->setActiveSubWindow(panel);
+    w->mdiArea()->setActiveSubWindow(panel);
     QCoreApplication::processEvents();
 
     // No target: the current child window, then on to the main window.
@@ -369,7 +369,7 @@ void TestStrips::panelNumber() {
     auto* other = new PanelFrame;
     other->SetPanelNumber(9);
     for (PanelFrame* p : {groom, other}) {
-        w->MdiArea()->addSubWindow(p);
+        w->mdiArea()->addSubWindow(p);
         p->show();
     }
     QCOMPARE(PanelFrame::findOpen(7), groom);
@@ -377,10 +377,10 @@ void TestStrips::panelNumber() {
     QVERIFY(!PanelFrame::findOpen(3));
 
     groom->showMinimized();
-    w->MdiArea()->setActiveSubWindow(other);
+    w->mdiArea()->setActiveSubWindow(other);
     groom->comeForward();
     QVERIFY(!groom->isMinimized());
-    QCOMPARE(w->MdiArea()->currentSubWindow(), groom);
+    QCOMPARE(w->mdiArea()->currentSubWindow(), groom);
 }
 
 QTEST_MAIN(TestStrips)

@@ -62,9 +62,9 @@ void TestTitleScreen::closesOnTimeUnderAModalDialog() {
     QVERIFY(data.ok());
     TitleScreen::setPeriodForTests(200);
     auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    QVERIFY(w->isMade());
     QCoreApplication::processEvents(); // command 1038
-    QPointer<TitleScreen> title = w->Client()->findChild<TitleScreen*>();
+    QPointer<TitleScreen> title = w->client()->findChild<TitleScreen*>();
     QVERIFY(title);
 
     bool closedInside = false;

@@ -112,7 +112,7 @@ void ForgetWeddings() {
 
 // Chooses `folder` in the folder dialog of File > Open wedding folder...
 void ChooseInDialog(const QString& folder) {
-    MainWindow::SetFolderChooserForTests([folder](QWidget*, const QString&) { return folder; });
+    MainWindow::setFolderChooserForTests([folder](QWidget*, const QString&) { return folder; });
 }
 
 } // namespace
@@ -224,12 +224,12 @@ void TestWeddingFolders::openAnotherFolderClosesTheOpenOne() {
     QCOMPARE(OpenBride(), QStringLiteral("Ana"));
     QCOMPARE(LockHolder(m_a), qint64(::getpid()));
     auto* panel = new AskedPanel;
-    first->MdiArea()->addSubWindow(panel);
+    first->mdiArea()->addSubWindow(panel);
     panel->show();
     QPointer<AskedPanel> open(panel);
 
     ChooseInDialog(m_top->filePath(QStringLiteral("b/../b")));
-    first->CommandAction(cmd::OpenWeddingFolder)->trigger();
+    first->commandAction(cmd::OpenWeddingFolder)->trigger();
     QTRY_VERIFY(!first);
     QVERIFY(!open);
     QTRY_VERIFY(m_app->mainWindow() && m_app->mainWindow()->isVisible());
@@ -252,7 +252,7 @@ void TestWeddingFolders::aWindowThatRefusesKeepsTheWedding() {
     MainWindow* window = m_app->mainWindow();
     auto* panel = new AskedPanel;
     panel->mayClose = false;
-    window->MdiArea()->addSubWindow(panel);
+    window->mdiArea()->addSubWindow(panel);
     panel->show();
     QVERIFY(!m_app->openFolder(m_b));
     QCOMPARE(panel->asked, 1);
@@ -280,7 +280,7 @@ void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
         FolderLock::Read(QDir(m_b).filePath(QString::fromLatin1(FolderLock::FileName)), holder));
     MessageBox::setNextAnswer(notify::AnswerOk);
     ChooseInDialog(m_b);
-    window->CommandAction(cmd::OpenWeddingFolder)->trigger();
+    window->commandAction(cmd::OpenWeddingFolder)->trigger();
     QTRY_COMPARE(MessageBox::shown().size(), 1);
     const qint64 stillHeld = LockHolder(m_b);
     kill(child, SIGKILL);
@@ -467,7 +467,7 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
         Click(d, ctl::Ok);
     });
     ChooseInDialog(c);
-    first->CommandAction(cmd::OpenWeddingFolder)->trigger();
+    first->commandAction(cmd::OpenWeddingFolder)->trigger();
     QTRY_VERIFY(!first);
     QTRY_VERIFY(m_app->mainWindow());
     QTRY_COMPARE(OpenBride(), QStringLiteral("Fay"));
@@ -481,8 +481,8 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
     }
     QVERIFY(QFile::exists(QDir(c).filePath(QStringLiteral("WeddInit.DB"))));
     QCOMPARE(weddings::Recent().value(0), Canonical(c));
-    m_app->mainWindow()->UpdateRecentWeddings();
-    QCOMPARE(m_app->mainWindow()->CommandAction(cmd::FirstRecentWedding)->text(),
+    m_app->mainWindow()->updateRecentWeddings();
+    QCOMPARE(m_app->mainWindow()->commandAction(cmd::FirstRecentWedding)->text(),
              QStringLiteral("&1 Fay and Gus - ") + QDir::toNativeSeparators(Canonical(c)));
 }
 
@@ -492,7 +492,7 @@ void TestWeddingFolders::newEmptyFolderBecomesAWedding() {
 void TestWeddingFolders::aFolderWithoutASessionGoesBack() {
     QVERIFY(Start());
     const QString refused = m_b;
-    MainWindow::SetSessionOpenerForTests([refused](const QString& client, int mode) {
+    MainWindow::setSessionOpenerForTests([refused](const QString& client, int mode) {
         return QDir::currentPath() == refused ? engine::NoAccessToDirectory
                                               : engine::InitSession(client, mode);
     });
@@ -550,11 +550,11 @@ void TestWeddingFolders::recentMenuHoldsTheLastFiveOpened() {
         QVERIFY(m_app->openFolder(folder));
     }
     MainWindow* window = m_app->mainWindow();
-    QMenu* file = window->MenuBarItems().value(0)->menu();
+    QMenu* file = window->menuBarItems().value(0)->menu();
     emit file->aboutToShow();
     QStringList shown;
     for (int command = cmd::FirstRecentWedding; command <= cmd::LastRecentWedding; ++command) {
-        QAction* item = window->CommandAction(command);
+        QAction* item = window->commandAction(command);
         QVERIFY(item->isVisible());
         shown << item->text();
     }
@@ -566,8 +566,8 @@ void TestWeddingFolders::recentMenuHoldsTheLastFiveOpened() {
                         .arg(QDir::toNativeSeparators(folders[i - 1]));
     }
     QCOMPARE(shown, expected);
-    QVERIFY(window->RecentWeddingsMenu()->isEnabled());
-    QVERIFY(!window->RecentWeddingFolders().contains(m_a));
+    QVERIFY(window->recentWeddingsMenu()->isEnabled());
+    QVERIFY(!window->recentWeddingFolders().contains(m_a));
 }
 
 void TestWeddingFolders::recentMenuNamesTheCouples_data() {
@@ -645,22 +645,22 @@ void TestWeddingFolders::recentMenuNamesTheCouples() {
         QCOMPARE(::chmod(QFile::encodeName(c).constData(), 0), 0);
     }
     MainWindow* window = m_app->mainWindow();
-    window->UpdateRecentWeddings();
-    QAction* item = window->CommandAction(cmd::FirstRecentWedding + 1);
+    window->updateRecentWeddings();
+    QAction* item = window->commandAction(cmd::FirstRecentWedding + 1);
     QVERIFY(item->isVisible());
     QString shown = QDir::toNativeSeparators(folder);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QCOMPARE(item->text(), text.arg(shown));
     QCOMPARE(item->isEnabled(), enabled);
     // The open wedding first, ticked; the rest of the five are not shown.
-    QAction* open = window->CommandAction(cmd::FirstRecentWedding);
+    QAction* open = window->commandAction(cmd::FirstRecentWedding);
     QCOMPARE(open->text(), QStringLiteral("&1 Ana and Ben - ") + QDir::toNativeSeparators(m_a));
     QVERIFY(open->isChecked());
     QVERIFY(!item->isChecked());
     for (int command = cmd::FirstRecentWedding + 2; command <= cmd::LastRecentWedding; ++command) {
-        QVERIFY(!window->CommandAction(command)->isVisible());
+        QVERIFY(!window->commandAction(command)->isVisible());
     }
-    QCOMPARE(window->RecentWeddingFolders(), (QStringList{m_a, folder}));
+    QCOMPARE(window->recentWeddingFolders(), (QStringList{m_a, folder}));
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
@@ -674,11 +674,11 @@ void TestWeddingFolders::recentWeddingOpensAgain() {
          {std::pair{m_a, QStringLiteral("Ana")}, std::pair{m_b, QStringLiteral("Cleo")}}) {
         QPointer<MainWindow> window = m_app->mainWindow();
         // The File menu fills its list as it opens.
-        QMenu* file = window->MenuBarItems().value(0)->menu();
+        QMenu* file = window->menuBarItems().value(0)->menu();
         QVERIFY(file);
         emit file->aboutToShow();
-        QAction* second = window->CommandAction(cmd::FirstRecentWedding + 1);
-        QCOMPARE(window->RecentWeddingFolders().value(1), folder);
+        QAction* second = window->commandAction(cmd::FirstRecentWedding + 1);
+        QCOMPARE(window->recentWeddingFolders().value(1), folder);
         second->trigger();
         QTRY_VERIFY(!window);
         QTRY_VERIFY(m_app->mainWindow());
@@ -688,8 +688,8 @@ void TestWeddingFolders::recentWeddingOpensAgain() {
     }
     // The open wedding's own item changes nothing.
     QPointer<MainWindow> window = m_app->mainWindow();
-    window->UpdateRecentWeddings();
-    window->CommandAction(cmd::FirstRecentWedding)->trigger();
+    window->updateRecentWeddings();
+    window->commandAction(cmd::FirstRecentWedding)->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(m_app->mainWindow(), window.data());
     QVERIFY(MessageBox::shown().isEmpty());

@@ -234,11 +234,11 @@ void TestWhatsDueDialog::startUpShowingAndItsSwitch() {
     SetProgramDirectoryForTests(ProgramDir());
     {
         auto window = MakeMainWindow();
-        QVERIFY(window->IsMade());
+        QVERIFY(window->isMade());
         // The start-up's posted commands, the title screen's among them.
         QTRY_VERIFY(!StartupBusy);
         // At start-up it waits for the window's first paint.
-        QTRY_VERIFY(!window->WhatsDuePending());
+        QTRY_VERIFY(!window->isWhatsDuePending());
         QApplication::processEvents();
         auto* dialog = window->findChild<WhatsDueDialog*>();
         QCOMPARE(dialog != nullptr && dialog->isVisible(), shown);
@@ -266,7 +266,7 @@ void TestWhatsDueDialog::checklistsMenuCommand() {
     SetShowWhatsDueAtStart(false);
     SetProgramDirectoryForTests(ProgramDir());
     auto window = MakeMainWindow();
-    QVERIFY(window->IsMade());
+    QVERIFY(window->isMade());
     QTRY_VERIFY(!StartupBusy);
     int seen = 0;
     const auto closeWhenShown = [&] {
@@ -279,10 +279,10 @@ void TestWhatsDueDialog::checklistsMenuCommand() {
         });
     };
     closeWhenShown();
-    QVERIFY(window->Command(cmd::WhatsDue));
+    QVERIFY(window->runCommand(cmd::WhatsDue));
     QCOMPARE(seen, 1);
     // The same from the button at the speed bar's end.
-    SpeedButton* button = window->Speed()->buttons().last();
+    SpeedButton* button = window->speedBar()->buttons().last();
     QCOMPARE(button->command(), cmd::WhatsDue);
     closeWhenShown();
     QTest::mouseClick(button, Qt::LeftButton);
@@ -308,9 +308,9 @@ void TestWhatsDueDialog::statusLineCountdown() {
     SetShowWhatsDueAtStart(false);
     SetProgramDirectoryForTests(ProgramDir());
     auto window = MakeMainWindow();
-    QVERIFY(window->IsMade());
+    QVERIFY(window->isMade());
     QTRY_VERIFY(!StartupBusy);
-    StatusLine* status = window->Status();
+    StatusLine* status = window->statusLine();
     QCOMPARE(status->countdownText(), countdown);
     QCOMPARE(status->isCountdownShown(), !countdown.isEmpty());
     // The status texts keep their place: the countdown steps aside for a

@@ -285,16 +285,16 @@ void TestWindowWalk::menusHaveNoMnemonicTwice() {
          {"/weddings/R&D", "/weddings/1 & 2", "/weddings/&x", "/weddings/y", "/weddings/z&"}) {
         weddings::Remember(QString::fromLatin1(folder));
     }
-    w->UpdateRecentWeddings();
-    QCOMPARE(w->RecentWeddingFolders().size(), weddings::RecentCount);
-    QStringList clashes = MenuClashes(QStringLiteral("menu bar"), w->Menu()->actions());
+    w->updateRecentWeddings();
+    QCOMPARE(w->recentWeddingFolders().size(), weddings::RecentCount);
+    QStringList clashes = MenuClashes(QStringLiteral("menu bar"), w->menu()->actions());
     QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join('\n')));
     // The menus are really there to be walked.
-    QVERIFY(w->CommandAction(cmd::Reindex));
-    QVERIFY(w->CommandAction(cmd::ImportGuests));
-    QVERIFY(w->CommandAction(cmd::LastChecklist));
-    QVERIFY(w->CommandAction(cmd::OpenWeddingFolder));
-    QVERIFY(w->CommandAction(cmd::LastRecentWedding)->isVisible());
+    QVERIFY(w->commandAction(cmd::Reindex));
+    QVERIFY(w->commandAction(cmd::ImportGuests));
+    QVERIFY(w->commandAction(cmd::LastChecklist));
+    QVERIFY(w->commandAction(cmd::OpenWeddingFolder));
+    QVERIFY(w->commandAction(cmd::LastRecentWedding)->isVisible());
 }
 
 void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
@@ -332,10 +332,10 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     Driver driver;
     HelpRecorder help; // F1 and Help buttons record; the viewer is opened below
     std::unique_ptr<MainWindow> main = MakeMainWindow();
-    QVERIFY(main && main->IsMade());
+    QVERIFY(main && main->isMade());
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
     walker.walk(main.get(), QStringLiteral("main window"));
-    QCOMPARE(main->Speed()->buttons().size(), 9);
+    QCOMPARE(main->speedBar()->buttons().size(), 9);
 
     // The name lists: edit the first line once, then close.
     driver.on(QStringLiteral("NameList"), [&](QDialog* d) {
@@ -393,7 +393,7 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     const auto run = [&](int command) {
         driver.reset();
         MessageBox::reset();
-        QVERIFY(main->Command(command));
+        QVERIFY(main->runCommand(command));
         QVERIFY2(AllClosed(), qPrintable(QStringLiteral("command %1").arg(command)));
     };
     run(cmd::YourWedding);
@@ -426,8 +426,8 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     };
     const auto panel = [&](int command, const QString& name,
                            const std::function<void(QMdiSubWindow*)>& inside) {
-        QVERIFY(main->Command(command));
-        QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
+        QVERIFY(main->runCommand(command));
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
         QVERIFY2(sub, qPrintable(name));
         walker.walk(sub, name);
         inside(sub);
@@ -449,8 +449,8 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     });
     // The budget chart, which opens with its worksheet and closes with it.
     {
-        QVERIFY(main->Command(cmd::BudgetChart));
-        QPointer<QMdiSubWindow> chart = main->MdiArea()->activeSubWindow();
+        QVERIFY(main->runCommand(cmd::BudgetChart));
+        QPointer<QMdiSubWindow> chart = main->mdiArea()->activeSubWindow();
         QVERIFY(chart);
         QCOMPARE(chart->windowTitle(), QStringLiteral("Budget chart"));
         walker.walk(chart, QStringLiteral("Budget chart"));

@@ -37,7 +37,7 @@ class Desk {
         m_main = MakeMainWindow();
         QApplication::processEvents();
     }
-    bool ok() const { return m_main && m_main->IsMade(); }
+    bool ok() const { return m_main && m_main->isMade(); }
     MainWindow* main() const { return m_main.get(); }
     QString file(const QString& name) const { return m_data.file(name); }
 
@@ -59,7 +59,7 @@ class Desk {
   private:
     template <typename Window> int Count() const {
         int count = 0;
-        for (QMdiSubWindow* child : m_main->MdiArea()->subWindowList()) {
+        for (QMdiSubWindow* child : m_main->mdiArea()->subWindowList()) {
             count += qobject_cast<Window*>(child) ? 1 : 0;
         }
         return count;

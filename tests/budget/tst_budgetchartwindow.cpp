@@ -106,14 +106,14 @@ void TestBudgetChartWindow::openFromTheWindowMenu() {
     BudgetChartWindow* chart = desk.Chart();
     QVERIFY(desk.Worksheet());
     QCOMPARE(chart->windowTitle(), QStringLiteral("Budget chart"));
-    QCOMPARE(desk.main()->MdiArea()->activeSubWindow(), chart);
+    QCOMPARE(desk.main()->mdiArea()->activeSubWindow(), chart);
     QTRY_COMPARE(OpenChildCount, 2);
     QCOMPARE(
         Values(chart->View()->data()),
         (QStringList{"Ceremony 150.00/20.00", "Reception 1000.00/900.50", "total 1150.00/920.50"}));
     // The chart lies inside the area, beside the worksheet: both whole,
     // neither covering the other.
-    const QRect room(QPoint(0, 0), desk.main()->MdiArea()->viewport()->size());
+    const QRect room(QPoint(0, 0), desk.main()->mdiArea()->viewport()->size());
     const QRect sheet = desk.Worksheet()->geometry();
     QVERIFY(room.contains(chart->geometry()));
     QVERIFY(room.contains(sheet));
@@ -128,7 +128,7 @@ void TestBudgetChartWindow::openFromTheWindowMenu() {
     QCOMPARE(desk.Charts(), 1);
     QCOMPARE(desk.Chart(), chart);
     QVERIFY(!chart->isMinimized());
-    QCOMPARE(desk.main()->MdiArea()->activeSubWindow(), chart);
+    QCOMPARE(desk.main()->mdiArea()->activeSubWindow(), chart);
 }
 
 void TestBudgetChartWindow::openFromTheWorksheet() {

@@ -146,7 +146,7 @@ void TestBudgetCsv::writtenFromTheWorksheet() {
     QVERIFY(WriteBudgetTable(AwkwardSheet()));
     QCOMPARE(engine::EndSession(), engine::Ok);
     std::unique_ptr<MainWindow> main = MakeMainWindow();
-    QVERIFY(main->IsMade());
+    QVERIFY(main->isMade());
     post::SendCommand(main.get(), cmd::Worksheet);
     QApplication::processEvents();
     auto* worksheet = qobject_cast<BudgetWindow*>(PanelFrame::findOpen(budgetwin::PanelNumber));

@@ -183,7 +183,7 @@ void TestBudgetWindow::openAgainComesForward() {
     QVERIFY(window->isMinimized());
     QCOMPARE(desk.Open(), window);
     QVERIFY(!window->isMinimized());
-    QCOMPARE(desk.main()->MdiArea()->currentSubWindow(), window);
+    QCOMPARE(desk.main()->mdiArea()->currentSubWindow(), window);
     QCOMPARE(desk.Worksheets(), 1);
     QCOMPARE(OpenChildCount, 1);
 

@@ -77,10 +77,10 @@ class ChecklistShell {
         // The title screen lies over the windows (and takes their clicks)
         // until its timer ends it.
         m_titleGone = m_window && QTest::qWaitFor([this] {
-                          return !m_window->Client()->findChild<TitleScreen*>();
+                          return !m_window->client()->findChild<TitleScreen*>();
                       });
     }
-    bool ok() const { return m_window && m_window->IsMade() && m_titleGone; }
+    bool ok() const { return m_window && m_window->isMade() && m_titleGone; }
     MainWindow* operator->() const { return m_window.get(); }
     MainWindow& operator*() const { return *m_window; }
 
@@ -91,7 +91,7 @@ class ChecklistShell {
 };
 
 CheckList* Open(MainWindow& w, int list) {
-    if (QAction* item = w.CommandAction(cmd::ChecklistCommand(list))) {
+    if (QAction* item = w.commandAction(cmd::ChecklistCommand(list))) {
         item->trigger();
     }
     return qobject_cast<CheckList*>(PanelFrame::findOpen(list));
@@ -237,7 +237,7 @@ void TestChecklistWindow::openFromTheMenu() {
     QCOMPARE(window->windowTitle(), QString("Groom's checklist"));
     QVERIFY(window->HasPanelNumber(7));
     QVERIFY(window->isVisible());
-    QCOMPARE(w->MdiArea()->activeSubWindow(), window);
+    QCOMPARE(w->mdiArea()->activeSubWindow(), window);
 
     SubCheckWindow* sheet = window->Sheet();
     QCOMPARE(sheet->objectName(), QString("SubCheckWindow"));
@@ -271,7 +271,7 @@ void TestChecklistWindow::openFromTheMenu() {
     QVERIFY(window->widget()->height() >= 3 * 36);
     QTRY_COMPARE(OpenChildCount, 1);
     QCOMPARE(watch.opened, 1);
-    QVERIFY(w->CommandAction(cmd::Tile)->isEnabled());
+    QVERIFY(w->commandAction(cmd::Tile)->isEnabled());
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
 }
 
@@ -287,10 +287,10 @@ void TestChecklistWindow::everyDeliveredList() {
         QVERIFY(!window->windowTitle().startsWith('%'));
         QVERIFY(window->Sheet()->ItemCount() > 0);
     }
-    QCOMPARE(w->MdiArea()->subWindowList().size(), checks::ListCount);
+    QCOMPARE(w->mdiArea()->subWindowList().size(), checks::ListCount);
     QTRY_COMPARE(OpenChildCount, checks::ListCount);
     QCOMPARE(PanelFrame::findOpen(1)->windowTitle().left(7), QString("Bride's"));
-    w->MdiArea()->closeAllSubWindows();
+    w->mdiArea()->closeAllSubWindows();
     QTRY_COMPARE(OpenChildCount, 0);
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
 }
@@ -303,14 +303,14 @@ void TestChecklistWindow::secondCommandComesForward() {
     five->showMinimized();
     CheckList* seven = Open(*w, 7);
     QVERIFY(seven);
-    QCOMPARE(w->MdiArea()->activeSubWindow(), seven);
+    QCOMPARE(w->mdiArea()->activeSubWindow(), seven);
 
     post::PostCommand(w.operator->(), cmd::ChecklistCommand(5));
     QCoreApplication::processEvents();
-    QCOMPARE(w->MdiArea()->subWindowList().size(), 2);
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 2);
     QCOMPARE(PanelFrame::findOpen(5), five);
     QVERIFY(!five->isMinimized());
-    QCOMPARE(w->MdiArea()->activeSubWindow(), five);
+    QCOMPARE(w->mdiArea()->activeSubWindow(), five);
     QTRY_COMPARE(OpenChildCount, 2);
 }
 
@@ -326,10 +326,10 @@ void TestChecklistWindow::failedLoadMakesNoWindow() {
     QVERIFY(!Open(*w, 7));
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].caption, QString("Paradox Error"));
-    QVERIFY(w->MdiArea()->subWindowList().isEmpty());
+    QVERIFY(w->mdiArea()->subWindowList().isEmpty());
     QVERIFY(PostedEventsDelivered());
     QCOMPARE(OpenChildCount, 0);
-    QVERIFY(!w->CommandAction(cmd::Tile)->isEnabled());
+    QVERIFY(!w->commandAction(cmd::Tile)->isEnabled());
     QCOMPARE(watch.opened, 0);
     QCOMPARE(watch.closed, 0);
 }
@@ -353,7 +353,7 @@ void TestChecklistWindow::withoutChecks() {
         QCOMPARE(box.icon, notify::Icon::Stop);
     }
     QVERIFY(!EngineErrorFlag);
-    QVERIFY(w->MdiArea()->subWindowList().isEmpty());
+    QVERIFY(w->mdiArea()->subWindowList().isEmpty());
     QCoreApplication::processEvents();
     QCOMPARE(OpenChildCount, 0);
     QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(Problems()));
@@ -472,7 +472,7 @@ void TestChecklistWindow::addItem() {
     QVERIFY(QKeySequence::mnemonic(reopened->Sheet()->ItemBox(5)->text()).isEmpty());
     QVERIFY(!reopened->Sheet()->IsModified());
     QCOMPARE(StoredItems(7).last(), QString("6:Order flowers & favors:[ ]"));
-    QCOMPARE(w->MdiArea()->subWindowList().size(), 1);
+    QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
     QTRY_COMPARE(OpenChildCount, 1);
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
 }

@@ -176,7 +176,7 @@ void TestMaintenanceDialogs::pathDialogTakesADirectory() {
     w.reset();
     QCOMPARE(BackupPath, QString());
     std::unique_ptr<MainWindow> again = MakeMainWindow();
-    QVERIFY(again->IsMade());
+    QVERIFY(again->isMade());
     start.clear();
     WithModal([&] { post::SendCommand(again.get(), cmd::Backup); },
               [&](QWidget* modal) { start = static_cast<PathDialog*>(modal)->controlText(Path); });

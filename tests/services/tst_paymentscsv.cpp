@@ -107,7 +107,7 @@ void TestPaymentsCsv::command() {
         asked << caption;
         return file;
     });
-    QVERIFY(main->Command(cmd::ExportPayments));
+    QVERIFY(main->runCommand(cmd::ExportPayments));
     QCOMPARE(asked, QStringList{"Export payments"});
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -127,7 +127,7 @@ void TestPaymentsCsv::writeFailureShownOnce() {
     const QString file = main.data().file(QStringLiteral("missing/Payments.csv"));
     SetCsvSaveChooserForTests([&](const QString&) { return file; });
     MessageBox::setNextAnswer(notify::AnswerOk);
-    QVERIFY(main->Command(cmd::ExportPayments));
+    QVERIFY(main->runCommand(cmd::ExportPayments));
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].caption, QStringLiteral("Export payments"));
     QCOMPARE(

@@ -142,10 +142,10 @@ void TestYourWedding::openedFromTheMenu() {
     ShellWindow w;
     QVERIFY(w.ok());
     QCoreApplication::processEvents();
-    QMenu* file = w->MenuBarItems().first()->menu();
-    w->Menu()->setActiveAction(file->menuAction());
+    QMenu* file = w->menuBarItems().first()->menu();
+    w->menu()->setActiveAction(file->menuAction());
     QTRY_VERIFY(file->isVisible());
-    file->setActiveAction(w->CommandAction(cmd::YourWedding));
+    file->setActiveAction(w->commandAction(cmd::YourWedding));
     QCoreApplication::processEvents();
     QCOMPARE(HelpContext, quint32(3300));
 
@@ -156,7 +156,7 @@ void TestYourWedding::openedFromTheMenu() {
                   [&](QWidget* dialog) {
                       QVERIFY(PostedEventsDelivered());
                       inside = HelpContext;
-                      status = w->Status()->currentText();
+                      status = w->statusLine()->currentText();
                       QCOMPARE(dialog->focusWidget(), static_cast<Dialog*>(dialog)->control(101));
                   });
     QCOMPARE(seen, QString("YourWedding"));
@@ -224,7 +224,7 @@ void TestYourWedding::savedAndShownNextTime() {
     QVERIFY(data.ok());
     {
         auto w = MakeMainWindow();
-        QVERIFY(w->IsMade());
+        QVERIFY(w->isMade());
         Dialog dialog(w.get());
         QVERIFY(ShowDialog(dialog));
         QWidget* edit = dialog.control(id);
@@ -255,7 +255,7 @@ void TestYourWedding::savedAndShownNextTime() {
     QVERIFY(!engine::SessionOpen());
 
     auto w = MakeMainWindow();
-    QVERIFY(w->IsMade());
+    QVERIFY(w->isMade());
     Dialog dialog(w.get());
     QCOMPARE(dialog.controlText(id), shown);
     QVERIFY(!dialog.isChanged());
