@@ -6,7 +6,7 @@
 //             from the start of PrintGuestList until its first page has
 //             reached the printer. The printer device hands its job over
 //             (to the CUPS queue, or into the PDF file) when the document
-//             ends, so that is when EndDoc returned; the time the device
+//             ends, so that is when endDoc returned; the time the device
 //             took to finish drawing its first page (EndPage) is shown too;
 //   preview   the same report on the preview device in front of the same
 //             kind of printer: from the start of PrintGuestList until the
@@ -51,8 +51,8 @@ class TimedPrinter : public PainterDevice {
     double firstPage = -1;
 
   protected:
-    bool DoEndPage() override {
-        const bool ended = PainterDevice::DoEndPage();
+    bool doEndPage() override {
+        const bool ended = PainterDevice::doEndPage();
         if (firstPage < 0) {
             firstPage = Ms(m_clock);
         }
@@ -73,17 +73,17 @@ class TimedPreview : public PreviewDevice {
     int pagesShown = 0;
 
   protected:
-    bool DoEndPage() override {
-        const bool ended = PreviewDevice::DoEndPage();
+    bool doEndPage() override {
+        const bool ended = PreviewDevice::doEndPage();
         if (firstPage < 0 && window() && !window()->shownPage().isNull()) {
             firstPage = Ms(m_clock);
         }
         return ended;
     }
-    bool DoEndDoc() override {
+    bool doEndDoc() override {
         pagesShown = finishedPages();
         decide(Decision::Close);
-        return PreviewDevice::DoEndDoc();
+        return PreviewDevice::doEndDoc();
     }
 
   private:
@@ -124,7 +124,7 @@ Times Measure(int families, bool printerFirst) {
                 times.printerWhole = Ms(clock);
                 times.printerFirst = printer.firstPage;
                 times.printerOut = times.printerWhole;
-                times.pages = printer.PageCount();
+                times.pages = printer.pageCount();
             };
             const auto inPreview = [&] {
                 clock.start();

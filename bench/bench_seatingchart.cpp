@@ -134,7 +134,7 @@ Drawn DrawnOf(const PainterDevice& device, const QPaintDevice* measure, const Ch
               const ChartLayout& layout) {
     Drawn drawn;
     const auto font = [&](const FontDescription& description) {
-        drawn.fonts.push_back(device.ResolvedFont(description));
+        drawn.fonts.push_back(device.resolvedFont(description));
         return int(drawn.fonts.size()) - 1;
     };
     const auto add = [&](int f, int x, int y, const QString& text, bool centred) {

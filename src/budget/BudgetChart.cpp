@@ -30,13 +30,13 @@ constexpr double kPictureMargin = 0.15;
 std::function<PictureTarget()> g_chooser;
 
 int Height(const PrintDevice& device, const FontDescription& font) {
-    return device.MetricsOf(font).height;
+    return device.metricsOf(font).height;
 }
 
 int Widest(const PrintDevice& device, const FontDescription& font, const QStringList& texts) {
     int widest = 0;
     for (const QString& text : texts) {
-        widest = std::max(widest, device.TextWidthOf(font, text));
+        widest = std::max(widest, device.textWidthOf(font, text));
     }
     return widest;
 }
@@ -57,7 +57,7 @@ FontDescription Fitted(const PrintDevice& device, FontDescription font, const QS
 // `cut` forbids it).
 FittedLine FitIn(PrintDevice& device, const FontDescription& font, const QString& text, int width,
                  FitCut cut) {
-    if (device.TextWidthOf(font, text) <= width) {
+    if (device.textWidthOf(font, text) <= width) {
         FittedLine whole;
         whole.text = text;
         whole.font = font;
@@ -112,7 +112,7 @@ QImage BarPicture(const PrintRect& bar, bool hatched, int pitch) {
 
 void DrawBar(PrintDevice& device, const PrintRect& bar, bool hatched, int pitch) {
     if (bar.width() > 0 && bar.height() > 0) {
-        device.DrawBitmap(bar.left, bar.top, BarPicture(bar, hatched, pitch));
+        device.drawBitmap(bar.left, bar.top, BarPicture(bar, hatched, pitch));
     }
 }
 
@@ -140,7 +140,7 @@ PictureTarget AskTarget(QWidget* owner) {
 // (`height`) is within the area.
 BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, const PrintRect& area,
                            double s, bool& fits, int& height, bool rows = true) {
-    const int dpi = device.DpiY();
+    const int dpi = device.dpiY();
     const auto pt = [dpi, s](double points) { return Scaled(points * dpi / 72.0, s); };
     const int width = std::max(area.width(), 1);
     BudgetChartLayout layout;
@@ -160,8 +160,8 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
     const auto legendWidth = [&](const FontDescription& font) {
         const int box = Height(device, font) * 3 / 2;
         const int gap = Height(device, font) / 2;
-        return 2 * (box + gap) + device.TextWidthOf(font, budgetedKey) + 2 * gap +
-               device.TextWidthOf(font, actualKey);
+        return 2 * (box + gap) + device.textWidthOf(font, budgetedKey) + 2 * gap +
+               device.textWidthOf(font, actualKey);
     };
     while (legend.height > 1 && legendWidth(legend) > width) {
         --legend.height;
@@ -178,7 +178,7 @@ BudgetChartLayout LayOutAt(PrintDevice& device, const BudgetChartData& data, con
         layout.budgetedKey = {x, top, x + box, bottom};
         x += box + gap;
         layout.budgetedKeyTextX = x;
-        x += device.TextWidthOf(legend, budgetedKey) + 2 * gap;
+        x += device.textWidthOf(legend, budgetedKey) + 2 * gap;
         layout.actualKey = {x, top, x + box, bottom};
         layout.actualKeyTextX = x + box + gap;
         y += h + pt(8);
@@ -340,24 +340,24 @@ void DrawBudgetChart(PrintDevice& device, const BudgetChartLayout& layout) {
     const unsigned align = PrintDevice::AlignLeft | PrintDevice::AlignTop;
     {
         const PrintDevice::FontScope scope(device, layout.titleFont);
-        device.TextOut(layout.area.left, layout.titleY, layout.title, align);
+        device.textOut(layout.area.left, layout.titleY, layout.title, align);
     }
     {
         const PrintDevice::FontScope scope(device, layout.legendFont);
         DrawBar(device, layout.budgetedKey, true, layout.hatch);
-        device.TextOut(layout.budgetedKeyTextX, layout.legendY, QStringLiteral("Budgeted"), align);
+        device.textOut(layout.budgetedKeyTextX, layout.legendY, QStringLiteral("Budgeted"), align);
         DrawBar(device, layout.actualKey, false, layout.hatch);
-        device.TextOut(layout.actualKeyTextX, layout.legendY, QStringLiteral("Actual"), align);
+        device.textOut(layout.actualKeyTextX, layout.legendY, QStringLiteral("Actual"), align);
     }
-    const int amountHeight = device.MetricsOf(layout.amountFont).height;
+    const int amountHeight = device.metricsOf(layout.amountFont).height;
     for (const BudgetChartRow& row : layout.rows) {
         {
             const PrintDevice::FontScope scope(device, row.nameFont);
-            device.TextOut(row.nameX, row.nameY, row.name, align);
+            device.textOut(row.nameX, row.nameY, row.name, align);
         }
         if (!row.overText.isEmpty()) {
             const PrintDevice::FontScope scope(device, row.overFont);
-            device.TextOut(row.nameX, row.overY, row.overText, align);
+            device.textOut(row.nameX, row.overY, row.overText, align);
         }
         DrawBar(device, row.budgetedBar, true, layout.hatch);
         DrawBar(device, row.actualBar, false, layout.hatch);
@@ -365,16 +365,16 @@ void DrawBudgetChart(PrintDevice& device, const BudgetChartLayout& layout) {
         const auto middle = [amountHeight](const PrintRect& bar) {
             return bar.top + std::max(0, (bar.height() - amountHeight) / 2);
         };
-        device.TextOut(row.budgetedTextX, middle(row.budgetedBar), row.budgetedText, align);
-        device.TextOut(row.actualTextX, middle(row.actualBar), row.actualText, align);
+        device.textOut(row.budgetedTextX, middle(row.budgetedBar), row.budgetedText, align);
+        device.textOut(row.actualTextX, middle(row.actualBar), row.actualText, align);
     }
     if (!layout.emptyText.isEmpty()) {
         const PrintDevice::FontScope scope(device, layout.nameFont);
-        device.TextOut(layout.area.left, layout.emptyY, layout.emptyText, align);
+        device.textOut(layout.area.left, layout.emptyY, layout.emptyText, align);
     }
     const PrintDevice::FontScope scope(device, layout.totalsFont);
     for (int k = 0; k < layout.totals.size(); ++k) {
-        device.TextOut(layout.area.left, layout.totalsY.at(std::size_t(k)), layout.totals.at(k),
+        device.textOut(layout.area.left, layout.totalsY.at(std::size_t(k)), layout.totals.at(k),
                        align);
     }
 }
@@ -392,11 +392,11 @@ BudgetChartLayout PaintBudgetChart(QPaintDevice* surface, const QSize& pixels, d
     PainterDevice device(MeasuringSetup(), surface, toSurface);
     const PrintRect area{in, in, std::max(in + 1, width - in), std::max(in + 1, height - in)};
     const BudgetChartLayout layout = LayOutBudgetChart(device, data, area);
-    device.StartDoc(QString());
-    device.StartPage();
+    device.startDoc(QString());
+    device.startPage();
     DrawBudgetChart(device, layout);
-    device.EndPage();
-    device.EndDoc();
+    device.endPage();
+    device.endDoc();
     return layout;
 }
 
@@ -405,14 +405,14 @@ bool PrintBudgetChart(PrintDevice& device, const BudgetChartData& data) {
         return false;
     }
     if (!StartPageOrWarn(device)) {
-        device.AbortDoc();
+        device.abortDoc();
         return false;
     }
     const BudgetChartLayout layout = LayOutBudgetChart(
-        device, data, PrintRect{0, 0, device.PrintableWidth(), device.PrintableHeight()});
+        device, data, PrintRect{0, 0, device.printableWidth(), device.printableHeight()});
     DrawBudgetChart(device, layout);
     if (!EndPageOrWarn(device)) {
-        device.AbortDoc();
+        device.abortDoc();
         return false;
     }
     return EndDocOrWarn(device);

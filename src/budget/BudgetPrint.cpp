@@ -41,10 +41,10 @@ namespace {
 class BudgetPrintout {
   public:
     BudgetPrintout(BudgetSheet& sheet, PrintDevice& device) : m_sheet(sheet), m_device(device) {
-        const TextMetrics metrics = device.GetTextMetrics();
+        const TextMetrics metrics = device.textMetrics();
         m_lineHeight = std::max(static_cast<int>(metrics.height * 1.25), 1);
         m_left = 5 * metrics.aveCharWidth;
-        m_linesPerPage = device.PrintableHeight() / m_lineHeight - 4;
+        m_linesPerPage = device.printableHeight() / m_lineHeight - 4;
     }
 
     // Prints every row; false when the printer refused a page.
@@ -58,7 +58,7 @@ class BudgetPrintout {
   private:
     void Print(const QString& text) {
         if (!text.isEmpty()) {
-            m_device.TextOut(m_left, m_line * m_lineHeight, text,
+            m_device.textOut(m_left, m_line * m_lineHeight, text,
                              PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
         for (const Apart& part : m_apart) {
@@ -88,7 +88,7 @@ class BudgetPrintout {
     // amounts: it is drawn on its own, inside the room before the budgeted
     // amount.
     void Label(Line& line, int at, const QString& label, const QString& budgeted) {
-        if (m_device.GetTextExtent(label).width() <= Advance(static_cast<int>(label.size()))) {
+        if (m_device.textExtent(label).width() <= Advance(static_cast<int>(label.size()))) {
             line.Put(at, label);
             return;
         }
@@ -98,7 +98,7 @@ class BudgetPrintout {
     }
     // The width of the first `characters` positions of a line.
     int Advance(int characters) const {
-        return m_device.GetTextExtent(QString(characters, QLatin1Char(' '))).width();
+        return m_device.textExtent(QString(characters, QLatin1Char(' '))).width();
     }
     bool PageHeading();
     void Row(std::int32_t r);
@@ -220,7 +220,7 @@ void PrintBudget(BudgetSheet& sheet, PrintDevice& device) {
     }
     BudgetPrintout printout(sheet, device);
     if (!printout.Rows()) {
-        device.AbortDoc();
+        device.abortDoc();
         return;
     }
     printout.EndLastPage();

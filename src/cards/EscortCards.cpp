@@ -48,7 +48,7 @@ FontDescription Turned(FontDescription font) {
 }
 
 int Pitch(const PrintDevice& device, const FontDescription& font) {
-    const TextMetrics metrics = device.MetricsOf(font);
+    const TextMetrics metrics = device.metricsOf(font);
     return std::max(1, metrics.height + metrics.externalLeading);
 }
 
@@ -62,13 +62,13 @@ struct CardText {
 
 CardText FitCard(const PrintDevice& device, const EscortCard& card, const PrintRect& room) {
     CardText text;
-    const int dpi = device.DpiY();
+    const int dpi = device.dpiY();
     text.tableFont = SansFont(kTablePoints, dpi, FontWeightBold);
     // The table's line is never cut: on a small card it is made smaller so
     // that it takes at most a third of the card and fits across it.
     while (text.tableFont.height > 1 &&
            (Pitch(device, text.tableFont) > room.height() / 3 ||
-            device.TextWidthOf(text.tableFont, card.table) > room.width())) {
+            device.textWidthOf(text.tableFont, card.table) > room.width())) {
         --text.tableFont.height;
     }
     text.tablePitch = Pitch(device, text.tableFont);
@@ -89,10 +89,10 @@ void DrawCard(PrintDevice& device, const CardText& text, const EscortCard& card,
     const auto line = [&](const FontDescription& font, const QString& words, int pitch) {
         const PrintDevice::FontScope scope(device, turned ? Turned(font) : font);
         if (turned) {
-            device.TextOut(room.left + room.right - cx, room.bottom - dy, words,
+            device.textOut(room.left + room.right - cx, room.bottom - dy, words,
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         } else {
-            device.TextOut(cx, room.top + dy, words,
+            device.textOut(cx, room.top + dy, words,
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
         dy += pitch;
@@ -233,12 +233,12 @@ int EscortCardsPerSheet(const EscortJob& job) {
 EscortCardPlace EscortPlace(const PrintDevice& device, const EscortJob& job, int n) {
     EscortCardPlace place;
     if (job.stock == EscortStock::LabelSheet) {
-        place.card = LabelRect(job.sheet, n, device.DpiX(), device.DpiY(), job.placement);
+        place.card = LabelRect(job.sheet, n, device.dpiX(), device.dpiY(), job.placement);
         return place;
     }
     const int columns = job.stock == EscortStock::FourTents ? 2 : 1;
-    const int width = device.PrintableWidth() / columns;
-    const int height = device.PrintableHeight() / 2;
+    const int width = device.printableWidth() / columns;
+    const int height = device.printableHeight() / 2;
     const int column = (n - 1) % columns;
     const int row = (n - 1) / columns;
     place.tent = true;
@@ -322,12 +322,12 @@ EscortPrintResult PrintEscortCards(PrintDevice& device, const EscortJob& job,
         const EscortCardPlace place = EscortPlace(device, job, position);
         if (place.tent) {
             const PrintRect& c = place.card;
-            device.Rectangle(c.left, c.top, c.right, c.bottom);
-            device.DrawLine(c.left, place.foldY, c.right, place.foldY);
+            device.rectangle(c.left, c.top, c.right, c.bottom);
+            device.drawLine(c.left, place.foldY, c.right, place.foldY);
             const PrintRect lower = LabelTextArea(PrintRect{c.left, place.foldY, c.right, c.bottom},
-                                                  device.DpiX(), device.DpiY());
+                                                  device.dpiX(), device.dpiY());
             const PrintRect upper = LabelTextArea(PrintRect{c.left, c.top, c.right, place.foldY},
-                                                  device.DpiX(), device.DpiY());
+                                                  device.dpiX(), device.dpiY());
             const CardText text = FitCard(device, card, lower);
             DrawCard(device, text, card, upper, true);
             DrawCard(device, text, card, lower, false);
@@ -335,7 +335,7 @@ EscortPrintResult PrintEscortCards(PrintDevice& device, const EscortJob& job,
                 (text.name.outcome == FittedText::Cut ? result.cut : result.smaller) << card.name;
             }
         } else {
-            const PrintRect room = LabelTextArea(place.card, device.DpiX(), device.DpiY());
+            const PrintRect room = LabelTextArea(place.card, device.dpiX(), device.dpiY());
             const CardText text = FitCard(device, card, room);
             DrawCard(device, text, card, room, false);
             if (text.name.outcome != FittedText::Fits) {

@@ -141,8 +141,8 @@ FittedText::Outcome Worse(FittedText::Outcome a, FittedText::Outcome b) {
 InvitationJob::InvitationJob(PrintDevice& device, const FontDescription& reportFont,
                              InvitationKind kind, double width, double height, QPoint corner)
     : m_device(device), m_kind(kind), m_base(reportFont), m_corner(corner) {
-    const int dpiX = device.DpiX();
-    const int dpiY = device.DpiY();
+    const int dpiX = device.dpiX();
+    const int dpiY = device.dpiY();
     if (kind == InvitationKind::Labels) {
         m_base.escapement = m_base.orientation = EscapementDown;
         m_perPage = 3;
@@ -164,7 +164,7 @@ bool InvitationJob::newPage() {
     if (!StartPageOrWarn(m_device)) {
         return false;
     }
-    const std::optional<FontDescription> previous = m_device.SelectFont(m_base);
+    const std::optional<FontDescription> previous = m_device.selectFont(m_base);
     if (!m_fontSetAside) {
         m_before = previous;
         m_fontSetAside = true;
@@ -189,18 +189,18 @@ bool InvitationJob::family(const QString& address, const QString& inside,
 }
 
 void InvitationJob::end() {
-    if (m_device.InPage()) {
+    if (m_device.isInPage()) {
         EndPageOrWarn(m_device);
     }
     if (m_fontSetAside) {
-        m_device.SelectFont(m_before);
+        m_device.selectFont(m_before);
     }
 }
 
 PrintRect InvitationJob::printable(const PrintRect& area) const {
     PrintRect inside{std::max(area.left, 0), std::max(area.top, 0),
-                     std::min(area.right, m_device.PrintableWidth()),
-                     std::min(area.bottom, m_device.PrintableHeight())};
+                     std::min(area.right, m_device.printableWidth()),
+                     std::min(area.bottom, m_device.printableHeight())};
     inside.right = std::max(inside.right, inside.left);
     inside.bottom = std::max(inside.bottom, inside.top);
     return inside;
@@ -211,12 +211,12 @@ FittedText::Outcome InvitationJob::rotatedBlock(const PrintRect& area, const QSt
     const PrintRect room = printable(area);
     // Across the page the lines take their pitch each, down it their length.
     const FittedText fitted =
-        FitText(m_device, PointSteps(font, m_device.DpiX(), kFloorPoints), SplitLines(text),
+        FitText(m_device, PointSteps(font, m_device.dpiX(), kFloorPoints), SplitLines(text),
                 TextRoom{room.height(), room.width()}, LinePitch::HalfAgain, wrap);
     const PrintDevice::FontScope scope(m_device, fitted.font);
     const QStringList& lines = fitted.lines;
     const int pitch = fitted.pitch;
-    const int h = m_device.GetTextMetrics().height;
+    const int h = m_device.textMetrics().height;
     const int n = static_cast<int>(lines.size());
     // Centred in the area; where the area reaches past the printable area,
     // moved back into it.
@@ -228,10 +228,10 @@ FittedText::Outcome InvitationJob::rotatedBlock(const PrintRect& area, const QSt
         if (line.isEmpty()) {
             continue;
         }
-        const int w = m_device.GetTextExtent(line).width();
+        const int w = m_device.textExtent(line).width();
         const int y = std::clamp(area.top + (area.height() - w) / 2, room.top,
                                  std::max(room.top, room.bottom - w));
-        m_device.TextOut(middle - j * pitch, y, line);
+        m_device.textOut(middle - j * pitch, y, line);
     }
     return fitted.outcome;
 }
@@ -240,36 +240,36 @@ FittedText::Outcome InvitationJob::block(const PrintRect& whole, const QString& 
                                          const FontDescription& font, Wrap wrap) {
     const PrintRect area = printable(whole);
     const FittedText fitted =
-        FitText(m_device, PointSteps(font, m_device.DpiY(), kFloorPoints), SplitLines(text),
+        FitText(m_device, PointSteps(font, m_device.dpiY(), kFloorPoints), SplitLines(text),
                 TextRoom{area.width(), area.height()}, LinePitch::Leading, wrap);
     const PrintDevice::FontScope scope(m_device, fitted.font);
-    m_device.DrawText(area, fitted.lines.join(QStringLiteral("\r\n")),
+    m_device.drawText(area, fitted.lines.join(QStringLiteral("\r\n")),
                       PrintDevice::DrawLeft | PrintDevice::DrawExternalLeading);
     return fitted.outcome;
 }
 
 void InvitationJob::label(const QString& address, const QString& inside,
                           FittedText::Outcome& fitted) {
-    const LabelAreas areas = LabelStripAreas(m_device.DpiX(), m_device.DpiY(), m_count);
-    m_device.SetTextAlign(PrintDevice::AlignBottom | PrintDevice::AlignLeft);
+    const LabelAreas areas = LabelStripAreas(m_device.dpiX(), m_device.dpiY(), m_count);
+    m_device.setTextAlign(PrintDevice::AlignBottom | PrintDevice::AlignLeft);
     // An address keeps its lines, as on the address label sheets; the
     // inside text (names one after the other) wraps at spaces.
     fitted = rotatedBlock(areas.address, address, m_large, Wrap::None);
     fitted = Worse(fitted, rotatedBlock(areas.inside, inside, m_small, Wrap::Words));
     m_returnFitted =
         Worse(m_returnFitted, rotatedBlock(areas.returnAddress, m_return, m_small, Wrap::None));
-    m_device.SetTextAlign(PrintDevice::AlignBaseline | PrintDevice::AlignLeft);
+    m_device.setTextAlign(PrintDevice::AlignBaseline | PrintDevice::AlignLeft);
     if (!m_initial.isEmpty()) {
         const PrintRect area = printable(areas.initial);
         const FittedText initial =
-            FitText(m_device, PointSteps(m_initialFont, m_device.DpiX(), kFloorPoints), {m_initial},
+            FitText(m_device, PointSteps(m_initialFont, m_device.dpiX(), kFloorPoints), {m_initial},
                     TextRoom{area.height(), area.width()}, LinePitch::Leading, Wrap::None);
         m_returnFitted = Worse(m_returnFitted, initial.outcome);
         if (!initial.lines.isEmpty()) {
             const PrintDevice::FontScope font(m_device, initial.font);
             const QString& text = initial.lines.first();
-            const QSize extent = m_device.GetTextExtent(text);
-            const TextMetrics metrics = m_device.GetTextMetrics();
+            const QSize extent = m_device.textExtent(text);
+            const TextMetrics metrics = m_device.textMetrics();
             // Centred in the initial's area, kept within the printable area:
             // from the baseline the letters reach their ascent to the right
             // and their descent to the left.
@@ -279,7 +279,7 @@ void InvitationJob::label(const QString& address, const QString& inside,
                 std::max(area.left + metrics.descent, area.right - metrics.ascent));
             const int y = std::clamp(whole.top + (whole.height() - extent.width()) / 2, area.top,
                                      std::max(area.top, area.bottom - extent.width()));
-            m_device.TextOut(x, y, text);
+            m_device.textOut(x, y, text);
         }
     }
 }
@@ -294,8 +294,8 @@ void InvitationJob::envelope(const QString& address, const QString& inside,
         return;
     }
     m_returnFitted = Worse(m_returnFitted,
-                           block(PrintRect{x + Trunc(0.25, m_device.DpiX()),
-                                           y + Trunc(0.25, m_device.DpiY()), x + m_x, y + m_y / 2},
+                           block(PrintRect{x + Trunc(0.25, m_device.dpiX()),
+                                           y + Trunc(0.25, m_device.dpiY()), x + m_x, y + m_y / 2},
                                  m_return, m_small, Wrap::None));
     fitted = block(addressee, address, m_large, Wrap::None);
 }
@@ -488,7 +488,7 @@ QPageLayout EnvelopePageLayout(const PrinterSetup& chosen, double width, double 
     const QPageSize size(QSize(static_cast<int>(std::lround(std::min(width, height) * 72)),
                                static_cast<int>(std::lround(std::max(width, height) * 72))),
                          QStringLiteral("Envelope"));
-    const QMarginsF margins = chosen.IsPdf() || !chosen.pageLayout.isValid()
+    const QMarginsF margins = chosen.isPdf() || !chosen.pageLayout.isValid()
                                   ? QMarginsF()
                                   : chosen.pageLayout.margins(QPageLayout::Inch);
     return QPageLayout(size, width >= height ? QPageLayout::Landscape : QPageLayout::Portrait,

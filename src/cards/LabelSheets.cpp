@@ -143,7 +143,7 @@ std::optional<QPageLayout> PageLayoutOf(const PrintDevice& device) {
     }
     const PrinterSetup& setup = painter ? painter->setup() : *chosen;
     QPageLayout layout = setup.pageLayout;
-    if (!layout.isValid() && setup.IsPdf()) {
+    if (!layout.isValid() && setup.isPdf()) {
         layout = DefaultPdfPageLayout();
     }
     if (layout.isValid()) {
@@ -264,10 +264,10 @@ int LinePitch(const TextMetrics& metrics) {
 
 FittedLabel FitAddress(PrintDevice& device, const FontDescription& face, const PrintRect& label,
                        const QString& address) {
-    const PrintRect area = LabelTextArea(label, device.DpiX(), device.DpiY());
+    const PrintRect area = LabelTextArea(label, device.dpiX(), device.dpiY());
     QVector<FontDescription> fonts;
     for (int points = kStartPoints; points >= kFloorPoints; --points) {
-        fonts.append(FontAt(face, points, device.DpiY()));
+        fonts.append(FontAt(face, points, device.dpiY()));
     }
     const FittedText text =
         FitText(device, fonts, AddressLines(address), TextRoom{area.width(), area.height()},
@@ -285,14 +285,14 @@ FittedLabel FitAddress(PrintDevice& device, const FontDescription& face, const P
 namespace {
 
 void DrawLabel(PrintDevice& device, const PrintRect& label, const FittedLabel& fitted) {
-    const PrintRect area = LabelTextArea(label, device.DpiX(), device.DpiY());
+    const PrintRect area = LabelTextArea(label, device.dpiX(), device.dpiY());
     const PrintDevice::FontScope scope(device, fitted.font);
-    const int pitch = LinePitch(device.GetTextMetrics());
+    const int pitch = LinePitch(device.textMetrics());
     const int block = static_cast<int>(fitted.lines.size()) * pitch;
     int y = area.top + std::max(area.height() - block, 0) / 2;
     for (const QString& line : fitted.lines) {
         if (!line.isEmpty()) {
-            device.TextOut(area.left, y, line, PrintDevice::AlignLeft | PrintDevice::AlignTop);
+            device.textOut(area.left, y, line, PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
         y += pitch;
     }
@@ -320,7 +320,7 @@ LabelPrintResult PrintAddressLabels(PrintDevice& device, const LabelJob& job,
             ++result.pages;
         }
         const PrintRect rect =
-            LabelRect(job.sheet, label, device.DpiX(), device.DpiY(), job.placement);
+            LabelRect(job.sheet, label, device.dpiX(), device.dpiY(), job.placement);
         const FittedLabel fitted = FitAddress(device, job.font, rect, addresses[i].address);
         if (fitted.outcome == FittedLabel::Smaller) {
             result.smaller.append(addresses[i].family);
@@ -330,11 +330,11 @@ LabelPrintResult PrintAddressLabels(PrintDevice& device, const LabelJob& job,
         DrawLabel(device, rect, fitted);
     }
     if (!ok) {
-        device.AbortDoc();
+        device.abortDoc();
         return result;
     }
-    if (device.InPage() && !EndPageOrWarn(device)) {
-        device.AbortDoc();
+    if (device.isInPage() && !EndPageOrWarn(device)) {
+        device.abortDoc();
         return result;
     }
     result.printed = EndDocOrWarn(device);
@@ -348,15 +348,15 @@ bool PrintLabelOutlines(PrintDevice& device, const LabelSheet& sheet,
         return false;
     }
     if (!StartPageOrWarn(device)) {
-        device.AbortDoc();
+        device.abortDoc();
         return false;
     }
     for (int label = 1; label <= sheet.perSheet(); ++label) {
-        const PrintRect rect = LabelRect(sheet, label, device.DpiX(), device.DpiY(), placement);
-        device.Rectangle(rect.left, rect.top, rect.right, rect.bottom);
+        const PrintRect rect = LabelRect(sheet, label, device.dpiX(), device.dpiY(), placement);
+        device.rectangle(rect.left, rect.top, rect.right, rect.bottom);
     }
     if (!EndPageOrWarn(device)) {
-        device.AbortDoc();
+        device.abortDoc();
         return false;
     }
     return EndDocOrWarn(device);

@@ -56,13 +56,13 @@ QImage CardPicture(const QImage& picture, const PrintDevice& device, int maxWidt
     // Physical size first (inches), then device units across and down.
     double height = kPictureInches;
     double width = height * picture.width() / picture.height();
-    const double widthLimit = double(maxWidth) / std::max(device.DpiX(), 1);
-    const double heightLimit = double(maxHeight) / std::max(device.DpiY(), 1);
+    const double widthLimit = double(maxWidth) / std::max(device.dpiX(), 1);
+    const double heightLimit = double(maxHeight) / std::max(device.dpiY(), 1);
     const double shrink = std::min({1.0, widthLimit / width, heightLimit / height});
     width *= shrink;
     height *= shrink;
-    const int w = std::max(1, Inches(width, device.DpiX()));
-    const int h = std::max(1, Inches(height, device.DpiY()));
+    const int w = std::max(1, Inches(width, device.dpiX()));
+    const int h = std::max(1, Inches(height, device.dpiY()));
     return picture.convertToFormat(QImage::Format_ARGB32)
         .scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
@@ -78,16 +78,16 @@ struct CardMeal {
 class CardJob {
   public:
     CardJob(PrintDevice& device, const FontDescription& reportFont, const QImage& picture)
-        : m_device(device), m_width(device.PrintableWidth()), m_height(device.PrintableHeight()) {
+        : m_device(device), m_width(device.printableWidth()), m_height(device.printableHeight()) {
         m_nameFont = reportFont;
-        m_nameFont.height = device.DpiX() / 3;
+        m_nameFont.height = device.dpiX() / 3;
         m_nameFont.width = 0;
         m_nameFont.escapement = m_nameFont.orientation = EscapementDown;
         m_tableFont = reportFont;
-        m_tableFont.height = device.DpiX() / 6;
+        m_tableFont.height = device.dpiX() / 6;
         m_tableFont.width = 0;
         m_tableFont.escapement = m_tableFont.orientation = EscapementUp;
-        m_nameFonts = PointSteps(m_nameFont, device.DpiX(), kNameFloorPoints);
+        m_nameFonts = PointSteps(m_nameFont, device.dpiX(), kNameFloorPoints);
         // The meal letter: the table text's size and turn, in bold.
         m_mealFont = m_tableFont;
         m_mealFont.weight = FontWeightBold;
@@ -127,12 +127,12 @@ void CardJob::mealCorner(const CardMeal& meal, int right, int top) {
         QImage& mark = m_marks[meal.markPosition];
         if (mark.isNull()) {
             // As high as the table text's characters, both ways.
-            const int side = m_device.MetricsOf(m_tableFont).height;
+            const int side = m_device.metricsOf(m_tableFont).height;
             mark = MealMark(
                 meal.markPosition,
-                QSize(side, std::max(1, side * m_device.DpiY() / std::max(1, m_device.DpiX()))));
+                QSize(side, std::max(1, side * m_device.dpiY() / std::max(1, m_device.dpiX()))));
         }
-        m_device.DrawBitmap(right - mark.width(), top, mark);
+        m_device.drawBitmap(right - mark.width(), top, mark);
         return;
     }
     if (meal.text.isEmpty()) {
@@ -141,15 +141,15 @@ void CardJob::mealCorner(const CardMeal& meal, int right, int top) {
     // Running up the page from its reference point, the text takes its
     // height to the right and its length upwards.
     const PrintDevice::FontScope font(m_device, m_mealFont);
-    const QSize extent = m_device.GetTextExtent(meal.text);
-    m_device.TextOut(right - extent.height(), top + extent.width(), meal.text,
+    const QSize extent = m_device.textExtent(meal.text);
+    m_device.textOut(right - extent.height(), top + extent.width(), meal.text,
                      PrintDevice::AlignLeft | PrintDevice::AlignTop);
 }
 
 bool CardJob::card(const QString& name, int table, const CardMeal& meal,
                    FittedText::Outcome& fitted) {
     if (m_count >= kCardsPerPage) {
-        if (m_device.InPage() && !EndPageOrWarn(m_device)) {
+        if (m_device.isInPage() && !EndPageOrWarn(m_device)) {
             return false;
         }
         if (!StartPageOrWarn(m_device)) {
@@ -159,8 +159,8 @@ bool CardJob::card(const QString& name, int table, const CardMeal& meal,
     }
     const int k = m_count % kCardsPerPage;
     const CardAnchors at = PlaceCardAnchors(m_width, m_height, k);
-    const int marginX = Inches(kCardMarginInches, m_device.DpiX());
-    const int marginY = Inches(kCardMarginInches, m_device.DpiY());
+    const int marginX = Inches(kCardMarginInches, m_device.dpiX());
+    const int marginY = Inches(kCardMarginInches, m_device.dpiY());
     const int cardLeft = (k % 2) * (m_width / 2);
     const int cardTop = (k / 2) * (m_height / 2);
     const int cardBottom = k / 2 == 0 ? m_height / 2 : m_height;
@@ -168,7 +168,7 @@ bool CardJob::card(const QString& name, int table, const CardMeal& meal,
     if (!m_picture.isNull()) {
         const int left = at.picture.x() - m_picture.width() / 2;
         const int top = at.picture.y() - m_picture.height() / 2;
-        m_device.DrawBitmap(left, top, m_picture);
+        m_device.drawBitmap(left, top, m_picture);
         nameTop = std::max(nameTop, top + m_picture.height() + marginY);
     }
     const unsigned topLeft = PrintDevice::AlignLeft | PrintDevice::AlignTop;
@@ -176,7 +176,7 @@ bool CardJob::card(const QString& name, int table, const CardMeal& meal,
         // Running down the page, the text's top faces right: the name is
         // centred on P2 across and along, kept between the picture and the
         // card's bottom, and short of the table text.
-        const int tableHalf = m_device.MetricsOf(m_tableFont).height / 2;
+        const int tableHalf = m_device.metricsOf(m_tableFont).height / 2;
         const TextRoom room{
             2 * std::max(0, std::min(at.name.y() - nameTop, cardBottom - marginY - at.name.y())),
             2 * std::max(0, std::min(at.name.x() - cardLeft - marginX,
@@ -186,14 +186,14 @@ bool CardJob::card(const QString& name, int table, const CardMeal& meal,
         fitted = text.outcome;
         const PrintDevice::FontScope font(m_device, text.font);
         const int n = static_cast<int>(text.lines.size());
-        const int h = m_device.GetTextExtent(name).height();
+        const int h = m_device.textExtent(name).height();
         // The first line furthest right (the top line when the card is read).
         const int right =
             n == 1 ? at.name.x() + h / 2 : at.name.x() + ((n - 1) * text.pitch + h) / 2;
         for (int j = 0; j < n; ++j) {
             const QString& line = text.lines[j];
-            const QSize extent = m_device.GetTextExtent(line);
-            m_device.TextOut(right - j * text.pitch, at.name.y() - extent.width() / 2, line,
+            const QSize extent = m_device.textExtent(line);
+            m_device.textOut(right - j * text.pitch, at.name.y() - extent.width() / 2, line,
                              topLeft);
         }
     }
@@ -201,8 +201,8 @@ bool CardJob::card(const QString& name, int table, const CardMeal& meal,
         // Running up the page, the text's top faces left.
         const PrintDevice::FontScope font(m_device, m_tableFont);
         const QString text = QStringLiteral("Table ") + NumberText(table, 0);
-        const QSize extent = m_device.GetTextExtent(text);
-        m_device.TextOut(at.table.x() - extent.height() / 2, at.table.y() + extent.width() / 2,
+        const QSize extent = m_device.textExtent(text);
+        m_device.textOut(at.table.x() - extent.height() / 2, at.table.y() + extent.width() / 2,
                          text, topLeft);
     }
     mealCorner(meal, cardLeft + m_width / 2 - marginX, cardTop + marginY);
@@ -437,7 +437,7 @@ PlaceCardsResult PrintPlaceCards(PrintDevice& device, const FontDescription& rep
             result.cut.append(name);
         }
     }
-    if (device.InPage()) {
+    if (device.isInPage()) {
         EndPageOrWarn(device);
     }
     result.printed = EndDocOrWarn(device);

@@ -23,16 +23,16 @@ constexpr int kTitleLine = 2;
 void DrawBox(PrintDevice& device, const Measures& m, int y, bool ticked) {
     const int M = m.unit;
     const int B = m.box;
-    device.Rectangle(M, y, 2 * M, y + B);
-    device.Rectangle(M + 1, y + 1, 2 * M - 1, y + B - 1);
-    device.Rectangle(M + 2, y + 2, 2 * M - 2, y + B - 2);
+    device.rectangle(M, y, 2 * M, y + B);
+    device.rectangle(M + 1, y + 1, 2 * M - 1, y + B - 1);
+    device.rectangle(M + 2, y + 2, 2 * M - 2, y + B - 2);
     if (ticked) {
-        device.DrawLine(M, y, 2 * M, y + B);
-        device.DrawLine(2 * M, y, M, y + B);
-        device.DrawLine(M + 1, y, 2 * M, y + B - 1);
-        device.DrawLine(2 * M, y + 1, M - 1, y + B);
-        device.DrawLine(M + 2, y, 2 * M, y + B - 2);
-        device.DrawLine(2 * M, y + 2, M - 2, y + B);
+        device.drawLine(M, y, 2 * M, y + B);
+        device.drawLine(2 * M, y, M, y + B);
+        device.drawLine(M + 1, y, 2 * M, y + B - 1);
+        device.drawLine(2 * M, y + 1, M - 1, y + B);
+        device.drawLine(M + 2, y, 2 * M, y + B - 2);
+        device.drawLine(2 * M, y + 2, M - 2, y + B);
     }
 }
 
@@ -41,7 +41,7 @@ bool StartListPage(PrintDevice& device, const Measures& m, const QString& title)
     if (!StartPageOrWarn(device)) {
         return false;
     }
-    TextOutFitted(device, m.unit, kTitleLine * m.line, title, device.PrintableWidth() - m.unit);
+    TextOutFitted(device, m.unit, kTitleLine * m.line, title, device.printableWidth() - m.unit);
     return true;
 }
 
@@ -50,7 +50,7 @@ bool StartListPage(PrintDevice& device, const Measures& m, const QString& title)
 void PrintCheckList(PrintDevice& device, const QString& title,
                     const QVector<ChecklistItem>& items) {
     Busy busy;
-    const TextMetrics metrics = device.GetTextMetrics();
+    const TextMetrics metrics = device.textMetrics();
     Measures m;
     m.line = metrics.height + metrics.externalLeading;
     m.box = metrics.height;
@@ -61,16 +61,16 @@ void PrintCheckList(PrintDevice& device, const QString& title,
         return;
     }
     if (!StartListPage(device, m, heading)) {
-        device.AbortDoc();
+        device.abortDoc();
         return;
     }
     int n = kFirstItemLine;
     for (const ChecklistItem& item : items) {
         // An item whose box would reach below the page goes on the next one
         // (a page always takes at least one item).
-        if (n > kFirstItemLine && n * m.line + m.box > device.PrintableHeight()) {
+        if (n > kFirstItemLine && n * m.line + m.box > device.printableHeight()) {
             if (!EndPageOrWarn(device) || !StartListPage(device, m, heading)) {
-                device.AbortDoc();
+                device.abortDoc();
                 return;
             }
             n = kFirstItemLine;
@@ -78,11 +78,11 @@ void PrintCheckList(PrintDevice& device, const QString& title,
         const int y = n * m.line;
         DrawBox(device, m, y, item.checked);
         // A long item on narrower paper is made smaller to stay on the page.
-        TextOutFitted(device, 4 * m.unit, y, item.text, device.PrintableWidth() - 4 * m.unit);
+        TextOutFitted(device, 4 * m.unit, y, item.text, device.printableWidth() - 4 * m.unit);
         ++n;
     }
     if (!EndPageOrWarn(device)) {
-        device.AbortDoc();
+        device.abortDoc();
         return;
     }
     EndDocOrWarn(device);

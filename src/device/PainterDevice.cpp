@@ -64,7 +64,7 @@ PrinterSetup DefaultPrinterSetup() {
 }
 
 void ApplyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
-    if (setup.IsPdf()) {
+    if (setup.isPdf()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(setup.outputFile);
     } else {
@@ -80,7 +80,7 @@ void ApplyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
     }
     if (setup.pageLayout.isValid()) {
         printer.setPageLayout(setup.pageLayout);
-    } else if (setup.IsPdf()) {
+    } else if (setup.isPdf()) {
         printer.setPageLayout(DefaultPdfPageLayout());
     }
     printer.setCopyCount(std::max(setup.copies, 1));
@@ -122,13 +122,13 @@ PainterDevice::PainterDevice(const PrinterSetup& setup, QPaintDevice* surface,
 }
 
 PainterDevice::~PainterDevice() {
-    if (InDocument() || m_painter.isActive()) {
-        DoAbortDoc();
+    if (isInDocument() || m_painter.isActive()) {
+        doAbortDoc();
     }
 }
 
-bool PainterDevice::IsValid() const {
-    if (m_setup.IsPdf() || m_surface) {
+bool PainterDevice::isValid() const {
+    if (m_setup.isPdf() || m_surface) {
         return true;
     }
     const QString name =
@@ -136,26 +136,26 @@ bool PainterDevice::IsValid() const {
     return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull() && m_printer.isValid();
 }
 
-int PainterDevice::PrintableWidth() const {
+int PainterDevice::printableWidth() const {
     return m_printer.pageLayout().paintRectPixels(Resolution).width();
 }
 
-int PainterDevice::PrintableHeight() const {
+int PainterDevice::printableHeight() const {
     return m_printer.pageLayout().paintRectPixels(Resolution).height();
 }
 
-QRect PainterDevice::PaperRect() const {
+QRect PainterDevice::paperRect() const {
     const QPageLayout layout = m_printer.pageLayout();
     const QRect paint = layout.paintRectPixels(Resolution);
     return layout.fullRectPixels(Resolution).translated(-paint.topLeft());
 }
 
-QFont PainterDevice::ResolvedFont(const std::optional<FontDescription>& font) const {
-    return Resolve(font).font;
+QFont PainterDevice::resolvedFont(const std::optional<FontDescription>& font) const {
+    return resolve(font).font;
 }
 
 const PainterDevice::ResolvedFace&
-PainterDevice::Resolve(const std::optional<FontDescription>& description) const {
+PainterDevice::resolve(const std::optional<FontDescription>& description) const {
     for (const ResolvedFace& face : m_faces) {
         if (face.description == description) {
             return face;
@@ -237,21 +237,21 @@ PainterDevice::Resolve(const std::optional<FontDescription>& description) const 
     return m_faces.last();
 }
 
-TextMetrics PainterDevice::FontMetrics(const std::optional<FontDescription>& font) const {
-    return Resolve(font).metrics;
+TextMetrics PainterDevice::fontMetrics(const std::optional<FontDescription>& font) const {
+    return resolve(font).metrics;
 }
 
-int PainterDevice::TextWidth(const std::optional<FontDescription>& font,
+int PainterDevice::textWidth(const std::optional<FontDescription>& font,
                              const QString& text) const {
-    const ResolvedFace& face = Resolve(font);
+    const ResolvedFace& face = resolve(font);
     return Round(face.measure.horizontalAdvance(text) * face.xScale);
 }
 
-bool PainterDevice::CanDraw() const {
-    return m_painter.isActive() && InPage();
+bool PainterDevice::canDraw() const {
+    return m_painter.isActive() && isInPage();
 }
 
-void PainterDevice::PreparePainter() {
+void PainterDevice::preparePainter() {
     QPen pen(Qt::black, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     // On a smaller picture of the page a line stays one screen pixel wide.
     pen.setCosmetic(m_surface != nullptr);
@@ -261,15 +261,15 @@ void PainterDevice::PreparePainter() {
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-void PainterDevice::DoSelectFont(const std::optional<FontDescription>&) {}
+void PainterDevice::doSelectFont(const std::optional<FontDescription>&) {}
 
-void PainterDevice::DoSetTextAlign(unsigned) {}
+void PainterDevice::doSetTextAlign(unsigned) {}
 
-void PainterDevice::DoTextOut(int x, int y, const QString& text, unsigned align) {
-    if (!CanDraw() || text.isEmpty()) {
+void PainterDevice::doTextOut(int x, int y, const QString& text, unsigned align) {
+    if (!canDraw() || text.isEmpty()) {
         return;
     }
-    const ResolvedFace& face = Resolve(SelectedFont());
+    const ResolvedFace& face = resolve(selectedFont());
     qreal dx = 0;
     const unsigned horizontal = align & HorizontalAlignMask;
     if (horizontal == AlignRight || horizontal == AlignCenter) {
@@ -287,7 +287,7 @@ void PainterDevice::DoTextOut(int x, int y, const QString& text, unsigned align)
     default:
         break;
     }
-    const int escapement = SelectedFont() ? SelectedFont()->escapement : 0;
+    const int escapement = selectedFont() ? selectedFont()->escapement : 0;
     if (escapement % 3600 == 0 && face.xScale == 1.0) {
         // The common case, a line of a report: no transformation needed.
         if (m_painter.font() != face.font) {
@@ -309,12 +309,12 @@ void PainterDevice::DoTextOut(int x, int y, const QString& text, unsigned align)
     m_painter.restore();
 }
 
-void PainterDevice::DoDrawText(const PrintRect& rect, const QString&, unsigned flags,
+void PainterDevice::doDrawText(const PrintRect& rect, const QString&, unsigned flags,
                                const QVector<PrintTextLine>& lines) {
-    if (!CanDraw()) {
+    if (!canDraw()) {
         return;
     }
-    const ResolvedFace& face = Resolve(SelectedFont());
+    const ResolvedFace& face = resolve(selectedFont());
     m_painter.save();
     m_painter.setFont(face.font);
     if (!(flags & DrawNoClip)) {
@@ -334,14 +334,14 @@ void PainterDevice::DoDrawText(const PrintRect& rect, const QString&, unsigned f
     m_painter.restore();
 }
 
-void PainterDevice::DoDrawLine(int x1, int y1, int x2, int y2) {
-    if (CanDraw()) {
+void PainterDevice::doDrawLine(int x1, int y1, int x2, int y2) {
+    if (canDraw()) {
         m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     }
 }
 
-void PainterDevice::DoRectangle(const PrintRect& rect) {
-    if (CanDraw() && rect.width() > 0 && rect.height() > 0) {
+void PainterDevice::doRectangle(const PrintRect& rect) {
+    if (canDraw() && rect.width() > 0 && rect.height() > 0) {
         // The outline's pixels are the outermost ones of left..right-1 and
         // top..bottom-1.
         m_painter.drawRect(
@@ -349,29 +349,29 @@ void PainterDevice::DoRectangle(const PrintRect& rect) {
     }
 }
 
-void PainterDevice::DoRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) {
-    if (CanDraw() && rect.width() > 0 && rect.height() > 0) {
+void PainterDevice::doRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) {
+    if (canDraw() && rect.width() > 0 && rect.height() > 0) {
         m_painter.drawRoundedRect(
             QRectF(rect.left + 0.5, rect.top + 0.5, rect.width() - 1.0, rect.height() - 1.0),
             ellipseWidth / 2.0, ellipseHeight / 2.0, Qt::AbsoluteSize);
     }
 }
 
-void PainterDevice::DoDrawBitmap(int x, int y, const QImage& image) {
-    if (CanDraw() && !image.isNull()) {
+void PainterDevice::doDrawBitmap(int x, int y, const QImage& image) {
+    if (canDraw() && !image.isNull()) {
         m_painter.drawImage(QPoint(x, y), image);
     }
 }
 
-bool PainterDevice::DoStartDoc(const QString& documentName) {
-    if (InDocument() || m_painter.isActive() || !IsValid()) {
+bool PainterDevice::doStartDoc(const QString& documentName) {
+    if (isInDocument() || m_painter.isActive() || !isValid()) {
         return false;
     }
     if (m_surface) {
         return true;
     }
     m_createdFile = false;
-    if (m_setup.IsPdf()) {
+    if (m_setup.isPdf()) {
         // Refuse at once when the file cannot be written, rather than at the
         // first page.
         QFile file(m_setup.outputFile);
@@ -387,8 +387,8 @@ bool PainterDevice::DoStartDoc(const QString& documentName) {
     return true;
 }
 
-bool PainterDevice::DoStartPage() {
-    if (!InDocument() || InPage()) {
+bool PainterDevice::doStartPage() {
+    if (!isInDocument() || isInPage()) {
         return false;
     }
     if (!m_painter.isActive()) {
@@ -398,22 +398,22 @@ bool PainterDevice::DoStartPage() {
         if (m_surface) {
             m_painter.setTransform(m_toSurface);
         }
-        PreparePainter();
+        preparePainter();
         return true;
     }
     if (m_surface || !m_printer.newPage()) {
         return false;
     }
-    PreparePainter();
+    preparePainter();
     return true;
 }
 
-bool PainterDevice::DoEndPage() {
-    return InPage();
+bool PainterDevice::doEndPage() {
+    return isInPage();
 }
 
-bool PainterDevice::DoEndDoc() {
-    if (!InDocument()) {
+bool PainterDevice::doEndDoc() {
+    if (!isInDocument()) {
         return false;
     }
     if (m_painter.isActive()) {
@@ -427,7 +427,7 @@ bool PainterDevice::DoEndDoc() {
     return true;
 }
 
-void PainterDevice::DoAbortDoc() {
+void PainterDevice::doAbortDoc() {
     if (m_surface) {
         if (m_painter.isActive()) {
             m_painter.end();
@@ -440,7 +440,7 @@ void PainterDevice::DoAbortDoc() {
         m_painter.end();
     }
     // The file holds an unfinished document (or nothing of ours).
-    if (m_setup.IsPdf() && (wrote || m_createdFile)) {
+    if (m_setup.isPdf() && (wrote || m_createdFile)) {
         QFile::remove(m_setup.outputFile);
     }
     m_createdFile = false;

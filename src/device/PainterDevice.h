@@ -14,11 +14,11 @@
 // description's width other than 0 stretches or squeezes the face
 // horizontally to that average character width.
 //
-// Document calls: StartDoc checks that the printer exists (for a PDF file:
+// Document calls: startDoc checks that the printer exists (for a PDF file:
 // that the file can be written) and answers false otherwise; the first
-// StartPage opens the output; EndDoc closes it, which sends a printer job to
+// startPage opens the output; endDoc closes it, which sends a printer job to
 // the queue. A document that never started a page prints nothing (and leaves
-// no PDF file behind). AbortDoc, or destroying the device in the middle of a
+// no PDF file behind). abortDoc, or destroying the device in the middle of a
 // document, removes a PDF file; a job for a printer queue cannot be
 // withdrawn once pages were drawn, so the pages drawn so far are sent.
 #pragma once
@@ -45,7 +45,7 @@ struct PrinterSetup {
     QPrinter::ColorMode colorMode = QPrinter::Color;
     QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
 
-    bool IsPdf() const { return !outputFile.isEmpty(); }
+    bool isPdf() const { return !outputFile.isEmpty(); }
     bool operator==(const PrinterSetup& other) const;
 };
 
@@ -75,38 +75,38 @@ class PainterDevice : public PrintDevice {
     ~PainterDevice() override;
 
     // False when the printer queue does not exist.
-    bool IsValid() const;
+    bool isValid() const;
     const PrinterSetup& setup() const { return m_setup; }
 
-    int DpiX() const override { return Resolution; }
-    int DpiY() const override { return Resolution; }
-    int PrintableWidth() const override;
-    int PrintableHeight() const override;
+    int dpiX() const override { return Resolution; }
+    int dpiY() const override { return Resolution; }
+    int printableWidth() const override;
+    int printableHeight() const override;
     // The whole sheet of paper in device pixels (the printable area starts
     // at 0,0, so the paper's left and top edges lie at minus the margins).
-    QRect PaperRect() const;
+    QRect paperRect() const;
 
     // The Qt font a description resolves to (without the horizontal scale).
-    QFont ResolvedFont(const std::optional<FontDescription>& font) const;
+    QFont resolvedFont(const std::optional<FontDescription>& font) const;
 
   protected:
-    TextMetrics FontMetrics(const std::optional<FontDescription>& font) const override;
-    int TextWidth(const std::optional<FontDescription>& font, const QString& text) const override;
+    TextMetrics fontMetrics(const std::optional<FontDescription>& font) const override;
+    int textWidth(const std::optional<FontDescription>& font, const QString& text) const override;
 
-    void DoSelectFont(const std::optional<FontDescription>& font) override;
-    void DoSetTextAlign(unsigned align) override;
-    void DoTextOut(int x, int y, const QString& text, unsigned align) override;
-    void DoDrawText(const PrintRect& rect, const QString& text, unsigned flags,
+    void doSelectFont(const std::optional<FontDescription>& font) override;
+    void doSetTextAlign(unsigned align) override;
+    void doTextOut(int x, int y, const QString& text, unsigned align) override;
+    void doDrawText(const PrintRect& rect, const QString& text, unsigned flags,
                     const QVector<PrintTextLine>& lines) override;
-    void DoDrawLine(int x1, int y1, int x2, int y2) override;
-    void DoRectangle(const PrintRect& rect) override;
-    void DoRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) override;
-    void DoDrawBitmap(int x, int y, const QImage& image) override;
-    bool DoStartDoc(const QString& documentName) override;
-    bool DoStartPage() override;
-    bool DoEndPage() override;
-    bool DoEndDoc() override;
-    void DoAbortDoc() override;
+    void doDrawLine(int x1, int y1, int x2, int y2) override;
+    void doRectangle(const PrintRect& rect) override;
+    void doRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) override;
+    void doDrawBitmap(int x, int y, const QImage& image) override;
+    bool doStartDoc(const QString& documentName) override;
+    bool doStartPage() override;
+    bool doEndPage() override;
+    bool doEndDoc() override;
+    void doAbortDoc() override;
 
   private:
     struct ResolvedFace {
@@ -118,9 +118,9 @@ class PainterDevice : public PrintDevice {
         qreal xScale = 1.0;
         TextMetrics metrics;
     };
-    const ResolvedFace& Resolve(const std::optional<FontDescription>& font) const;
-    bool CanDraw() const;
-    void PreparePainter();
+    const ResolvedFace& resolve(const std::optional<FontDescription>& font) const;
+    bool canDraw() const;
+    void preparePainter();
 
     PrinterSetup m_setup;
     QPrinter m_printer;

@@ -6,31 +6,31 @@
 #include <QStringList>
 #include <algorithm>
 
-std::optional<FontDescription> PrintDevice::SelectFont(const std::optional<FontDescription>& font) {
+std::optional<FontDescription> PrintDevice::selectFont(const std::optional<FontDescription>& font) {
     std::optional<FontDescription> previous = m_font;
     m_font = font;
-    DoSelectFont(font);
+    doSelectFont(font);
     return previous;
 }
 
-QSize PrintDevice::GetTextExtent(const QString& text) const {
-    return QSize(TextWidth(m_font, text), FontMetrics(m_font).height);
+QSize PrintDevice::textExtent(const QString& text) const {
+    return QSize(textWidth(m_font, text), fontMetrics(m_font).height);
 }
 
-unsigned PrintDevice::SetTextAlign(unsigned align) {
+unsigned PrintDevice::setTextAlign(unsigned align) {
     const unsigned previous = m_align;
     m_align = align;
-    DoSetTextAlign(align);
+    doSetTextAlign(align);
     return previous;
 }
 
-void PrintDevice::TextOut(int x, int y, const QString& text, unsigned align) {
-    DoTextOut(x, y, text, align);
+void PrintDevice::textOut(int x, int y, const QString& text, unsigned align) {
+    doTextOut(x, y, text, align);
 }
 
-QVector<PrintTextLine> PrintDevice::LayoutText(const PrintRect& rect, const QString& text,
+QVector<PrintTextLine> PrintDevice::layoutText(const PrintRect& rect, const QString& text,
                                                unsigned flags) const {
-    const TextMetrics metrics = FontMetrics(m_font);
+    const TextMetrics metrics = fontMetrics(m_font);
     int pitch = metrics.height;
     if (flags & DrawExternalLeading) {
         pitch += metrics.externalLeading;
@@ -69,7 +69,7 @@ QVector<PrintTextLine> PrintDevice::LayoutText(const PrintRect& rect, const QStr
                     break;
                 }
                 const QString candidate = line + spaces + word;
-                if (!any || TextWidth(m_font, candidate) <= maxWidth) {
+                if (!any || textWidth(m_font, candidate) <= maxWidth) {
                     line = any ? candidate : spaces + word;
                     any = true;
                 } else {
@@ -91,7 +91,7 @@ QVector<PrintTextLine> PrintDevice::LayoutText(const PrintRect& rect, const QStr
         }
         int x = rect.left;
         if (flags & (DrawCenter | DrawRight)) {
-            const int width = TextWidth(m_font, line);
+            const int width = textWidth(m_font, line);
             x = (flags & DrawRight) ? rect.right - width : rect.left + (maxWidth - width) / 2;
         }
         laidOut.append(PrintTextLine{line, x, y});
@@ -100,35 +100,35 @@ QVector<PrintTextLine> PrintDevice::LayoutText(const PrintRect& rect, const QStr
     return laidOut;
 }
 
-int PrintDevice::DrawText(const PrintRect& rect, const QString& text, unsigned flags) {
-    const QVector<PrintTextLine> lines = LayoutText(rect, text, flags);
-    DoDrawText(rect, text, flags, lines);
-    int pitch = FontMetrics(m_font).height;
+int PrintDevice::drawText(const PrintRect& rect, const QString& text, unsigned flags) {
+    const QVector<PrintTextLine> lines = layoutText(rect, text, flags);
+    doDrawText(rect, text, flags, lines);
+    int pitch = fontMetrics(m_font).height;
     if (flags & DrawExternalLeading) {
-        pitch += FontMetrics(m_font).externalLeading;
+        pitch += fontMetrics(m_font).externalLeading;
     }
     return static_cast<int>(lines.size()) * pitch;
 }
 
-void PrintDevice::DrawLine(int x1, int y1, int x2, int y2) {
-    DoDrawLine(x1, y1, x2, y2);
+void PrintDevice::drawLine(int x1, int y1, int x2, int y2) {
+    doDrawLine(x1, y1, x2, y2);
 }
 
-void PrintDevice::Rectangle(int left, int top, int right, int bottom) {
-    DoRectangle(PrintRect{left, top, right, bottom});
+void PrintDevice::rectangle(int left, int top, int right, int bottom) {
+    doRectangle(PrintRect{left, top, right, bottom});
 }
 
-void PrintDevice::RoundRect(int left, int top, int right, int bottom, int ellipseWidth,
+void PrintDevice::roundRect(int left, int top, int right, int bottom, int ellipseWidth,
                             int ellipseHeight) {
-    DoRoundRect(PrintRect{left, top, right, bottom}, ellipseWidth, ellipseHeight);
+    doRoundRect(PrintRect{left, top, right, bottom}, ellipseWidth, ellipseHeight);
 }
 
-void PrintDevice::DrawBitmap(int x, int y, const QImage& image) {
-    DoDrawBitmap(x, y, image);
+void PrintDevice::drawBitmap(int x, int y, const QImage& image) {
+    doDrawBitmap(x, y, image);
 }
 
-bool PrintDevice::StartDoc(const QString& documentName) {
-    const bool ok = DoStartDoc(documentName);
+bool PrintDevice::startDoc(const QString& documentName) {
+    const bool ok = doStartDoc(documentName);
     if (ok) {
         m_inDocument = true;
         m_inPage = false;
@@ -137,8 +137,8 @@ bool PrintDevice::StartDoc(const QString& documentName) {
     return ok;
 }
 
-bool PrintDevice::StartPage() {
-    const bool ok = DoStartPage();
+bool PrintDevice::startPage() {
+    const bool ok = doStartPage();
     if (ok) {
         m_inPage = true;
         ++m_pageCount;
@@ -146,22 +146,22 @@ bool PrintDevice::StartPage() {
     return ok;
 }
 
-bool PrintDevice::EndPage() {
+bool PrintDevice::endPage() {
     // A page or document that could not be ended is over all the same.
-    const bool ok = DoEndPage();
+    const bool ok = doEndPage();
     m_inPage = false;
     return ok;
 }
 
-bool PrintDevice::EndDoc() {
-    const bool ok = DoEndDoc();
+bool PrintDevice::endDoc() {
+    const bool ok = doEndDoc();
     m_inDocument = false;
     m_inPage = false;
     return ok;
 }
 
-void PrintDevice::AbortDoc() {
-    DoAbortDoc();
+void PrintDevice::abortDoc() {
+    doAbortDoc();
     m_inDocument = false;
     m_inPage = false;
 }

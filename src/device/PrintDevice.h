@@ -3,9 +3,9 @@
 //
 // Coordinate model. Everything is in device pixels of the printer, with the
 // origin at the top-left corner of the printable area, x growing to the
-// right and y growing down the page. DpiX()/DpiY() say how many pixels make
+// right and y growing down the page. dpiX()/dpiY() say how many pixels make
 // an inch (the Qt device prints at 300 dots per inch both ways, see
-// PainterDevice.h); PrintableWidth()/PrintableHeight() give the size of the
+// PainterDevice.h); printableWidth()/printableHeight() give the size of the
 // printable area in pixels.
 //
 // Fonts. A freshly made device has its default font selected: Liberation Mono
@@ -15,12 +15,12 @@
 // italic, escapement ...). The metric and text calls always answer for the
 // font that is selected at the time of the call.
 //
-// Text. TextOut draws one line of text at a reference point; the text
-// alignment (SetTextAlign, or the explicit overload) says which point of the
+// Text. textOut draws one line of text at a reference point; the text
+// alignment (setTextAlign, or the explicit overload) says which point of the
 // text that is. The selected font's escapement turns the text about the
 // reference point: 900 runs up the page, 2700 runs down the page, and the
 // alignment refers to the text's own frame (its "top" is the side its
-// ascenders point to). DrawText lays text out in a rectangle (own line breaks,
+// ascenders point to). drawText lays text out in a rectangle (own line breaks,
 // optionally word wrap) and clips it to the rectangle; it always draws
 // horizontally.
 //
@@ -28,9 +28,9 @@
 // are not filled. Rectangles follow the usual device-context convention: the
 // outline covers left..right-1 and top..bottom-1.
 //
-// Documents. StartDoc, StartPage, EndPage and EndDoc can refuse (answer
+// Documents. startDoc, startPage, endPage and endDoc can refuse (answer
 // false): a spooler or file that cannot take the job. A device destroyed in
-// the middle of a document abandons that document (AbortDoc). Reports show
+// the middle of a document abandons that document (abortDoc). Reports show
 // refusals with StartDocOrWarn / StartPageOrWarn (print/PrintSettings.h),
 // which give the user "Spooler error.  Unable to print.".
 //
@@ -107,7 +107,7 @@ struct TextMetrics {
     bool operator==(const TextMetrics&) const = default;
 };
 
-// One line that DrawText laid out: its text and the reference point of its
+// One line that drawText laid out: its text and the reference point of its
 // top-left corner.
 struct PrintTextLine {
     QString text;
@@ -119,7 +119,7 @@ struct PrintTextLine {
 
 class PrintDevice {
   public:
-    // TextOut alignment: one horizontal and one vertical choice, or-ed.
+    // textOut alignment: one horizontal and one vertical choice, or-ed.
     enum TextAlign : unsigned {
         AlignLeft = 0x00,
         AlignRight = 0x01,
@@ -130,7 +130,7 @@ class PrintDevice {
         HorizontalAlignMask = 0x0f,
         VerticalAlignMask = 0xf0,
     };
-    // DrawText flags, or-ed.
+    // drawText flags, or-ed.
     enum DrawTextFlag : unsigned {
         DrawLeft = 0x000,
         DrawCenter = 0x001,
@@ -147,26 +147,26 @@ class PrintDevice {
     virtual ~PrintDevice() = default;
 
     // ---- The device ------------------------------------------------------
-    virtual int DpiX() const = 0;
-    virtual int DpiY() const = 0;
-    virtual int PrintableWidth() const = 0;
-    virtual int PrintableHeight() const = 0;
+    virtual int dpiX() const = 0;
+    virtual int dpiY() const = 0;
+    virtual int printableWidth() const = 0;
+    virtual int printableHeight() const = 0;
 
     // ---- Fonts -----------------------------------------------------------
     // Selects a font made from the description (std::nullopt: the device's
     // default font) and returns the one that was selected before, so that it
     // can be selected back.
-    std::optional<FontDescription> SelectFont(const std::optional<FontDescription>& font);
-    std::optional<FontDescription> SelectDefaultFont() { return SelectFont(std::nullopt); }
+    std::optional<FontDescription> selectFont(const std::optional<FontDescription>& font);
+    std::optional<FontDescription> selectDefaultFont() { return selectFont(std::nullopt); }
     // The selected font; std::nullopt while the default font is selected.
-    const std::optional<FontDescription>& SelectedFont() const { return m_font; }
+    const std::optional<FontDescription>& selectedFont() const { return m_font; }
 
     // Selects a font for one scope and selects the previous one back at its end.
     class FontScope {
       public:
         FontScope(PrintDevice& device, const std::optional<FontDescription>& font)
-            : m_device(device), m_previous(device.SelectFont(font)) {}
-        ~FontScope() { m_device.SelectFont(m_previous); }
+            : m_device(device), m_previous(device.selectFont(font)) {}
+        ~FontScope() { m_device.selectFont(m_previous); }
         FontScope(const FontScope&) = delete;
         FontScope& operator=(const FontScope&) = delete;
 
@@ -176,27 +176,27 @@ class PrintDevice {
     };
 
     // ---- Text ------------------------------------------------------------
-    TextMetrics GetTextMetrics() const { return FontMetrics(m_font); }
+    TextMetrics textMetrics() const { return fontMetrics(m_font); }
     // The metrics and the advance width of a text in any font, without
     // selecting it (a device standing in for this one measures through them).
-    TextMetrics MetricsOf(const std::optional<FontDescription>& font) const {
-        return FontMetrics(font);
+    TextMetrics metricsOf(const std::optional<FontDescription>& font) const {
+        return fontMetrics(font);
     }
-    int TextWidthOf(const std::optional<FontDescription>& font, const QString& text) const {
-        return TextWidth(font, text);
+    int textWidthOf(const std::optional<FontDescription>& font, const QString& text) const {
+        return textWidth(font, text);
     }
     // Width: the advance of the text along its baseline; height: the
     // character height of the selected font. Escapement does not change it.
-    QSize GetTextExtent(const QString& text) const;
+    QSize textExtent(const QString& text) const;
 
-    // Sets the alignment TextOut uses and returns the previous one
+    // Sets the alignment textOut uses and returns the previous one
     // (initially AlignLeft | AlignTop).
-    unsigned SetTextAlign(unsigned align);
-    unsigned GetTextAlign() const { return m_align; }
+    unsigned setTextAlign(unsigned align);
+    unsigned textAlign() const { return m_align; }
 
-    void TextOut(int x, int y, const QString& text) { TextOut(x, y, text, m_align); }
+    void textOut(int x, int y, const QString& text) { textOut(x, y, text, m_align); }
     // With an alignment for this call only.
-    void TextOut(int x, int y, const QString& text, unsigned align);
+    void textOut(int x, int y, const QString& text, unsigned align);
 
     // Lays the text out in the rectangle and draws it; answers the height of
     // the text laid out (lines times line pitch). Lines are separated by CR
@@ -204,55 +204,55 @@ class PrintDevice {
     // external leading with DrawExternalLeading. Without DrawNoClip, nothing
     // is drawn outside the rectangle, and lines that start at or below its
     // bottom are not laid out.
-    int DrawText(const PrintRect& rect, const QString& text, unsigned flags);
-    // The lines DrawText would draw, with their positions.
-    QVector<PrintTextLine> LayoutText(const PrintRect& rect, const QString& text,
+    int drawText(const PrintRect& rect, const QString& text, unsigned flags);
+    // The lines drawText would draw, with their positions.
+    QVector<PrintTextLine> layoutText(const PrintRect& rect, const QString& text,
                                       unsigned flags) const;
 
     // ---- Lines, shapes, pictures -------------------------------------------
-    void DrawLine(int x1, int y1, int x2, int y2);
-    void Rectangle(int left, int top, int right, int bottom);
+    void drawLine(int x1, int y1, int x2, int y2);
+    void rectangle(int left, int top, int right, int bottom);
     // A rectangle with corners rounded by ellipses ellipseWidth x ellipseHeight.
-    void RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     // Draws the picture unscaled, one picture pixel to one device pixel, with
     // its top-left corner at (x, y).
-    void DrawBitmap(int x, int y, const QImage& image);
+    void drawBitmap(int x, int y, const QImage& image);
 
     // ---- Documents and pages -----------------------------------------------
     // Each answers false when the printer refuses.
-    bool StartDoc(const QString& documentName);
-    bool StartPage();
-    bool EndPage();
-    bool EndDoc();
+    bool startDoc(const QString& documentName);
+    bool startPage();
+    bool endPage();
+    bool endDoc();
     // Abandons the document in progress (nothing of it is printed).
-    void AbortDoc();
-    bool InDocument() const { return m_inDocument; }
-    bool InPage() const { return m_inPage; }
+    void abortDoc();
+    bool isInDocument() const { return m_inDocument; }
+    bool isInPage() const { return m_inPage; }
     // Pages started in the current (or last) document.
-    int PageCount() const { return m_pageCount; }
+    int pageCount() const { return m_pageCount; }
 
   protected:
     // Metrics of a font (std::nullopt: the default font).
-    virtual TextMetrics FontMetrics(const std::optional<FontDescription>& font) const = 0;
+    virtual TextMetrics fontMetrics(const std::optional<FontDescription>& font) const = 0;
     // Advance width of the text in the font, before any escapement.
-    virtual int TextWidth(const std::optional<FontDescription>& font,
+    virtual int textWidth(const std::optional<FontDescription>& font,
                           const QString& text) const = 0;
 
     // The drawing calls, after the base class checked and laid them out.
-    virtual void DoSelectFont(const std::optional<FontDescription>& font) = 0;
-    virtual void DoSetTextAlign(unsigned align) = 0;
-    virtual void DoTextOut(int x, int y, const QString& text, unsigned align) = 0;
-    virtual void DoDrawText(const PrintRect& rect, const QString& text, unsigned flags,
+    virtual void doSelectFont(const std::optional<FontDescription>& font) = 0;
+    virtual void doSetTextAlign(unsigned align) = 0;
+    virtual void doTextOut(int x, int y, const QString& text, unsigned align) = 0;
+    virtual void doDrawText(const PrintRect& rect, const QString& text, unsigned flags,
                             const QVector<PrintTextLine>& lines) = 0;
-    virtual void DoDrawLine(int x1, int y1, int x2, int y2) = 0;
-    virtual void DoRectangle(const PrintRect& rect) = 0;
-    virtual void DoRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) = 0;
-    virtual void DoDrawBitmap(int x, int y, const QImage& image) = 0;
-    virtual bool DoStartDoc(const QString& documentName) = 0;
-    virtual bool DoStartPage() = 0;
-    virtual bool DoEndPage() = 0;
-    virtual bool DoEndDoc() = 0;
-    virtual void DoAbortDoc() = 0;
+    virtual void doDrawLine(int x1, int y1, int x2, int y2) = 0;
+    virtual void doRectangle(const PrintRect& rect) = 0;
+    virtual void doRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) = 0;
+    virtual void doDrawBitmap(int x, int y, const QImage& image) = 0;
+    virtual bool doStartDoc(const QString& documentName) = 0;
+    virtual bool doStartPage() = 0;
+    virtual bool doEndPage() = 0;
+    virtual bool doEndDoc() = 0;
+    virtual void doAbortDoc() = 0;
 
   private:
     std::optional<FontDescription> m_font;

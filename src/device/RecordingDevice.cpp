@@ -69,7 +69,7 @@ QString RectText(const PrintRect& rect) {
 
 } // namespace
 
-QString DeviceCall::KindName(Kind kind) {
+QString DeviceCall::kindName(Kind kind) {
     switch (kind) {
     case SelectFont:
         return QStringLiteral("SelectFont");
@@ -101,8 +101,8 @@ QString DeviceCall::KindName(Kind kind) {
     return QString();
 }
 
-QString DeviceCall::Describe() const {
-    const QString name = KindName(kind);
+QString DeviceCall::describe() const {
+    const QString name = kindName(kind);
     switch (kind) {
     case SelectFont:
         return name + QLatin1Char(' ') + FontText(font);
@@ -158,7 +158,7 @@ QString DeviceCall::Describe() const {
     return name;
 }
 
-QVector<DeviceCall> DeviceRecording::CallsOf(DeviceCall::Kind kind) const {
+QVector<DeviceCall> DeviceRecording::callsOf(DeviceCall::Kind kind) const {
     QVector<DeviceCall> result;
     for (const DeviceCall& call : calls) {
         if (call.kind == kind) {
@@ -168,7 +168,7 @@ QVector<DeviceCall> DeviceRecording::CallsOf(DeviceCall::Kind kind) const {
     return result;
 }
 
-QStringList DeviceRecording::Texts(DeviceCall::Kind kind) const {
+QStringList DeviceRecording::texts(DeviceCall::Kind kind) const {
     QStringList result;
     for (const DeviceCall& call : calls) {
         if (call.kind == kind) {
@@ -178,7 +178,7 @@ QStringList DeviceRecording::Texts(DeviceCall::Kind kind) const {
     return result;
 }
 
-QStringList DeviceRecording::TextsOnPage(int page) const {
+QStringList DeviceRecording::textsOnPage(int page) const {
     QStringList result;
     for (const DeviceCall& call : calls) {
         if (call.kind == DeviceCall::TextOut && call.page == page) {
@@ -188,7 +188,7 @@ QStringList DeviceRecording::TextsOnPage(int page) const {
     return result;
 }
 
-const DeviceCall* DeviceRecording::FindText(const QString& text) const {
+const DeviceCall* DeviceRecording::findText(const QString& text) const {
     for (const DeviceCall& call : calls) {
         if (call.kind == DeviceCall::TextOut && call.text == text) {
             return &call;
@@ -197,31 +197,31 @@ const DeviceCall* DeviceRecording::FindText(const QString& text) const {
     return nullptr;
 }
 
-int DeviceRecording::Count(DeviceCall::Kind kind) const {
+int DeviceRecording::count(DeviceCall::Kind kind) const {
     return static_cast<int>(std::count_if(
         calls.begin(), calls.end(), [kind](const DeviceCall& call) { return call.kind == kind; }));
 }
 
-QStringList DeviceRecording::Describe() const {
+QStringList DeviceRecording::describe() const {
     QStringList result;
     for (const DeviceCall& call : calls) {
-        result.append(call.Describe());
+        result.append(call.describe());
     }
     return result;
 }
 
-void DeviceRecording::FailNth(DeviceCall::Kind kind, int n) {
+void DeviceRecording::failNth(DeviceCall::Kind kind, int n) {
     if (n >= 1) {
         m_failures[kind].append(m_seen.value(kind) + n);
     }
 }
 
-bool DeviceRecording::ShouldFail(DeviceCall::Kind kind) {
+bool DeviceRecording::shouldFail(DeviceCall::Kind kind) {
     const int seen = ++m_seen[kind];
     return m_failures.value(kind).contains(seen);
 }
 
-TextMetrics RecordingDevice::ModelMetrics(const FontDescription& font,
+TextMetrics RecordingDevice::modelMetrics(const FontDescription& font,
                                           const TextMetrics& defaultMetrics) {
     TextMetrics metrics;
     metrics.height = font.height == 0 ? defaultMetrics.height : std::abs(font.height);
@@ -232,14 +232,14 @@ TextMetrics RecordingDevice::ModelMetrics(const FontDescription& font,
     return metrics;
 }
 
-RecordingDevice::Setup RecordingDevice::SetupLike(const PrintDevice& device) {
+RecordingDevice::Setup RecordingDevice::setupLike(const PrintDevice& device) {
     Setup setup;
-    setup.dpiX = device.DpiX();
-    setup.dpiY = device.DpiY();
-    setup.printableWidth = device.PrintableWidth();
-    setup.printableHeight = device.PrintableHeight();
-    if (!device.SelectedFont()) {
-        setup.defaultMetrics = device.GetTextMetrics();
+    setup.dpiX = device.dpiX();
+    setup.dpiY = device.dpiY();
+    setup.printableWidth = device.printableWidth();
+    setup.printableHeight = device.printableHeight();
+    if (!device.selectedFont()) {
+        setup.defaultMetrics = device.textMetrics();
     }
     return setup;
 }
@@ -252,62 +252,62 @@ RecordingDevice::RecordingDevice(std::shared_ptr<DeviceRecording> recording, con
       m_setup(setup) {}
 
 RecordingDevice::~RecordingDevice() {
-    if (InDocument()) {
-        DoAbortDoc();
+    if (isInDocument()) {
+        doAbortDoc();
     }
 }
 
-TextMetrics RecordingDevice::FontMetrics(const std::optional<FontDescription>& font) const {
+TextMetrics RecordingDevice::fontMetrics(const std::optional<FontDescription>& font) const {
     if (!font) {
         return m_setup.defaultMetrics;
     }
     if (m_setup.fontMetrics) {
         return m_setup.fontMetrics(*font);
     }
-    return ModelMetrics(*font, m_setup.defaultMetrics);
+    return modelMetrics(*font, m_setup.defaultMetrics);
 }
 
-int RecordingDevice::TextWidth(const std::optional<FontDescription>& font,
+int RecordingDevice::textWidth(const std::optional<FontDescription>& font,
                                const QString& text) const {
-    const TextMetrics metrics = FontMetrics(font);
+    const TextMetrics metrics = fontMetrics(font);
     if (m_setup.textWidth) {
         return m_setup.textWidth(text, metrics);
     }
     return static_cast<int>(text.size()) * metrics.aveCharWidth;
 }
 
-DeviceCall RecordingDevice::NewCall(DeviceCall::Kind kind) const {
+DeviceCall RecordingDevice::newCall(DeviceCall::Kind kind) const {
     DeviceCall call;
     call.kind = kind;
-    call.page = PageCount();
-    call.inPage = InPage();
-    call.font = SelectedFont();
+    call.page = pageCount();
+    call.inPage = isInPage();
+    call.font = selectedFont();
     return call;
 }
 
-void RecordingDevice::DoSelectFont(const std::optional<FontDescription>& font) {
-    DeviceCall call = NewCall(DeviceCall::SelectFont);
+void RecordingDevice::doSelectFont(const std::optional<FontDescription>& font) {
+    DeviceCall call = newCall(DeviceCall::SelectFont);
     call.font = font;
     m_recording->calls.append(call);
 }
 
-void RecordingDevice::DoSetTextAlign(unsigned align) {
-    DeviceCall call = NewCall(DeviceCall::SetTextAlign);
+void RecordingDevice::doSetTextAlign(unsigned align) {
+    DeviceCall call = newCall(DeviceCall::SetTextAlign);
     call.align = align;
     m_recording->calls.append(call);
 }
 
-void RecordingDevice::DoTextOut(int x, int y, const QString& text, unsigned align) {
-    DeviceCall call = NewCall(DeviceCall::TextOut);
+void RecordingDevice::doTextOut(int x, int y, const QString& text, unsigned align) {
+    DeviceCall call = newCall(DeviceCall::TextOut);
     call.point = QPoint(x, y);
     call.text = text;
     call.align = align;
     m_recording->calls.append(call);
 }
 
-void RecordingDevice::DoDrawText(const PrintRect& rect, const QString& text, unsigned flags,
+void RecordingDevice::doDrawText(const PrintRect& rect, const QString& text, unsigned flags,
                                  const QVector<PrintTextLine>& lines) {
-    DeviceCall call = NewCall(DeviceCall::DrawText);
+    DeviceCall call = newCall(DeviceCall::DrawText);
     call.rect = rect;
     call.text = text;
     call.align = flags;
@@ -315,28 +315,28 @@ void RecordingDevice::DoDrawText(const PrintRect& rect, const QString& text, uns
     m_recording->calls.append(call);
 }
 
-void RecordingDevice::DoDrawLine(int x1, int y1, int x2, int y2) {
-    DeviceCall call = NewCall(DeviceCall::Line);
+void RecordingDevice::doDrawLine(int x1, int y1, int x2, int y2) {
+    DeviceCall call = newCall(DeviceCall::Line);
     call.point = QPoint(x1, y1);
     call.point2 = QPoint(x2, y2);
     m_recording->calls.append(call);
 }
 
-void RecordingDevice::DoRectangle(const PrintRect& rect) {
-    DeviceCall call = NewCall(DeviceCall::Rectangle);
+void RecordingDevice::doRectangle(const PrintRect& rect) {
+    DeviceCall call = newCall(DeviceCall::Rectangle);
     call.rect = rect;
     m_recording->calls.append(call);
 }
 
-void RecordingDevice::DoRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) {
-    DeviceCall call = NewCall(DeviceCall::RoundRect);
+void RecordingDevice::doRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) {
+    DeviceCall call = newCall(DeviceCall::RoundRect);
     call.rect = rect;
     call.size = QSize(ellipseWidth, ellipseHeight);
     m_recording->calls.append(call);
 }
 
-void RecordingDevice::DoDrawBitmap(int x, int y, const QImage& image) {
-    DeviceCall call = NewCall(DeviceCall::Bitmap);
+void RecordingDevice::doDrawBitmap(int x, int y, const QImage& image) {
+    DeviceCall call = newCall(DeviceCall::Bitmap);
     call.point = QPoint(x, y);
     call.size = image.size();
     call.rect = PrintRect{x, y, x + image.width(), y + image.height()};
@@ -344,73 +344,73 @@ void RecordingDevice::DoDrawBitmap(int x, int y, const QImage& image) {
     m_recording->calls.append(call);
 }
 
-bool RecordingDevice::RecordDocumentCall(DeviceCall::Kind kind, bool inOrder, const QString& text) {
-    DeviceCall call = NewCall(kind);
+bool RecordingDevice::recordDocumentCall(DeviceCall::Kind kind, bool inOrder, const QString& text) {
+    DeviceCall call = newCall(kind);
     call.text = text;
     // A planned failure is counted whether or not the call is in order.
-    const bool planned = m_recording->ShouldFail(kind);
+    const bool planned = m_recording->shouldFail(kind);
     call.result = inOrder && !planned;
     m_recording->calls.append(call);
     return call.result;
 }
 
-bool RecordingDevice::DoStartDoc(const QString& documentName) {
-    return RecordDocumentCall(DeviceCall::StartDoc, !InDocument(), documentName);
+bool RecordingDevice::doStartDoc(const QString& documentName) {
+    return recordDocumentCall(DeviceCall::StartDoc, !isInDocument(), documentName);
 }
 
-bool RecordingDevice::DoStartPage() {
-    return RecordDocumentCall(DeviceCall::StartPage, InDocument() && !InPage());
+bool RecordingDevice::doStartPage() {
+    return recordDocumentCall(DeviceCall::StartPage, isInDocument() && !isInPage());
 }
 
-bool RecordingDevice::DoEndPage() {
-    return RecordDocumentCall(DeviceCall::EndPage, InPage());
+bool RecordingDevice::doEndPage() {
+    return recordDocumentCall(DeviceCall::EndPage, isInPage());
 }
 
-bool RecordingDevice::DoEndDoc() {
-    return RecordDocumentCall(DeviceCall::EndDoc, InDocument());
+bool RecordingDevice::doEndDoc() {
+    return recordDocumentCall(DeviceCall::EndDoc, isInDocument());
 }
 
-void RecordingDevice::DoAbortDoc() {
-    m_recording->calls.append(NewCall(DeviceCall::AbortDoc));
+void RecordingDevice::doAbortDoc() {
+    m_recording->calls.append(newCall(DeviceCall::AbortDoc));
 }
 
 bool ReplayCall(const DeviceCall& call, PrintDevice& device) {
     switch (call.kind) {
     case DeviceCall::SelectFont:
-        device.SelectFont(call.font);
+        device.selectFont(call.font);
         return true;
     case DeviceCall::SetTextAlign:
-        device.SetTextAlign(call.align);
+        device.setTextAlign(call.align);
         return true;
     case DeviceCall::TextOut:
-        device.TextOut(call.point.x(), call.point.y(), call.text, call.align);
+        device.textOut(call.point.x(), call.point.y(), call.text, call.align);
         return true;
     case DeviceCall::DrawText:
-        device.DrawText(call.rect, call.text, call.align);
+        device.drawText(call.rect, call.text, call.align);
         return true;
     case DeviceCall::Line:
-        device.DrawLine(call.point.x(), call.point.y(), call.point2.x(), call.point2.y());
+        device.drawLine(call.point.x(), call.point.y(), call.point2.x(), call.point2.y());
         return true;
     case DeviceCall::Rectangle:
-        device.Rectangle(call.rect.left, call.rect.top, call.rect.right, call.rect.bottom);
+        device.rectangle(call.rect.left, call.rect.top, call.rect.right, call.rect.bottom);
         return true;
     case DeviceCall::RoundRect:
-        device.RoundRect(call.rect.left, call.rect.top, call.rect.right, call.rect.bottom,
+        device.roundRect(call.rect.left, call.rect.top, call.rect.right, call.rect.bottom,
                          call.size.width(), call.size.height());
         return true;
     case DeviceCall::Bitmap:
-        device.DrawBitmap(call.point.x(), call.point.y(), call.image);
+        device.drawBitmap(call.point.x(), call.point.y(), call.image);
         return true;
     case DeviceCall::StartDoc:
-        return device.StartDoc(call.text);
+        return device.startDoc(call.text);
     case DeviceCall::StartPage:
-        return device.StartPage();
+        return device.startPage();
     case DeviceCall::EndPage:
-        return device.EndPage();
+        return device.endPage();
     case DeviceCall::EndDoc:
-        return device.EndDoc();
+        return device.endDoc();
     case DeviceCall::AbortDoc:
-        device.AbortDoc();
+        device.abortDoc();
         return true;
     }
     return true;

@@ -19,8 +19,8 @@
 //   auto recording = std::make_shared<DeviceRecording>();
 //   RecordingDevice device(recording);
 //   PrintGuestList(nullptr, device);
-//   QCOMPARE(recording->Texts(DeviceCall::TextOut).first(), ...);
-//   recording->FailNth(DeviceCall::StartDoc, 1); // the next document refuses
+//   QCOMPARE(recording->texts(DeviceCall::TextOut).first(), ...);
+//   recording->failNth(DeviceCall::StartDoc, 1); // the next document refuses
 #pragma once
 
 #include "device/PrintDevice.h"
@@ -78,31 +78,31 @@ struct DeviceCall {
 
     // One line for test diagnostics, e.g. "TextOut 240,342 LT \"Page: 1\"" (line
     // breaks in texts shown as \r and \n).
-    QString Describe() const;
-    static QString KindName(Kind kind);
+    QString describe() const;
+    static QString kindName(Kind kind);
 };
 
 class DeviceRecording {
   public:
     QVector<DeviceCall> calls;
 
-    QVector<DeviceCall> CallsOf(DeviceCall::Kind kind) const;
+    QVector<DeviceCall> callsOf(DeviceCall::Kind kind) const;
     // The texts of the calls of that kind in order (TextOut, DrawText or StartDoc).
-    QStringList Texts(DeviceCall::Kind kind = DeviceCall::TextOut) const;
+    QStringList texts(DeviceCall::Kind kind = DeviceCall::TextOut) const;
     // The TextOut texts drawn on one page.
-    QStringList TextsOnPage(int page) const;
+    QStringList textsOnPage(int page) const;
     // The first TextOut of that text, or nullptr.
-    const DeviceCall* FindText(const QString& text) const;
-    int Count(DeviceCall::Kind kind) const;
-    QStringList Describe() const;
-    void Clear() { calls.clear(); }
+    const DeviceCall* findText(const QString& text) const;
+    int count(DeviceCall::Kind kind) const;
+    QStringList describe() const;
+    void clear() { calls.clear(); }
 
     // Makes the n-th call (counted from 1, from now on) of a document or
     // page call answer false. Several may be planned.
-    void FailNth(DeviceCall::Kind kind, int n);
+    void failNth(DeviceCall::Kind kind, int n);
     // Used by the device: consumes one call of that kind and says whether it
     // was planned to fail.
-    bool ShouldFail(DeviceCall::Kind kind);
+    bool shouldFail(DeviceCall::Kind kind);
 
   private:
     QMap<DeviceCall::Kind, QVector<int>> m_failures;
@@ -132,10 +132,10 @@ class RecordingDevice : public PrintDevice {
     using Setup = RecordingSetup;
 
     // The built-in model for a font made from a description.
-    static TextMetrics ModelMetrics(const FontDescription& font, const TextMetrics& defaultMetrics);
+    static TextMetrics modelMetrics(const FontDescription& font, const TextMetrics& defaultMetrics);
     // A set-up with the resolution, printable size and default-font metrics
     // of another device (for example a PainterDevice on a PDF file).
-    static Setup SetupLike(const PrintDevice& device);
+    static Setup setupLike(const PrintDevice& device);
 
     explicit RecordingDevice(const Setup& setup = Setup());
     explicit RecordingDevice(std::shared_ptr<DeviceRecording> recording,
@@ -147,36 +147,36 @@ class RecordingDevice : public PrintDevice {
     std::shared_ptr<DeviceRecording> sharedRecording() const { return m_recording; }
     const Setup& setup() const { return m_setup; }
 
-    int DpiX() const override { return m_setup.dpiX; }
-    int DpiY() const override { return m_setup.dpiY; }
-    int PrintableWidth() const override { return m_setup.printableWidth; }
-    int PrintableHeight() const override { return m_setup.printableHeight; }
+    int dpiX() const override { return m_setup.dpiX; }
+    int dpiY() const override { return m_setup.dpiY; }
+    int printableWidth() const override { return m_setup.printableWidth; }
+    int printableHeight() const override { return m_setup.printableHeight; }
 
   protected:
-    TextMetrics FontMetrics(const std::optional<FontDescription>& font) const override;
-    int TextWidth(const std::optional<FontDescription>& font, const QString& text) const override;
+    TextMetrics fontMetrics(const std::optional<FontDescription>& font) const override;
+    int textWidth(const std::optional<FontDescription>& font, const QString& text) const override;
 
-    void DoSelectFont(const std::optional<FontDescription>& font) override;
-    void DoSetTextAlign(unsigned align) override;
-    void DoTextOut(int x, int y, const QString& text, unsigned align) override;
-    void DoDrawText(const PrintRect& rect, const QString& text, unsigned flags,
+    void doSelectFont(const std::optional<FontDescription>& font) override;
+    void doSetTextAlign(unsigned align) override;
+    void doTextOut(int x, int y, const QString& text, unsigned align) override;
+    void doDrawText(const PrintRect& rect, const QString& text, unsigned flags,
                     const QVector<PrintTextLine>& lines) override;
-    void DoDrawLine(int x1, int y1, int x2, int y2) override;
-    void DoRectangle(const PrintRect& rect) override;
-    void DoRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) override;
-    void DoDrawBitmap(int x, int y, const QImage& image) override;
-    bool DoStartDoc(const QString& documentName) override;
-    bool DoStartPage() override;
-    bool DoEndPage() override;
-    bool DoEndDoc() override;
-    void DoAbortDoc() override;
+    void doDrawLine(int x1, int y1, int x2, int y2) override;
+    void doRectangle(const PrintRect& rect) override;
+    void doRoundRect(const PrintRect& rect, int ellipseWidth, int ellipseHeight) override;
+    void doDrawBitmap(int x, int y, const QImage& image) override;
+    bool doStartDoc(const QString& documentName) override;
+    bool doStartPage() override;
+    bool doEndPage() override;
+    bool doEndDoc() override;
+    void doAbortDoc() override;
 
   private:
-    DeviceCall NewCall(DeviceCall::Kind kind) const;
+    DeviceCall newCall(DeviceCall::Kind kind) const;
     // Records a document or page call; a call made out of order (a page
     // outside a document, a second StartDoc ...) is refused like a real
     // printer refuses it.
-    bool RecordDocumentCall(DeviceCall::Kind kind, bool inOrder, const QString& text = QString());
+    bool recordDocumentCall(DeviceCall::Kind kind, bool inOrder, const QString& text = QString());
 
     std::shared_ptr<DeviceRecording> m_recording;
     Setup m_setup;

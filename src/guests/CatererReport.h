@@ -43,7 +43,7 @@ struct MealCounts {
 // The guests who did not decline, counted by meal.
 MealCounts CountMeals(const CatererData& data, const std::vector<const CatererGuest*>& guests);
 
-// Prints the report (StartDoc to EndDoc) from the stored records.
+// Prints the report (startDoc to endDoc) from the stored records.
 void PrintCatererReport(PrintDevice& device, CatererOrder order);
 
 // File > Print > "Caterer's report...": the choice of order, then the print

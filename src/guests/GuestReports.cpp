@@ -81,7 +81,7 @@ void GuestSheet::Address(int indent) {
     const bool fits = std::all_of(lines.cbegin(), lines.cend(),
                                   [&](const QString& text) { return Width(text) <= box.width(); });
     if (fits) {
-        m_device.DrawText(box, address, flags);
+        m_device.drawText(box, address, flags);
         return;
     }
     for (qsizetype k = 0; k < lines.size(); ++k) {
@@ -169,7 +169,7 @@ class GuestList {
         : m_page(device, QStringLiteral("Guest list as of ")), m_guests(guests), m_members(members),
           m_seats(seats) {
         m_page.setColumnHeadings([this](ReportPage&) { ColumnHeadings(); });
-        m_memberIndent = m_page.left() + device.GetTextExtent(QStringLiteral("   ")).width();
+        m_memberIndent = m_page.left() + device.textExtent(QStringLiteral("   ")).width();
     }
 
     void Families(std::int32_t count);
@@ -369,5 +369,5 @@ void PrintGuestList(PrintDevice& device) {
     report.Families(count);
     report.Totals();
     report.EndLastPage();
-    device.EndDoc();
+    device.endDoc();
 }

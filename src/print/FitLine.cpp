@@ -10,14 +10,14 @@ namespace {
 
 int WidthIn(const PrintDevice& device, const std::optional<FontDescription>& font,
             const QString& text) {
-    return device.TextWidthOf(font, text);
+    return device.textWidthOf(font, text);
 }
 
 } // namespace
 
 FontDescription ScaledFont(const PrintDevice& device, double scale) {
-    const std::optional<FontDescription>& selected = device.SelectedFont();
-    const TextMetrics metrics = device.GetTextMetrics();
+    const std::optional<FontDescription>& selected = device.selectedFont();
+    const TextMetrics metrics = device.textMetrics();
     FontDescription font;
     if (selected) {
         font = *selected;
@@ -34,7 +34,7 @@ FittedLine FitLine(const PrintDevice& device, const QString& text, int width, Fi
                    double floor) {
     FittedLine fitted;
     fitted.text = text;
-    fitted.font = device.SelectedFont();
+    fitted.font = device.selectedFont();
     const int natural = WidthIn(device, fitted.font, text);
     if (natural <= width || text.isEmpty()) {
         return fitted;
@@ -42,7 +42,7 @@ FittedLine FitLine(const PrintDevice& device, const QString& text, int width, Fi
     const double lowest = cut == FitCut::Never ? 0.0 : floor;
     // The estimate from the widths, then smaller a pixel of height at a time
     // until the measured text fits (faces come in whole sizes).
-    const int height = std::max(device.GetTextMetrics().height, 1);
+    const int height = std::max(device.textMetrics().height, 1);
     double scale = std::min(1.0, static_cast<double>(std::max(width, 0)) / natural);
     for (; scale > 0; scale -= 1.0 / height) {
         if (scale < lowest) {
@@ -72,11 +72,11 @@ FittedLine TextOutFitted(PrintDevice& device, int x, int y, const QString& text,
     const FittedLine fitted = FitLine(device, text, width, cut, floor);
     const unsigned horizontal = align & PrintDevice::HorizontalAlignMask;
     if (!fitted.shrunk) {
-        device.TextOut(x, y, fitted.text, horizontal | PrintDevice::AlignTop);
+        device.textOut(x, y, fitted.text, horizontal | PrintDevice::AlignTop);
         return fitted;
     }
-    const int baseline = y + device.GetTextMetrics().ascent;
+    const int baseline = y + device.textMetrics().ascent;
     const PrintDevice::FontScope scope(device, fitted.font);
-    device.TextOut(x, baseline, fitted.text, horizontal | PrintDevice::AlignBaseline);
+    device.textOut(x, baseline, fitted.text, horizontal | PrintDevice::AlignBaseline);
     return fitted;
 }

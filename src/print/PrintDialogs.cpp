@@ -101,7 +101,7 @@ bool MayReplaceFile(const QString& file) {
 PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
     QPrinter printer(QPrinter::HighResolution);
     ApplyPrinterSetup(printer, request.setup);
-    if (!request.setup.IsPdf() && !request.setup.printerName.isEmpty() && !printer.isValid()) {
+    if (!request.setup.isPdf() && !request.setup.printerName.isEmpty() && !printer.isValid()) {
         // The printer chosen earlier is gone: open on the system's default.
         ApplyPrinterSetup(printer, DefaultPrinterSetup());
     }
@@ -109,7 +109,7 @@ PrintDialogAnswer RealPrintDialog(const PrintDialogRequest& request) {
         printer.setDocName(request.document);
     }
     PlannerPrintDialog dialog(&printer, request);
-    if (request.setup.IsPdf()) {
+    if (request.setup.isPdf()) {
         // Making the dialog moves the printer onto the system's default
         // queue; a PDF file chosen earlier is chosen again, with its name.
         ApplyPrinterSetup(printer, request.setup);

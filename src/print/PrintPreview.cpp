@@ -35,29 +35,29 @@ PreviewDevice::PreviewDevice(std::unique_ptr<PrintDevice> printer, QWidget* owne
     : m_printer(std::move(printer)), m_owner(owner) {
     if (auto* painter = dynamic_cast<PainterDevice*>(m_printer.get())) {
         m_renderSetup = painter->setup();
-        m_paper = painter->PaperRect();
+        m_paper = painter->paperRect();
     } else {
         // Another kind of device: the page is its printable area.
         m_renderSetup = PdfSetup(QString());
-        m_paper = QRect(0, 0, m_printer->PrintableWidth(), m_printer->PrintableHeight());
+        m_paper = QRect(0, 0, m_printer->printableWidth(), m_printer->printableHeight());
     }
 }
 
 PreviewDevice::~PreviewDevice() {
     // A report that leaves without ending its document prints nothing.
-    if (InDocument()) {
-        AbortDoc();
+    if (isInDocument()) {
+        abortDoc();
     }
     closeWindow();
 }
 
-TextMetrics PreviewDevice::FontMetrics(const std::optional<FontDescription>& font) const {
-    return m_printer->MetricsOf(font);
+TextMetrics PreviewDevice::fontMetrics(const std::optional<FontDescription>& font) const {
+    return m_printer->metricsOf(font);
 }
 
-int PreviewDevice::TextWidth(const std::optional<FontDescription>& font,
+int PreviewDevice::textWidth(const std::optional<FontDescription>& font,
                              const QString& text) const {
-    return m_printer->TextWidthOf(font, text);
+    return m_printer->textWidthOf(font, text);
 }
 
 int PreviewDevice::finishedPages() const {
@@ -70,31 +70,31 @@ int PreviewDevice::finishedPages() const {
     return count;
 }
 
-bool PreviewDevice::DoStartDoc(const QString& documentName) {
-    if (InDocument()) {
+bool PreviewDevice::doStartDoc(const QString& documentName) {
+    if (isInDocument()) {
         return false;
     }
-    recording().Clear();
+    recording().clear();
     m_pages.clear();
     m_decision = Decision::Undecided;
     m_ended = false;
-    return RecordingDevice::DoStartDoc(documentName);
+    return RecordingDevice::doStartDoc(documentName);
 }
 
-bool PreviewDevice::DoStartPage() {
+bool PreviewDevice::doStartPage() {
     PageStart start;
     start.first = recording().calls.size();
-    start.font = SelectedFont();
-    start.align = GetTextAlign();
-    if (!RecordingDevice::DoStartPage()) {
+    start.font = selectedFont();
+    start.align = textAlign();
+    if (!RecordingDevice::doStartPage()) {
         return false;
     }
     m_pages.append(start);
     return true;
 }
 
-bool PreviewDevice::DoEndPage() {
-    if (!RecordingDevice::DoEndPage()) {
+bool PreviewDevice::doEndPage() {
+    if (!RecordingDevice::doEndPage()) {
         return false;
     }
     if (!m_pages.isEmpty()) {
@@ -117,8 +117,8 @@ bool PreviewDevice::DoEndPage() {
     return true;
 }
 
-bool PreviewDevice::DoEndDoc() {
-    if (!RecordingDevice::DoEndDoc()) {
+bool PreviewDevice::doEndDoc() {
+    if (!RecordingDevice::doEndDoc()) {
         return false;
     }
     m_ended = true;
@@ -154,8 +154,8 @@ bool PreviewDevice::DoEndDoc() {
     return printKeptPages();
 }
 
-void PreviewDevice::DoAbortDoc() {
-    RecordingDevice::DoAbortDoc();
+void PreviewDevice::doAbortDoc() {
+    RecordingDevice::doAbortDoc();
     m_ended = true;
     closeWindow();
 }
@@ -192,8 +192,8 @@ bool PreviewDevice::printKeptPages() {
     const QVector<DeviceCall> calls = recording().calls;
     for (const DeviceCall& call : calls) {
         if (!ReplayCall(call, *m_printer)) {
-            if (m_printer->InDocument()) {
-                m_printer->AbortDoc();
+            if (m_printer->isInDocument()) {
+                m_printer->abortDoc();
             }
             return false;
         }
@@ -214,17 +214,17 @@ QImage PreviewDevice::renderPage(int page, double scale) const {
     toImage.scale(scale, scale);
     toImage.translate(-m_paper.left(), -m_paper.top());
     PainterDevice painter(m_renderSetup, &image, toImage);
-    painter.StartDoc(QString());
-    painter.SelectFont(start.font);
-    painter.SetTextAlign(start.align);
+    painter.startDoc(QString());
+    painter.selectFont(start.font);
+    painter.setTextAlign(start.align);
     const QVector<DeviceCall>& calls = recording().calls;
     for (qsizetype i = start.first; i < start.end && i < calls.size(); ++i) {
         ReplayCall(calls.at(i), painter);
     }
-    if (painter.InPage()) {
-        painter.EndPage();
+    if (painter.isInPage()) {
+        painter.endPage();
     }
-    painter.EndDoc();
+    painter.endDoc();
     return image;
 }
 
@@ -363,7 +363,7 @@ double PrintPreviewWindow::scale() const {
         return 1.0;
     }
     // 100 %: an inch of paper is an inch of the screen.
-    const double actual = logicalDpiX() / static_cast<double>(m_device->DpiX());
+    const double actual = logicalDpiX() / static_cast<double>(m_device->dpiX());
     const QSize room = m_scroll->viewport()->size() - QSize(2 * kPageMargin, 2 * kPageMargin);
     const double width = std::max(room.width(), 16) / static_cast<double>(paper.width());
     switch (m_zoom) {

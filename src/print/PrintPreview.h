@@ -39,10 +39,10 @@ class PreviewDevice : public RecordingDevice {
     PreviewDevice(std::unique_ptr<PrintDevice> printer, QWidget* owner);
     ~PreviewDevice() override;
 
-    int DpiX() const override { return m_printer->DpiX(); }
-    int DpiY() const override { return m_printer->DpiY(); }
-    int PrintableWidth() const override { return m_printer->PrintableWidth(); }
-    int PrintableHeight() const override { return m_printer->PrintableHeight(); }
+    int dpiX() const override { return m_printer->dpiX(); }
+    int dpiY() const override { return m_printer->dpiY(); }
+    int printableWidth() const override { return m_printer->printableWidth(); }
+    int printableHeight() const override { return m_printer->printableHeight(); }
 
     PrintDevice& printer() { return *m_printer; }
     const PrintDevice& printer() const { return *m_printer; }
@@ -63,13 +63,13 @@ class PreviewDevice : public RecordingDevice {
     PrintPreviewWindow* window() const { return m_window; }
 
   protected:
-    TextMetrics FontMetrics(const std::optional<FontDescription>& font) const override;
-    int TextWidth(const std::optional<FontDescription>& font, const QString& text) const override;
-    bool DoStartDoc(const QString& documentName) override;
-    bool DoStartPage() override;
-    bool DoEndPage() override;
-    bool DoEndDoc() override;
-    void DoAbortDoc() override;
+    TextMetrics fontMetrics(const std::optional<FontDescription>& font) const override;
+    int textWidth(const std::optional<FontDescription>& font, const QString& text) const override;
+    bool doStartDoc(const QString& documentName) override;
+    bool doStartPage() override;
+    bool doEndPage() override;
+    bool doEndDoc() override;
+    void doAbortDoc() override;
 
   private:
     // Where a page's calls lie in the recording, and the font and text

@@ -31,7 +31,7 @@ std::unique_ptr<PrintDevice> MakeDevice(const PrinterSetup& setup) {
         return g_factory(setup);
     }
     auto device = std::make_unique<PainterDevice>(setup);
-    if (!device->IsValid()) {
+    if (!device->isValid()) {
         return nullptr;
     }
     return device;
@@ -57,7 +57,7 @@ PrintDialogAnswer RunDialog(QWidget* owner, unsigned flags, const QString& docum
         request.document = document;
         request.setup.pageLayout = g_papers.value(document, g_setupPaper);
         request.pdfFile = ProposedPdfFile(document, request.setup.outputFile);
-        if (request.setup.IsPdf()) {
+        if (request.setup.isPdf()) {
             request.setup.outputFile = request.pdfFile;
         }
     }
@@ -169,7 +169,7 @@ std::unique_ptr<PrintDevice> GetPrinterDC(QWidget* owner, const QString& documen
 }
 
 bool PrinterTakesPaper(const PrinterSetup& setup, const QPageSize& size) {
-    if (setup.IsPdf()) {
+    if (setup.isPdf()) {
         // The largest page a PDF file holds is 200 inches (14400 points)
         // each way.
         const QSizeF points = size.size(QPageSize::Point);
@@ -217,7 +217,7 @@ void ShowSpoolerError() {
 }
 
 bool StartDocOrWarn(PrintDevice& device, const QString& documentName) {
-    if (device.StartDoc(documentName)) {
+    if (device.startDoc(documentName)) {
         return true;
     }
     ShowSpoolerError();
@@ -225,7 +225,7 @@ bool StartDocOrWarn(PrintDevice& device, const QString& documentName) {
 }
 
 bool StartPageOrWarn(PrintDevice& device) {
-    if (device.StartPage()) {
+    if (device.startPage()) {
         return true;
     }
     ShowSpoolerError();
@@ -233,7 +233,7 @@ bool StartPageOrWarn(PrintDevice& device) {
 }
 
 bool EndPageOrWarn(PrintDevice& device) {
-    if (device.EndPage()) {
+    if (device.endPage()) {
         return true;
     }
     ShowSpoolerError();
@@ -241,7 +241,7 @@ bool EndPageOrWarn(PrintDevice& device) {
 }
 
 bool EndDocOrWarn(PrintDevice& device) {
-    if (device.EndDoc()) {
+    if (device.endDoc()) {
         return true;
     }
     ShowSpoolerError();

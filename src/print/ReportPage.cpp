@@ -13,13 +13,13 @@ constexpr int kLeftEdgeChars = 8;
 
 ReportPage::ReportPage(PrintDevice& device, QString heading)
     : m_device(device), m_heading(std::move(heading)) {
-    const TextMetrics metrics = device.GetTextMetrics();
+    const TextMetrics metrics = device.textMetrics();
     m_lineHeight = metrics.externalLeading != 0 ? metrics.height + metrics.externalLeading
                                                 : metrics.height + metrics.height / 4;
-    m_linesPerPage = device.PrintableHeight() / std::max(m_lineHeight, 1);
+    m_linesPerPage = device.printableHeight() / std::max(m_lineHeight, 1);
     m_charWidth = metrics.aveCharWidth;
     m_left = kLeftEdgeChars * m_charWidth;
-    m_right = device.PrintableWidth() - m_left;
+    m_right = device.printableWidth() - m_left;
 }
 
 int ReportPage::lastLine() const {
@@ -49,12 +49,12 @@ bool ReportPage::keepTogether(int lines) {
 
 void ReportPage::newPage() {
     if (m_page > 0) {
-        m_device.EndPage();
+        m_device.endPage();
     }
     ++m_page;
-    m_device.StartPage();
+    m_device.startPage();
     text(m_left, kReservedLines, m_heading + TodayText());
-    m_device.TextOut(m_right, y(kReservedLines), QStringLiteral("Page: %1").arg(m_page),
+    m_device.textOut(m_right, y(kReservedLines), QStringLiteral("Page: %1").arg(m_page),
                      PrintDevice::AlignRight | PrintDevice::AlignTop);
     m_line = kReservedLines + 1;
     if (m_headings) {
@@ -65,10 +65,10 @@ void ReportPage::newPage() {
 
 void ReportPage::endLastPage() {
     if (m_page > 0) {
-        m_device.EndPage();
+        m_device.endPage();
     }
 }
 
 void ReportPage::text(int x, int line, const QString& text) {
-    m_device.TextOut(x, y(line), text, PrintDevice::AlignLeft | PrintDevice::AlignTop);
+    m_device.textOut(x, y(line), text, PrintDevice::AlignLeft | PrintDevice::AlignTop);
 }

@@ -18,8 +18,8 @@
 //     }
 //     page.endLastPage();
 //
-// The device's document is the caller's: it calls StartDoc before and
-// EndDoc after.
+// The device's document is the caller's: it calls startDoc before and
+// endDoc after.
 #pragma once
 
 #include <QString>

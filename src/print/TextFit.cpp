@@ -13,11 +13,11 @@ namespace {
 // Measured in the font without selecting it, so that fitting leaves nothing
 // in what the device records or prints.
 int Width(const PrintDevice& device, const FontDescription& font, const QString& text) {
-    return device.TextWidthOf(font, text);
+    return device.textWidthOf(font, text);
 }
 
 int PitchOf(const PrintDevice& device, const FontDescription& font, LinePitch rule) {
-    const TextMetrics metrics = device.MetricsOf(font);
+    const TextMetrics metrics = device.metricsOf(font);
     const int pitch = rule == LinePitch::Leading ? metrics.height + metrics.externalLeading
                                                  : metrics.height + metrics.height / 2;
     return std::max(pitch, 1);

@@ -43,15 +43,15 @@ bool ExportSeatingChart(const ChartData& data, const QString& file, PictureForma
                         double(surfaceDpi) / PainterDevice::Resolution);
         PainterDevice device(setup, surface, toSurface);
         const ChartLayout layout = LayOutChart(
-            device, data, PrintRect{0, 0, device.PrintableWidth(), device.PrintableHeight()});
+            device, data, PrintRect{0, 0, device.printableWidth(), device.printableHeight()});
         if (laidOut) {
             *laidOut = layout;
         }
-        device.StartDoc(QString());
-        device.StartPage();
+        device.startDoc(QString());
+        device.startPage();
         DrawChart(device, data, layout);
-        device.EndPage();
-        device.EndDoc();
+        device.endPage();
+        device.endDoc();
     };
     if (!WritePicture(file, format, dpi,
                       data.title.isEmpty() ? QStringLiteral("Seating chart") : data.title, paint)) {

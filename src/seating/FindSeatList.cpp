@@ -37,7 +37,7 @@ QString TableText(std::int16_t table) {
 }
 
 int Pitch(const PrintDevice& device, const FontDescription& font) {
-    const TextMetrics metrics = device.MetricsOf(font);
+    const TextMetrics metrics = device.metricsOf(font);
     // A little air between the rows, so that an eye follows a row across.
     return std::max(1, (metrics.height + metrics.externalLeading) * 6 / 5);
 }
@@ -80,15 +80,15 @@ SeatListLayout LayOutSeatList(const PrintDevice& device, const QString& title,
                               const std::vector<SeatListEntry>& entries,
                               const SeatListChoice& choice) {
     SeatListLayout layout;
-    const int dpi = device.DpiY();
-    const int width = device.PrintableWidth();
-    const int height = device.PrintableHeight();
+    const int dpi = device.dpiY();
+    const int width = device.printableWidth();
+    const int height = device.printableHeight();
     layout.heading = title.isEmpty() ? kCaption : kCaption + QStringLiteral(" \u00b7 ") + title;
     layout.headingFont = SansFont(kHeadingPoints, dpi, FontWeightBold);
-    if (device.TextWidthOf(layout.headingFont, layout.heading) > width) {
+    if (device.textWidthOf(layout.headingFont, layout.heading) > width) {
         layout.heading = CutToWidth(device, layout.headingFont, layout.heading, width);
     }
-    const TextMetrics heading = device.MetricsOf(layout.headingFont);
+    const TextMetrics heading = device.metricsOf(layout.headingFont);
     const int top = 2 * (heading.height + heading.externalLeading);
     const int columns = std::clamp(choice.columns, 2, 3);
     const int gutter = dpi / 4;
@@ -102,7 +102,7 @@ SeatListLayout LayOutSeatList(const PrintDevice& device, const QString& title,
         const int pitch = Pitch(device, font);
         const int points = static_cast<int>(std::lround(font.height * 72.0 / dpi));
         const int rows = std::max(1, (height - top) / pitch);
-        const int space = device.TextWidthOf(font, QStringLiteral("  "));
+        const int space = device.textWidthOf(font, QStringLiteral("  "));
         SeatListLayout tried = layout;
         tried.font = font;
         int page = 1;
@@ -111,10 +111,10 @@ SeatListLayout LayOutSeatList(const PrintDevice& device, const QString& title,
         bool fits = true;
         for (const SeatListEntry& entry : entries) {
             const QString table = TableText(entry.table);
-            const int room = columnWidth - space - device.TextWidthOf(font, table);
+            const int room = columnWidth - space - device.textWidthOf(font, table);
             QStringList lines{entry.name};
             std::optional<FontDescription> own;
-            if (device.TextWidthOf(font, entry.name) > room) {
+            if (device.textWidthOf(font, entry.name) > room) {
                 // A name too long for its column is made smaller on its own,
                 // down to two thirds of the list's size, then put on two
                 // lines; a name that would still have to be cut asks for a
@@ -170,7 +170,7 @@ bool PrintSeatList(PrintDevice& device, const SeatListLayout& layout) {
         }
         {
             const PrintDevice::FontScope font(device, layout.headingFont);
-            device.TextOut(device.PrintableWidth() / 2, 0, layout.heading,
+            device.textOut(device.printableWidth() / 2, 0, layout.heading,
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
         const PrintDevice::FontScope font(device, layout.font);
@@ -179,11 +179,11 @@ bool PrintSeatList(PrintDevice& device, const SeatListLayout& layout) {
             {
                 // A name of its own size shares the row's top with the others.
                 const PrintDevice::FontScope own(device, line.font ? line.font : layout.font);
-                device.TextOut(line.x, line.y, line.name,
+                device.textOut(line.x, line.y, line.name,
                                PrintDevice::AlignLeft | PrintDevice::AlignTop);
             }
             if (!line.table.isEmpty()) {
-                device.TextOut(line.right, line.y, line.table,
+                device.textOut(line.right, line.y, line.table,
                                PrintDevice::AlignRight | PrintDevice::AlignTop);
             }
         }

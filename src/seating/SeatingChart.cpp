@@ -144,11 +144,11 @@ struct Attempt {
 };
 
 int LineWidth(const PrintDevice& device, const FontDescription& font, const QString& text) {
-    return device.TextWidthOf(font, text);
+    return device.textWidthOf(font, text);
 }
 
 int LineHeight(const PrintDevice& device, const FontDescription& font) {
-    const TextMetrics metrics = device.MetricsOf(font);
+    const TextMetrics metrics = device.metricsOf(font);
     return std::max(1, metrics.height + metrics.externalLeading);
 }
 
@@ -350,7 +350,7 @@ FontDescription NumberFont(const PrintDevice& device, const ChartData& data,
     for (const PrintRect& picture : pictures) {
         smallest = std::min(smallest, picture.width());
     }
-    FontDescription font = SansFont(kTitlePoints, device.DpiY(), FontWeightBold);
+    FontDescription font = SansFont(kTitlePoints, device.dpiY(), FontWeightBold);
     font.height = std::max(1, smallest / 3);
     QString widest;
     for (const ChartTable& table : data.tables) {
@@ -508,7 +508,7 @@ bool LoadChartData(ChartData& data, ChartNameOrder order, const TableList* plan)
 ChartLayout LayOutChart(const PrintDevice& device, const ChartData& data, const PrintRect& page) {
     ChartLayout layout;
     layout.page = page;
-    const int dpi = device.DpiY();
+    const int dpi = device.dpiY();
     layout.titleFont = SansFont(kTitlePoints, dpi, FontWeightBold);
     layout.titleY = page.top;
     const int titleBottom = page.top + 2 * LineHeight(device, layout.titleFont);
@@ -624,7 +624,7 @@ void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout
                              bool centred) {
         const int width = LineWidth(device, font, text);
         const int left = centred ? x - width / 2 : x;
-        return PrintRect{left, y, left + width, y + device.MetricsOf(font).height};
+        return PrintRect{left, y, left + width, y + device.metricsOf(font).height};
     };
     {
         const PrintDevice::FontScope font(device, layout.titleFont);
@@ -635,7 +635,7 @@ void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout
         }
         const int x = (layout.page.left + layout.page.right) / 2;
         if (seen(textBox(x, layout.titleY, layout.titleFont, title, true))) {
-            device.TextOut(x - dx, layout.titleY - dy, title,
+            device.textOut(x - dx, layout.titleY - dy, title,
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
     }
@@ -648,11 +648,11 @@ void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout
         if (picture.isNull()) {
             picture = PictureOf(table.type, size);
         }
-        device.DrawBitmap(table.picture.left - dx, table.picture.top - dy, picture);
+        device.drawBitmap(table.picture.left - dx, table.picture.top - dy, picture);
     }
     {
         const PrintDevice::FontScope font(device, layout.numberFont);
-        const int height = device.GetTextMetrics().height;
+        const int height = device.textMetrics().height;
         for (const PlacedTable& table : layout.tables) {
             const QString number = QString::number(table.id);
             const int x = (table.picture.left + table.picture.right) / 2;
@@ -664,7 +664,7 @@ void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout
             }
             if (Inside(table.picture, view) ||
                 seen(textBox(x, y, layout.numberFont, number, true))) {
-                device.TextOut(x - dx, y - dy, number,
+                device.textOut(x - dx, y - dy, number,
                                PrintDevice::AlignCenter | PrintDevice::AlignTop);
             }
         }
@@ -683,7 +683,7 @@ void DrawChartPart(PrintDevice& device, const ChartData& data, const ChartLayout
                 continue;
             }
             const PrintDevice::FontScope scope(device, font);
-            device.TextOut(line.x - dx, line.y - dy, line.text,
+            device.textOut(line.x - dx, line.y - dy, line.text,
                            PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
     }
@@ -696,13 +696,13 @@ bool PrintSeatingChart(PrintDevice& device, const ChartData& data, ChartLayout* 
 }
 
 int PosterOverlap(const PrintDevice& device) {
-    return device.DpiX() / 2;
+    return device.dpiX() / 2;
 }
 
 PrintRect PosterPage(const PrintDevice& device, int column, int row) {
     const int overlap = PosterOverlap(device);
-    const int width = device.PrintableWidth();
-    const int height = device.PrintableHeight();
+    const int width = device.printableWidth();
+    const int height = device.printableHeight();
     const int left = column * (width - overlap);
     const int top = row * (height - overlap);
     return PrintRect{left, top, left + width, top + height};
@@ -721,8 +721,8 @@ bool PrintSeatingChart(PrintDevice& device, const ChartData& data, int across, i
         return false;
     }
     const int overlap = PosterOverlap(device);
-    const int width = device.PrintableWidth();
-    const int height = device.PrintableHeight();
+    const int width = device.printableWidth();
+    const int height = device.printableHeight();
     const int mark = overlap / 2;
     PictureCache pictures;
     for (int row = 0; row < down; ++row) {
@@ -735,23 +735,23 @@ bool PrintSeatingChart(PrintDevice& device, const ChartData& data, int across, i
             // laid edge to edge: across the ends of each line of cutting.
             if (column + 1 < across) {
                 const int x = width - overlap / 2;
-                device.DrawLine(x, 0, x, mark);
-                device.DrawLine(x, height - mark, x, height);
+                device.drawLine(x, 0, x, mark);
+                device.drawLine(x, height - mark, x, height);
             }
             if (column > 0) {
                 const int x = overlap / 2;
-                device.DrawLine(x, 0, x, mark);
-                device.DrawLine(x, height - mark, x, height);
+                device.drawLine(x, 0, x, mark);
+                device.drawLine(x, height - mark, x, height);
             }
             if (row + 1 < down) {
                 const int y = height - overlap / 2;
-                device.DrawLine(0, y, mark, y);
-                device.DrawLine(width - mark, y, width, y);
+                device.drawLine(0, y, mark, y);
+                device.drawLine(width - mark, y, width, y);
             }
             if (row > 0) {
                 const int y = overlap / 2;
-                device.DrawLine(0, y, mark, y);
-                device.DrawLine(width - mark, y, width, y);
+                device.drawLine(0, y, mark, y);
+                device.drawLine(width - mark, y, width, y);
             }
             if (!EndPageOrWarn(device)) {
                 return false;

@@ -176,5 +176,5 @@ void PrintSeatingList(PrintDevice& device) {
         report.row(row);
     }
     report.end();
-    device.EndDoc();
+    device.endDoc();
 }

@@ -55,11 +55,11 @@ TableCardsResult PrintTableCards(PrintDevice& device, const ChartData& data, boo
     if (!StartDocOrWarn(device, QStringLiteral("Table Cards"))) {
         return result;
     }
-    const int width = device.PrintableWidth();
-    const int height = device.PrintableHeight();
-    const int dpi = device.DpiY();
+    const int width = device.printableWidth();
+    const int height = device.printableHeight();
+    const int dpi = device.dpiY();
     const FontDescription word = Face(Points(kWordPoints, dpi), FontWeightBold);
-    const TextMetrics wordMetrics = device.MetricsOf(word);
+    const TextMetrics wordMetrics = device.metricsOf(word);
     for (const ChartTable* table : tables) {
         if (!StartPageOrWarn(device)) {
             return result;
@@ -69,10 +69,10 @@ TableCardsResult PrintTableCards(PrintDevice& device, const ChartData& data, boo
         // and no wider than nine tenths of it.
         const bool guests = withGuests && !table->names.isEmpty();
         FontDescription big = Face(guests ? height / 3 : height / 2, FontWeightBold);
-        while (big.height > 1 && device.TextWidthOf(big, number) > width * 9 / 10) {
+        while (big.height > 1 && device.textWidthOf(big, number) > width * 9 / 10) {
             big.height = big.height * 9 / 10;
         }
-        const int bigHeight = device.MetricsOf(big).height;
+        const int bigHeight = device.metricsOf(big).height;
         const int block = wordMetrics.height + bigHeight;
         // The guests below the number, fitted to the room the page leaves;
         // then the whole card (word, number and guests) centred top to
@@ -97,19 +97,19 @@ TableCardsResult PrintTableCards(PrintDevice& device, const ChartData& data, boo
         const int top = std::max(0, (height - used) / 2);
         {
             const PrintDevice::FontScope font(device, word);
-            device.TextOut(width / 2, top, QStringLiteral("Table"),
+            device.textOut(width / 2, top, QStringLiteral("Table"),
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
         {
             const PrintDevice::FontScope font(device, big);
-            device.TextOut(width / 2, top + wordMetrics.height, number,
+            device.textOut(width / 2, top + wordMetrics.height, number,
                            PrintDevice::AlignCenter | PrintDevice::AlignTop);
         }
         if (guests) {
             const PrintDevice::FontScope font(device, fitted.font);
             int y = top + block + gap;
             for (const QString& line : fitted.lines) {
-                device.TextOut(width / 2, y, line,
+                device.textOut(width / 2, y, line,
                                PrintDevice::AlignCenter | PrintDevice::AlignTop);
                 y += fitted.pitch;
             }

@@ -72,9 +72,9 @@ void PaymentsList::columnHeadings() {
         m_page.text(columnX(column.offset), 8, QString::fromLatin1(column.heading));
         m_page.text(columnX(column.offset), 8, QString(column.width, QLatin1Char('_')));
     }
-    m_page.device().TextOut(columnX(kAmountEdge), m_page.y(8), QStringLiteral("Amount"),
+    m_page.device().textOut(columnX(kAmountEdge), m_page.y(8), QStringLiteral("Amount"),
                             PrintDevice::AlignRight | PrintDevice::AlignTop);
-    m_page.device().TextOut(columnX(kAmountEdge), m_page.y(8), QString(10, QLatin1Char('_')),
+    m_page.device().textOut(columnX(kAmountEdge), m_page.y(8), QString(10, QLatin1Char('_')),
                             PrintDevice::AlignRight | PrintDevice::AlignTop);
     m_page.setLine(9);
 }
@@ -138,5 +138,5 @@ void PrintPaymentsList(PrintDevice& device) {
     PaymentsList report(device);
     report.print(rows, names);
     report.endLastPage();
-    device.EndDoc();
+    device.endDoc();
 }

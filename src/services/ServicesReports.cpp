@@ -142,7 +142,7 @@ class ServicesList {
                       width * m_page.charWidth());
     }
     void rightText(int x, int line, const QString& text) {
-        m_page.device().TextOut(x, m_page.y(line), text,
+        m_page.device().textOut(x, m_page.y(line), text,
                                 PrintDevice::AlignRight | PrintDevice::AlignTop);
     }
     void columnHeadings();
@@ -240,5 +240,5 @@ void PrintServicesList(PrintDevice& device) {
     ServicesList report(device, vendors);
     report.printVendors();
     report.endLastPage();
-    device.EndDoc();
+    device.endDoc();
 }

@@ -477,13 +477,13 @@ void TestWindowWalk::everyWindowIsNamedAndHasNoMnemonicTwice() {
     {
         auto recording = std::make_shared<DeviceRecording>();
         PreviewDevice preview(std::make_unique<RecordingDevice>(recording), main.get());
-        QVERIFY(preview.StartDoc(QStringLiteral("Walk")));
-        QVERIFY(preview.StartPage());
-        preview.TextOut(10, 10, QStringLiteral("Page 1"));
-        QVERIFY(preview.EndPage());
+        QVERIFY(preview.startDoc(QStringLiteral("Walk")));
+        QVERIFY(preview.startPage());
+        preview.textOut(10, 10, QStringLiteral("Page 1"));
+        QVERIFY(preview.endPage());
         QTRY_VERIFY(preview.window() && preview.window()->isVisible());
         walker.walk(preview.window(), QStringLiteral("print preview"));
-        preview.AbortDoc();
+        preview.abortDoc();
     }
     SetHelpRequestForTests({});
     QVERIFY(ShowHelp(main.get(), MainHelpFile(), 0));

@@ -70,8 +70,8 @@ BudgetChartData Crowded() {
 QRect Extent(const PrintDevice& device, const DeviceCall& call) {
     switch (call.kind) {
     case DeviceCall::TextOut: {
-        const int width = device.TextWidthOf(call.font, call.text);
-        const int height = device.MetricsOf(call.font).height;
+        const int width = device.textWidthOf(call.font, call.text);
+        const int height = device.metricsOf(call.font).height;
         QRect text(call.point, QSize(width, height));
         if (call.align & PrintDevice::AlignRight) {
             text.moveRight(call.point.x());
@@ -208,7 +208,7 @@ void TestBudgetChart::totalsAndOver() {
     auto recording = std::make_shared<DeviceRecording>();
     RecordingDevice device(recording);
     QVERIFY(PrintBudgetChart(device, data));
-    const QStringList texts = recording->Texts();
+    const QStringList texts = recording->texts();
     QStringList overTexts;
     for (const QString& text : texts) {
         if (text.startsWith(QStringLiteral("Over by"))) {
@@ -223,8 +223,8 @@ void TestBudgetChart::totalsAndOver() {
         QVERIFY(texts.contains(ChartAmountText(category.budgeted)));
         QVERIFY(texts.contains(ChartAmountText(category.actual)));
     }
-    QCOMPARE(recording->Count(DeviceCall::StartPage), 1);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Budget chart"});
+    QCOMPARE(recording->count(DeviceCall::StartPage), 1);
+    QCOMPARE(recording->texts(DeviceCall::StartDoc), QStringList{"Budget chart"});
 }
 
 // The bars start together and their lengths follow the amounts, the
@@ -237,7 +237,7 @@ void TestBudgetChart::barsInProportion() {
     auto recording = std::make_shared<DeviceRecording>();
     RecordingDevice device(recording);
     const BudgetChartLayout layout =
-        LayOutBudgetChart(device, data, {0, 0, device.PrintableWidth(), device.PrintableHeight()});
+        LayOutBudgetChart(device, data, {0, 0, device.printableWidth(), device.printableHeight()});
     QCOMPARE(layout.rows.size(), std::size_t(3));
     const BudgetChartRow& hall = layout.rows[0];
     const BudgetChartRow& cake = layout.rows[1];
@@ -261,15 +261,15 @@ void TestBudgetChart::barsInProportion() {
     QVERIFY(hall.overText.isEmpty());
     QCOMPARE(cake.overText, QStringLiteral("Over by 1000.00"));
 
-    QVERIFY(device.StartDoc(QStringLiteral("bars")));
-    QVERIFY(device.StartPage());
-    recording->Clear();
+    QVERIFY(device.startDoc(QStringLiteral("bars")));
+    QVERIFY(device.startPage());
+    recording->clear();
     DrawBudgetChart(device, layout);
     // Each bar is a picture of its size drawn at its place: the actual one
     // solid, the budgeted one an outline with stripes and clear between
     // them. The bars of 0 and less draw nothing.
     const auto pictureAt = [&](const PrintRect& bar) -> QImage {
-        for (const DeviceCall& call : recording->CallsOf(DeviceCall::Bitmap)) {
+        for (const DeviceCall& call : recording->callsOf(DeviceCall::Bitmap)) {
             if (call.point == QPoint(bar.left, bar.top) &&
                 call.size == QSize(bar.width(), bar.height())) {
                 return call.image;
@@ -305,7 +305,7 @@ void TestBudgetChart::barsInProportion() {
     QVERIFY(changes >= 2 * (hatched.width() / layout.hatch) - 4);
     QVERIFY(clear > hatched.width() / 2);
     // Two bars a category (the empty ones none) and the two boxes of the key.
-    QCOMPARE(recording->Count(DeviceCall::Bitmap), 2 + 2 + 2);
+    QCOMPARE(recording->count(DeviceCall::Bitmap), 2 + 2 + 2);
 }
 
 void TestBudgetChart::staysOnThePage_data() {
@@ -345,7 +345,7 @@ void TestBudgetChart::staysOnThePage() {
     MeasuredDevice device(Paper(paper, QPageLayout::Orientation(orientation)), dpi,
                           m_dir->file(QStringLiteral("unwritten.pdf")));
     QVERIFY(PrintBudgetChart(device, data));
-    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect page(0, 0, device.printableWidth(), device.printableHeight());
     int drawn = 0;
     int texts = 0;
     for (const DeviceCall& call : device.recording().calls) {
@@ -355,8 +355,8 @@ void TestBudgetChart::staysOnThePage() {
         }
         ++drawn;
         texts += call.kind == DeviceCall::TextOut ? 1 : 0;
-        QVERIFY2(page.contains(extent), qPrintable(call.Describe()));
-        QVERIFY2(call.inPage, qPrintable(call.Describe()));
+        QVERIFY2(page.contains(extent), qPrintable(call.describe()));
+        QVERIFY2(call.inPage, qPrintable(call.describe()));
     }
     // The title, the key, each name with its two amounts and its mark when
     // over budget, and the three totals: nothing was left out to fit.
@@ -378,7 +378,7 @@ void TestBudgetChart::longNamesAreCutOnlyWhenTheyMust() {
     MeasuredDevice device(Paper("Letter", QPageLayout::Portrait), 300,
                           m_dir->file(QStringLiteral("unwritten.pdf")));
     const BudgetChartLayout layout =
-        LayOutBudgetChart(device, data, {0, 0, device.PrintableWidth(), device.PrintableHeight()});
+        LayOutBudgetChart(device, data, {0, 0, device.printableWidth(), device.printableHeight()});
     QCOMPARE(layout.rows.at(0).name, shortName);
     QVERIFY(!layout.rows.at(0).cut);
     const BudgetChartRow& cut = layout.rows.at(1);
@@ -388,7 +388,7 @@ void TestBudgetChart::longNamesAreCutOnlyWhenTheyMust() {
     QVERIFY(cut.name.size() > 10);
     // Both names fit the name column, left of the bars.
     for (const BudgetChartRow& row : layout.rows) {
-        QVERIFY(row.nameX + device.TextWidthOf(row.nameFont, row.name) < row.budgetedBar.left);
+        QVERIFY(row.nameX + device.textWidthOf(row.nameFont, row.name) < row.budgetedBar.left);
     }
 }
 

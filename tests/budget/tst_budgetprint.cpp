@@ -35,7 +35,7 @@ constexpr int kRowsPerPage = 38;
 // text's y.
 QStringList PageLines(const DeviceRecording& recording, int page) {
     QStringList lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
         if (call.page == page) {
             const QString where =
                 call.point.x() == kLeft && call.point.y() % kLine == 0
@@ -116,10 +116,10 @@ void TestBudgetPrint::linesAndColumns() {
     RecordingDevice device(recording);
     PrintBudget(*m_sheet, device);
 
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Budget Worksheet"});
-    QCOMPARE(device.PageCount(), 1);
-    QCOMPARE(recording->Count(DeviceCall::EndPage), 1);
-    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording->texts(DeviceCall::StartDoc), QStringList{"Budget Worksheet"});
+    QCOMPARE(device.pageCount(), 1);
+    QCOMPARE(recording->count(DeviceCall::EndPage), 1);
+    QCOMPARE(recording->count(DeviceCall::EndDoc), 1);
     const QString heading =
         QStringLiteral("Budget Worksheet as of Saturday, June 12, 2027").leftJustified(55) +
         QStringLiteral("Page: 1");
@@ -218,8 +218,8 @@ void TestBudgetPrint::pageBreaks() {
     auto recording = std::make_shared<DeviceRecording>();
     RecordingDevice device(recording);
     PrintBudget(*m_sheet, device);
-    QCOMPARE(device.PageCount(), pages);
-    QCOMPARE(recording->Count(DeviceCall::EndPage), pages);
+    QCOMPARE(device.pageCount(), pages);
+    QCOMPARE(recording->count(DeviceCall::EndPage), pages);
     for (int page = 1; page <= pages; ++page) {
         const QStringList lines = PageLines(*recording, page);
         QVERIFY2(lines.value(0).endsWith(QStringLiteral("Page: %1").arg(page)),
@@ -259,7 +259,7 @@ void TestBudgetPrint::longAmountsStayInTheLine() {
     const int left = 5 * width;
     // The item, its sub-total and the grand total: every amount whole, in
     // its column between the end of the column before and its own end.
-    const QVector<DeviceCall> calls = device.recording().CallsOf(DeviceCall::TextOut);
+    const QVector<DeviceCall> calls = device.recording().callsOf(DeviceCall::TextOut);
     for (const auto& [amount, end] : {std::pair{budgeted, 49}, std::pair{actual, 64}}) {
         const QString text = NumberText(amount, 2);
         if (text.size() <= 13) {
@@ -273,16 +273,16 @@ void TestBudgetPrint::longAmountsStayInTheLine() {
                     ++found;
                     QCOMPARE(call.align & PrintDevice::HorizontalAlignMask,
                              unsigned(PrintDevice::AlignRight));
-                    QVERIFY2(device.TextWidthOf(call.font, call.text) <= 13 * width,
-                             qPrintable(call.Describe()));
+                    QVERIFY2(device.textWidthOf(call.font, call.text) <= 13 * width,
+                             qPrintable(call.describe()));
                 }
             }
         }
-        QVERIFY2(found == 3, qPrintable(device.recording().Describe().join('\n')));
+        QVERIFY2(found == 3, qPrintable(device.recording().describe().join('\n')));
     }
     QVERIFY(
-        device.recording().Texts().contains(QStringLiteral("  A long label for an item")) ||
-        device.recording().Texts().filter(QStringLiteral("  A long label for an item ")).size() ==
+        device.recording().texts().contains(QStringLiteral("  A long label for an item")) ||
+        device.recording().texts().filter(QStringLiteral("  A long label for an item ")).size() ==
             1);
 }
 
@@ -291,13 +291,13 @@ void TestBudgetPrint::printerRefuses() {
     for (DeviceCall::Kind refused : {DeviceCall::StartDoc, DeviceCall::StartPage}) {
         m_boxes->boxes.clear();
         auto recording = std::make_shared<DeviceRecording>();
-        recording->FailNth(refused, 1);
+        recording->failNth(refused, 1);
         RecordingDevice device(recording);
         PrintBudget(*m_sheet, device);
         QCOMPARE(m_boxes->boxes.size(), 1);
         QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("Spooler error.  Unable to print."));
-        QCOMPARE(recording->Count(DeviceCall::TextOut), 0);
-        QVERIFY(!device.InDocument());
+        QCOMPARE(recording->count(DeviceCall::TextOut), 0);
+        QVERIFY(!device.isInDocument());
         QVERIFY(!m_sheet->IsBusy());
     }
 }
@@ -352,8 +352,8 @@ void TestBudgetPrint::printCommand() {
         DialogScript dialogs;
         dialogs.answerPrint(PrintDialogAnswer::choose(QueueSetup(QStringLiteral("Office"))));
         PrintBudgetWorksheet(nullptr, *m_sheet);
-        QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Budget Worksheet"});
-        QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+        QCOMPARE(recording->texts(DeviceCall::StartDoc), QStringList{"Budget Worksheet"});
+        QCOMPARE(recording->count(DeviceCall::EndDoc), 1);
     }
     SetPrintDeviceFactoryForTests({});
     QVERIFY(m_boxes->boxes.isEmpty());
@@ -384,7 +384,7 @@ void TestBudgetPrint::printAsksToSaveChanges() {
         PrintBudgetWorksheet(nullptr, *m_sheet);
         QVERIFY(m_boxes->boxes.isEmpty());
     }
-    recording->Clear();
+    recording->clear();
     m_sheet->Row(2).budgeted = 555;
     m_sheet->RecomputeCategory(1);
     QVERIFY(m_sheet->Modified());
@@ -398,7 +398,7 @@ void TestBudgetPrint::printAsksToSaveChanges() {
     QCOMPARE(m_boxes->boxes[0].buttons, notify::Buttons::YesNoCancel);
     // Cancel does not even open the print dialog.
     QCOMPARE(dialogs.printRequests().size(), printed ? 1 : 0);
-    QCOMPARE(recording->Count(DeviceCall::EndDoc), printed ? 1 : 0);
+    QCOMPARE(recording->count(DeviceCall::EndDoc), printed ? 1 : 0);
     if (printed) {
         QCOMPARE(PageLines(*recording, 1).value(4),
                  "9: " + AmountLine(2, "Site fee", siteFee, "20.00"));

@@ -66,9 +66,9 @@ struct Box {
 // about its reference point (it then runs leftwards and upwards from it).
 QVector<Box> Texts(const RecordingDevice& device) {
     QVector<Box> boxes;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
-        const int width = device.TextWidthOf(call.font, call.text);
-        const int height = device.MetricsOf(call.font).height;
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
+        const int width = device.textWidthOf(call.font, call.text);
+        const int height = device.metricsOf(call.font).height;
         // Every line of a card is centred across it.
         [&] {
             QVERIFY((call.align & PrintDevice::HorizontalAlignMask) == PrintDevice::AlignCenter);
@@ -193,7 +193,7 @@ void TestEscortCards::labelSheetFromStart() {
     const EscortPrintResult result = PrintEscortCards(device, job, cards);
     QVERIFY(result.printed);
     QCOMPARE(result.pages, 2);
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Escort Cards"});
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Escort Cards"});
     const QVector<Box> texts = Texts(device);
     QCOMPARE(texts.size(), 16);
     for (int i = 0; i < 8; ++i) {
@@ -270,7 +270,7 @@ void TestEscortCards::longestNames() {
         }
     }
     // A name not told of is on its card whole.
-    const QStringList drawn = device.recording().Texts();
+    const QStringList drawn = device.recording().texts();
     for (const EscortCard& each : cards) {
         if (!result.cut.contains(each.name) && !result.smaller.contains(each.name)) {
             QVERIFY2(drawn.contains(each.name), qPrintable(each.name));
@@ -313,8 +313,8 @@ void TestEscortCards::tentCards() {
     QVERIFY(result.printed);
     const int perSheet = stock == EscortStock::TwoTents ? 2 : 4;
     QCOMPARE(result.pages, (int(cards.size()) + perSheet - 1) / perSheet);
-    QCOMPARE(device.recording().Count(DeviceCall::Line), int(cards.size()));
-    QCOMPARE(device.recording().Count(DeviceCall::Rectangle), int(cards.size()));
+    QCOMPARE(device.recording().count(DeviceCall::Line), int(cards.size()));
+    QCOMPARE(device.recording().count(DeviceCall::Rectangle), int(cards.size()));
     const QVector<Box> texts = Texts(device);
     int at = 0;
     for (int i = 0; i < cards.size(); ++i) {
@@ -324,7 +324,7 @@ void TestEscortCards::tentCards() {
                           place.foldY - place.card.top);
         const QRect lower(place.card.left, place.foldY, place.card.width(),
                           place.card.bottom - place.foldY);
-        QVERIFY(QRect(0, 0, device.PrintableWidth(), device.PrintableHeight())
+        QVERIFY(QRect(0, 0, device.printableWidth(), device.printableHeight())
                     .contains(Rect(place.card)));
         QStringList turned;
         QStringList upright;

@@ -56,7 +56,7 @@ QString Rect(const PrintRect& r) {
 // Every TextOut as "page:x,y:font height:text".
 QStringList TextOuts(const DeviceRecording& recording) {
     QStringList texts;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
         texts << QStringLiteral("%1:%2,%3:%4:%5")
                      .arg(call.page)
                      .arg(call.point.x())
@@ -70,7 +70,7 @@ QStringList TextOuts(const DeviceRecording& recording) {
 // Every DrawText as "page:rect:font height/width:text".
 QStringList DrawTexts(const DeviceRecording& recording) {
     QStringList texts;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::DrawText)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::DrawText)) {
         texts << QStringLiteral("%1:%2:%3/%4:%5")
                      .arg(call.page)
                      .arg(Rect(call.rect))
@@ -404,21 +404,21 @@ void TestInvitations::labelStrip() {
              (QStringList{"1:442,573:90:Ann Baker", "1:307,573:90:1 Main St",
                           "1:172,513:90:Springfield", "1:526,2126:60:Ann and Bob",
                           "1:168,1931:60:R. Orvelle", "1:78,2081:60:Box 5", "1:56,2992:225:O"}));
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         QCOMPARE(call.font->escapement, EscapementDown);
         QCOMPARE(call.font->faceName, m_font.faceName);
         const unsigned vertical = call.text == "O" ? unsigned(PrintDevice::AlignBaseline)
                                                    : unsigned(PrintDevice::AlignBottom);
         QCOMPARE(call.align, vertical | PrintDevice::AlignLeft);
     }
-    const DeviceCall* address = device.recording().FindText("Ann Baker");
+    const DeviceCall* address = device.recording().findText("Ann Baker");
     QCOMPARE(address->font->width, 60);
-    QCOMPARE(device.recording().FindText("O")->font->width, 0);
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Place Cards"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 1);
-    QCOMPARE(device.recording().Count(DeviceCall::EndPage), 1);
+    QCOMPARE(device.recording().findText("O")->font->width, 0);
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Place Cards"});
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndPage), 1);
     // The font selected before the job is selected back at its end.
-    QCOMPARE(device.SelectedFont(), std::optional<FontDescription>());
+    QCOMPARE(device.selectedFont(), std::optional<FontDescription>());
     QVERIFY(Boxes().isEmpty());
     VerifyOrderDropped();
 }
@@ -450,13 +450,13 @@ void TestInvitations::sevenLabelsOnThreePages() {
     // Large font at 100 dpi: 30 high, 20 wide; one line centred across the
     // strip's address area (x = m - p) and along it.
     QStringList placed;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         placed << QStringLiteral("%1:%2:%3").arg(call.page).arg(call.point.x()).arg(call.text);
     }
     QCOMPARE(placed, (QStringList{"1:102:Ames", "1:377:Baker", "1:652:Cole", "2:102:Dunn",
                                   "2:377:Eddy", "2:652:Fox", "3:102:Gray"}));
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 3);
-    QCOMPARE(device.recording().Count(DeviceCall::EndPage), 3);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 3);
+    QCOMPARE(device.recording().count(DeviceCall::EndPage), 3);
     VerifyOrderDropped();
 }
 
@@ -536,27 +536,27 @@ void TestInvitations::longTextsFitTheirAreas() {
         areas << QRect(0, 0, int(width * dpi), int(height * dpi)).intersected(printable);
     }
     QStringList drawn;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         // Running down the page, bottom-aligned (the initial: on its
         // baseline): the text's cell reaches its height to the right.
-        const TextMetrics m = RecordingDevice::ModelMetrics(*call.font, setup.defaultMetrics);
+        const TextMetrics m = RecordingDevice::modelMetrics(*call.font, setup.defaultMetrics);
         const int left = call.text == "O" ? call.point.x() - m.descent : call.point.x();
         const QRect box(left, call.point.y(), m.height, int(call.text.size()) * m.aveCharWidth);
         QVERIFY2(std::any_of(areas.begin(), areas.end(),
                              [&](const QRect& area) { return area.contains(box); }),
-                 qPrintable(call.Describe()));
+                 qPrintable(call.describe()));
         drawn << call.text;
     }
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::DrawText)) {
-        const TextMetrics m = RecordingDevice::ModelMetrics(*call.font, setup.defaultMetrics);
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::DrawText)) {
+        const TextMetrics m = RecordingDevice::modelMetrics(*call.font, setup.defaultMetrics);
         for (const PrintTextLine& line : call.lines) {
             const QRect box(line.x, line.y, int(line.text.size()) * m.aveCharWidth, m.height);
             QVERIFY2(line.text.isEmpty() || areas.first().contains(box),
-                     qPrintable(line.text + " in " + call.Describe()));
+                     qPrintable(line.text + " in " + call.describe()));
             QVERIFY2(line.text.isEmpty() ||
                          QRect(call.rect.left, call.rect.top, call.rect.width(), call.rect.height())
                              .contains(box),
-                     qPrintable(line.text + " in " + call.Describe()));
+                     qPrintable(line.text + " in " + call.describe()));
             drawn << line.text;
         }
     }
@@ -616,13 +616,13 @@ void TestInvitations::envelopes() {
     RecordingDevice device(Setup(dpi));
     PrintInvitationAddresses(device, m_font, kind, width, height);
     QCOMPARE(DrawTexts(device.recording()), texts);
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::DrawText)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::DrawText)) {
         QCOMPARE(call.font->escapement, 0);
         QCOMPARE(call.align, unsigned(PrintDevice::DrawLeft | PrintDevice::DrawExternalLeading));
     }
-    QCOMPARE(device.recording().Count(DeviceCall::TextOut), 0);
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 3);
-    QCOMPARE(device.recording().Count(DeviceCall::EndPage), 3);
+    QCOMPARE(device.recording().count(DeviceCall::TextOut), 0);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 3);
+    QCOMPARE(device.recording().count(DeviceCall::EndPage), 3);
     VerifyOrderDropped();
 }
 
@@ -660,9 +660,9 @@ void TestInvitations::orderDroppedOnEveryWayOut() {
     }
     RecordingDevice device(Setup(300));
     if (way == "StartDoc") {
-        device.recording().FailNth(DeviceCall::StartDoc, 1);
+        device.recording().failNth(DeviceCall::StartDoc, 1);
     } else if (way == "StartPage") {
-        device.recording().FailNth(DeviceCall::StartPage, 2);
+        device.recording().failNth(DeviceCall::StartPage, 2);
     } else if (way == "ReadRecord") {
         engine::InjectFault("ReadRecord", 2, engine::TableCorrupted);
     }
@@ -671,10 +671,10 @@ void TestInvitations::orderDroppedOnEveryWayOut() {
     }
     PrintInvitationAddresses(device, m_font, InvitationKind::InsideEnvelope, 5, 4);
     QCOMPARE(Boxes(), boxes);
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), pages);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), pages);
     // A job that started is ended, and a page only when one is open.
-    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), way == "StartDoc" ? 0 : 1);
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::EndPage)) {
+    QCOMPARE(device.recording().count(DeviceCall::EndDoc), way == "StartDoc" ? 0 : 1);
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::EndPage)) {
         QVERIFY(call.inPage);
     }
     engine::ClearFaults();
@@ -740,7 +740,7 @@ void TestInvitations::command() {
     QVERIFY(fontFirst);
     QCOMPARE(dialogs.printRequests().size(), 1);
     QCOMPARE(DrawTexts(*recording), QStringList{"1:600,600-1800,1200:60/60:Mr and Mrs Adams"});
-    QCOMPARE(recording->CallsOf(DeviceCall::DrawText)[0].font->faceName,
+    QCOMPARE(recording->callsOf(DeviceCall::DrawText)[0].font->faceName,
              QStringLiteral("Liberation Sans"));
     // Cancel in the layout dialog: no printer is asked for.
     WhenUp("PrintInvite", [](TemplateDialog* d) { Click(d, dlg::IdCancel); });
@@ -836,14 +836,14 @@ void TestInvitations::outsideEnvelopePage() {
     } else {
         QCOMPARE(page, chosen.pageLayout);
     }
-    QCOMPARE(recording->Count(DeviceCall::StartPage), 2);
+    QCOMPARE(recording->count(DeviceCall::StartPage), 2);
     // The family whose address had to be made smaller is named afterwards.
     QCOMPARE(boxes, QStringList{"Print invitation addresses: The texts of these families were "
                                 "printed smaller to fit their envelopes:\nBaker (#2)"});
     // Every line of the addresses is on the envelope and the page.
     const int right = pdf ? 2850 : 8 * 300;
-    for (const DeviceCall& call : recording->CallsOf(DeviceCall::DrawText)) {
-        QVERIFY2(call.rect.right <= right, qPrintable(call.Describe()));
+    for (const DeviceCall& call : recording->callsOf(DeviceCall::DrawText)) {
+        QVERIFY2(call.rect.right <= right, qPrintable(call.describe()));
     }
 }
 

@@ -298,11 +298,11 @@ void TestLabelSheetDialog::commandPrintsTheLabels() {
     QVERIFY(!preview.pages().isEmpty()); // the pages went through the preview
     QCOMPARE(dialogs.fontRequests().size(), 1);
     QCOMPARE(dialogs.printRequests().size(), 1);
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"Address labels"});
-    const DeviceCall* adams = recording->FindText(QString(74, QLatin1Char('w')) + kCutMark);
-    const DeviceCall* baker = recording->FindText(QStringLiteral("The Bakers"));
+    QCOMPARE(recording->texts(DeviceCall::StartDoc), QStringList{"Address labels"});
+    const DeviceCall* adams = recording->findText(QString(74, QLatin1Char('w')) + kCutMark);
+    const DeviceCall* baker = recording->findText(QStringLiteral("The Bakers"));
     QVERIFY(adams && baker);
-    QVERIFY(!recording->FindText(QStringLiteral("Ms Carter")));
+    QVERIFY(!recording->findText(QStringLiteral("Ms Carter")));
     QCOMPARE(adams->font->faceName, QStringLiteral("Liberation Sans"));
     // Adams on label 7 (left 56, top 750), Baker on label 8 (left 881), on
     // the paper; the PDF printer chosen prints from 1/8 in (38) inside it.
@@ -339,9 +339,9 @@ void TestLabelSheetDialog::commandPrintsTheTestPage() {
     QVERIFY2(script.done(), qPrintable(script.report()));
     QVERIFY(!preview.pages().isEmpty());
     QVERIFY(dialogs.fontRequests().isEmpty());
-    QCOMPARE(recording->Count(DeviceCall::StartPage), 1);
-    QCOMPARE(recording->Count(DeviceCall::TextOut), 0);
-    const QVector<DeviceCall> outlines = recording->CallsOf(DeviceCall::Rectangle);
+    QCOMPARE(recording->count(DeviceCall::StartPage), 1);
+    QCOMPARE(recording->count(DeviceCall::TextOut), 0);
+    const QVector<DeviceCall> outlines = recording->callsOf(DeviceCall::Rectangle);
     QCOMPARE(outlines.size(), 10);
     // 5/32 in + 2 mm = 0.23499 in: 70.5 at 300 dpi; (4 5/32 in + 2 mm) = 1270.5;
     // less the PDF printer's margin of 1/8 in (38).

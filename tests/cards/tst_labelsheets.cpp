@@ -293,15 +293,15 @@ void TestLabelSheets::startLabelAndSheetBreaks() {
     QVERIFY(result.printed);
     QCOMPARE(result.pages, pages);
     const DeviceRecording& recording = device.recording();
-    QCOMPARE(recording.Count(DeviceCall::StartPage), pages);
-    QCOMPARE(recording.Count(DeviceCall::EndPage), pages);
-    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
-    QCOMPARE(recording.Texts(DeviceCall::StartDoc), QStringList{QStringLiteral("Address labels")});
-    QCOMPARE(recording.Count(DeviceCall::TextOut), 2 * families);
+    QCOMPARE(recording.count(DeviceCall::StartPage), pages);
+    QCOMPARE(recording.count(DeviceCall::EndPage), pages);
+    QCOMPARE(recording.count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.texts(DeviceCall::StartDoc), QStringList{QStringLiteral("Address labels")});
+    QCOMPARE(recording.count(DeviceCall::TextOut), 2 * families);
     // The first family sits on the start label: label 7 is the first of the
     // third row (top 0.5 + 2 = 2.5 in = 750), its text inside a margin of
     // 1/16 in (19 units) from the left edge at 56.
-    const DeviceCall* first = recording.FindText(QStringLiteral("Family 1"));
+    const DeviceCall* first = recording.findText(QStringLiteral("Family 1"));
     QVERIFY(first);
     QCOMPARE(first->page, 1);
     const PrintRect startRect = LabelRect(job.sheet, start, 300, 300);
@@ -311,18 +311,18 @@ void TestLabelSheets::startLabelAndSheetBreaks() {
         QCOMPARE(startRect.left, 56);
         QCOMPARE(startRect.top, 750);
     }
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
         QVERIFY(call.inPage);
     }
     if (firstOfSecondPage != 0) {
         const DeviceCall* opening =
-            recording.FindText(QStringLiteral("Family %1").arg(firstOfSecondPage));
+            recording.findText(QStringLiteral("Family %1").arg(firstOfSecondPage));
         QVERIFY(opening);
         QCOMPARE(opening->page, 2);
         QCOMPARE(opening->point.x(), 56 + 19); // label 1 again
         QVERIFY(opening->point.y() > 150 && opening->point.y() < 450);
         const DeviceCall* before =
-            recording.FindText(QStringLiteral("Family %1").arg(firstOfSecondPage - 1));
+            recording.findText(QStringLiteral("Family %1").arg(firstOfSecondPage - 1));
         QVERIFY(before);
         QCOMPARE(before->page, 1);
         QCOMPARE(before->point.x(), 1706 + 19); // label 30, the last of the sheet
@@ -454,7 +454,7 @@ void TestLabelSheets::longAddressesShrinkThenCut() {
              outcome == FittedLabel::Smaller ? QStringList{"Long (#1)"} : QStringList());
     QCOMPARE(result.cut, outcome == FittedLabel::Cut ? QStringList{"Long (#1)"} : QStringList());
 
-    const QVector<DeviceCall> texts = device.recording().CallsOf(DeviceCall::TextOut);
+    const QVector<DeviceCall> texts = device.recording().callsOf(DeviceCall::TextOut);
     QCOMPARE(texts.size(), lines.size() + 1);
     const PrintRect area{75, 169, 825, 431};
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -468,8 +468,8 @@ void TestLabelSheets::longAddressesShrinkThenCut() {
         QCOMPARE(call.point.x(), area.left);
         QCOMPARE(call.point.y(), firstY + static_cast<int>(i) * height);
         // Nothing reaches past the label's text area.
-        QVERIFY2(call.point.x() + width <= area.right, qPrintable(call.Describe()));
-        QVERIFY2(call.point.y() + height <= area.bottom, qPrintable(call.Describe()));
+        QVERIFY2(call.point.x() + width <= area.right, qPrintable(call.describe()));
+        QVERIFY2(call.point.y() + height <= area.bottom, qPrintable(call.describe()));
     }
     // The next family is on label 2, in the full size again.
     QCOMPARE(texts.last().text, QStringLiteral("N"));
@@ -493,14 +493,14 @@ void TestLabelSheets::notFittedBox() {
 // document; the families after it are not drawn.
 void TestLabelSheets::refusedPageEndsTheJob() {
     RecordingDevice device(AtDpi(300));
-    device.recording().FailNth(DeviceCall::StartPage, 2);
+    device.recording().failNth(DeviceCall::StartPage, 2);
     const LabelPrintResult result =
         PrintAddressLabels(device, JobOn(SheetPreset::Avery5163), Families(15));
     QVERIFY(!result.printed);
     QCOMPARE(g_boxes, QStringList{QStringLiteral("Spooler error.  Unable to print.")});
-    QCOMPARE(device.recording().Count(DeviceCall::AbortDoc), 1);
-    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), 0);
-    QCOMPARE(device.recording().Count(DeviceCall::TextOut), 2 * 10);
+    QCOMPARE(device.recording().count(DeviceCall::AbortDoc), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndDoc), 0);
+    QCOMPARE(device.recording().count(DeviceCall::TextOut), 2 * 10);
 }
 
 void TestLabelSheets::outlineTestPage() {
@@ -508,11 +508,11 @@ void TestLabelSheets::outlineTestPage() {
     const LabelPlacement placement{1.0, 0.0, QPoint(75, 75)};
     QVERIFY(PrintLabelOutlines(device, PresetSheet(SheetPreset::AveryL7163), placement));
     const DeviceRecording& recording = device.recording();
-    QCOMPARE(recording.Count(DeviceCall::StartPage), 1);
-    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
-    QCOMPARE(recording.Count(DeviceCall::TextOut), 0);
-    QCOMPARE(recording.Count(DeviceCall::DrawText), 0);
-    const QVector<DeviceCall> outlines = recording.CallsOf(DeviceCall::Rectangle);
+    QCOMPARE(recording.count(DeviceCall::StartPage), 1);
+    QCOMPARE(recording.count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.count(DeviceCall::TextOut), 0);
+    QCOMPARE(recording.count(DeviceCall::DrawText), 0);
+    const QVector<DeviceCall> outlines = recording.callsOf(DeviceCall::Rectangle);
     QCOMPARE(outlines.size(), 14);
     // Label 1: (4.65 + 1) mm = 0.22244 in, 133.46 at 600 dpi, less 75; top
     // 358 - 75; right (103.75 + 1) mm = 4.12402 in = 2474.4; bottom 1258 - 75.

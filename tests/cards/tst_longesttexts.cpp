@@ -60,11 +60,11 @@ QVector<TextBox> TextBoxes(const RecordingDevice& device) {
     QVector<TextBox> boxes;
     for (const DeviceCall& call : device.recording().calls) {
         if (call.kind == DeviceCall::DrawText) {
-            const TextMetrics metrics = device.MetricsOf(call.font);
+            const TextMetrics metrics = device.metricsOf(call.font);
             for (const PrintTextLine& line : call.lines) {
                 if (!line.text.isEmpty()) {
                     boxes.append({call.page,
-                                  QRect(line.x, line.y, device.TextWidthOf(call.font, line.text),
+                                  QRect(line.x, line.y, device.textWidthOf(call.font, line.text),
                                         metrics.height),
                                   line.text});
                 }
@@ -74,8 +74,8 @@ QVector<TextBox> TextBoxes(const RecordingDevice& device) {
         if (call.kind != DeviceCall::TextOut || call.text.isEmpty()) {
             continue;
         }
-        const TextMetrics m = device.MetricsOf(call.font);
-        const int w = device.TextWidthOf(call.font, call.text);
+        const TextMetrics m = device.metricsOf(call.font);
+        const int w = device.textWidthOf(call.font, call.text);
         const unsigned horizontal = call.align & PrintDevice::HorizontalAlignMask;
         const unsigned vertical = call.align & PrintDevice::VerticalAlignMask;
         // Along the baseline from the reference point, and from the
@@ -326,8 +326,8 @@ void TestLongestTexts::placeCards() {
     const PlaceCardsResult result = PrintPlaceCards(device, m_font, path, longest::kTable);
     QVERIFY(result.printed);
     QVERIFY2(result.cut.isEmpty(), qPrintable(result.cut.join('\n')));
-    const int w = device.PrintableWidth();
-    const int h = device.PrintableHeight();
+    const int w = device.printableWidth();
+    const int h = device.printableHeight();
     const QVector<QRect> cards{QRect(0, 0, w / 2, h / 2), QRect(w / 2, 0, w - w / 2, h / 2),
                                QRect(0, h / 2, w / 2, h - h / 2),
                                QRect(w / 2, h / 2, w - w / 2, h - h / 2)};
@@ -345,7 +345,7 @@ void TestLongestTexts::placeCards() {
         }
     }
     int pictures = 0;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::Bitmap)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::Bitmap)) {
         ++pictures;
         // An inch high (or less, for a picture wider than the card's half).
         QVERIFY(call.size.height() <= dpi && call.size.height() >= dpi / 2);
@@ -431,7 +431,7 @@ void TestLongestTexts::labelStrips() {
     const InvitationsResult result =
         PrintInvitationAddresses(device, m_font, InvitationKind::Labels, 0, 0);
     QVERIFY(result.printed);
-    const QRect printable(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect printable(0, 0, device.printableWidth(), device.printableHeight());
     const auto roomsAt = [&](int dpiX, int dpiY) {
         QVector<QRect> rooms;
         for (int strip = 0; strip < 3; ++strip) {
@@ -513,8 +513,8 @@ void TestLongestTexts::envelopes() {
     MeasuredDevice device(layout, dpi, m_dir->file("measure.pdf"));
     const InvitationsResult result = PrintInvitationAddresses(device, m_font, kind, width, height);
     QVERIFY(result.printed);
-    QCOMPARE(device.PageCount(), int(longest::Families().size()));
-    const QRect printable(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    QCOMPARE(device.pageCount(), int(longest::Families().size()));
+    const QRect printable(0, 0, device.printableWidth(), device.printableHeight());
     const QRect envelope = QRect(0, 0, int(width * dpi), int(height * dpi)).intersected(printable);
     QStringList problems;
     QStringList drawn;
@@ -524,11 +524,11 @@ void TestLongestTexts::envelopes() {
         }
         drawn << box.text;
     }
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::DrawText)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::DrawText)) {
         // Each text inside its own area as well.
         for (const PrintTextLine& line : call.lines) {
-            const QRect box(line.x, line.y, device.TextWidthOf(call.font, line.text),
-                            device.MetricsOf(call.font).height);
+            const QRect box(line.x, line.y, device.textWidthOf(call.font, line.text),
+                            device.metricsOf(call.font).height);
             if (!line.text.isEmpty() && !ToRect(call.rect).contains(box)) {
                 problems << "\"" + line.text + "\" leaves its area";
             }
@@ -611,7 +611,7 @@ void TestLongestTexts::labelSheets() {
     const LabelPrintResult result = PrintAddressLabels(device, job, addresses);
     QVERIFY(result.printed);
     const QVector<QRect> rooms = roomsAt(dpi, job.placement.printableOrigin);
-    const QRect printable(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect printable(0, 0, device.printableWidth(), device.printableHeight());
     QStringList problems;
     for (const TextBox& box : TextBoxes(device)) {
         if (!printable.contains(box.box) || RoomOf(box.box, rooms) < 0) {

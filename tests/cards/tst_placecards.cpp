@@ -46,7 +46,7 @@ RecordingSetup Setup(int dpi = 300) {
 // Every TextOut as "page:x,y:escapement:height:text".
 QStringList Texts(const DeviceRecording& recording) {
     QStringList texts;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
         texts << QStringLiteral("%1:%2,%3:%4:%5:%6")
                      .arg(call.page)
                      .arg(call.point.x())
@@ -88,7 +88,7 @@ QRect Extent(const DeviceCall& call, const TextMetrics& defaults) {
     if (call.kind == DeviceCall::Bitmap) {
         return QRect(call.point, call.size);
     }
-    const TextMetrics metrics = RecordingDevice::ModelMetrics(*call.font, defaults);
+    const TextMetrics metrics = RecordingDevice::modelMetrics(*call.font, defaults);
     const int along = int(call.text.size()) * metrics.aveCharWidth;
     switch (call.font->escapement) {
     case EscapementDown:
@@ -212,11 +212,11 @@ void TestPlaceCards::cardPositionsAndRotations() {
     }
     QVERIFY(Seat(1, 1, 3)); // another table's seat
     RecordingDevice device(Setup(dpi));
-    const std::optional<FontDescription> before = device.SelectedFont();
+    const std::optional<FontDescription> before = device.selectedFont();
     PrintPlaceCards(device, m_font, QString(), 12);
     QCOMPARE(Texts(device.recording()), texts);
     // Both fonts are the report font with their own size and turn.
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         QVERIFY(call.font);
         QCOMPARE(call.font->faceName, m_font.faceName);
         QCOMPARE(call.font->weight, m_font.weight);
@@ -224,13 +224,13 @@ void TestPlaceCards::cardPositionsAndRotations() {
         QCOMPARE(call.align, unsigned(PrintDevice::AlignLeft | PrintDevice::AlignTop));
     }
     // Two fonts made and given back on each card.
-    QCOMPARE(device.recording().Count(DeviceCall::SelectFont), 4 * 4);
-    QCOMPARE(device.SelectedFont(), before);
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Place Cards"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 1);
-    QCOMPARE(device.recording().Count(DeviceCall::EndPage), 1);
-    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), 1);
-    QCOMPARE(device.recording().Count(DeviceCall::Bitmap), 0);
+    QCOMPARE(device.recording().count(DeviceCall::SelectFont), 4 * 4);
+    QCOMPARE(device.selectedFont(), before);
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Place Cards"});
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndPage), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndDoc), 1);
+    QCOMPARE(device.recording().count(DeviceCall::Bitmap), 0);
     QVERIFY(Boxes().isEmpty());
     VerifyAllClosed();
 }
@@ -244,7 +244,7 @@ void TestPlaceCards::fifthCardOpensPageTwo() {
     RecordingDevice device(Setup());
     PrintPlaceCards(device, m_font, QString(), 5);
     QStringList names;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         if (call.font->escapement == EscapementDown) {
             names << QStringLiteral("%1:%2,%3:%4")
                          .arg(call.page)
@@ -260,7 +260,7 @@ void TestPlaceCards::fifthCardOpensPageTwo() {
     QStringList pages;
     for (const DeviceCall& call : device.recording().calls) {
         if (call.kind == DeviceCall::StartPage || call.kind == DeviceCall::EndPage) {
-            pages << DeviceCall::KindName(call.kind);
+            pages << DeviceCall::kindName(call.kind);
         }
     }
     QCOMPARE(pages, (QStringList{"StartPage", "EndPage", "StartPage", "EndPage"}));
@@ -295,7 +295,7 @@ void TestPlaceCards::pictureAnInchHigh() {
     const QString path = WriteBmp("Bells.BMP", MakeBmp(bitmap.width(), bitmap.height(), 1));
     RecordingDevice device(Setup(dpi));
     PrintPlaceCards(device, m_font, path, 1);
-    const QVector<DeviceCall> pictures = device.recording().CallsOf(DeviceCall::Bitmap);
+    const QVector<DeviceCall> pictures = device.recording().callsOf(DeviceCall::Bitmap);
     QCOMPARE(pictures.size(), 4);
     for (int k = 0; k < 4; ++k) {
         const DeviceCall& call = pictures[k];
@@ -357,31 +357,31 @@ void TestPlaceCards::longNamesStayOnTheirCard() {
     setup.printableWidth = pageInches.width() * dpi;
     setup.printableHeight = pageInches.height() * dpi;
     RecordingDevice device(setup);
-    const std::optional<FontDescription> before = device.SelectedFont();
+    const std::optional<FontDescription> before = device.selectedFont();
     const QString path = picture ? WriteBmp("Couple.BMP", MakeBmp(89, 99, 4)) : QString();
     const PlaceCardsResult result = PrintPlaceCards(device, m_font, path, 1);
     QVERIFY(result.printed);
-    QCOMPARE(device.SelectedFont(), before);
+    QCOMPARE(device.selectedFont(), before);
     const QString name = first + ' ' + family;
     const int cardWidth = setup.printableWidth / 2;
     const int cardHeight = setup.printableHeight / 2;
     QStringList cards[2];
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         QVERIFY(call.font);
         if (call.font->escapement != EscapementDown) {
             continue;
         }
         // Running down the page from its top-left reference point, the text
         // takes its height to the left and its length downwards.
-        const TextMetrics metrics = RecordingDevice::ModelMetrics(*call.font, setup.defaultMetrics);
+        const TextMetrics metrics = RecordingDevice::modelMetrics(*call.font, setup.defaultMetrics);
         const QRect box(call.point.x() - metrics.height, call.point.y(), metrics.height,
                         int(call.text.size()) * metrics.aveCharWidth);
         const int k = box.center().x() / cardWidth;
-        QVERIFY2(k == 0 || k == 1, qPrintable(call.Describe()));
+        QVERIFY2(k == 0 || k == 1, qPrintable(call.describe()));
         const QRect card(k * cardWidth, 0, cardWidth, cardHeight);
-        QVERIFY2(card.contains(box), qPrintable(call.Describe()));
+        QVERIFY2(card.contains(box), qPrintable(call.describe()));
         // Shrunk no smaller than 12 points.
-        QVERIFY2(call.font->height >= dpi / 6, qPrintable(call.Describe()));
+        QVERIFY2(call.font->height >= dpi / 6, qPrintable(call.describe()));
         cards[k] << call.text;
     }
     const QStringList& drawn = cards[0];
@@ -399,7 +399,7 @@ void TestPlaceCards::longNamesStayOnTheirCard() {
     // A name that fits keeps the card's own size.
     if (family == "Baker") {
         QCOMPARE(cards[1], QStringList{"Bo Baker"});
-        QCOMPARE(device.recording().FindText("Bo Baker")->font->height, dpi / 3);
+        QCOMPARE(device.recording().findText("Bo Baker")->font->height, dpi / 3);
     }
     QVERIFY(Boxes().isEmpty());
 }
@@ -415,7 +415,7 @@ void TestPlaceCards::placeholders() {
     RecordingDevice device(Setup());
     PrintPlaceCards(device, m_font, QString(), 2);
     QStringList names;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         if (call.font->escapement == EscapementDown) {
             names << call.text;
         }
@@ -460,7 +460,7 @@ void TestPlaceCards::tableWithoutSeats() {
     const PlaceCardsResult result = PrintPlaceCards(device, m_font, QString(), 7);
     QStringList calls;
     for (const DeviceCall& call : device.recording().calls) {
-        calls << DeviceCall::KindName(call.kind);
+        calls << DeviceCall::kindName(call.kind);
     }
     // A job without cards: no page is started, so none is ended.
     QCOMPARE(calls, (QStringList{"StartDoc", "EndDoc"}));
@@ -526,19 +526,19 @@ void TestPlaceCards::unreadablePicture() {
     PrintPlaceCards(device, m_font, path, 1);
     QCOMPARE(Boxes(), QStringList{"Place Cards: The picture file " + path + " cannot be printed. " +
                                   why + "\nThe place cards are printed without a picture."});
-    QCOMPARE(device.recording().Count(DeviceCall::Bitmap), 0);
-    QVERIFY(device.recording().Texts().contains("Ann Baker"));
+    QCOMPARE(device.recording().count(DeviceCall::Bitmap), 0);
+    QVERIFY(device.recording().texts().contains("Ann Baker"));
 }
 
 void TestPlaceCards::spoolerRefusal() {
     QVERIFY(AddFamily(1, "Baker", {"Ann"}));
     QVERIFY(Seat(1, 1, 1));
     RecordingDevice device(Setup());
-    device.recording().FailNth(DeviceCall::StartDoc, 1);
+    device.recording().failNth(DeviceCall::StartDoc, 1);
     MessageBox::setNextAnswer(notify::AnswerOk);
     PrintPlaceCards(device, m_font, QString(), 1);
     QCOMPARE(Boxes(), QStringList{"Error...: Spooler error.  Unable to print."});
-    QCOMPARE(device.recording().Count(DeviceCall::TextOut), 0);
+    QCOMPARE(device.recording().count(DeviceCall::TextOut), 0);
     VerifyAllClosed();
 }
 
@@ -623,14 +623,14 @@ void TestPlaceCards::command() {
     QCOMPARE(dialogs.fontRequests().size(), 1);
     QCOMPARE(dialogs.printRequests().size(), fontChosen ? 1 : 0);
     const bool printed = fontChosen && printerChosen;
-    QCOMPARE(recording->Texts().contains("Ann Baker"), printed);
-    const QVector<DeviceCall> bitmaps = recording->CallsOf(DeviceCall::Bitmap);
+    QCOMPARE(recording->texts().contains("Ann Baker"), printed);
+    const QVector<DeviceCall> bitmaps = recording->callsOf(DeviceCall::Bitmap);
     QCOMPARE(bitmaps.size(), picture.isValid() ? 1 : 0);
     if (picture.isValid()) {
         QCOMPARE(bitmaps[0].size, picture);
     }
     if (printed) {
-        QCOMPARE(recording->FindText("Ann Baker")->font->faceName,
+        QCOMPARE(recording->findText("Ann Baker")->font->faceName,
                  QStringLiteral("Liberation Serif"));
     }
     QVERIFY(Boxes().isEmpty());
@@ -660,7 +660,7 @@ void TestPlaceCards::commandNamesTheNamesThatDidNotFit() {
     dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("cards.pdf"))));
     MessageBox::setNextAnswer(notify::AnswerOk); // the box after printing
     PrintPlaceCardsCommand(nullptr);
-    QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording->count(DeviceCall::EndDoc), 1);
     QCOMPARE(Boxes(),
              QStringList{"Place Cards: These names were printed smaller or on two lines "
                          "to fit their cards:\nBartholomew-Augustin Montgomery-Featherst"});
@@ -767,12 +767,12 @@ void TestPlaceCards::mealInTheCorner() {
     setup.printableWidth = int(pageInches.width() * dpi);
     setup.printableHeight = int(pageInches.height() * dpi);
     RecordingDevice device(setup);
-    const std::optional<FontDescription> before = device.SelectedFont();
+    const std::optional<FontDescription> before = device.selectedFont();
     const QString path = WriteBmp("Couple.BMP", MakeBmp(89, 99, 4));
     const PlaceCardsResult result =
         PrintPlaceCards(device, m_font, path, 7, static_cast<MealCorner>(corner));
     QVERIFY(result.printed);
-    QCOMPARE(device.SelectedFont(), before);
+    QCOMPARE(device.selectedFont(), before);
     const int cardWidth = setup.printableWidth / 2;
     const int cardHeight = setup.printableHeight / 2;
     const int margin = (dpi + 4) / 8; // an eighth of an inch, rounded
@@ -801,13 +801,13 @@ void TestPlaceCards::mealInTheCorner() {
             cards[key].others << box;
             continue;
         }
-        QVERIFY2(cards[key].meal.isNull(), qPrintable(call.Describe()));
+        QVERIFY2(cards[key].meal.isNull(), qPrintable(call.describe()));
         // Inside the card's margins, at its outer edge and its top on the
         // page, reading like the table text.
         const QRect inside(across * cardWidth + margin, down * cardHeight + margin,
                            cardWidth - 2 * margin, cardHeight - 2 * margin);
-        QVERIFY2(inside.contains(box), qPrintable(call.Describe()));
-        QVERIFY2(box.right() >= inside.right() - 1, qPrintable(call.Describe()));
+        QVERIFY2(inside.contains(box), qPrintable(call.describe()));
+        QVERIFY2(box.right() >= inside.right() - 1, qPrintable(call.describe()));
         QCOMPARE(box.top(), inside.top());
         if (call.kind == DeviceCall::TextOut) {
             QCOMPARE(call.font->escapement, EscapementUp);
@@ -857,7 +857,7 @@ void TestPlaceCards::nothingInTheCornerLeavesTheCards() {
         PrintPlaceCards(device, m_font, QString(), 7, MealCorner::Nothing);
         QStringList calls;
         for (const DeviceCall& call : device.recording().calls) {
-            calls << call.Describe();
+            calls << call.describe();
         }
         return calls;
     };
@@ -872,7 +872,7 @@ void TestPlaceCards::nothingInTheCornerLeavesTheCards() {
     // The same guests with their letters asked for: Ann's card has one.
     RecordingDevice device(Setup());
     PrintPlaceCards(device, m_font, QString(), 7, MealCorner::FirstLetter);
-    QCOMPARE(device.recording().Texts().count(QStringLiteral("B")), 1);
+    QCOMPARE(device.recording().texts().count(QStringLiteral("B")), 1);
 }
 
 void TestPlaceCards::unreadableRepliesPrintNothing() {
@@ -885,7 +885,7 @@ void TestPlaceCards::unreadableRepliesPrintNothing() {
     RecordingDevice device(Setup());
     const PlaceCardsResult result = PrintPlaceCards(device, m_font, QString(), 7, MealCorner::Mark);
     QVERIFY(!result.printed);
-    QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
+    QCOMPARE(device.recording().count(DeviceCall::StartDoc), 0);
     QCOMPARE(Boxes().size(), 1);
 }
 
@@ -910,7 +910,7 @@ void TestPlaceCards::commandPrintsTheChosenMeal() {
     dialogs.answerPrint(PrintDialogAnswer::choose(PdfSetup(m_dir->file("cards.pdf"))));
     PrintPlaceCardsCommand(nullptr);
     QStringList letters;
-    for (const DeviceCall& call : recording->CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording->callsOf(DeviceCall::TextOut)) {
         if (call.font && call.font->escapement == EscapementUp &&
             !call.text.startsWith(QLatin1String("Table "))) {
             letters << call.text;

@@ -35,7 +35,7 @@ RecordingSetup Setup(int externalLeading, int printableHeight = 3150) {
 
 QVector<PrintRect> Rects(const DeviceRecording& recording) {
     QVector<PrintRect> rects;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::Rectangle)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::Rectangle)) {
         rects << call.rect;
     }
     return rects;
@@ -43,7 +43,7 @@ QVector<PrintRect> Rects(const DeviceRecording& recording) {
 
 QVector<QLine> Lines(const DeviceRecording& recording) {
     QVector<QLine> lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::Line)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::Line)) {
         lines << QLine(call.point, call.point2);
     }
     return lines;
@@ -99,13 +99,13 @@ void TestChecklistPrint::layout() {
     PrintCheckList(device, "Groom's checklist", Items(3, " X "));
     const DeviceRecording& rec = device.recording();
 
-    QCOMPARE(rec.Texts(DeviceCall::StartDoc), QStringList{"CheckList"});
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
-    QCOMPARE(rec.Count(DeviceCall::SelectFont), 0);
+    QCOMPARE(rec.texts(DeviceCall::StartDoc), QStringList{"CheckList"});
+    QCOMPARE(rec.count(DeviceCall::StartPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.count(DeviceCall::SelectFont), 0);
 
-    const QVector<DeviceCall> texts = rec.CallsOf(DeviceCall::TextOut);
+    const QVector<DeviceCall> texts = rec.callsOf(DeviceCall::TextOut);
     QCOMPARE(texts.size(), 4);
     QCOMPARE(texts[0].text, QString("Groom's checklist"));
     QCOMPARE(texts[0].point, QPoint(45, titleY));
@@ -139,10 +139,10 @@ void TestChecklistPrint::titleAlone() {
     RecordingDevice device(Setup(8));
     PrintCheckList(device, title, {});
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Texts(), QStringList{printed});
-    QCOMPARE(rec.Count(DeviceCall::Rectangle), 0);
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.texts(), QStringList{printed});
+    QCOMPARE(rec.count(DeviceCall::Rectangle), 0);
+    QCOMPARE(rec.count(DeviceCall::StartPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
 }
 
 // A list longer than a page goes on over further pages with the same
@@ -155,10 +155,10 @@ void TestChecklistPrint::furtherPages() {
     PrintCheckList(device, "Paperwork", Items(30, ticks));
     const DeviceRecording& rec = device.recording();
 
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 3);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 3);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
-    QCOMPARE(rec.Count(DeviceCall::Rectangle), 90);
+    QCOMPARE(rec.count(DeviceCall::StartPage), 3);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 3);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.count(DeviceCall::Rectangle), 90);
     const int perPage[] = {13, 13, 4};
     int item = 1;
     for (int page = 1; page <= 3; ++page) {
@@ -166,13 +166,13 @@ void TestChecklistPrint::furtherPages() {
         for (int i = 0; i < perPage[page - 1]; ++i) {
             expected << QStringLiteral("Task number %1").arg(item++);
         }
-        QCOMPARE(rec.TextsOnPage(page), expected);
+        QCOMPARE(rec.textsOnPage(page), expected);
     }
-    const DeviceCall* fourteenth = rec.FindText("Task number 14");
+    const DeviceCall* fourteenth = rec.findText("Task number 14");
     QVERIFY(fourteenth);
     QCOMPARE(fourteenth->page, 2);
     QCOMPARE(fourteenth->point, QPoint(180, 232));
-    QCOMPARE(rec.FindText("Task number 13")->point, QPoint(180, 928));
+    QCOMPARE(rec.findText("Task number 13")->point, QPoint(180, 928));
     QCOMPARE(Lines(rec), Cross(232));
     for (const DeviceCall& call : rec.calls) {
         if (call.kind == DeviceCall::Line || call.kind == DeviceCall::Rectangle ||
@@ -200,15 +200,15 @@ void TestChecklistPrint::spoolerRefusal() {
     QFETCH(int, nth);
     QFETCH(int, pagesStarted);
     RecordingDevice device(Setup(8, 1000));
-    device.recording().FailNth(DeviceCall::Kind(kind), nth);
+    device.recording().failNth(DeviceCall::Kind(kind), nth);
     MessageBox::setNextAnswer(notify::AnswerOk);
     PrintCheckList(device, "Paperwork", Items(30));
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].text, QString("Spooler error.  Unable to print."));
     QCOMPARE(MessageBox::shown()[0].caption, QString("Error..."));
     QCOMPARE(MessageBox::shown()[0].icon, notify::Icon::Stop);
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), pagesStarted);
-    QVERIFY(!device.InDocument());
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), pagesStarted);
+    QVERIFY(!device.isInDocument());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -223,9 +223,9 @@ void TestChecklistPrint::intoPdf() {
     int perPage = 0;
     {
         PainterDevice device(PdfSetup(file));
-        const TextMetrics m = device.GetTextMetrics();
+        const TextMetrics m = device.textMetrics();
         const int line = m.height + m.externalLeading;
-        while ((4 + perPage) * line + m.height <= device.PrintableHeight()) {
+        while ((4 + perPage) * line + m.height <= device.printableHeight()) {
             ++perPage;
         }
         PrintCheckList(device, "Anna's checklist: 2 weeks before", items);

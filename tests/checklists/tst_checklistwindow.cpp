@@ -878,13 +878,13 @@ void TestChecklistWindow::printButton() {
     QVERIFY(!dialogs.printRequests()[0].allowPageRange);
     QVERIFY(!dialogs.printRequests()[0].allowSelection);
     if (chosen) {
-        QCOMPARE(recording->Texts(DeviceCall::StartDoc), QStringList{"CheckList"});
-        QCOMPARE(recording->Texts(),
+        QCOMPARE(recording->texts(DeviceCall::StartDoc), QStringList{"CheckList"});
+        QCOMPARE(recording->texts(),
                  (QStringList{"Groom's checklist", "Book the hall", "Hire the band",
                               "Order the cake", "Buy the rings", "Send invitations"}));
         // Two ticked items: the one stored and the one ticked on screen.
-        QCOMPARE(recording->Count(DeviceCall::Line), 12);
-        QCOMPARE(recording->Count(DeviceCall::EndDoc), 1);
+        QCOMPARE(recording->count(DeviceCall::Line), 12);
+        QCOMPARE(recording->count(DeviceCall::EndDoc), 1);
     } else {
         QVERIFY(recording->calls.isEmpty());
     }

@@ -66,34 +66,34 @@ qreal ImageX(int deviceX) {
 // A report in the shape of the list reports: a heading with the page number
 // on every page, page breaks by the line model, one line per entry.
 void ListReport(PrintDevice& device, int entries) {
-    const TextMetrics tm = device.GetTextMetrics();
+    const TextMetrics tm = device.textMetrics();
     const int lineHeight =
         tm.externalLeading ? tm.height + tm.externalLeading : tm.height + tm.height / 4;
-    const int linesPerPage = device.PrintableHeight() / lineHeight;
+    const int linesPerPage = device.printableHeight() / lineHeight;
     const int margin = 8 * tm.aveCharWidth;
     int line = 9999;
     int page = 0;
-    device.StartDoc(QStringLiteral("Guest List"));
+    device.startDoc(QStringLiteral("Guest List"));
     for (int i = 1; i <= entries; ++i) {
         if (linesPerPage - 12 < line) {
             if (page > 0) {
-                device.EndPage();
+                device.endPage();
             }
-            device.StartPage();
+            device.startPage();
             ++page;
             line = 6;
-            device.TextOut(margin, line * lineHeight, QStringLiteral("Guest list as of today"));
-            device.TextOut(device.PrintableWidth() - margin, line * lineHeight,
+            device.textOut(margin, line * lineHeight, QStringLiteral("Guest list as of today"));
+            device.textOut(device.printableWidth() - margin, line * lineHeight,
                            QStringLiteral("Page: %1").arg(page), PrintDevice::AlignRight);
             line = 8;
         }
-        device.TextOut(margin, line * lineHeight, QStringLiteral("Family %1").arg(i));
-        device.TextOut(margin + 31 * tm.aveCharWidth, line * lineHeight,
+        device.textOut(margin, line * lineHeight, QStringLiteral("Family %1").arg(i));
+        device.textOut(margin + 31 * tm.aveCharWidth, line * lineHeight,
                        QStringLiteral("%1 Oak Street").arg(i * 7));
         ++line;
     }
-    device.EndPage();
-    device.EndDoc();
+    device.endPage();
+    device.endDoc();
 }
 
 } // namespace
@@ -133,28 +133,28 @@ class TestPrintDevice : public QObject {
 
 void TestPrintDevice::recordsReportSequence() {
     RecordingDevice device;
-    const TextMetrics tm = device.GetTextMetrics();
+    const TextMetrics tm = device.textMetrics();
     QCOMPARE(tm.height, 50);
     QCOMPARE(tm.aveCharWidth, 30);
 
-    QVERIFY(device.StartDoc(QStringLiteral("Guest List")));
-    QVERIFY(device.StartPage());
-    device.TextOut(240, 300, QStringLiteral("Guest list as of today"));
-    device.TextOut(2160, 300, QStringLiteral("Page: 1"), PrintDevice::AlignRight);
-    device.DrawLine(0, 425, 2400, 425);
-    device.Rectangle(30, 600, 60, 650);
-    device.DrawText(PrintRect{0, 700, 300, 900}, QStringLiteral("Line one\r\nLine two"),
+    QVERIFY(device.startDoc(QStringLiteral("Guest List")));
+    QVERIFY(device.startPage());
+    device.textOut(240, 300, QStringLiteral("Guest list as of today"));
+    device.textOut(2160, 300, QStringLiteral("Page: 1"), PrintDevice::AlignRight);
+    device.drawLine(0, 425, 2400, 425);
+    device.rectangle(30, 600, 60, 650);
+    device.drawText(PrintRect{0, 700, 300, 900}, QStringLiteral("Line one\r\nLine two"),
                     PrintDevice::DrawLeft);
     QImage picture(100, 100, QImage::Format_Mono);
-    device.DrawBitmap(50, 30, picture);
+    device.drawBitmap(50, 30, picture);
     FontDescription down = Face(QStringLiteral("Times New Roman"), 100, EscapementDown);
     {
         PrintDevice::FontScope scope(device, down);
-        device.SetTextAlign(PrintDevice::AlignBottom | PrintDevice::AlignLeft);
-        device.TextOut(400, 500, QStringLiteral("Ann Smith"));
+        device.setTextAlign(PrintDevice::AlignBottom | PrintDevice::AlignLeft);
+        device.textOut(400, 500, QStringLiteral("Ann Smith"));
     }
-    QVERIFY(device.EndPage());
-    QVERIFY(device.EndDoc());
+    QVERIFY(device.endPage());
+    QVERIFY(device.endDoc());
 
     const QStringList expected = {
         QStringLiteral("StartDoc \"Guest List\""),
@@ -172,22 +172,22 @@ void TestPrintDevice::recordsReportSequence() {
         QStringLiteral("EndPage"),
         QStringLiteral("EndDoc"),
     };
-    QCOMPARE(device.recording().Describe(), expected);
+    QCOMPARE(device.recording().describe(), expected);
 
     const DeviceRecording& recording = device.recording();
-    const DeviceCall* name = recording.FindText(QStringLiteral("Ann Smith"));
+    const DeviceCall* name = recording.findText(QStringLiteral("Ann Smith"));
     QVERIFY(name);
     QVERIFY(name->font.has_value());
     QCOMPARE(name->font->escapement, EscapementDown);
     QCOMPARE(name->page, 1);
     QVERIFY(name->inPage);
-    const QVector<DeviceCall> texts = recording.CallsOf(DeviceCall::DrawText);
+    const QVector<DeviceCall> texts = recording.callsOf(DeviceCall::DrawText);
     QCOMPARE(texts.size(), 1);
     const QVector<PrintTextLine> lines = {{QStringLiteral("Line one"), 0, 700},
                                           {QStringLiteral("Line two"), 0, 750}};
     QCOMPARE(texts.first().lines, lines);
-    QCOMPARE(recording.TextsOnPage(1).size(), 3);
-    QVERIFY(!device.SelectedFont().has_value());
+    QCOMPARE(recording.textsOnPage(1).size(), 3);
+    QVERIFY(!device.selectedFont().has_value());
 }
 
 void TestPrintDevice::refusesDocumentCallsOutOfOrder_data() {
@@ -221,16 +221,16 @@ void TestPrintDevice::refusesDocumentCallsOutOfOrder() {
         bool ok = false;
         switch (c.toLatin1()) {
         case 'S':
-            ok = device.StartDoc(QStringLiteral("Doc"));
+            ok = device.startDoc(QStringLiteral("Doc"));
             break;
         case 'P':
-            ok = device.StartPage();
+            ok = device.startPage();
             break;
         case 'E':
-            ok = device.EndPage();
+            ok = device.endPage();
             break;
         case 'D':
-            ok = device.EndDoc();
+            ok = device.endDoc();
             break;
         }
         got += ok ? QLatin1Char('1') : QLatin1Char('0');
@@ -241,19 +241,19 @@ void TestPrintDevice::refusesDocumentCallsOutOfOrder() {
 
 void TestPrintDevice::plannedFailuresAndSharedRecording() {
     auto recording = std::make_shared<DeviceRecording>();
-    recording->FailNth(DeviceCall::StartDoc, 1);
-    recording->FailNth(DeviceCall::StartPage, 2);
+    recording->failNth(DeviceCall::StartDoc, 1);
+    recording->failNth(DeviceCall::StartPage, 2);
     {
         RecordingDevice device(recording);
-        QVERIFY(!device.StartDoc(QStringLiteral("Place Cards")));
-        QVERIFY(!device.InDocument());
-        QVERIFY(device.StartDoc(QStringLiteral("Place Cards")));
-        QVERIFY(device.StartPage());
-        QVERIFY(device.EndPage());
-        QVERIFY(!device.StartPage());
-        QVERIFY(device.StartPage());
-        QCOMPARE(device.PageCount(), 2);
-        device.TextOut(0, 0, QStringLiteral("left in the middle"));
+        QVERIFY(!device.startDoc(QStringLiteral("Place Cards")));
+        QVERIFY(!device.isInDocument());
+        QVERIFY(device.startDoc(QStringLiteral("Place Cards")));
+        QVERIFY(device.startPage());
+        QVERIFY(device.endPage());
+        QVERIFY(!device.startPage());
+        QVERIFY(device.startPage());
+        QCOMPARE(device.pageCount(), 2);
+        device.textOut(0, 0, QStringLiteral("left in the middle"));
         // Destroyed in the middle of the document.
     }
     const QStringList expected = {
@@ -266,42 +266,42 @@ void TestPrintDevice::plannedFailuresAndSharedRecording() {
         QStringLiteral("TextOut 0,0 LT \"left in the middle\""),
         QStringLiteral("AbortDoc"),
     };
-    QCOMPARE(recording->Describe(), expected);
-    QCOMPARE(recording->CallsOf(DeviceCall::TextOut).first().page, 2);
+    QCOMPARE(recording->describe(), expected);
+    QCOMPARE(recording->callsOf(DeviceCall::TextOut).first().page, 2);
 
     // Failures count from the moment they are planned.
-    recording->Clear();
+    recording->clear();
     RecordingDevice again(recording);
-    recording->FailNth(DeviceCall::EndDoc, 1);
-    QVERIFY(again.StartDoc(QStringLiteral("x")));
-    QVERIFY(!again.EndDoc());
-    QVERIFY(!again.InDocument());
+    recording->failNth(DeviceCall::EndDoc, 1);
+    QVERIFY(again.startDoc(QStringLiteral("x")));
+    QVERIFY(!again.endDoc());
+    QVERIFY(!again.isInDocument());
 }
 
 void TestPrintDevice::fontsAndMetricModel() {
     RecordingDevice::Setup setup;
     setup.defaultMetrics = TextMetrics{40, 32, 8, 0, 0, 20, 24};
     RecordingDevice device(setup);
-    QCOMPARE(device.GetTextExtent(QStringLiteral("Address: ")), QSize(9 * 20, 40));
+    QCOMPARE(device.textExtent(QStringLiteral("Address: ")), QSize(9 * 20, 40));
 
     const FontDescription large = Face(QStringLiteral("Times New Roman"), 90, 0, 60);
-    QVERIFY(!device.SelectFont(large).has_value());
-    QCOMPARE(device.GetTextMetrics().height, 90);
-    QCOMPARE(device.GetTextMetrics().ascent, 72);
-    QCOMPARE(device.GetTextMetrics().aveCharWidth, 60);
-    QCOMPARE(device.GetTextExtent(QStringLiteral("Smith")), QSize(300, 90));
+    QVERIFY(!device.selectFont(large).has_value());
+    QCOMPARE(device.textMetrics().height, 90);
+    QCOMPARE(device.textMetrics().ascent, 72);
+    QCOMPARE(device.textMetrics().aveCharWidth, 60);
+    QCOMPARE(device.textExtent(QStringLiteral("Smith")), QSize(300, 90));
 
     // Width 0: the model's own proportions; height 0: the default height.
     FontDescription natural = Face(QString(), 0);
-    const std::optional<FontDescription> previous = device.SelectFont(natural);
+    const std::optional<FontDescription> previous = device.selectFont(natural);
     QVERIFY(previous.has_value());
     QCOMPARE(*previous, large);
-    QCOMPARE(device.GetTextMetrics().height, 40);
-    QCOMPARE(device.GetTextMetrics().aveCharWidth, 16);
-    device.SelectFont(previous);
-    QCOMPARE(device.GetTextMetrics().height, 90);
-    device.SelectDefaultFont();
-    QCOMPARE(device.GetTextMetrics(), setup.defaultMetrics);
+    QCOMPARE(device.textMetrics().height, 40);
+    QCOMPARE(device.textMetrics().aveCharWidth, 16);
+    device.selectFont(previous);
+    QCOMPARE(device.textMetrics().height, 90);
+    device.selectDefaultFont();
+    QCOMPARE(device.textMetrics(), setup.defaultMetrics);
 
     // Tests may choose their own metrics and widths.
     setup.fontMetrics = [](const FontDescription& font) {
@@ -311,9 +311,9 @@ void TestPrintDevice::fontsAndMetricModel() {
         return static_cast<int>(text.size()) * metrics.maxCharWidth + 1;
     };
     RecordingDevice custom(setup);
-    custom.SelectFont(large);
-    QCOMPARE(custom.GetTextMetrics().externalLeading, 3);
-    QCOMPARE(custom.GetTextExtent(QStringLiteral("abc")), QSize(28, 90));
+    custom.selectFont(large);
+    QCOMPARE(custom.textMetrics().externalLeading, 3);
+    QCOMPARE(custom.textExtent(QStringLiteral("abc")), QSize(28, 90));
 }
 
 void TestPrintDevice::layoutText_data() {
@@ -377,9 +377,9 @@ void TestPrintDevice::layoutText() {
     setup.defaultMetrics = TextMetrics{50, 40, 10, 0, 6, 30, 30};
     RecordingDevice device(setup);
     const PrintRect rect{100, 200, right, bottom};
-    QCOMPARE(device.LayoutText(rect, text, flags), expected);
+    QCOMPARE(device.layoutText(rect, text, flags), expected);
     const int pitch = (flags & PrintDevice::DrawExternalLeading) ? 56 : 50;
-    QCOMPARE(device.DrawText(rect, text, flags), static_cast<int>(expected.size()) * pitch);
+    QCOMPARE(device.drawText(rect, text, flags), static_cast<int>(expected.size()) * pitch);
     QCOMPARE(device.recording().calls.last().lines, expected);
 }
 
@@ -387,25 +387,25 @@ void TestPrintDevice::pdfTextReadBack() {
     const QString file = m_dir.filePath(QStringLiteral("readback.pdf"));
     {
         PainterDevice device(PdfSetup(file));
-        QVERIFY(device.IsValid());
-        QCOMPARE(device.DpiX(), 300);
-        QCOMPARE(device.DpiY(), 300);
+        QVERIFY(device.isValid());
+        QCOMPARE(device.dpiX(), 300);
+        QCOMPARE(device.dpiY(), 300);
         // Letter less 1/8 inch all round.
-        QVERIFY(std::abs(device.PrintableWidth() - 2475) <= 1);
-        QVERIFY(std::abs(device.PrintableHeight() - 3225) <= 1);
-        const int lineHeight = device.GetTextMetrics().height;
-        QVERIFY(device.StartDoc(QStringLiteral("Guest List")));
-        QVERIFY(device.StartPage());
-        device.TextOut(240, 6 * lineHeight,
+        QVERIFY(std::abs(device.printableWidth() - 2475) <= 1);
+        QVERIFY(std::abs(device.printableHeight() - 3225) <= 1);
+        const int lineHeight = device.textMetrics().height;
+        QVERIFY(device.startDoc(QStringLiteral("Guest List")));
+        QVERIFY(device.startPage());
+        device.textOut(240, 6 * lineHeight,
                        QStringLiteral("Guest list as of Monday, June 1, 2026"));
-        device.TextOut(device.PrintableWidth() - 240, 6 * lineHeight, QStringLiteral("Page: 1"),
+        device.textOut(device.printableWidth() - 240, 6 * lineHeight, QStringLiteral("Page: 1"),
                        PrintDevice::AlignRight);
-        device.TextOut(240, 8 * lineHeight, QStringLiteral("Family Members  Tbl RSVP"));
-        QVERIFY(device.EndPage());
-        QVERIFY(device.StartPage());
-        device.TextOut(240, 6 * lineHeight, QStringLiteral("List contains 3 families."));
-        QVERIFY(device.EndPage());
-        QVERIFY(device.EndDoc());
+        device.textOut(240, 8 * lineHeight, QStringLiteral("Family Members  Tbl RSVP"));
+        QVERIFY(device.endPage());
+        QVERIFY(device.startPage());
+        device.textOut(240, 6 * lineHeight, QStringLiteral("List contains 3 families."));
+        QVERIFY(device.endPage());
+        QVERIFY(device.endDoc());
     }
     QCOMPARE(pdftest::PageCount(file), 2);
     const QStringList first = pdftest::Lines(pdftest::Text(file, true, 1));
@@ -428,11 +428,11 @@ void TestPrintDevice::wideCharactersAreDrawn() {
     const QString names = QStringLiteral("王小明 李 Núñez-Gómez 김민준 さくら");
     {
         PainterDevice device(PdfSetup(file));
-        QVERIFY(device.StartDoc(QStringLiteral("Place Cards")));
-        QVERIFY(device.StartPage());
-        device.TextOut(240, 300, names);
-        QVERIFY(device.EndPage());
-        QVERIFY(device.EndDoc());
+        QVERIFY(device.startDoc(QStringLiteral("Place Cards")));
+        QVERIFY(device.startPage());
+        device.textOut(240, 300, names);
+        QVERIFY(device.endPage());
+        QVERIFY(device.endDoc());
     }
     const QStringList lines = pdftest::Lines(pdftest::Text(file));
     QVERIFY2(lines == QStringList{names},
@@ -471,14 +471,14 @@ void TestPrintDevice::textAlignmentAndEscapement() {
     int w = 0, ascent = 0, descent = 0;
     {
         PainterDevice device(PdfSetup(file));
-        device.SelectFont(Face(QStringLiteral("Times New Roman"), 120, escapement));
-        w = device.GetTextExtent(text).width();
-        ascent = device.GetTextMetrics().ascent;
-        descent = device.GetTextMetrics().descent;
-        QVERIFY(device.StartDoc(QStringLiteral("Place Cards")));
-        QVERIFY(device.StartPage());
-        device.TextOut(ref.x(), ref.y(), text, align);
-        QVERIFY(device.EndDoc());
+        device.selectFont(Face(QStringLiteral("Times New Roman"), 120, escapement));
+        w = device.textExtent(text).width();
+        ascent = device.textMetrics().ascent;
+        descent = device.textMetrics().descent;
+        QVERIFY(device.startDoc(QStringLiteral("Place Cards")));
+        QVERIFY(device.startPage());
+        device.textOut(ref.x(), ref.y(), text, align);
+        QVERIFY(device.endDoc());
     }
     QVERIFY2(pdftest::Text(file).contains(text), qPrintable(pdftest::Text(file)));
 
@@ -539,19 +539,19 @@ void TestPrintDevice::wordWrapAndClippingInPdf() {
     QVector<PrintTextLine> wrapped;
     {
         PainterDevice device(PdfSetup(file));
-        const int h = device.GetTextMetrics().height;
+        const int h = device.textMetrics().height;
         const PrintRect notes{0, 10 * h, 900, 12 * h}; // two lines high
-        wrapped = device.LayoutText(notes, kFox, PrintDevice::DrawWordBreak);
-        QVERIFY(device.StartDoc(QStringLiteral("Guest Info")));
-        QVERIFY(device.StartPage());
-        device.DrawText(notes, kFox, PrintDevice::DrawWordBreak);
+        wrapped = device.layoutText(notes, kFox, PrintDevice::DrawWordBreak);
+        QVERIFY(device.startDoc(QStringLiteral("Guest Info")));
+        QVERIFY(device.startPage());
+        device.drawText(notes, kFox, PrintDevice::DrawWordBreak);
         // An address of five lines in a box four lines high.
         const PrintRect address{1200, 2 * h, 2400, 6 * h};
-        device.DrawText(address,
+        device.drawText(address,
                         QStringLiteral("Line A1\r\nLine A2\r\nLine A3\r\nLine A4\r\nLine A5"),
                         PrintDevice::DrawLeft);
-        QVERIFY(device.EndPage());
-        QVERIFY(device.EndDoc());
+        QVERIFY(device.endPage());
+        QVERIFY(device.endDoc());
     }
     QCOMPARE(wrapped.size(), 2);
     const QString text = pdftest::Text(file, true);
@@ -576,17 +576,17 @@ void TestPrintDevice::shapesAndPicturesOnDevicePixels() {
     picture.fill(0);
     {
         PainterDevice device(PdfSetup(file));
-        QVERIFY(device.StartDoc(QStringLiteral("CheckList")));
-        QVERIFY(device.StartPage());
+        QVERIFY(device.startDoc(QStringLiteral("CheckList")));
+        QVERIFY(device.startPage());
         // Three nested rectangles make a thick box; a cross over another.
-        device.Rectangle(300, 300, 600, 600);
-        device.Rectangle(301, 301, 599, 599);
-        device.Rectangle(302, 302, 598, 598);
-        device.DrawLine(900, 300, 1200, 600);
-        device.DrawLine(1200, 300, 900, 600);
-        device.DrawBitmap(1500, 300, picture);
-        device.RoundRect(1800, 300, 2100, 600, 150, 150);
-        QVERIFY(device.EndDoc());
+        device.rectangle(300, 300, 600, 600);
+        device.rectangle(301, 301, 599, 599);
+        device.rectangle(302, 302, 598, 598);
+        device.drawLine(900, 300, 1200, 600);
+        device.drawLine(1200, 300, 900, 600);
+        device.drawBitmap(1500, 300, picture);
+        device.roundRect(1800, 300, 2100, 600, 150, 150);
+        QVERIFY(device.endDoc());
     }
     const QImage page = pdftest::PageImage(file, 1, 300);
     QVERIFY(!page.isNull());
@@ -630,18 +630,18 @@ void TestPrintDevice::metricsAgreeWithRecordingDevice_data() {
 void TestPrintDevice::metricsAgreeWithRecordingDevice() {
     QFETCH(QString, text);
     PainterDevice printer(PdfSetup(m_dir.filePath(QStringLiteral("unused.pdf"))));
-    const RecordingDevice::Setup setup = RecordingDevice::SetupLike(printer);
+    const RecordingDevice::Setup setup = RecordingDevice::setupLike(printer);
     RecordingDevice recorder(setup);
-    QCOMPARE(recorder.DpiX(), printer.DpiX());
-    QCOMPARE(recorder.PrintableWidth(), printer.PrintableWidth());
-    QCOMPARE(recorder.GetTextMetrics(), printer.GetTextMetrics());
+    QCOMPARE(recorder.dpiX(), printer.dpiX());
+    QCOMPARE(recorder.printableWidth(), printer.printableWidth());
+    QCOMPARE(recorder.textMetrics(), printer.textMetrics());
 
     // The default face is monospaced: the recording device's model (characters
     // times the average width) is the printer's extent, within rounding.
-    const TextMetrics tm = printer.GetTextMetrics();
+    const TextMetrics tm = printer.textMetrics();
     QCOMPARE(tm.aveCharWidth, tm.maxCharWidth);
-    const QSize printed = printer.GetTextExtent(text);
-    const QSize recorded = recorder.GetTextExtent(text);
+    const QSize printed = printer.textExtent(text);
+    const QSize recorded = recorder.textExtent(text);
     QCOMPARE(recorded.height(), printed.height());
     QVERIFY2(std::abs(recorded.width() - printed.width()) <= 1 + text.size() / 50,
              qPrintable(QStringLiteral("%1 vs %2").arg(recorded.width()).arg(printed.width())));
@@ -658,20 +658,20 @@ void TestPrintDevice::sameReportOnBothDevices() {
     RecordingDevice::Setup setup;
     {
         PainterDevice printer(PdfSetup(file));
-        setup = RecordingDevice::SetupLike(printer);
+        setup = RecordingDevice::setupLike(printer);
         ListReport(printer, entries);
     }
     RecordingDevice recorder(setup);
     ListReport(recorder, entries);
     const DeviceRecording& recording = recorder.recording();
-    const int pages = recording.Count(DeviceCall::StartPage);
+    const int pages = recording.count(DeviceCall::StartPage);
     QVERIFY(pages >= 2);
     QCOMPARE(pdftest::PageCount(file), pages);
 
     // Each page of the PDF reads as the recorded texts, line by line.
     for (int page = 1; page <= pages; ++page) {
         QMap<int, QStringList> byLine;
-        for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+        for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
             if (call.page == page) {
                 byLine[call.point.y()].append(call.text);
             }
@@ -718,12 +718,12 @@ void TestPrintDevice::fontsResolve() {
     FontDescription font = Face(face, height, 0, width);
     font.weight = weight;
     font.italic = italic;
-    device.SelectFont(font);
-    const QFontInfo info(device.ResolvedFont(font));
+    device.selectFont(font);
+    const QFontInfo info(device.resolvedFont(font));
     QCOMPARE(info.family(), family);
     QCOMPARE(info.bold(), weight >= 700);
     QCOMPARE(info.italic(), italic);
-    const TextMetrics tm = device.GetTextMetrics();
+    const TextMetrics tm = device.textMetrics();
     if (height > 0) {
         QVERIFY2(std::abs(tm.height - height) <= 1, qPrintable(QString::number(tm.height)));
     } else {
@@ -737,11 +737,11 @@ void TestPrintDevice::fontsResolve() {
             PainterDevice other(PdfSetup(m_dir.filePath(QStringLiteral("unused.pdf"))));
             FontDescription unscaled = font;
             unscaled.width = 0;
-            other.SelectFont(unscaled);
-            return other.GetTextExtent(QStringLiteral("Wedding")).width() * width /
-                   other.GetTextMetrics().aveCharWidth;
+            other.selectFont(unscaled);
+            return other.textExtent(QStringLiteral("Wedding")).width() * width /
+                   other.textMetrics().aveCharWidth;
         }();
-        QVERIFY(std::abs(device.GetTextExtent(QStringLiteral("Wedding")).width() - natural) <= 3);
+        QVERIFY(std::abs(device.textExtent(QStringLiteral("Wedding")).width() - natural) <= 3);
     }
     if (width == 0) {
         // A text's width is its advance in the resolved font on the
@@ -756,32 +756,32 @@ void TestPrintDevice::fontsResolve() {
         printer.setResolution(PainterDevice::Resolution);
         for (const QString& text : texts) {
             for (const FontDescription& measured : {font, other}) {
-                const QFontMetricsF qt(device.ResolvedFont(measured), &printer);
-                QCOMPARE(device.TextWidthOf(measured, text),
+                const QFontMetricsF qt(device.resolvedFont(measured), &printer);
+                QCOMPARE(device.textWidthOf(measured, text),
                          int(std::lround(qt.horizontalAdvance(text))));
             }
         }
-        QVERIFY(device.TextWidthOf(other, texts[0]) > device.TextWidthOf(font, texts[0]));
+        QVERIFY(device.textWidthOf(other, texts[0]) > device.textWidthOf(font, texts[0]));
     }
 }
 
 void TestPrintDevice::documentRefusalsAndAbandonedDocuments() {
     // A file that cannot be written refuses the document.
     PainterDevice nowhere(PdfSetup(m_dir.filePath(QStringLiteral("no/such/dir/x.pdf"))));
-    QVERIFY(!nowhere.StartDoc(QStringLiteral("Guest List")));
-    QVERIFY(!nowhere.StartPage());
+    QVERIFY(!nowhere.startDoc(QStringLiteral("Guest List")));
+    QVERIFY(!nowhere.startPage());
 
     // A printer queue that does not exist.
     PainterDevice missing(QueueSetup(QStringLiteral("orvelle-no-such-queue")));
-    QVERIFY(!missing.IsValid());
-    QVERIFY(!missing.StartDoc(QStringLiteral("Guest List")));
+    QVERIFY(!missing.isValid());
+    QVERIFY(!missing.startDoc(QStringLiteral("Guest List")));
 
     // A document without pages prints nothing and leaves no file.
     const QString empty = m_dir.filePath(QStringLiteral("empty.pdf"));
     {
         PainterDevice device(PdfSetup(empty));
-        QVERIFY(device.StartDoc(QStringLiteral("Vendor List")));
-        QVERIFY(device.EndDoc());
+        QVERIFY(device.startDoc(QStringLiteral("Vendor List")));
+        QVERIFY(device.endDoc());
     }
     QVERIFY(!QFile::exists(empty));
 
@@ -789,9 +789,9 @@ void TestPrintDevice::documentRefusalsAndAbandonedDocuments() {
     const QString abandoned = m_dir.filePath(QStringLiteral("abandoned.pdf"));
     {
         PainterDevice device(PdfSetup(abandoned));
-        QVERIFY(device.StartDoc(QStringLiteral("Guest List")));
-        QVERIFY(device.StartPage());
-        device.TextOut(0, 0, QStringLiteral("half a report"));
+        QVERIFY(device.startDoc(QStringLiteral("Guest List")));
+        QVERIFY(device.startPage());
+        device.textOut(0, 0, QStringLiteral("half a report"));
     }
     QVERIFY(!QFile::exists(abandoned));
 
@@ -799,14 +799,14 @@ void TestPrintDevice::documentRefusalsAndAbandonedDocuments() {
     // inside another.
     const QString twice = m_dir.filePath(QStringLiteral("twice.pdf"));
     PainterDevice device(PdfSetup(twice));
-    QVERIFY(device.StartDoc(QStringLiteral("First")));
-    device.TextOut(0, 0, QStringLiteral("before the page"));
-    QVERIFY(device.StartPage());
-    device.TextOut(0, 0, QStringLiteral("on the page"));
-    QVERIFY(device.EndPage());
-    device.TextOut(0, 200, QStringLiteral("after the page"));
-    QVERIFY(!device.StartDoc(QStringLiteral("Nested")));
-    QVERIFY(device.EndDoc());
+    QVERIFY(device.startDoc(QStringLiteral("First")));
+    device.textOut(0, 0, QStringLiteral("before the page"));
+    QVERIFY(device.startPage());
+    device.textOut(0, 0, QStringLiteral("on the page"));
+    QVERIFY(device.endPage());
+    device.textOut(0, 200, QStringLiteral("after the page"));
+    QVERIFY(!device.startDoc(QStringLiteral("Nested")));
+    QVERIFY(device.endDoc());
     const QString text = pdftest::Text(twice);
     QVERIFY(text.contains(QStringLiteral("on the page")));
     QVERIFY(!text.contains(QStringLiteral("before the page")));

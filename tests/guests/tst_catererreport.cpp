@@ -197,7 +197,7 @@ void TestCatererReport::countsPerTableMatchTheTables() {
     RecordingDevice device;
     PrintCatererReport(device, CatererOrder::ByTable);
     QVERIFY(m_boxes->boxes.isEmpty());
-    const QStringList lines = device.recording().Texts();
+    const QStringList lines = device.recording().texts();
     const Counts printed = PrintedCounts(lines, m_mealNames);
     const Counts expected = countedFromTables();
     QCOMPARE(int(expected.size()), 9); // eight tables and the whole reception
@@ -215,14 +215,14 @@ void TestCatererReport::countsPerTableMatchTheTables() {
     // Dietary needs under the tables, declined guests' left out (63 = 7*9).
     QVERIFY(lines.contains(QStringLiteral("Cy Family3: nut allergy 9")));
     QVERIFY(!lines.join('\n').contains(QStringLiteral("nut allergy 63")));
-    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndDoc), 1);
 }
 
 void TestCatererReport::byGuestListsEveryoneComing() {
     fill();
     RecordingDevice device;
     PrintCatererReport(device, CatererOrder::ByGuest);
-    const QStringList lines = device.recording().Texts();
+    const QStringList lines = device.recording().texts();
     // Member 1 (Ann of Family1): attending, table 1, Salmon (1 % 4).
     QVERIFY(lines.contains(QStringLiteral("Ann Family1, Table 1, Salmon")));
     // Member 7 (Ann of Family3) declined: not on the list.
@@ -275,7 +275,7 @@ void TestCatererReport::intoPdf() {
 void TestCatererReport::noGuestsPrintsNothing() {
     RecordingDevice device;
     PrintCatererReport(device, CatererOrder::ByTable);
-    QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
+    QCOMPARE(device.recording().count(DeviceCall::StartDoc), 0);
     QCOMPARE(m_boxes->boxes.size(), 1);
     QCOMPARE(m_boxes->boxes.first().text, QStringLiteral("There are no guests to print"));
 }
@@ -360,11 +360,11 @@ void TestCatererReport::tablesStayOnOnePage() {
     RecordingDevice device(setup);
     PrintCatererReport(device, CatererOrder::ByTable);
     QVERIFY(m_boxes->boxes.isEmpty());
-    const int pages = device.recording().Count(DeviceCall::StartPage);
+    const int pages = device.recording().count(DeviceCall::StartPage);
     QVERIFY(pages > 2);
     bool inTotals = false;
     for (int page = 1; page <= pages; ++page) {
-        const QStringList texts = device.recording().TextsOnPage(page);
+        const QStringList texts = device.recording().textsOnPage(page);
         QVERIFY(texts.size() > 2);
         const QString first = texts.at(2); // after the date and the page number
         QVERIFY2(first.startsWith(QLatin1String("Table ")) || first == "Whole reception" ||
@@ -373,18 +373,18 @@ void TestCatererReport::tablesStayOnOnePage() {
         inTotals = inTotals || texts.contains(QStringLiteral("Whole reception"));
     }
     // Still every count of every table.
-    QCOMPARE(PrintedCounts(device.recording().Texts(), m_mealNames), countedFromTables());
+    QCOMPARE(PrintedCounts(device.recording().texts(), m_mealNames), countedFromTables());
 }
 
 void TestCatererReport::refusedEndIsShown() {
     fill();
     RecordingDevice device;
-    device.recording().FailNth(DeviceCall::EndDoc, 1);
+    device.recording().failNth(DeviceCall::EndDoc, 1);
     PrintCatererReport(device, CatererOrder::ByGuest);
     QCOMPARE(m_boxes->texts().size(), 1);
     QVERIFY2(m_boxes->texts().first().contains(QLatin1String("Unable to print")),
              qPrintable(m_boxes->texts().first()));
-    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndDoc), 1);
 }
 
 QTEST_MAIN(TestCatererReport)

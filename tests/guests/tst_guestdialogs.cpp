@@ -678,13 +678,13 @@ void TestGuestDialogs::printFromTheNameList() {
     RunGuestDialog(script);
     QCOMPARE(printDialog.printRequests().size(), 1);
     QVERIFY(!printDialog.printRequests()[0].allowPageRange);
-    QCOMPARE(recording.Texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
-    const QStringList texts = recording.Texts();
+    QCOMPARE(recording.texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
+    const QStringList texts = recording.texts();
     QVERIFY(texts.contains("Baker"));
     QVERIFY(texts.contains("John"));
     QVERIFY(texts.contains("Mary"));
     QVERIFY(!texts.contains("Adams"));
-    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.count(DeviceCall::EndDoc), 1);
 }
 
 // ---- Family members --------------------------------------------------------------------

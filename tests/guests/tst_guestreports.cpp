@@ -186,7 +186,7 @@ void TestGuestReports::sheetLines() {
     const int h = 50;
 
     QStringList memberLines;
-    for (const DeviceCall& call : rec.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : rec.callsOf(DeviceCall::TextOut)) {
         if (call.text.startsWith("Member")) {
             QCOMPARE(call.point.x(), 1200 + 3 * 30);
             memberLines << QString::number(LineOf(call, h));
@@ -198,14 +198,14 @@ void TestGuestReports::sheetLines() {
     }
     QCOMPARE(memberLines, expectedMembers);
 
-    QVERIFY(rec.FindText("Family Members"));
-    QCOMPARE(LineOf(*rec.FindText("Family Members"), h), 6);
-    QVERIFY(rec.FindText("Wedding Gift"));
-    QCOMPARE(LineOf(*rec.FindText("Wedding Gift"), h), giftLine);
-    QCOMPARE(LineOf(*rec.FindText("Shower Gift"), h), giftLine);
+    QVERIFY(rec.findText("Family Members"));
+    QCOMPARE(LineOf(*rec.findText("Family Members"), h), 6);
+    QVERIFY(rec.findText("Wedding Gift"));
+    QCOMPARE(LineOf(*rec.findText("Wedding Gift"), h), giftLine);
+    QCOMPARE(LineOf(*rec.findText("Shower Gift"), h), giftLine);
 
     QStringList drawnInvitations;
-    for (const DeviceCall& call : rec.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : rec.callsOf(DeviceCall::TextOut)) {
         if (call.text.startsWith("Send ")) {
             QCOMPARE(call.point.x(), 0);
             drawnInvitations << QStringLiteral("%1:%2").arg(LineOf(call, h)).arg(call.text);
@@ -213,13 +213,13 @@ void TestGuestReports::sheetLines() {
     }
     QCOMPARE(drawnInvitations, invitationLines);
 
-    QVERIFY(rec.FindText("Notes:"));
-    QCOMPARE(LineOf(*rec.FindText("Notes:"), h), notesLine);
-    const QVector<DeviceCall> rules = rec.CallsOf(DeviceCall::Line);
+    QVERIFY(rec.findText("Notes:"));
+    QCOMPARE(LineOf(*rec.findText("Notes:"), h), notesLine);
+    const QVector<DeviceCall> rules = rec.callsOf(DeviceCall::Line);
     QCOMPARE(rules.size(), 1);
     QCOMPARE(rules[0].point, QPoint(7 * 30, notesLine * h + h / 2));
     QCOMPARE(rules[0].point2, QPoint(2400, notesLine * h + h / 2));
-    const QVector<DeviceCall> boxes = rec.CallsOf(DeviceCall::DrawText);
+    const QVector<DeviceCall> boxes = rec.callsOf(DeviceCall::DrawText);
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[1].rect, (PrintRect{0, (notesLine + 1) * h, 2400, 3150}));
 }
@@ -243,10 +243,10 @@ void TestGuestReports::sheetLayout() {
     RecordingDevice device;
     PrintGuestSheet(*m_store, device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.texts(DeviceCall::StartDoc), QStringList{"Guest Info"});
+    QCOMPARE(rec.count(DeviceCall::StartPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
 
     // Width model: 30 per character. A = "Address: " (9), S = "Store: " (7),
     // T = "Thank-you note sent? " (21); M = 1200.
@@ -284,7 +284,7 @@ void TestGuestReports::sheetLayout() {
         "18:0:Notes:",
     };
     QCOMPARE(Lines(rec, 50), expected);
-    const QVector<DeviceCall> boxes = rec.CallsOf(DeviceCall::DrawText);
+    const QVector<DeviceCall> boxes = rec.callsOf(DeviceCall::DrawText);
     QCOMPARE(boxes.size(), 2);
     QCOMPARE(boxes[0].rect, (PrintRect{270, 250, 1200, 450}));
     QCOMPARE(boxes[0].text, QString("12 Oak Ave\r\nSpringfield"));
@@ -311,7 +311,7 @@ void TestGuestReports::sheetCutsLongAddressAndNotes() {
     setup.defaultMetrics.aveCharWidth = 60;
     RecordingDevice device(setup);
     PrintGuestSheet(*m_store, device);
-    const QVector<DeviceCall> boxes = device.recording().CallsOf(DeviceCall::DrawText);
+    const QVector<DeviceCall> boxes = device.recording().callsOf(DeviceCall::DrawText);
     QCOMPARE(boxes.size(), 2);
     QStringList address;
     for (const PrintTextLine& line : boxes[0].lines) {
@@ -331,7 +331,7 @@ void TestGuestReports::sheetCutsLongAddressAndNotes() {
     QVERIFY(shown.size() > 10);
     QVERIFY(shown.join(' ').startsWith("word0 word1"));
     QVERIFY(!shown.join(' ').contains(notes.section(' ', -2, -2) + ' '));
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 1);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 1);
 }
 
 void TestGuestReports::sheetStopsOnEngineFailure() {
@@ -342,10 +342,10 @@ void TestGuestReports::sheetStopsOnEngineFailure() {
     PrintGuestSheet(*m_store, device);
     const DeviceRecording& rec = device.recording();
     QCOMPARE(m_boxes->texts(), QStringList{"Paradox Error: Invalid Blob handle"});
-    QCOMPARE(rec.Count(DeviceCall::DrawText), 1); // the address, not the notes
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
-    QVERIFY(!device.InDocument());
+    QCOMPARE(rec.count(DeviceCall::DrawText), 1); // the address, not the notes
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
+    QVERIFY(!device.isInDocument());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -384,10 +384,10 @@ void TestGuestReports::listOfEmptyTable() {
     RecordingDevice device;
     PrintGuestList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Texts(DeviceCall::StartDoc), QStringList{"Guest List"});
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.texts(DeviceCall::StartDoc), QStringList{"Guest List"});
+    QCOMPARE(rec.count(DeviceCall::StartPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
     const QStringList expected = {
         "6:240:Guest list as of Monday, January 4, 1993",
         "6:2160:Page: 1",
@@ -407,7 +407,7 @@ void TestGuestReports::listOfEmptyTable() {
         "12:240:List contains 0 RSVP's.",
     };
     QCOMPARE(Lines(rec, 62), expected);
-    const DeviceCall* page = rec.FindText("Page: 1");
+    const DeviceCall* page = rec.findText("Page: 1");
     QCOMPARE(page->align & PrintDevice::HorizontalAlignMask, unsigned(PrintDevice::AlignRight));
     QVERIFY(m_boxes->texts().isEmpty());
 }
@@ -425,7 +425,7 @@ void TestGuestReports::listWithoutTables() {
     RecordingDevice device;
     PrintGuestList(device);
     QCOMPARE(m_boxes->texts(), QStringList{"Guests: There are no guests to print"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
+    QCOMPARE(device.recording().count(DeviceCall::StartDoc), 0);
     // Whatever it opened is closed again: the remaining table can go.
     for (const QString& table : {QStringLiteral("Guest"), QStringLiteral("Names")}) {
         if (table != missing) {
@@ -508,7 +508,7 @@ void TestGuestReports::listTableColumn() {
     RecordingDevice device;
     PrintGuestList(device);
     QStringList drawn;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         if (call.point.x() == 720 && call.point.y() > 8 * 62) {
             drawn << call.text;
         }
@@ -532,9 +532,9 @@ void TestGuestReports::listBreaksOnlyBeforeAFamily() {
     RecordingDevice device;
     PrintGuestList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 2);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 2);
-    for (const DeviceCall& call : rec.CallsOf(DeviceCall::TextOut)) {
+    QCOMPARE(rec.count(DeviceCall::StartPage), 2);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 2);
+    for (const DeviceCall& call : rec.callsOf(DeviceCall::TextOut)) {
         if (call.text.startsWith("F4M") || call.text == "Family4") {
             QCOMPARE(call.page, 1);
         }
@@ -542,13 +542,13 @@ void TestGuestReports::listBreaksOnlyBeforeAFamily() {
             QCOMPARE(call.page, 2);
         }
     }
-    QCOMPARE(LineOf(*rec.FindText("F4M6"), 62), 39);
-    QCOMPARE(LineOf(*rec.FindText("Family5"), 62), 9);
-    QVERIFY(rec.FindText("Page: 2"));
-    QCOMPARE(rec.FindText("Page: 2")->page, 2);
+    QCOMPARE(LineOf(*rec.findText("F4M6"), 62), 39);
+    QCOMPARE(LineOf(*rec.findText("Family5"), 62), 9);
+    QVERIFY(rec.findText("Page: 2"));
+    QCOMPARE(rec.findText("Page: 2")->page, 2);
     // Family 5 ends on line 15; the totals start two lines after the empty one.
-    QCOMPARE(LineOf(*rec.FindText("List contains 5 families."), 62), 19);
-    QCOMPARE(rec.FindText("List contains 5 families.")->page, 2);
+    QCOMPARE(LineOf(*rec.findText("List contains 5 families."), 62), 19);
+    QCOMPARE(rec.findText("List contains 5 families.")->page, 2);
 }
 
 void TestGuestReports::listLineHeightUsesExternalLeading() {
@@ -558,17 +558,17 @@ void TestGuestReports::listLineHeightUsesExternalLeading() {
     RecordingDevice device(setup);
     PrintGuestList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.FindText("Abbott")->point.y(), 9 * 60);
-    QCOMPARE(rec.FindText("Ann")->point.y(), 10 * 60);
+    QCOMPARE(rec.findText("Abbott")->point.y(), 9 * 60);
+    QCOMPARE(rec.findText("Ann")->point.y(), 10 * 60);
 }
 
 void TestGuestReports::listSpoolerRefusal() {
     Add({"Abbott", "", {"Ann"}});
     RecordingDevice device;
-    device.recording().FailNth(DeviceCall::StartDoc, 1);
+    device.recording().failNth(DeviceCall::StartDoc, 1);
     PrintGuestList(device);
     QCOMPARE(m_boxes->texts(), QStringList{"Error...: Spooler error.  Unable to print."});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 0);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 0);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // The report's tables are closed again.
     m_store.reset();
@@ -590,7 +590,7 @@ void TestGuestReports::listStopsOnEngineFailure() {
     const DeviceRecording& rec = device.recording();
     QCOMPARE(m_boxes->texts().size(), 1);
     QVERIFY(m_boxes->texts()[0].startsWith("Paradox Error: "));
-    const QStringList texts = rec.Texts(DeviceCall::TextOut);
+    const QStringList texts = rec.texts(DeviceCall::TextOut);
     for (const char* shown : {"Abbott", "1 Elm St", "Ann", "4"}) {
         QVERIFY2(texts.contains(QString::fromLatin1(shown)), shown);
     }
@@ -599,8 +599,8 @@ void TestGuestReports::listStopsOnEngineFailure() {
     }
     QCOMPARE(texts.filter(QRegularExpression("^List contains \\d+ ")).size(), 4);
     QVERIFY(texts.contains("List contains 1 individual guests."));
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     m_store.reset();
     for (const char* table : {"Guest", "Names", "Seating"}) {
@@ -653,9 +653,9 @@ void TestGuestReports::listCommand() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(recording.Texts(DeviceCall::StartDoc),
+    QCOMPARE(recording.texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Guest List"} : QStringList{});
-    QCOMPARE(recording.Texts().contains("Abbott"), chosen);
+    QCOMPARE(recording.texts().contains("Abbott"), chosen);
     QVERIFY(m_boxes->texts().isEmpty());
 }
 

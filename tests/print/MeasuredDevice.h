@@ -19,18 +19,18 @@ inline QPageLayout Paper(const QString& name, QPageLayout::Orientation orientati
 class MeasuredDevice : public RecordingDevice {
   public:
     MeasuredDevice(const QPageLayout& layout, int dpi, const QString& unwritten)
-        : RecordingDevice(SetupFor(layout, dpi)), m_measure(Measuring(layout, unwritten)) {}
+        : RecordingDevice(setupFor(layout, dpi)), m_measure(measuringSetup(layout, unwritten)) {}
 
   protected:
-    TextMetrics FontMetrics(const std::optional<FontDescription>& font) const override {
-        return m_measure.MetricsOf(font);
+    TextMetrics fontMetrics(const std::optional<FontDescription>& font) const override {
+        return m_measure.metricsOf(font);
     }
-    int TextWidth(const std::optional<FontDescription>& font, const QString& text) const override {
-        return m_measure.TextWidthOf(font, text);
+    int textWidth(const std::optional<FontDescription>& font, const QString& text) const override {
+        return m_measure.textWidthOf(font, text);
     }
 
   private:
-    static RecordingSetup SetupFor(const QPageLayout& layout, int dpi) {
+    static RecordingSetup setupFor(const QPageLayout& layout, int dpi) {
         RecordingSetup setup;
         setup.dpiX = setup.dpiY = dpi;
         const QRect paint = layout.paintRectPixels(dpi);
@@ -38,7 +38,7 @@ class MeasuredDevice : public RecordingDevice {
         setup.printableHeight = paint.height();
         return setup;
     }
-    static PrinterSetup Measuring(const QPageLayout& layout, const QString& file) {
+    static PrinterSetup measuringSetup(const QPageLayout& layout, const QString& file) {
         PrinterSetup setup = PdfSetup(file);
         setup.pageLayout = layout;
         return setup;

@@ -20,7 +20,7 @@ inline int LineOf(const DeviceCall& call, int lineHeight) {
 // Every TextOut (on one page, or on every page for 0) as "line:x:text".
 inline QStringList Lines(const DeviceRecording& recording, int lineHeight, int page = 0) {
     QStringList lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
         if (page == 0 || call.page == page) {
             lines << QStringLiteral("%1:%2:%3")
                          .arg(LineOf(call, lineHeight))
@@ -34,7 +34,7 @@ inline QStringList Lines(const DeviceRecording& recording, int lineHeight, int p
 // The line of every TextOut of that text, in order.
 inline QList<int> LinesOf(const DeviceRecording& recording, const QString& text, int lineHeight) {
     QList<int> lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
         if (call.text == text) {
             lines << LineOf(call, lineHeight);
         }

@@ -77,24 +77,24 @@ void TestCupsEndToEnd::printsAPageThroughTheQueue() {
     auto* painter = dynamic_cast<PainterDevice*>(device.get());
     QVERIFY(painter);
     QCOMPARE(painter->setup().printerName, queue);
-    QVERIFY(!painter->setup().IsPdf());
+    QVERIFY(!painter->setup().isPdf());
 
-    const TextMetrics tm = device->GetTextMetrics();
+    const TextMetrics tm = device->textMetrics();
     const int line = tm.height + tm.height / 4;
     QVERIFY(StartDocOrWarn(*device, QStringLiteral("Guest List %1").arg(id)));
     QVERIFY(StartPageOrWarn(*device));
-    device->TextOut(8 * tm.aveCharWidth, 6 * line, heading);
-    device->TextOut(device->PrintableWidth() - 8 * tm.aveCharWidth, 6 * line,
+    device->textOut(8 * tm.aveCharWidth, 6 * line, heading);
+    device->textOut(device->printableWidth() - 8 * tm.aveCharWidth, 6 * line,
                     QStringLiteral("Page: 1"), PrintDevice::AlignRight);
-    device->TextOut(8 * tm.aveCharWidth, 8 * line, marker);
-    device->DrawLine(0, 10 * line, device->PrintableWidth(), 10 * line);
+    device->textOut(8 * tm.aveCharWidth, 8 * line, marker);
+    device->drawLine(0, 10 * line, device->printableWidth(), 10 * line);
     {
         FontDescription up;
         up.faceName = QStringLiteral("Times New Roman");
-        up.height = device->DpiX() / 6;
+        up.height = device->dpiX() / 6;
         up.escapement = EscapementUp;
         PrintDevice::FontScope scope(*device, up);
-        device->TextOut(device->PrintableWidth() / 2, 30 * line, QStringLiteral("Table 12"));
+        device->textOut(device->printableWidth() / 2, 30 * line, QStringLiteral("Table 12"));
     }
     QVERIFY(EndPageOrWarn(*device));
     QVERIFY(EndDocOrWarn(*device));

@@ -55,11 +55,11 @@ void TestFitLine::fits() {
     QCOMPARE(fitted.shrunk, shrunk);
     QCOMPARE(fitted.cut, drawn != text);
     if (width > 0) {
-        QVERIFY(device.TextWidthOf(fitted.font, fitted.text) <= width);
+        QVERIFY(device.textWidthOf(fitted.font, fitted.text) <= width);
     }
     if (shrunk && !never) {
         // Never below the floor.
-        QVERIFY(device.MetricsOf(fitted.font).height >= 50 * 2 / 3);
+        QVERIFY(device.metricsOf(fitted.font).height >= 50 * 2 / 3);
     }
 }
 
@@ -68,13 +68,13 @@ void TestFitLine::drawnOnTheLinesBaseline() {
     const FittedLine fitted = TextOutFitted(device, 900, 100, QStringLiteral("123456789.00"), 240,
                                             PrintDevice::AlignRight, FitCut::Never);
     QVERIFY(fitted.shrunk);
-    const QVector<DeviceCall> calls = device.recording().CallsOf(DeviceCall::TextOut);
+    const QVector<DeviceCall> calls = device.recording().callsOf(DeviceCall::TextOut);
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].point, QPoint(900, 100 + 40)); // the default font's ascent
     QCOMPARE(calls[0].align, unsigned(PrintDevice::AlignRight | PrintDevice::AlignBaseline));
     QCOMPARE(calls[0].font, fitted.font);
     // The font selected before is selected back.
-    QVERIFY(!device.SelectedFont());
+    QVERIFY(!device.selectedFont());
 }
 
 QTEST_MAIN(TestFitLine)

@@ -119,8 +119,8 @@ RecordingSetup SetupFor(QPageSize::PageSizeId paper, int dpi) {
 
 // Where a text call's box lies, from the metrics of its font.
 QRect TextBox(const PrintDevice& device, const DeviceCall& call) {
-    const TextMetrics m = device.MetricsOf(call.font);
-    const int width = device.TextWidthOf(call.font, call.text);
+    const TextMetrics m = device.metricsOf(call.font);
+    const int width = device.textWidthOf(call.font, call.text);
     int left = call.point.x();
     switch (call.align & PrintDevice::HorizontalAlignMask) {
     case PrintDevice::AlignRight:
@@ -149,14 +149,14 @@ QRect TextBox(const PrintDevice& device, const DeviceCall& call) {
 // The texts that lie (even partly) outside the printable area, or that a
 // text box cuts at its right edge.
 QStringList OffThePage(const RecordingDevice& device) {
-    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect page(0, 0, device.printableWidth(), device.printableHeight());
     QStringList off;
     for (const DeviceCall& call : device.recording().calls) {
         if (call.kind == DeviceCall::TextOut && !call.text.trimmed().isEmpty()) {
             const QRect box = TextBox(device, call);
             if (!page.contains(box)) {
                 off << QStringLiteral("%1 at %2,%3 %4x%5")
-                           .arg(call.Describe())
+                           .arg(call.describe())
                            .arg(box.x())
                            .arg(box.y())
                            .arg(box.width())
@@ -164,7 +164,7 @@ QStringList OffThePage(const RecordingDevice& device) {
             }
         } else if (call.kind == DeviceCall::DrawText) {
             for (const PrintTextLine& line : call.lines) {
-                const int width = device.TextWidthOf(call.font, line.text);
+                const int width = device.textWidthOf(call.font, line.text);
                 if (line.x < 0 || line.x + width > std::min(call.rect.right, page.width()) ||
                     line.y < 0 || line.y >= page.height()) {
                     off << QStringLiteral("DrawText line \"%1\" at %2,%3, %4 wide in %5..%6")
@@ -204,7 +204,7 @@ QStringList Overlapping(const RecordingDevice& device) {
         trimmed.text = call.text.trimmed();
         QRect box = TextBox(device, trimmed);
         if ((call.align & PrintDevice::HorizontalAlignMask) == PrintDevice::AlignLeft) {
-            box.translate(device.TextWidthOf(call.font, call.text.left(lead)), 0);
+            box.translate(device.textWidthOf(call.font, call.text.left(lead)), 0);
         }
         placed.append({call.page, box, call.text});
     }
@@ -423,16 +423,16 @@ void TestLongTexts::everyWordOnThePage() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QVERIFY2(device.recording().Count(DeviceCall::EndDoc) == 1,
-             qPrintable(device.recording().Describe().join('\n')));
-    QVERIFY(device.recording().Count(DeviceCall::StartPage) >= 1);
+    QVERIFY2(device.recording().count(DeviceCall::EndDoc) == 1,
+             qPrintable(device.recording().describe().join('\n')));
+    QVERIFY(device.recording().count(DeviceCall::StartPage) >= 1);
     const QStringList off = OffThePage(device);
     QVERIFY2(off.isEmpty(), qPrintable(off.join('\n')));
     // Nor does any text run into the next column's.
     const QStringList overlapping = Overlapping(device);
     QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join('\n')));
-    QStringList drawn = device.recording().Texts(DeviceCall::TextOut);
-    drawn << device.recording().Texts(DeviceCall::DrawText);
+    QStringList drawn = device.recording().texts(DeviceCall::TextOut);
+    drawn << device.recording().texts(DeviceCall::DrawText);
     const QString all = drawn.join(QLatin1Char(' '));
     for (const QString& whole : WholeTexts(printout)) {
         for (const QString& part : whole.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

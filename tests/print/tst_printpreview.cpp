@@ -40,33 +40,33 @@ bool DrawingReport(PrintDevice& device, int pages) {
     bold.height = 60;
     bold.weight = FontWeightBold;
     bold.faceName = QStringLiteral("Times New Roman");
-    device.SelectFont(bold);
-    device.SetTextAlign(PrintDevice::AlignCenter | PrintDevice::AlignTop);
+    device.selectFont(bold);
+    device.setTextAlign(PrintDevice::AlignCenter | PrintDevice::AlignTop);
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::black);
     for (int page = 1; page <= pages; ++page) {
         if (!StartPageOrWarn(device)) {
             return false;
         }
-        const int width = device.PrintableWidth();
-        device.TextOut(width / 2, 0, QStringLiteral("Page heading %1").arg(page));
-        device.SelectDefaultFont();
-        const int line = device.GetTextMetrics().height;
+        const int width = device.printableWidth();
+        device.textOut(width / 2, 0, QStringLiteral("Page heading %1").arg(page));
+        device.selectDefaultFont();
+        const int line = device.textMetrics().height;
         for (int row = 0; row < 20; ++row) {
-            device.TextOut(100, 200 + row * line,
+            device.textOut(100, 200 + row * line,
                            QStringLiteral("Row %1 of page %2").arg(row).arg(page),
                            PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
-        device.DrawText(PrintRect{100, 1500, width - 100, 2000},
+        device.drawText(PrintRect{100, 1500, width - 100, 2000},
                         QStringLiteral("Words that wrap across the rectangle, page %1, on and on "
                                        "until the line is full and a new one starts.")
                             .arg(page),
                         PrintDevice::DrawWordBreak);
-        device.DrawLine(0, 2100, width, 2100);
-        device.Rectangle(100, 2200, 600, 2500);
-        device.RoundRect(700, 2200, 1200, 2500, 60, 60);
-        device.DrawBitmap(1300, 2200, picture);
-        device.SelectFont(bold);
+        device.drawLine(0, 2100, width, 2100);
+        device.rectangle(100, 2200, 600, 2500);
+        device.roundRect(700, 2200, 1200, 2500, 60, 60);
+        device.drawBitmap(1300, 2200, picture);
+        device.selectFont(bold);
         if (!EndPageOrWarn(device)) {
             return false;
         }
@@ -210,7 +210,7 @@ class TestPrintPreview : public QObject {
 
         auto direct = std::make_shared<DeviceRecording>();
         print(report, PrintDialogAnswer::choose(printer), direct);
-        QVERIFY(direct->Count(DeviceCall::StartPage) > 1);
+        QVERIFY(direct->count(DeviceCall::StartPage) > 1);
 
         auto previewed = std::make_shared<DeviceRecording>();
         PreviewDriver driver(printEarly ? Always : WhenComplete,
@@ -218,7 +218,7 @@ class TestPrintPreview : public QObject {
         print(report, PrintDialogAnswer::previewed(printer), previewed);
         QVERIFY(driver.acted());
         QCOMPARE(driver.pageText.endsWith(QStringLiteral("...")), printEarly);
-        QCOMPARE(previewed->Describe(), direct->Describe());
+        QCOMPARE(previewed->describe(), direct->describe());
         CloseLongLivedTables();
     }
 
@@ -245,7 +245,7 @@ class TestPrintPreview : public QObject {
         print(Report::Drawing, PrintDialogAnswer::previewed(QueueSetup(QStringLiteral("Office"))),
               recording);
         QVERIFY(driver.acted());
-        QVERIFY2(recording->calls.isEmpty(), qPrintable(recording->Describe().join('\n')));
+        QVERIFY2(recording->calls.isEmpty(), qPrintable(recording->describe().join('\n')));
         QVERIFY(boxes.boxes.isEmpty());
     }
 
@@ -254,7 +254,7 @@ class TestPrintPreview : public QObject {
     void printerRefusingShowsSpoolerError() {
         BoxLog boxes;
         auto recording = std::make_shared<DeviceRecording>();
-        recording->FailNth(DeviceCall::StartPage, 2);
+        recording->failNth(DeviceCall::StartPage, 2);
         PreviewDriver driver(WhenComplete,
                              [](PrintPreviewWindow& window) { Click(window, "print"); });
         print(Report::Drawing, PrintDialogAnswer::previewed(QueueSetup(QStringLiteral("Office"))),
@@ -262,7 +262,7 @@ class TestPrintPreview : public QObject {
         QVERIFY(driver.acted());
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes.first().text, QStringLiteral("Spooler error.  Unable to print."));
-        QCOMPARE(recording->Count(DeviceCall::AbortDoc), 1);
+        QCOMPARE(recording->count(DeviceCall::AbortDoc), 1);
     }
 
     // A report that abandons its document (or drops the device in the middle
@@ -286,17 +286,17 @@ class TestPrintPreview : public QObject {
             QVERIFY(device);
             auto* preview = dynamic_cast<PreviewDevice*>(device.get());
             QVERIFY(preview);
-            QVERIFY(device->StartDoc(QStringLiteral("Abandoned")));
+            QVERIFY(device->startDoc(QStringLiteral("Abandoned")));
             for (int page = 0; page < 2; ++page) {
-                QVERIFY(device->StartPage());
-                device->TextOut(10, 10, QStringLiteral("Page %1").arg(page + 1));
-                QVERIFY(device->EndPage());
+                QVERIFY(device->startPage());
+                device->textOut(10, 10, QStringLiteral("Page %1").arg(page + 1));
+                QVERIFY(device->endPage());
             }
             shown = preview->window();
             QVERIFY(shown && shown->isVisible());
             QCOMPARE(shown->pageText(), QStringLiteral("Page 1 of 2..."));
             if (!dropDevice) {
-                device->AbortDoc();
+                device->abortDoc();
                 QVERIFY(!preview->window());
             }
         }

@@ -250,7 +250,7 @@ void TestPrintSettings::spoolerErrors() {
     QFETCH(int, failing);
     RecordingDevice device;
     if (failing >= 0) {
-        device.recording().FailNth(static_cast<DeviceCall::Kind>(failing), 1);
+        device.recording().failNth(static_cast<DeviceCall::Kind>(failing), 1);
     }
     // A report's document, stopping at the first refusal.
     const bool printed = StartDocOrWarn(device, QStringLiteral("Guest List")) &&
@@ -274,10 +274,10 @@ void TestPrintSettings::printsIntoTheChosenPdfFile() {
     script.answerPrint(PrintDialogAnswer::choose(PdfSetup(file)));
     std::unique_ptr<PrintDevice> device = GetPrinterDC(&m_owner);
     QVERIFY(device);
-    QCOMPARE(device->DpiX(), 300);
+    QCOMPARE(device->dpiX(), 300);
     QVERIFY(StartDocOrWarn(*device, QStringLiteral("Seating List")));
     QVERIFY(StartPageOrWarn(*device));
-    device->TextOut(240, 342, QStringLiteral("Seating list as of Monday, June 1, 2026"));
+    device->textOut(240, 342, QStringLiteral("Seating list as of Monday, June 1, 2026"));
     QVERIFY(EndPageOrWarn(*device));
     QVERIFY(EndDocOrWarn(*device));
     device.reset();

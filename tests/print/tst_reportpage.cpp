@@ -68,13 +68,13 @@ void TestReportPage::firstBlockOpensPageOne() {
     QCOMPARE(page.line(), 7); // no column headings
     QVERIFY(!page.breakIfNeeded());
 
-    QCOMPARE(recording->Count(DeviceCall::StartPage), 1);
-    QCOMPARE(recording->Count(DeviceCall::EndPage), 0);
-    const DeviceCall* heading = recording->FindText("Services list as of " + TodayText());
+    QCOMPARE(recording->count(DeviceCall::StartPage), 1);
+    QCOMPARE(recording->count(DeviceCall::EndPage), 0);
+    const DeviceCall* heading = recording->findText("Services list as of " + TodayText());
     QVERIFY(heading);
     QCOMPARE(heading->point, QPoint(page.left(), 6 * 62));
     QCOMPARE(heading->align, unsigned(PrintDevice::AlignLeft | PrintDevice::AlignTop));
-    const DeviceCall* number = recording->FindText("Page: 1");
+    const DeviceCall* number = recording->findText("Page: 1");
     QVERIFY(number);
     QCOMPARE(number->point, QPoint(page.right(), 6 * 62));
     QCOMPARE(number->align, unsigned(PrintDevice::AlignRight | PrintDevice::AlignTop));
@@ -83,7 +83,7 @@ void TestReportPage::firstBlockOpensPageOne() {
 void TestReportPage::breaksPastTheBottomReserve() {
     auto recording = std::make_shared<DeviceRecording>();
     RecordingDevice device(recording, Setup(50, 0));
-    QVERIFY(device.StartDoc(QStringLiteral("Seating List")));
+    QVERIFY(device.startDoc(QStringLiteral("Seating List")));
     ReportPage page(device, QStringLiteral("Seating list as of "));
     int headings = 0;
     page.setColumnHeadings([&](ReportPage& p) {
@@ -102,18 +102,18 @@ void TestReportPage::breaksPastTheBottomReserve() {
     QCOMPARE(page.page(), 2);
     QCOMPARE(page.line(), 9);
     QCOMPARE(headings, 2);
-    QCOMPARE(recording->TextsOnPage(2),
+    QCOMPARE(recording->textsOnPage(2),
              (QStringList{"Seating list as of " + TodayText(), "Page: 2", "Table"}));
 
     QStringList order;
     for (const DeviceCall& call : recording->calls) {
         if (call.kind == DeviceCall::StartPage || call.kind == DeviceCall::EndPage) {
-            order << DeviceCall::KindName(call.kind);
+            order << DeviceCall::kindName(call.kind);
         }
     }
     QCOMPARE(order, (QStringList{"StartPage", "EndPage", "StartPage"}));
     page.endLastPage();
-    QVERIFY(device.EndDoc());
+    QVERIFY(device.endDoc());
 }
 
 void TestReportPage::endLastPageOnlyAfterAPage() {
@@ -121,10 +121,10 @@ void TestReportPage::endLastPageOnlyAfterAPage() {
     RecordingDevice device(recording, Setup(50, 0));
     ReportPage page(device, QStringLiteral("Guest list as of "));
     page.endLastPage();
-    QCOMPARE(recording->Count(DeviceCall::EndPage), 0);
+    QCOMPARE(recording->count(DeviceCall::EndPage), 0);
     page.newPage();
     page.endLastPage();
-    QCOMPARE(recording->Count(DeviceCall::EndPage), 1);
+    QCOMPARE(recording->count(DeviceCall::EndPage), 1);
 }
 
 void TestReportPage::keepTogether_data() {
@@ -166,7 +166,7 @@ void TestReportPage::keepTogether() {
     QCOMPARE(report.page(), page);
     QCOMPARE(report.line(), line);
     QCOMPARE(opened, start == 0 || page == 2);
-    QCOMPARE(recording->Count(DeviceCall::StartPage), page);
+    QCOMPARE(recording->count(DeviceCall::StartPage), page);
 }
 
 QTEST_MAIN(TestReportPage)

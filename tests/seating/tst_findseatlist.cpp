@@ -50,11 +50,11 @@ ChartData Loaded() {
 // page and its column, no two texts overlapping.
 void VerifyList(const RecordingDevice& device, const SeatListLayout& layout,
                 const std::vector<SeatListEntry>& entries) {
-    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect page(0, 0, device.printableWidth(), device.printableHeight());
     QVector<QVector<QPair<QRect, QString>>> pages(layout.pages + 1);
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
-        const int width = device.TextWidthOf(call.font, call.text);
-        const int height = device.MetricsOf(call.font).height;
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
+        const int width = device.textWidthOf(call.font, call.text);
+        const int height = device.metricsOf(call.font).height;
         const unsigned horizontal = call.align & PrintDevice::HorizontalAlignMask;
         const int left = call.point.x() - (horizontal == PrintDevice::AlignRight    ? width
                                            : horizontal == PrintDevice::AlignCenter ? width / 2
@@ -67,7 +67,7 @@ void VerifyList(const RecordingDevice& device, const SeatListLayout& layout,
         }
         pages[call.page].append({box, call.text});
     }
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), layout.pages);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), layout.pages);
     // The entries in order: each line's name (the first line of a name on
     // two lines) followed by its table.
     size_t next = 0;
@@ -92,8 +92,8 @@ void VerifyList(const RecordingDevice& device, const SeatListLayout& layout,
             QCOMPARE(line.name, entry.name);
             QVERIFY(!line.font);
         }
-        QVERIFY(line.x + device.TextWidthOf(line.font ? line.font : layout.font, line.name) <
-                line.right - device.TextWidthOf(layout.font, line.table));
+        QVERIFY(line.x + device.textWidthOf(line.font ? line.font : layout.font, line.name) <
+                line.right - device.textWidthOf(layout.font, line.table));
     }
     QCOMPARE(next, entries.size());
     // Down each column, then to the next column, then to the next page.
@@ -189,7 +189,7 @@ void TestFindSeatList::pages() {
     const SeatListChoice choice{columns, 1};
     const SeatListLayout layout = LayOutSeatList(device, data.title, entries, choice);
     QVERIFY(PrintSeatList(device, layout));
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Find Your Seat"});
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Find Your Seat"});
     QCOMPARE(layout.pages, 1);
     // 38 guests fill a page in large type: the one long name does not make
     // the whole list small.
@@ -203,14 +203,14 @@ void TestFindSeatList::pages() {
     VerifyList(device, layout, entries);
     // Every line starts at one of the columns.
     const int gutter = dpi / 4;
-    const int columnWidth = (device.PrintableWidth() - (columns - 1) * gutter) / columns;
+    const int columnWidth = (device.printableWidth() - (columns - 1) * gutter) / columns;
     for (const SeatListLine& line : layout.lines) {
         QCOMPARE(line.x % (columnWidth + gutter), 0);
         QVERIFY(line.x / (columnWidth + gutter) < columns);
         QCOMPARE(line.right, line.x + columnWidth);
     }
     QCOMPARE(SeatListReport(layout, choice).isEmpty(), layout.smaller.isEmpty());
-    QVERIFY(device.recording().Texts().contains("Find your seat"));
+    QVERIFY(device.recording().texts().contains("Find your seat"));
 }
 
 // The size is the largest at which the list fits the pages: one step larger
@@ -239,9 +239,9 @@ void TestFindSeatList::largestThatFits() {
     QCOMPARE(columns.size(), 2);
     // One point larger, the rows of one page would not hold the list.
     const auto rowsAt = [&](const FontDescription& font) {
-        const TextMetrics heading = device.MetricsOf(one.headingFont);
-        const TextMetrics names = device.MetricsOf(font);
-        return (device.PrintableHeight() - 2 * (heading.height + heading.externalLeading)) /
+        const TextMetrics heading = device.metricsOf(one.headingFont);
+        const TextMetrics names = device.metricsOf(font);
+        return (device.printableHeight() - 2 * (heading.height + heading.externalLeading)) /
                ((names.height + names.externalLeading) * 6 / 5);
     };
     QVERIFY(rowsAt(one.font) * 2 >= int(entries.size()));
@@ -271,7 +271,7 @@ void TestFindSeatList::longerThanThePages() {
              QStringLiteral("The list did not fit on 1 page(s) at the smallest size and took "
                             "%1.")
                  .arg(layout.pages));
-    QCOMPARE(device.recording().TextsOnPage(2).first(),
+    QCOMPARE(device.recording().textsOnPage(2).first(),
              QStringLiteral("Find your seat \u00b7 Ann & Bob"));
 }
 

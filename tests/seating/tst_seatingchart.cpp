@@ -51,9 +51,9 @@ struct Drawn {
 // Every text drawn, where it lies (TextOut by its alignment).
 QVector<Drawn> Texts(const RecordingDevice& device) {
     QVector<Drawn> texts;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
-        const TextMetrics metrics = device.MetricsOf(call.font);
-        const int width = device.TextWidthOf(call.font, call.text);
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
+        const TextMetrics metrics = device.metricsOf(call.font);
+        const int width = device.textWidthOf(call.font, call.text);
         int left = call.point.x();
         if ((call.align & PrintDevice::HorizontalAlignMask) == PrintDevice::AlignCenter) {
             left -= width / 2;
@@ -67,7 +67,7 @@ QVector<Drawn> Texts(const RecordingDevice& device) {
 
 QVector<QRect> Pictures(const RecordingDevice& device) {
     QVector<QRect> pictures;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::Bitmap)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::Bitmap)) {
         pictures.append(
             QRect(call.point.x(), call.point.y(), call.image.width(), call.image.height()));
     }
@@ -80,7 +80,7 @@ QVector<QRect> Pictures(const RecordingDevice& device) {
 // two lines), and no name of a table left out.
 void VerifyChart(const RecordingDevice& device, const ChartLayout& layout,
                  const QStringList& names) {
-    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect page(0, 0, device.printableWidth(), device.printableHeight());
     const QVector<Drawn> texts = Texts(device);
     const QVector<QRect> pictures = Pictures(device);
     QCOMPARE(pictures.size(), int(layout.tables.size()));
@@ -241,8 +241,8 @@ void TestSeatingChart::onePage() {
                           dpi, m_session.dir->file("unwritten.pdf"));
     ChartLayout layout;
     QVERIFY(PrintSeatingChart(device, data, &layout));
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Seating Chart"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 1);
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Seating Chart"});
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 1);
     QVERIFY2(layout.leftOut.isEmpty(), qPrintable(layout.leftOut.join(", ")));
     QVERIFY(layout.cut.isEmpty());
     QVERIFY(layout.smaller.isEmpty());
@@ -250,7 +250,7 @@ void TestSeatingChart::onePage() {
     // larger still with the page across.
     QVERIFY(layout.nameFont.height >= (landscape ? 14 : 10) * dpi / 72);
     VerifyChart(device, layout, names);
-    QVERIFY(device.recording().Texts().contains("Seating chart"));
+    QVERIFY(device.recording().texts().contains("Seating chart"));
     QVERIFY(ChartNotFittedReport(layout).isEmpty());
     QVERIFY(!QFile::exists(m_session.dir->file("unwritten.pdf")));
 }
@@ -294,7 +294,7 @@ void TestSeatingChart::longestTexts() {
     QVERIFY(PrintSeatingChart(device, data, &layout));
     QVERIFY(layout.leftOut.isEmpty());
     VerifyChart(device, layout, names);
-    QVERIFY(device.recording().Texts().contains(data.title));
+    QVERIFY(device.recording().texts().contains(data.title));
     // Whatever did not fit whole is told, and only that.
     const QString report = ChartNotFittedReport(layout);
     QCOMPARE(report.isEmpty(), layout.cut.isEmpty() && layout.smaller.isEmpty());
@@ -332,7 +332,7 @@ void TestSeatingChart::crowdedRoom() {
     QVERIFY(!layout.leftOut.isEmpty());
     QCOMPARE(layout.nameFont.height, 25); // 6 points at 300 dots per inch
     VerifyChart(device, layout, {});
-    const QStringList drawn = device.recording().Texts();
+    const QStringList drawn = device.recording().texts();
     for (const ChartTable& table : data.tables) {
         const bool left = layout.leftOut.contains(QStringLiteral("Table %1").arg(table.id));
         for (const QString& name : table.names) {
@@ -464,9 +464,9 @@ void TestSeatingChart::poster() {
                           m_session.dir->file("unwritten.pdf"));
     ChartLayout layout;
     QVERIFY(PrintSeatingChart(device, data, across, down, &layout));
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), across * down);
-    const int width = device.PrintableWidth();
-    const int height = device.PrintableHeight();
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), across * down);
+    const int width = device.printableWidth();
+    const int height = device.printableHeight();
     const int overlap = PosterOverlap(device);
     QCOMPARE(overlap, dpi / 2);
     QCOMPARE(layout.page.width(), across * width - (across - 1) * overlap);
@@ -480,7 +480,7 @@ void TestSeatingChart::poster() {
     }
     QVERIFY(layout.nameFont.height >= single.nameFont.height);
     QMultiMap<QString, QPoint> placed; // each text's place on the whole chart
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
         const int page = call.page - 1;
         const PrintRect view = PosterPage(device, page % across, page / across);
         QCOMPARE(view.left, (page % across) * (width - overlap));
@@ -501,8 +501,8 @@ void TestSeatingChart::poster() {
             shared += (column > 0) + (column + 1 < across) + (row > 0) + (row + 1 < down);
         }
     }
-    QCOMPARE(device.recording().Count(DeviceCall::Line), 2 * shared);
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::Line)) {
+    QCOMPARE(device.recording().count(DeviceCall::Line), 2 * shared);
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::Line)) {
         const QRect page(0, 0, width + 1, height + 1);
         QVERIFY(page.contains(call.point) && page.contains(call.point2));
     }

@@ -83,9 +83,9 @@ void TestSeatingCommands::seatingListCommand() {
         QCOMPARE(dialogs.printRequests().size(), 1);
     }
     SetPrintDeviceFactoryForTests({});
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc),
+    QCOMPARE(recording->texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Seating List"} : QStringList{});
-    QCOMPARE(recording->Texts().contains("Baker, Ann"), chosen);
+    QCOMPARE(recording->texts().contains("Baker, Ann"), chosen);
     QVERIFY(MessageBox::shown().isEmpty());
 }
 

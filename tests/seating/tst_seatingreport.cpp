@@ -44,7 +44,7 @@ constexpr int kRight = 2240;
 // Every TextOut as "line:x:text" (the line of a 50-unit pitch).
 QStringList Lines(const DeviceRecording& recording, int page = 0, int lineHeight = 50) {
     QStringList lines;
-    for (const DeviceCall& call : recording.CallsOf(DeviceCall::TextOut)) {
+    for (const DeviceCall& call : recording.callsOf(DeviceCall::TextOut)) {
         if (page == 0 || call.page == page) {
             lines << QStringLiteral("%1:%2:%3")
                          .arg(call.point.y() / lineHeight)
@@ -143,14 +143,14 @@ void TestSeatingReport::twoTables() {
                           "10:220:Baker, Cy", "11:220:Cole, Dee", "13:160:" + second,
                           "13:160:" + Underline(second), "14:220:Baker, Ann", "15:220:Baker, Bob",
                           "16:220:Cole, Eve"}));
-    const DeviceCall* page = device.recording().FindText("Page: 1");
+    const DeviceCall* page = device.recording().findText("Page: 1");
     QVERIFY(page);
     QCOMPARE(page->point.x(), kRight);
     QCOMPARE(page->align & PrintDevice::HorizontalAlignMask, unsigned(PrintDevice::AlignRight));
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Seating List"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 1);
-    QCOMPARE(device.recording().Count(DeviceCall::EndPage), 1);
-    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Seating List"});
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndPage), 1);
+    QCOMPARE(device.recording().count(DeviceCall::EndDoc), 1);
     QVERIFY(m_boxes->boxes.isEmpty());
     VerifyAllClosed();
 }
@@ -206,10 +206,10 @@ void TestSeatingReport::emptySeating() {
     QCOMPARE(engine::EmptyTable(seat::Schema.name()), engine::Ok);
     RecordingDevice device(Setup());
     PrintSeatingList(device);
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Seating List"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 0);
-    QCOMPARE(device.recording().Count(DeviceCall::TextOut), 0);
-    QCOMPARE(device.recording().Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Seating List"});
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 0);
+    QCOMPARE(device.recording().count(DeviceCall::TextOut), 0);
+    QCOMPARE(device.recording().count(DeviceCall::EndDoc), 1);
 }
 
 void TestSeatingReport::lostRowsPrintPlaceholders() {
@@ -224,7 +224,7 @@ void TestSeatingReport::lostRowsPrintPlaceholders() {
     Seat(1, 1, 9); // a table that is gone
     RecordingDevice device(Setup());
     PrintSeatingList(device);
-    QCOMPARE(device.recording().Texts(), (QStringList{"Seating list as of Monday, January 4, 1993",
+    QCOMPARE(device.recording().texts(), (QStringList{"Seating list as of Monday, January 4, 1993",
                                                       "Page: 1", "Table 1 (maximum of 8 people)",
                                                       Underline("Table 1 (maximum of 8 people)"),
                                                       "Baker, Ann", "Baker, ?", "?, Al"}));
@@ -279,19 +279,19 @@ void TestSeatingReport::pageBreaks() {
     QCOMPARE(second.mid(0, 3),
              (QStringList{"6:160:Seating list as of Monday, January 4, 1993", "6:2240:Page: 2",
                           QStringLiteral("7:220:F, M%1").arg(rowsOnFirstPage + 1)}));
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 2);
-    QCOMPARE(device.recording().Count(DeviceCall::EndPage), 2);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 2);
+    QCOMPARE(device.recording().count(DeviceCall::EndPage), 2);
 }
 
 void TestSeatingReport::spoolerRefusal() {
     TwoTablesPlan();
     RecordingDevice device(Setup());
-    device.recording().FailNth(DeviceCall::StartDoc, 1);
+    device.recording().failNth(DeviceCall::StartDoc, 1);
     PrintSeatingList(device);
     QCOMPARE(m_boxes->boxes.size(), 1);
     QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("Spooler error.  Unable to print."));
     QCOMPARE(m_boxes->boxes[0].caption, QStringLiteral("Error..."));
-    QCOMPARE(device.recording().Count(DeviceCall::TextOut), 0);
+    QCOMPARE(device.recording().count(DeviceCall::TextOut), 0);
     VerifyAllClosed();
 }
 
@@ -341,9 +341,9 @@ void TestSeatingReport::command() {
         QCOMPARE(dialogs.printRequests().size(), 1);
     }
     SetPrintDeviceFactoryForTests({});
-    QCOMPARE(recording->Texts(DeviceCall::StartDoc),
+    QCOMPARE(recording->texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Seating List"} : QStringList{});
-    QCOMPARE(recording->Texts().contains("Baker, Ann"), chosen);
+    QCOMPARE(recording->texts().contains("Baker, Ann"), chosen);
     QVERIFY(m_boxes->boxes.isEmpty());
 }
 

@@ -44,15 +44,15 @@ struct Drawn {
 
 QVector<Drawn> Texts(const RecordingDevice& device) {
     QVector<Drawn> texts;
-    for (const DeviceCall& call : device.recording().CallsOf(DeviceCall::TextOut)) {
-        const int width = device.TextWidthOf(call.font, call.text);
+    for (const DeviceCall& call : device.recording().callsOf(DeviceCall::TextOut)) {
+        const int width = device.textWidthOf(call.font, call.text);
         [&] {
             QCOMPARE(call.align & PrintDevice::HorizontalAlignMask,
                      unsigned(PrintDevice::AlignCenter));
         }();
         texts.append({call.page,
                       QRect(call.point.x() - width / 2, call.point.y(), width,
-                            device.MetricsOf(call.font).height),
+                            device.metricsOf(call.font).height),
                       call.text});
     }
     return texts;
@@ -120,9 +120,9 @@ void TestTableCards::cards() {
                           m_session.dir->file("unwritten.pdf"));
     const TableCardsResult result = PrintTableCards(device, data, guests);
     QVERIFY(result.printed);
-    QCOMPARE(device.recording().Texts(DeviceCall::StartDoc), QStringList{"Table Cards"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 10);
-    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    QCOMPARE(device.recording().texts(DeviceCall::StartDoc), QStringList{"Table Cards"});
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 10);
+    const QRect page(0, 0, device.printableWidth(), device.printableHeight());
     const QVector<Drawn> texts = Texts(device);
     for (int p = 1; p <= 10; ++p) {
         QVector<Drawn> here;
@@ -177,7 +177,7 @@ void TestTableCards::tableTooFull() {
     const TableCardsResult result = PrintTableCards(device, Loaded(), true);
     QVERIFY(result.printed);
     QCOMPARE(result.cut, QStringList{"Table 3"});
-    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect page(0, 0, device.printableWidth(), device.printableHeight());
     const QVector<Drawn> texts = Texts(device);
     for (const Drawn& text : texts) {
         QVERIFY2(page.contains(text.box), qPrintable(text.text));

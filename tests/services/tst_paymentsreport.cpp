@@ -53,20 +53,20 @@ RecordingSetup SetupFor(QPageSize::PageSizeId paper, int dpi) {
 
 // The texts whose boxes leave the printable area.
 QStringList OffThePage(const RecordingDevice& device) {
-    const QRect page(0, 0, device.PrintableWidth(), device.PrintableHeight());
+    const QRect page(0, 0, device.printableWidth(), device.printableHeight());
     QStringList off;
     for (const DeviceCall& call : device.recording().calls) {
         if (call.kind != DeviceCall::TextOut || call.text.trimmed().isEmpty()) {
             continue;
         }
-        const TextMetrics m = device.MetricsOf(call.font);
-        const int width = device.TextWidthOf(call.font, call.text);
+        const TextMetrics m = device.metricsOf(call.font);
+        const int width = device.textWidthOf(call.font, call.text);
         int left = call.point.x();
         if ((call.align & PrintDevice::HorizontalAlignMask) == PrintDevice::AlignRight) {
             left -= width;
         }
         if (!page.contains(QRect(left, call.point.y(), width, m.height))) {
-            off << call.Describe();
+            off << call.describe();
         }
     }
     return off;

@@ -492,8 +492,8 @@ void TestServicesDialog::twoVendorsOfOneName() {
         QCOMPARE(Stored(vendor::Service), QStringList{"2:Tulips"});
         break;
     case ListPrint:
-        QVERIFY(recording.Texts().contains("Roses"));
-        QVERIFY(!recording.Texts().contains("Tulips"));
+        QVERIFY(recording.texts().contains("Roses"));
+        QVERIFY(!recording.texts().contains("Tulips"));
         break;
     }
 }
@@ -747,12 +747,12 @@ void TestServicesDialog::printFromTheNameList() {
     RunServices(script);
     QCOMPARE(printDialog.printRequests().size(), 2);
     QVERIFY(!printDialog.printRequests()[0].allowPageRange);
-    QCOMPARE(recording.Texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
-    const QStringList texts = recording.Texts();
+    QCOMPARE(recording.texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
+    const QStringList texts = recording.texts();
     QVERIFY(texts.contains("Caterer"));
     QVERIFY(texts.contains("800.00"));
     QVERIFY(!texts.contains("Florist"));
-    QCOMPARE(recording.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(recording.count(DeviceCall::EndDoc), 1);
 }
 
 // ---- Mended faults ----------------------------------------------------------------------

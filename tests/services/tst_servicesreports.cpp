@@ -155,10 +155,10 @@ void TestServicesReports::sheetLayout() {
     RecordingDevice device;
     PrintSupplierSheet(m_store->table(), m_store->record(), device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.texts(DeviceCall::StartDoc), QStringList{"Vendor Info"});
+    QCOMPARE(rec.count(DeviceCall::StartPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
     const QStringList expected = {
         "2:795:*** Supplier Info Sheet ***", // (2400 - 27 * 30) / 2
         "3:1095:Florist",
@@ -178,11 +178,11 @@ void TestServicesReports::sheetLayout() {
         "9:0:Notes:",
     };
     QCOMPARE(Lines(rec, 50), expected);
-    const QVector<DeviceCall> rules = rec.CallsOf(DeviceCall::Line);
+    const QVector<DeviceCall> rules = rec.callsOf(DeviceCall::Line);
     QCOMPARE(rules.size(), 1);
     QCOMPARE(rules[0].point, QPoint(210, 9 * 50 + 25));
     QCOMPARE(rules[0].point2, QPoint(2400, 9 * 50 + 25));
-    const QVector<DeviceCall> boxes = rec.CallsOf(DeviceCall::DrawText);
+    const QVector<DeviceCall> boxes = rec.callsOf(DeviceCall::DrawText);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QString("Peonies if in season."));
     QCOMPARE(boxes[0].rect, (PrintRect{0, 10 * 50, 2400, 3150}));
@@ -207,14 +207,14 @@ void TestServicesReports::sheetAddressLines() {
     PrintSupplierSheet(m_store->table(), m_store->record(), device);
     const DeviceRecording& rec = device.recording();
     for (int i = 1; i <= addressLines; ++i) {
-        const DeviceCall* line = rec.FindText(QStringLiteral("Line %1").arg(i));
+        const DeviceCall* line = rec.findText(QStringLiteral("Line %1").arg(i));
         QVERIFY(line);
         QCOMPARE(line->point, QPoint(270, (6 + i) * 50));
     }
     QCOMPARE(LinesOf(rec, "Address:", 50), QList<int>{7});
     QCOMPARE(LinesOf(rec, "Notes:", 50), QList<int>{notesLine});
-    QCOMPARE(rec.CallsOf(DeviceCall::Line).at(0).point.y(), notesLine * 50 + 25);
-    QCOMPARE(rec.CallsOf(DeviceCall::DrawText).at(0).rect.top, (notesLine + 1) * 50);
+    QCOMPARE(rec.callsOf(DeviceCall::Line).at(0).point.y(), notesLine * 50 + 25);
+    QCOMPARE(rec.callsOf(DeviceCall::DrawText).at(0).rect.top, (notesLine + 1) * 50);
 }
 
 void TestServicesReports::sheetCutsLongNotes() {
@@ -232,12 +232,12 @@ void TestServicesReports::sheetCutsLongNotes() {
     setup.defaultMetrics.aveCharWidth = 60;
     RecordingDevice device(setup);
     PrintSupplierSheet(m_store->table(), m_store->record(), device);
-    const QVector<DeviceCall> boxes = device.recording().CallsOf(DeviceCall::DrawText);
+    const QVector<DeviceCall> boxes = device.recording().callsOf(DeviceCall::DrawText);
     QCOMPARE(boxes.size(), 1);
     QVERIFY(!boxes[0].lines.isEmpty());
     QVERIFY(boxes[0].lines.last().y + 50 <= 3150);
     QVERIFY(!boxes[0].lines.last().text.contains("word399"));
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), 1);
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), 1);
 }
 
 void TestServicesReports::sheetStopsOnEngineFailure() {
@@ -250,10 +250,10 @@ void TestServicesReports::sheetStopsOnEngineFailure() {
     PrintSupplierSheet(m_store->table(), m_store->record(), device);
     const DeviceRecording& rec = device.recording();
     QCOMPARE(m_boxes->texts(), QStringList{"Paradox Error: Invalid Blob handle"});
-    QCOMPARE(rec.Count(DeviceCall::DrawText), 0);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
-    QVERIFY(!device.InDocument());
+    QCOMPARE(rec.count(DeviceCall::DrawText), 0);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
+    QVERIFY(!device.isInDocument());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -299,10 +299,10 @@ void TestServicesReports::listInNameOrder() {
     RecordingDevice device;
     PrintServicesList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Texts(DeviceCall::StartDoc), QStringList{"Vendor List"});
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.texts(DeviceCall::StartDoc), QStringList{"Vendor List"});
+    QCOMPARE(rec.count(DeviceCall::StartPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
     const QStringList expected = {
         "6:240:Services list as of Monday, January 4, 1993",
         "6:2160:Page: 1",
@@ -332,10 +332,10 @@ void TestServicesReports::listInNameOrder() {
     };
     QCOMPARE(Lines(rec, 62), expected);
     for (const char* right : {"Page: 1", "Quote", "4500.00"}) {
-        QCOMPARE(rec.FindText(right)->align & PrintDevice::HorizontalAlignMask,
+        QCOMPARE(rec.findText(right)->align & PrintDevice::HorizontalAlignMask,
                  unsigned(PrintDevice::AlignRight));
     }
-    QCOMPARE(rec.FindText("Date")->align & PrintDevice::HorizontalAlignMask,
+    QCOMPARE(rec.findText("Date")->align & PrintDevice::HorizontalAlignMask,
              unsigned(PrintDevice::AlignLeft));
     QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     CheckTableLeftClean();
@@ -363,7 +363,7 @@ void TestServicesReports::listSpacing() {
     QCOMPARE(LinesOf(rec, "Alpha", 62), QList<int>{9});
     QCOMPARE(LinesOf(rec, "Beta", 62), QList<int>{nextLine});
     for (int i = 1; i <= addressLines; ++i) {
-        const DeviceCall* line = rec.FindText(QStringLiteral("Line %1").arg(i));
+        const DeviceCall* line = rec.findText(QStringLiteral("Line %1").arg(i));
         QVERIFY(line);
         QCOMPARE(line->point, QPoint(930, (8 + i) * 62));
     }
@@ -392,15 +392,15 @@ void TestServicesReports::listQuoteColumn() {
     RecordingDevice device;
     PrintServicesList(device);
     const DeviceRecording& rec = device.recording();
-    const DeviceCall* shown = rec.FindText(printed);
-    QVERIFY2(shown, qPrintable(rec.Describe().join('\n')));
+    const DeviceCall* shown = rec.findText(printed);
+    QVERIFY2(shown, qPrintable(rec.describe().join('\n')));
     QCOMPARE(shown->point.x(), 2220);
     QCOMPARE(shown->align & PrintDevice::HorizontalAlignMask, unsigned(PrintDevice::AlignRight));
     // Between the date column's end (and a space) and the quote's edge: a
     // longer quote is made smaller, its baseline on the line's baseline.
     const int room = 8 * 30;
-    const int drawn = device.TextWidthOf(shown->font, printed);
-    QVERIFY2(drawn <= room, qPrintable(shown->Describe()));
+    const int drawn = device.textWidthOf(shown->font, printed);
+    QVERIFY2(drawn <= room, qPrintable(shown->describe()));
     if (printed.size() <= 8) {
         QCOMPARE(shown->point.y(), 9 * 62);
         QVERIFY(!shown->font);
@@ -412,8 +412,8 @@ void TestServicesReports::listQuoteColumn() {
     }
     // The contact line is cut to the column's 22 characters, its indent
     // included.
-    QVERIFY(rec.FindText("   A contact whose nam"));
-    QCOMPARE(rec.FindText("12/25/93")->point, QPoint(1710, 9 * 62));
+    QVERIFY(rec.findText("   A contact whose nam"));
+    QCOMPARE(rec.findText("12/25/93")->point, QPoint(1710, 9 * 62));
 }
 
 void TestServicesReports::listPageBreak() {
@@ -426,12 +426,12 @@ void TestServicesReports::listPageBreak() {
     RecordingDevice device;
     PrintServicesList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 2);
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 2);
+    QCOMPARE(rec.count(DeviceCall::StartPage), 2);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 2);
     QCOMPARE(LinesOf(rec, "Vendor 10", 62), QList<int>{36});
-    QCOMPARE(rec.FindText("Vendor 10")->page, 1);
+    QCOMPARE(rec.findText("Vendor 10")->page, 1);
     QCOMPARE(LinesOf(rec, "Vendor 11", 62), QList<int>{9});
-    QCOMPARE(rec.FindText("Vendor 11")->page, 2);
+    QCOMPARE(rec.findText("Vendor 11")->page, 2);
     const QStringList second = Lines(rec, 62, 2);
     QVERIFY(second.contains("6:2160:Page: 2"));
     QVERIFY(second.contains("8:240:Service/Contact"));
@@ -443,9 +443,9 @@ void TestServicesReports::listOfEmptyTable() {
     RecordingDevice device;
     PrintServicesList(device);
     const DeviceRecording& rec = device.recording();
-    QCOMPARE(rec.Texts(DeviceCall::StartDoc), QStringList{"Vendor List"});
-    QCOMPARE(rec.Count(DeviceCall::StartPage), 0);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.texts(DeviceCall::StartDoc), QStringList{"Vendor List"});
+    QCOMPARE(rec.count(DeviceCall::StartPage), 0);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
     QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
     QVERIFY(!EngineErrorFlag);
     CheckTableLeftClean();
@@ -476,7 +476,7 @@ void TestServicesReports::listOfDamagedTable() {
     PrintServicesList(device);
     QCOMPARE(m_boxes->texts().size(), 1);
     QVERIFY2(m_boxes->texts()[0].startsWith("Paradox Error: "), qPrintable(m_boxes->texts()[0]));
-    QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
+    QCOMPARE(device.recording().count(DeviceCall::StartDoc), 0);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -503,12 +503,12 @@ void TestServicesReports::listClosesAndDropsOnEveryPath() {
     }
     RecordingDevice device;
     if (spoolerRefuses) {
-        device.recording().FailNth(DeviceCall::StartDoc, 1);
+        device.recording().failNth(DeviceCall::StartDoc, 1);
     }
     PrintServicesList(device);
     QCOMPARE(m_boxes->texts(), box.isEmpty() ? QStringList{} : QStringList{box});
-    QCOMPARE(device.recording().Count(DeviceCall::StartPage), box.isEmpty() ? 1 : 0);
-    QVERIFY(!device.InDocument());
+    QCOMPARE(device.recording().count(DeviceCall::StartPage), box.isEmpty() ? 1 : 0);
+    QVERIFY(!device.isInDocument());
     EngineErrorFlag = false;
     CheckTableLeftClean();
 }
@@ -522,7 +522,7 @@ void TestServicesReports::listDropsOnlyTheIndexItAdded() {
     PrintServicesList(device);
     QCOMPARE(m_boxes->texts(),
              QStringList{"Paradox Error: Not enough disk space to complete operation"});
-    QCOMPARE(device.recording().Count(DeviceCall::StartDoc), 0);
+    QCOMPARE(device.recording().count(DeviceCall::StartDoc), 0);
     // The report never tried to drop an index it did not add: the planned
     // fault is still waiting for the first DropIndex.
     QCOMPARE(engine::DropIndex("Vendor", vendor::Name), engine::TableBusy);
@@ -542,14 +542,14 @@ void TestServicesReports::listStopsOnEngineFailure() {
     const DeviceRecording& rec = device.recording();
     QCOMPARE(m_boxes->texts().size(), 1);
     QVERIFY(m_boxes->texts()[0].startsWith("Paradox Error: "));
-    const QStringList texts = rec.Texts();
+    const QStringList texts = rec.texts();
     QVERIFY(texts.contains("Alpha"));
     QVERIFY(texts.contains("1 Elm St"));
     for (const char* missing : {"Beta", "2 Oak Ave", "Gamma", "3 Pine Rd"}) {
         QVERIFY2(!texts.contains(QString::fromLatin1(missing)), missing);
     }
-    QCOMPARE(rec.Count(DeviceCall::EndPage), 1);
-    QCOMPARE(rec.Count(DeviceCall::EndDoc), 1);
+    QCOMPARE(rec.count(DeviceCall::EndPage), 1);
+    QCOMPARE(rec.count(DeviceCall::EndDoc), 1);
     EngineErrorFlag = false;
     CheckTableLeftClean();
 }
@@ -604,9 +604,9 @@ void TestServicesReports::listCommand() {
     if (QTest::currentTestFailed()) {
         return;
     }
-    QCOMPARE(recording.Texts(DeviceCall::StartDoc),
+    QCOMPARE(recording.texts(DeviceCall::StartDoc),
              chosen ? QStringList{"Vendor List"} : QStringList{});
-    QCOMPARE(recording.Texts().contains("Caterer"), chosen);
+    QCOMPARE(recording.texts().contains("Caterer"), chosen);
     QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('\n')));
 }
 

@@ -8,7 +8,7 @@
 //
 //     RecordingPrinter printer;
 //     PrintGuestListCommand(nullptr);
-//     QCOMPARE(printer.recording().Texts(DeviceCall::StartDoc), ...);
+//     QCOMPARE(printer.recording().texts(DeviceCall::StartDoc), ...);
 #pragma once
 
 #include "device/PainterDevice.h"
