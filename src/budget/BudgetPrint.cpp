@@ -19,14 +19,14 @@ namespace budgetprint {
 
 Line::Line() : m_text(LineWidth, QLatin1Char(' ')) {}
 
-void Line::Put(int start, const QString& text) {
+void Line::put(int start, const QString& text) {
     const int from = std::max(start, 0);
     for (int i = 0; i < text.size() && from + i < LineWidth; ++i) {
         m_text[from + i] = text.at(i);
     }
 }
 
-QString Line::Text() const {
+QString Line::text() const {
     qsizetype end = m_text.size();
     while (end > 0 && m_text.at(end - 1) == QLatin1Char(' ')) {
         --end;
@@ -48,23 +48,23 @@ class BudgetPrintout {
     }
 
     // Prints every row; false when the printer refused a page.
-    bool Rows();
-    void EndLastPage() {
+    bool printRows();
+    void endLastPage() {
         if (m_page > 0) {
             EndPageOrWarn(m_device);
         }
     }
 
   private:
-    void Print(const QString& text) {
+    void printLine(const QString& text) {
         if (!text.isEmpty()) {
             m_device.textOut(m_left, m_line * m_lineHeight, text,
                              PrintDevice::AlignLeft | PrintDevice::AlignTop);
         }
         for (const Apart& part : m_apart) {
             const bool amount = part.align == PrintDevice::AlignRight;
-            TextOutFitted(m_device, m_left + Advance(part.at), m_line * m_lineHeight, part.text,
-                          Advance(part.width), part.align,
+            TextOutFitted(m_device, m_left + advance(part.at), m_line * m_lineHeight, part.text,
+                          advance(part.width), part.align,
                           amount ? FitCut::Never : FitCut::Allowed);
         }
         m_apart.clear();
@@ -73,13 +73,13 @@ class BudgetPrintout {
     // An amount ends at its column's end. One longer than its column's rule
     // would run into the column before it: it is drawn on its own, made
     // smaller to fit the rule's width, and never loses a digit.
-    void Amounts(Line& line, const QString& budgeted, const QString& actual) {
+    void putAmounts(Line& line, const QString& budgeted, const QString& actual) {
         for (const auto& [text, end] :
              {std::pair{budgeted, BudgetedEnd}, std::pair{actual, ActualEnd}}) {
             if (text.size() > AmountWidth) {
                 m_apart.append({text, end, PrintDevice::AlignRight, AmountWidth});
             } else {
-                line.Put(end - static_cast<int>(text.size()), text);
+                line.put(end - static_cast<int>(text.size()), text);
             }
         }
     }
@@ -87,9 +87,9 @@ class BudgetPrintout {
     // line's character positions (wide characters) would run into the
     // amounts: it is drawn on its own, inside the room before the budgeted
     // amount.
-    void Label(Line& line, int at, const QString& label, const QString& budgeted) {
-        if (m_device.textExtent(label).width() <= Advance(static_cast<int>(label.size()))) {
-            line.Put(at, label);
+    void putLabel(Line& line, int at, const QString& label, const QString& budgeted) {
+        if (m_device.textExtent(label).width() <= advance(static_cast<int>(label.size()))) {
+            line.put(at, label);
             return;
         }
         const int amountAt =
@@ -97,11 +97,11 @@ class BudgetPrintout {
         m_apart.append({label, at, PrintDevice::AlignLeft, std::max(amountAt - 1 - at, 1)});
     }
     // The width of the first `characters` positions of a line.
-    int Advance(int characters) const {
+    int advance(int characters) const {
         return m_device.textExtent(QString(characters, QLatin1Char(' '))).width();
     }
-    bool PageHeading();
-    void Row(std::int32_t r);
+    bool pageHeading();
+    void printRow(std::int32_t r);
 
     // A text drawn apart from its line: from (or, right-aligned, up to)
     // character position `at`, fitted into `width` positions.
@@ -128,7 +128,7 @@ class BudgetPrintout {
     double m_grandActual = 0;
 };
 
-bool BudgetPrintout::PageHeading() {
+bool BudgetPrintout::pageHeading() {
     if (m_page > 0 && !EndPageOrWarn(m_device)) {
         return false;
     }
@@ -138,16 +138,16 @@ bool BudgetPrintout::PageHeading() {
     ++m_page;
     m_line = 4;
     Line heading;
-    heading.Put(0, QStringLiteral("Budget Worksheet as of ") + TodayText());
-    heading.Put(PageNumberAt, QStringLiteral("Page: %1").arg(m_page));
-    Print(heading.Text());
-    Print(QString());
-    Print(QStringLiteral("Item                                     Budgeted         Actual"));
-    Print(QStringLiteral("-----------------------------------  -------------  -------------"));
+    heading.put(0, QStringLiteral("Budget Worksheet as of ") + TodayText());
+    heading.put(PageNumberAt, QStringLiteral("Page: %1").arg(m_page));
+    printLine(heading.text());
+    printLine(QString());
+    printLine(QStringLiteral("Item                                     Budgeted         Actual"));
+    printLine(QStringLiteral("-----------------------------------  -------------  -------------"));
     return true;
 }
 
-void BudgetPrintout::Row(std::int32_t r) {
+void BudgetPrintout::printRow(std::int32_t r) {
     const engine::TableHandle table = m_sheet.Table();
     const engine::RecordHandle record = m_sheet.Record();
     if (EngineFailed(engine::GotoRecord(table, r)) || EngineFailed(engine::ReadRecord(record))) {
@@ -156,18 +156,18 @@ void BudgetPrintout::Row(std::int32_t r) {
     Line line;
     switch (budget::KindOf(FieldText(table, record, budget::RowKind))) {
     case Kind::Blank:
-        Print(QString());
+        printLine(QString());
         return;
     case Kind::Category:
-        line.Put(CategoryAt, FieldText(table, record, budget::Label));
+        line.put(CategoryAt, FieldText(table, record, budget::Label));
         m_categoryBudgeted = 0;
         m_categoryActual = 0;
         break;
     case Kind::Item: {
         const QString budgeted = FieldText(table, record, budget::Budgeted);
         const QString actual = FieldText(table, record, budget::Actual);
-        Label(line, LabelAt, FieldText(table, record, budget::Label), budgeted);
-        Amounts(line, budgeted, actual);
+        putLabel(line, LabelAt, FieldText(table, record, budget::Label), budgeted);
+        putAmounts(line, budgeted, actual);
         // Each amount counts as it is printed, its sign included.
         m_categoryBudgeted += ShownAmount(budgeted);
         m_grandBudgeted += ShownAmount(budgeted);
@@ -176,34 +176,34 @@ void BudgetPrintout::Row(std::int32_t r) {
         break;
     }
     case Kind::Underline:
-        line.Put(
+        line.put(
             0, QStringLiteral("                                     -------------  -------------"));
         break;
     case Kind::SubTotal:
-        line.Put(SubTotalAt, QStringLiteral("Sub-total"));
-        Amounts(line, NumberText(m_categoryBudgeted, 2), NumberText(m_categoryActual, 2));
+        line.put(SubTotalAt, QStringLiteral("Sub-total"));
+        putAmounts(line, NumberText(m_categoryBudgeted, 2), NumberText(m_categoryActual, 2));
         break;
     case Kind::DoubleLine:
-        line.Put(
+        line.put(
             0, QStringLiteral("                                     =============  ============="));
         break;
     case Kind::GrandTotal:
-        line.Put(GrandTotalAt, QStringLiteral("*** Grand-total ==>"));
-        Amounts(line, NumberText(m_grandBudgeted, 2), NumberText(m_grandActual, 2));
+        line.put(GrandTotalAt, QStringLiteral("*** Grand-total ==>"));
+        putAmounts(line, NumberText(m_grandBudgeted, 2), NumberText(m_grandActual, 2));
         break;
     default:
         return;
     }
-    Print(line.Text());
+    printLine(line.text());
 }
 
-bool BudgetPrintout::Rows() {
+bool BudgetPrintout::printRows() {
     const std::int32_t rows = m_sheet.RowCount();
     for (std::int32_t r = 1; r <= rows; ++r) {
-        if (m_line >= m_linesPerPage && !PageHeading()) {
+        if (m_line >= m_linesPerPage && !pageHeading()) {
             return false;
         }
-        Row(r);
+        printRow(r);
     }
     return true;
 }
@@ -219,11 +219,11 @@ void PrintBudget(BudgetSheet& sheet, PrintDevice& device) {
         return;
     }
     BudgetPrintout printout(sheet, device);
-    if (!printout.Rows()) {
+    if (!printout.printRows()) {
         device.abortDoc();
         return;
     }
-    printout.EndLastPage();
+    printout.endLastPage();
     EndDocOrWarn(device);
 }
 

@@ -28,9 +28,9 @@ inline constexpr int PageNumberAt = 55;
 class Line {
   public:
     Line();
-    void Put(int start, const QString& text);
+    void put(int start, const QString& text);
     // The line without its trailing spaces.
-    QString Text() const;
+    QString text() const;
 
   private:
     QString m_text;
