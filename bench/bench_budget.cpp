@@ -54,7 +54,7 @@ double OpenWorksheet(QMdiArea& area, int& controls) {
     QElapsedTimer timer;
     timer.start();
     auto sheet = std::make_unique<BudgetSheet>();
-    if (!sheet->Load()) {
+    if (!sheet->load()) {
         return -1;
     }
     auto* window = new BudgetWindow(std::move(sheet));
@@ -119,21 +119,21 @@ double OpenBaseline(QMdiArea& area, int controls) {
 
 int ItemRows(const BudgetSheet& sheet) {
     int items = 0;
-    for (int r = 1; r <= sheet.Rows(); ++r) {
-        items += sheet.Row(r).kind == budget::Kind::Item ? 1 : 0;
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        items += sheet.rowAt(r).kind == budget::Kind::Item ? 1 : 0;
     }
     return items;
 }
 
 void ChangeEveryAmount(BudgetSheet& sheet, double step) {
-    for (int r = 1; r <= sheet.Rows(); ++r) {
-        BudgetRow& row = sheet.Row(r);
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        BudgetRow& row = sheet.rowAt(r);
         if (row.kind == budget::Kind::Item) {
             row.budgeted += step;
             row.actual += step;
         }
     }
-    sheet.SetModified(true);
+    sheet.setModified(true);
 }
 
 // Answers false (and says why) when a statement of the baseline failed.
@@ -204,14 +204,14 @@ bool Measure(const QString& deliveredTable, int pairs, Timings& t) {
     QVector<int> itemRows;
     {
         BudgetSheet sheet;
-        if (!sheet.Load()) {
+        if (!sheet.load()) {
             engine::EndSession();
             return false;
         }
-        t.rows = sheet.Rows();
+        t.rows = sheet.rowCount();
         t.items = ItemRows(sheet);
-        for (int r = 1; r <= sheet.Rows(); ++r) {
-            if (sheet.Row(r).kind == budget::Kind::Item) {
+        for (int r = 1; r <= sheet.rowCount(); ++r) {
+            if (sheet.rowAt(r).kind == budget::Kind::Item) {
                 itemRows << r;
             }
         }
@@ -227,9 +227,9 @@ bool Measure(const QString& deliveredTable, int pairs, Timings& t) {
             double ms = -1;
             {
                 BudgetSheet sheet;
-                if (sheet.Load()) {
+                if (sheet.load()) {
                     ChangeEveryAmount(sheet, 1);
-                    ms = TimeMs([&] { saved = sheet.Save() && saved; });
+                    ms = TimeMs([&] { saved = sheet.save() && saved; });
                 }
             }
             engine::ReleaseTableFiles();

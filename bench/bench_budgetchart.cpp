@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         area.resize(1200, 800);
         area.show();
         auto sheet = std::make_unique<BudgetSheet>();
-        if (!sheet->Load()) {
+        if (!sheet->load()) {
             return 1;
         }
         auto* worksheet = new BudgetWindow(std::move(sheet));
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         } else {
             PrintScaling("chart", 4, 39, "categories", smallMs, paired.ours);
         }
-        worksheet->Sheet().SetModified(false);
+        worksheet->Sheet().setModified(false);
         worksheet->close();
         QApplication::processEvents();
     }

@@ -280,8 +280,8 @@ BudgetChartData BudgetChartOf(const BudgetSheet& sheet, const TypedItemAmounts& 
     // Items count for the category whose heading they follow; every item
     // counts for the totals.
     bool inCategory = false;
-    for (int r = 1; r <= sheet.Rows(); ++r) {
-        const BudgetRow& row = sheet.Row(r);
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        const BudgetRow& row = sheet.rowAt(r);
         if (row.kind == Kind::Category) {
             data.categories.push_back({row.label, 0, 0});
             inCategory = true;

@@ -25,8 +25,8 @@ QString BudgetWorksheetCsv(const BudgetSheet& sheet) {
             {csv::GuardCell(category), csv::GuardCell(item), row.budgetedText, row.actualText});
     };
     QString category;
-    for (int r = 1; r <= sheet.Rows(); ++r) {
-        const BudgetRow& row = sheet.Row(r);
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        const BudgetRow& row = sheet.rowAt(r);
         switch (row.kind) {
         case Kind::Category:
             category = row.label;

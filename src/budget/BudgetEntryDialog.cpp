@@ -56,7 +56,7 @@ BudgetEntryDialog::BudgetEntryDialog(QWidget* parent, const QString& caption, Bu
     : TemplateDialog(BudgetEntryTemplate(), parent), m_caption(caption), m_sheet(sheet),
       m_category(category) {
     CloseOnSessionEnd(this);
-    if (!m_sheet.CategoryItems(m_category, m_first, m_last)) {
+    if (!m_sheet.categoryItems(m_category, m_first, m_last)) {
         m_first = 0;
         m_last = -1;
     }
@@ -77,7 +77,7 @@ void BudgetEntryDialog::setupWindow() {
                 ->setAccessibleName(QStringLiteral("Line %1 actual, no item").arg(k));
             continue;
         }
-        const BudgetRow& row = m_sheet.Row(j);
+        const BudgetRow& row = m_sheet.rowAt(j);
         // Screen readers read each amount with its item.
         control(budgetentry::Budgeted + k)
             ->setAccessibleName(row.label + QStringLiteral(", budgeted"));
@@ -112,7 +112,7 @@ TypedItemAmounts BudgetEntryDialog::typedAmounts() const {
     TypedItemAmounts typed;
     for (int j = m_first; j >= 1 && j <= m_last; ++j) {
         const int k = j - m_category;
-        const BudgetRow& row = m_sheet.Row(j);
+        const BudgetRow& row = m_sheet.rowAt(j);
         std::pair<double, double> amounts{row.budgeted, row.actual};
         double value = 0;
         if (ReadTypedAmount(controlText(budgetentry::Budgeted + k), value) == TypedAmount::Ok) {
@@ -126,7 +126,7 @@ TypedItemAmounts BudgetEntryDialog::typedAmounts() const {
     return typed;
 }
 
-bool BudgetEntryDialog::WriteBack() {
+bool BudgetEntryDialog::writeBack() {
     // Every amount is read before any is written back: one that cannot be
     // stored as typed keeps the dialog open on it, and the rows unchanged.
     std::vector<std::pair<double, double>> amounts;
@@ -150,7 +150,7 @@ bool BudgetEntryDialog::WriteBack() {
         amounts.push_back(read);
     }
     for (int j = m_first; j >= 1 && j <= m_last; ++j) {
-        BudgetRow& row = m_sheet.Row(j);
+        BudgetRow& row = m_sheet.rowAt(j);
         row.budgeted = amounts.at(static_cast<std::size_t>(j - m_first)).first;
         row.actual = amounts.at(static_cast<std::size_t>(j - m_first)).second;
     }

@@ -33,7 +33,7 @@ class BudgetEntryDialog : public TemplateDialog {
     // The dialog of category row c of the sheet, captioned with its label.
     BudgetEntryDialog(QWidget* parent, const QString& caption, BudgetSheet& sheet, int category);
 
-    bool Modified() const { return m_changed.isSet(); }
+    bool isModified() const { return m_changed.isSet(); }
 
     // Told the category's amounts as they are typed, after every change of
     // an amount field: each item's typed amounts, or for a text that is no
@@ -54,7 +54,7 @@ class BudgetEntryDialog : public TemplateDialog {
     // Writes the amounts into the sheet's rows, each rounded half up to the
     // cent; false (after a message, nothing written) when one of them is no
     // amount the worksheet can store.
-    bool WriteBack();
+    bool writeBack();
 
     QString m_caption;
     TypedListener m_typedListener;
@@ -63,7 +63,7 @@ class BudgetEntryDialog : public TemplateDialog {
     int m_first = 0;
     int m_last = -1;
     ChangedMark m_changed{QStringLiteral("Save changes to budget items?"),
-                          [this] { return WriteBack(); }, ChangedMark::Asker::Window};
+                          [this] { return writeBack(); }, ChangedMark::Asker::Window};
 };
 
 // Runs the dialog of category row c modally; its outcome is not used.

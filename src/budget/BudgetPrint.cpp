@@ -148,8 +148,8 @@ bool BudgetPrintout::pageHeading() {
 }
 
 void BudgetPrintout::printRow(std::int32_t r) {
-    const engine::TableHandle table = m_sheet.Table();
-    const engine::RecordHandle record = m_sheet.Record();
+    const engine::TableHandle table = m_sheet.table();
+    const engine::RecordHandle record = m_sheet.record();
     if (EngineFailed(engine::GotoRecord(table, r)) || EngineFailed(engine::ReadRecord(record))) {
         return;
     }
@@ -198,7 +198,7 @@ void BudgetPrintout::printRow(std::int32_t r) {
 }
 
 bool BudgetPrintout::printRows() {
-    const std::int32_t rows = m_sheet.RowCount();
+    const std::int32_t rows = m_sheet.recordCount();
     for (std::int32_t r = 1; r <= rows; ++r) {
         if (m_line >= m_linesPerPage && !pageHeading()) {
             return false;
@@ -211,7 +211,7 @@ bool BudgetPrintout::printRows() {
 } // namespace
 
 void PrintBudget(BudgetSheet& sheet, PrintDevice& device) {
-    if (!sheet.IsOpen()) {
+    if (!sheet.isOpen()) {
         return;
     }
     BudgetSheet::BusyScope busy(sheet);
@@ -230,9 +230,9 @@ void PrintBudget(BudgetSheet& sheet, PrintDevice& device) {
 void PrintBudgetWorksheet(QWidget* owner, BudgetSheet& sheet) {
     // The printout shows the table as stored: changes only on the screen
     // are saved first when the user says so.
-    if (sheet.Modified()) {
+    if (sheet.isModified()) {
         ChangedMark unsaved(
-            QStringLiteral("Save changes before printing?"), [&sheet] { return sheet.Save(); },
+            QStringLiteral("Save changes before printing?"), [&sheet] { return sheet.save(); },
             ChangedMark::Asker::Window);
         unsaved.set();
         if (!unsaved.query()) {

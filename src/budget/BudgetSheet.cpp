@@ -64,21 +64,21 @@ void ShowMissing() {
 } // namespace
 
 BudgetSheet::BusyScope::BusyScope(BudgetSheet& sheet) : m_sheet(sheet) {
-    m_sheet.SetBusy(true);
+    m_sheet.setBusy(true);
 }
 
 BudgetSheet::BusyScope::~BusyScope() {
-    m_sheet.SetBusy(false);
+    m_sheet.setBusy(false);
 }
 
 BudgetSheet::BudgetSheet() = default;
 
 BudgetSheet::~BudgetSheet() {
-    Close();
+    close();
 }
 
-bool BudgetSheet::Load() {
-    Close();
+bool BudgetSheet::load() {
+    close();
     bool exists = false;
     if (EngineFailed(engine::TableExists(budget::Schema.name(), exists))) {
         return false;
@@ -89,13 +89,13 @@ bool BudgetSheet::Load() {
     }
     if (!m_budget.open(budget::Schema) ||
         EngineFailed(engine::CountRecords(m_budget.table(), m_rowCount))) {
-        Close();
+        close();
         return false;
     }
     {
         BusyScope busy(*this);
-        ReadRows();
-        m_readWhole = CheckShape();
+        readRows();
+        m_readWhole = checkShape();
         m_modified = false;
     }
     if (!m_readWhole) {
@@ -106,7 +106,7 @@ bool BudgetSheet::Load() {
     return true;
 }
 
-void BudgetSheet::ReadRows() {
+void BudgetSheet::readRows() {
     m_row.fill(BudgetRow{});
     m_rows = static_cast<int>(std::min<std::int32_t>(std::max(m_rowCount, 0), budget::MaxRows));
     m_grandTotalRow = 0;
@@ -121,7 +121,7 @@ void BudgetSheet::ReadRows() {
     int firstItem = 0;
     m_unread.clear();
     // Each row is read on its own: a row that cannot be read is reported
-    // once (the first failure's box, then the row's number in Load's box)
+    // once (the first failure's box, then the row's number in load's box)
     // and stays empty, and the failure mark it leaves does not empty every
     // row after it.
     const bool failedBefore = EngineErrorFlag;
@@ -132,7 +132,7 @@ void BudgetSheet::ReadRows() {
         if (reached == engine::Ok) {
             reached = engine::ReadRecord(record);
         }
-        BudgetRow& row = Row(r);
+        BudgetRow& row = rowAt(r);
         if (reached != engine::Ok) {
             if (!shown) {
                 EngineFailed(reached);
@@ -188,7 +188,7 @@ void BudgetSheet::ReadRows() {
             categoryActual = 0;
             if (firstItem != 0) {
                 for (int k = firstItem; k < r; ++k) {
-                    Row(k).subTotalRow = r;
+                    rowAt(k).subTotalRow = r;
                 }
             }
             firstItem = 0;
@@ -217,25 +217,25 @@ void BudgetSheet::ReadRows() {
     }
 }
 
-bool BudgetSheet::CheckShape() {
+bool BudgetSheet::checkShape() {
     bool whole = m_rowCount <= budget::MaxRows && m_unread.isEmpty();
     int seenGrandTotals = 0;
     int r = 1;
     while (r <= m_rows) {
-        const Kind kind = Row(r).kind;
+        const Kind kind = rowAt(r).kind;
         if (kind == Kind::Category) {
             const int c = r;
             int last = c;
-            while (last + 1 <= m_rows && Row(last + 1).kind == Kind::Item) {
+            while (last + 1 <= m_rows && rowAt(last + 1).kind == Kind::Item) {
                 ++last;
             }
             const int items = last - c;
             const int s = last + 2;
             const bool fits = items >= 1 && items <= budget::MaxItems && s <= m_rows &&
-                              Row(last + 1).kind == Kind::Underline &&
-                              Row(s).kind == Kind::SubTotal && seenGrandTotals == 0;
+                              rowAt(last + 1).kind == Kind::Underline &&
+                              rowAt(s).kind == Kind::SubTotal && seenGrandTotals == 0;
             if (fits) {
-                Row(c).lastItem = last;
+                rowAt(c).lastItem = last;
                 r = s + 1;
             } else {
                 whole = false;
@@ -261,26 +261,26 @@ bool BudgetSheet::CheckShape() {
     return whole && m_grandTotalRow != 0;
 }
 
-bool BudgetSheet::CategoryItems(int c, int& first, int& last) const {
-    if (c < 1 || c > m_rows || Row(c).kind != Kind::Category || Row(c).lastItem == 0) {
+bool BudgetSheet::categoryItems(int c, int& first, int& last) const {
+    if (c < 1 || c > m_rows || rowAt(c).kind != Kind::Category || rowAt(c).lastItem == 0) {
         return false;
     }
     first = c + 1;
-    last = Row(c).lastItem;
+    last = rowAt(c).lastItem;
     return true;
 }
 
 void BudgetSheet::RecomputeCategory(int c) {
     int first = 0;
     int last = 0;
-    if (!CategoryItems(c, first, last)) {
+    if (!categoryItems(c, first, last)) {
         return;
     }
-    BudgetRow& subTotal = Row(last + 2);
+    BudgetRow& subTotal = rowAt(last + 2);
     double newBudgeted = 0;
     double newActual = 0;
     for (int j = first; j <= last; ++j) {
-        BudgetRow& item = Row(j);
+        BudgetRow& item = rowAt(j);
         item.budgetedText = Amount(item.budgeted);
         item.actualText = Amount(item.actual);
         newBudgeted += item.budgeted;
@@ -294,19 +294,20 @@ void BudgetSheet::RecomputeCategory(int c) {
     // The grand totals move by the change of this category, through the
     // texts shown.
     const QString& shownBudgeted =
-        m_grandTotalRow ? Row(m_grandTotalRow).budgetedText : m_totalBudgeted;
-    const QString& shownActual = m_grandTotalRow ? Row(m_grandTotalRow).actualText : m_totalActual;
+        m_grandTotalRow ? rowAt(m_grandTotalRow).budgetedText : m_totalBudgeted;
+    const QString& shownActual =
+        m_grandTotalRow ? rowAt(m_grandTotalRow).actualText : m_totalActual;
     m_totalBudgeted = Amount(newBudgeted + ShownAmount(shownBudgeted) - oldBudgeted);
     m_totalActual = Amount(newActual + ShownAmount(shownActual) - oldActual);
     if (m_grandTotalRow) {
-        Row(m_grandTotalRow).budgetedText = m_totalBudgeted;
-        Row(m_grandTotalRow).actualText = m_totalActual;
+        rowAt(m_grandTotalRow).budgetedText = m_totalBudgeted;
+        rowAt(m_grandTotalRow).actualText = m_totalActual;
     }
     m_modified = true;
 }
 
-bool BudgetSheet::Save() {
-    if (!IsOpen()) {
+bool BudgetSheet::save() {
+    if (!isOpen()) {
         return false;
     }
     BusyScope busy(*this);
@@ -316,7 +317,7 @@ bool BudgetSheet::Save() {
         // Every row is passed in order, so that each move is one step from
         // the row before; only item rows are read and written.
         for (int r = 1; r <= m_rows; ++r) {
-            const BudgetRow& row = Row(r);
+            const BudgetRow& row = rowAt(r);
             if (EngineFailed(engine::GotoRecord(table, r))) {
                 return false;
             }
@@ -340,13 +341,13 @@ bool BudgetSheet::Save() {
     if (saved) {
         m_modified = false;
         for (int r = 1; r <= m_rows; ++r) {
-            Row(r).storedBudgeted = Row(r).budgeted;
-            Row(r).storedActual = Row(r).actual;
+            rowAt(r).storedBudgeted = rowAt(r).budgeted;
+            rowAt(r).storedActual = rowAt(r).actual;
         }
     }
     return saved;
 }
 
-void BudgetSheet::Close() {
+void BudgetSheet::close() {
     m_budget.close();
 }

@@ -46,7 +46,7 @@ Kind KindOf(const QString& kindText);
 inline constexpr int MaxRows = 200;
 inline constexpr int MaxItems = 10;
 
-// The box shown when the worksheet's shape is broken (see ReadWhole), with a
+// The box shown when the worksheet's shape is broken (see isReadWhole), with a
 // line naming the rows that could not be read (when there are any).
 QString NotReadWholeText(bool tooManyRows, bool noGrandTotal, const QList<int>& unreadRows = {});
 
@@ -83,61 +83,61 @@ class BudgetSheet {
     // Opens the Budget table and builds the rows from it. False (after the
     // error has been shown) when the table is missing or cannot be opened;
     // the sheet then holds no table.
-    bool Load();
+    bool load();
 
     // The first and last item rows of category row c; false when row c is
     // no category, or one that does not keep the worksheet's shape.
-    bool CategoryItems(int c, int& first, int& last) const;
+    bool categoryItems(int c, int& first, int& last) const;
 
     // After the entry dialog of category row c has closed: the item texts,
     // the category's sub-total texts and the grand totals (adjusted by the
     // change of the category's sub-totals as shown) are shown anew, and the
-    // sheet is modified. Does nothing for a row that CategoryItems refuses.
+    // sheet is modified. Does nothing for a row that categoryItems refuses.
     void RecomputeCategory(int c);
 
     // Writes the amounts of every item row in one transaction. False when
     // an engine call failed (the table is then as it was, modified stays).
-    bool Save();
+    bool save();
 
     // Closes the record buffer and the table (also done on destruction).
-    void Close();
+    void close();
 
-    bool IsOpen() const { return m_budget.isOpen(); }
-    engine::TableHandle Table() const { return m_budget.table(); }
-    engine::RecordHandle Record() const { return m_budget.record(); }
+    bool isOpen() const { return m_budget.isOpen(); }
+    engine::TableHandle table() const { return m_budget.table(); }
+    engine::RecordHandle record() const { return m_budget.record(); }
 
     // Records in the table, and the rows of the sheet (at most MaxRows).
-    std::int32_t RowCount() const { return m_rowCount; }
-    int Rows() const { return m_rows; }
-    // Row r, 1 to Rows().
-    const BudgetRow& Row(int r) const { return m_row.at(static_cast<std::size_t>(r - 1)); }
-    BudgetRow& Row(int r) { return m_row.at(static_cast<std::size_t>(r - 1)); }
-    int GrandTotalRow() const { return m_grandTotalRow; }
+    std::int32_t recordCount() const { return m_rowCount; }
+    int rowCount() const { return m_rows; }
+    // Row r, 1 to rowCount().
+    const BudgetRow& rowAt(int r) const { return m_row.at(static_cast<std::size_t>(r - 1)); }
+    BudgetRow& rowAt(int r) { return m_row.at(static_cast<std::size_t>(r - 1)); }
+    int grandTotalRow() const { return m_grandTotalRow; }
 
     // The two totals of the worksheet's title strip.
-    const QString& TotalBudgetedText() const { return m_totalBudgeted; }
-    const QString& TotalActualText() const { return m_totalActual; }
+    const QString& totalBudgetedText() const { return m_totalBudgeted; }
+    const QString& totalActualText() const { return m_totalActual; }
 
-    bool Modified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
     // Set while the sheet loads, saves or prints.
-    bool IsBusy() const { return m_busy; }
-    void SetBusy(bool busy) { m_busy = busy; }
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
 
     // False when the table broke the worksheet's shape or a row could not be
-    // read (the user has been told by Load).
-    bool ReadWhole() const { return m_readWhole; }
+    // read (the user has been told by load).
+    bool isReadWhole() const { return m_readWhole; }
     // The rows that could not be read (they stay empty; the others load).
-    const QList<int>& UnreadRows() const { return m_unread; }
+    const QList<int>& unreadRows() const { return m_unread; }
 
     // Marks the sheet busy and shows the wait cursor for one scope.
     class BusyScope;
 
   private:
-    void ReadRows();
+    void readRows();
     // Marks the categories that keep the shape and says whether the whole
     // sheet does.
-    bool CheckShape();
+    bool checkShape();
 
     TableRecord m_budget;
     std::int32_t m_rowCount = 0;

@@ -141,7 +141,7 @@ QLabel* BudgetSubWindow::Text(const QString& text, int x, int y, int width, Qt::
 }
 
 void BudgetSubWindow::MakeRows() {
-    const int rows = m_sheet.Rows();
+    const int rows = m_sheet.rowCount();
     m_budgeted.fill(nullptr, rows);
     m_actual.fill(nullptr, rows);
     m_buttons.fill(nullptr, rows);
@@ -154,7 +154,7 @@ void BudgetSubWindow::MakeRows() {
         m_actual[r - 1] = Text(QString(), 350, y, 90, Qt::AlignRight);
     };
     for (int r = 1; r <= rows; ++r) {
-        const BudgetRow& row = m_sheet.Row(r);
+        const BudgetRow& row = m_sheet.rowAt(r);
         const int y = (r - 1) * m_lineHeight;
         switch (row.kind) {
         case Kind::Category: {
@@ -167,7 +167,7 @@ void BudgetSubWindow::MakeRows() {
                                 m_lineHeight + 2);
             int first = 0;
             int last = 0;
-            button->setEnabled(m_sheet.CategoryItems(r, first, last));
+            button->setEnabled(m_sheet.categoryItems(r, first, last));
             connect(button, &QPushButton::clicked, this,
                     [this, r] { SendToFrame(budgetwin::FirstCategory + r); });
             m_buttons[r - 1] = button;
@@ -212,8 +212,8 @@ void BudgetSubWindow::SendToFrame(int command) {
 }
 
 void BudgetSubWindow::Refresh() {
-    for (int r = 1; r <= m_sheet.Rows(); ++r) {
-        const BudgetRow& row = m_sheet.Row(r);
+    for (int r = 1; r <= m_sheet.rowCount(); ++r) {
+        const BudgetRow& row = m_sheet.rowAt(r);
         // Screen readers read each amount with its category and row.
         if (QLabel* budgeted = m_budgeted.value(r - 1)) {
             SetAmount(budgeted, row.budgetedText);
@@ -226,7 +226,7 @@ void BudgetSubWindow::Refresh() {
                                       row.actualText);
         }
     }
-    m_title.SetTotals(m_sheet.TotalBudgetedText(), m_sheet.TotalActualText());
+    m_title.SetTotals(m_sheet.totalBudgetedText(), m_sheet.totalActualText());
 }
 
 QPushButton* BudgetSubWindow::CategoryButton(int row) const {
@@ -251,8 +251,9 @@ void BudgetSubWindow::resizeEvent(QResizeEvent* event) {
     m_canvas->resize(std::max(kCanvasWidth, viewport->width()), m_canvas->height());
     // The range leaves one step more than the rows need, so that the last
     // row comes fully into view.
-    const std::int32_t range =
-        (std::int32_t(m_sheet.Rows()) * m_lineHeight - inside.height()) / budgetwin::ScrollStep + 1;
+    const std::int32_t range = (std::int32_t(m_sheet.rowCount()) * m_lineHeight - inside.height()) /
+                                   budgetwin::ScrollStep +
+                               1;
     m_scroll->setRange(0, std::max<std::int32_t>(range, 0));
     m_scroll->setPageStep(std::max(1, inside.height() / budgetwin::ScrollStep));
     Scrolled(m_scroll->value());
@@ -322,10 +323,10 @@ bool BudgetWindow::eventFilter(QObject* watched, QEvent* event) {
 void BudgetWindow::OpenCategory(int row) {
     int first = 0;
     int last = 0;
-    if (!m_sheet->CategoryItems(row, first, last)) {
+    if (!m_sheet->categoryItems(row, first, last)) {
         return;
     }
-    RunBudgetEntry(this, m_sheet->Row(row).label, *m_sheet, row,
+    RunBudgetEntry(this, m_sheet->rowAt(row).label, *m_sheet, row,
                    [this](const TypedItemAmounts& typed) {
                        m_typed = typed;
                        emit amountsChanged();
@@ -343,13 +344,13 @@ BudgetChartData BudgetWindow::ChartData() const {
 bool BudgetWindow::panelCommand(int command) {
     switch (command) {
     case budgetwin::Ok:
-        if (m_sheet->Modified()) {
-            m_sheet->Save();
+        if (m_sheet->isModified()) {
+            m_sheet->save();
         }
         close();
         return true;
     case budgetwin::Cancel:
-        m_sheet->SetModified(false);
+        m_sheet->setModified(false);
         close();
         return true;
     case budgetwin::Help:
@@ -369,7 +370,7 @@ bool BudgetWindow::panelCommand(int command) {
         break;
     }
     const int row = command - budgetwin::FirstCategory;
-    if (row >= 1 && row <= m_sheet->Rows()) {
+    if (row >= 1 && row <= m_sheet->rowCount()) {
         OpenCategory(row);
         return true;
     }
@@ -377,7 +378,7 @@ bool BudgetWindow::panelCommand(int command) {
 }
 
 bool BudgetWindow::canClose() {
-    if (m_sheet->Modified()) {
+    if (m_sheet->isModified()) {
         m_changed.set();
     } else {
         m_changed.clear();
@@ -396,7 +397,7 @@ void OpenBudgetWorksheet(QWidget* mainWindow) {
         return;
     }
     auto sheet = std::make_unique<BudgetSheet>();
-    if (!sheet->Load()) {
+    if (!sheet->load()) {
         return;
     }
     auto* window = new BudgetWindow(std::move(sheet));

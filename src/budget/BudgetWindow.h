@@ -140,5 +140,5 @@ class BudgetWindow : public PanelFrame {
     TypedItemAmounts m_typed;
     // The close query; set from the sheet's modified mark when asked.
     ChangedMark m_changed{QStringLiteral("Save changes to budget worksheet?"),
-                          [this] { return m_sheet->Save(); }, ChangedMark::Asker::Window};
+                          [this] { return m_sheet->save(); }, ChangedMark::Asker::Window};
 };

@@ -173,7 +173,7 @@ void TestBudgetChart::valuesOfTheSheet() {
     QVERIFY(WriteBudgetTable(rows));
     BoxLog boxes;
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     QCOMPARE(Values(BudgetChartOf(sheet, typed)), values);
 }
 

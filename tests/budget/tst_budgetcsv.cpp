@@ -109,7 +109,7 @@ void TestBudgetCsv::rowsReadBackWhole() {
     QVERIFY(dir.ok());
     QVERIFY(WriteBudgetTable(AwkwardSheet()));
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     const QString text = BudgetWorksheetCsv(sheet);
     QCOMPARE(ReadBack(csv::FileBytes(text)), kAwkwardRows);
     // A name that would run as a formula is written guarded; amounts, also
@@ -126,8 +126,8 @@ void TestBudgetCsv::shownAmountsNotOnlyStored() {
     QVERIFY(dir.ok());
     QVERIFY(WriteBudgetTable(SmallSheet()));
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
-    sheet.Row(3).actual = 75.25;
+    QVERIFY(sheet.load());
+    sheet.rowAt(3).actual = 75.25;
     sheet.RecomputeCategory(1);
     const QList<QStringList> rows = ReadBack(csv::FileBytes(BudgetWorksheetCsv(sheet)));
     QCOMPARE(rows.mid(1), (QList<QStringList>{{"Ceremony", "Site fee", "100.00", "20.00"},
@@ -193,7 +193,7 @@ void TestBudgetCsv::writeFailureShownOnce() {
     QVERIFY(dir.ok());
     QVERIFY(WriteBudgetTable(SmallSheet()));
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
     const QString file = dir.file(name);
     SetCsvSaveChooserForTests([&](const QString&) { return file; });

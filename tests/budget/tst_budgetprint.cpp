@@ -103,13 +103,13 @@ void TestBudgetPrint::cleanup() {
 
 bool TestBudgetPrint::Open(const SheetRows& rows) {
     m_sheet = std::make_unique<BudgetSheet>();
-    return WriteBudgetTable(rows) && m_sheet->Load();
+    return WriteBudgetTable(rows) && m_sheet->load();
 }
 
 void TestBudgetPrint::linesAndColumns() {
     QVERIFY(Open(SmallSheet()));
     // Changes not saved yet are not printed: the printout reads the table.
-    m_sheet->Row(2).budgeted = 555;
+    m_sheet->rowAt(2).budgeted = 555;
     m_sheet->RecomputeCategory(1);
 
     auto recording = std::make_shared<DeviceRecording>();
@@ -151,8 +151,8 @@ void TestBudgetPrint::linesAndColumns() {
     QCOMPARE(item.indexOf(QStringLiteral("100.00")) + 6,
              columns.indexOf(QStringLiteral("Budgeted")) + 8);
     QCOMPARE(item.size(), columns.size());
-    QVERIFY(!m_sheet->IsBusy());
-    QVERIFY(m_sheet->Modified());
+    QVERIFY(!m_sheet->isBusy());
+    QVERIFY(m_sheet->isModified());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(m_boxes->boxes.isEmpty());
 }
@@ -171,7 +171,7 @@ void TestBudgetPrint::sumsAsThePrintoutMakesThem() {
                   {"4"},
                   {"5"},
                   {"7"}}));
-    QCOMPARE(m_sheet->Row(10).budgetedText, QStringLiteral("25.00")); // the window's sum
+    QCOMPARE(m_sheet->rowAt(10).budgetedText, QStringLiteral("25.00")); // the window's sum
     RecordingDevice device;
     PrintBudget(*m_sheet, device);
     const QStringList lines = PageLines(device.recording(), 1);
@@ -190,7 +190,7 @@ void TestBudgetPrint::sumsAsThePrintoutMakesThem() {
 // it does in the worksheet.
 void TestBudgetPrint::negativeAmountsCountAsPrinted() {
     QVERIFY(Open({{"2", "A"}, {"3", "a", 10, -5}, {"3", "b", 20, 2}, {"4"}, {"5"}, {"6"}, {"7"}}));
-    QCOMPARE(m_sheet->Row(5).actualText, QStringLiteral("-3.00")); // the window's sum
+    QCOMPARE(m_sheet->rowAt(5).actualText, QStringLiteral("-3.00")); // the window's sum
     RecordingDevice device;
     PrintBudget(*m_sheet, device);
     const QStringList lines = PageLines(device.recording(), 1);
@@ -298,7 +298,7 @@ void TestBudgetPrint::printerRefuses() {
         QCOMPARE(m_boxes->boxes[0].text, QStringLiteral("Spooler error.  Unable to print."));
         QCOMPARE(recording->count(DeviceCall::TextOut), 0);
         QVERIFY(!device.isInDocument());
-        QVERIFY(!m_sheet->IsBusy());
+        QVERIFY(!m_sheet->isBusy());
     }
 }
 
@@ -385,9 +385,9 @@ void TestBudgetPrint::printAsksToSaveChanges() {
         QVERIFY(m_boxes->boxes.isEmpty());
     }
     recording->clear();
-    m_sheet->Row(2).budgeted = 555;
+    m_sheet->rowAt(2).budgeted = 555;
     m_sheet->RecomputeCategory(1);
-    QVERIFY(m_sheet->Modified());
+    QVERIFY(m_sheet->isModified());
     m_boxes->answers = {answer};
     DialogScript dialogs;
     dialogs.answerPrint(PrintDialogAnswer::choose(QueueSetup(QStringLiteral("Office"))));
@@ -403,7 +403,7 @@ void TestBudgetPrint::printAsksToSaveChanges() {
         QCOMPARE(PageLines(*recording, 1).value(4),
                  "9: " + AmountLine(2, "Site fee", siteFee, "20.00"));
     }
-    QCOMPARE(m_sheet->Modified(), answer != notify::AnswerYes);
+    QCOMPARE(m_sheet->isModified(), answer != notify::AnswerYes);
     // What the table holds now.
     m_sheet.reset();
     QCOMPARE(StoredAmounts().value(1), siteFee.chopped(3) + QStringLiteral("/20"));

@@ -64,16 +64,16 @@ void TestBudgetSaveKill::killedSavesAreWholeOrAbsent() {
 
     BudgetSheet sheet;
     killrounds::Plan plan;
-    plan.open = [&] { return sheet.Load() && sheet.Rows() == kRows; };
+    plan.open = [&] { return sheet.load() && sheet.rowCount() == kRows; };
     plan.save = [&](int n) {
-        for (int r = 1; r <= sheet.Rows(); ++r) {
-            BudgetRow& row = sheet.Row(r);
+        for (int r = 1; r <= sheet.rowCount(); ++r) {
+            BudgetRow& row = sheet.rowAt(r);
             if (row.kind == budget::Kind::Item) {
                 row.budgeted = BudgetedOf(n, r);
                 row.actual = ActualOf(n, r);
             }
         }
-        return sheet.Save();
+        return sheet.save();
     };
     plan.stored = StoredAmounts;
     plan.expected = Expected;

@@ -22,22 +22,22 @@ namespace {
 // strip's totals.
 QStringList Shown(const BudgetSheet& sheet) {
     QStringList shown;
-    for (int r = 1; r <= sheet.Rows(); ++r) {
-        const BudgetRow& row = sheet.Row(r);
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        const BudgetRow& row = sheet.rowAt(r);
         if (!row.budgetedText.isEmpty() || !row.actualText.isEmpty()) {
             shown << QStringLiteral("%1 %2/%3").arg(r).arg(row.budgetedText, row.actualText);
         }
     }
-    shown << QStringLiteral("total %1/%2").arg(sheet.TotalBudgetedText(), sheet.TotalActualText());
+    shown << QStringLiteral("total %1/%2").arg(sheet.totalBudgetedText(), sheet.totalActualText());
     return shown;
 }
 
 QList<int> EditableCategories(const BudgetSheet& sheet) {
     QList<int> rows;
-    for (int r = 1; r <= sheet.Rows(); ++r) {
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
         int first = 0;
         int last = 0;
-        if (sheet.CategoryItems(r, first, last)) {
+        if (sheet.categoryItems(r, first, last)) {
             rows << r;
         }
     }
@@ -149,44 +149,44 @@ void TestBudgetSheet::load() {
 
     BoxLog boxes;
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     QCOMPARE(Shown(sheet), shown);
     QCOMPARE(EditableCategories(sheet), editable);
-    QCOMPARE(sheet.ReadWhole(), whole);
+    QCOMPARE(sheet.isReadWhole(), whole);
     QCOMPARE(boxes.boxes.size(), whole ? 0 : 1);
-    QVERIFY(!sheet.Modified());
-    QVERIFY(!sheet.IsBusy());
-    QCOMPARE(sheet.RowCount(), std::int32_t(rows.size()));
+    QVERIFY(!sheet.isModified());
+    QVERIFY(!sheet.isBusy());
+    QCOMPARE(sheet.recordCount(), std::int32_t(rows.size()));
 }
 
 void TestBudgetSheet::deliveredTable() {
     QVERIFY(QFile::copy(ProgramDir() + QStringLiteral("/Budget.DB"), m_dir->file("Budget.DB")));
     BoxLog boxes;
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
-    QVERIFY(sheet.ReadWhole());
+    QVERIFY(sheet.isReadWhole());
     int categories = 0;
-    for (int r = 1; r <= sheet.Rows(); ++r) {
-        categories += sheet.Row(r).kind == budget::Kind::Category ? 1 : 0;
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        categories += sheet.rowAt(r).kind == budget::Kind::Category ? 1 : 0;
     }
     QVERIFY(categories > 0);
     QCOMPARE(EditableCategories(sheet).size(), categories);
-    QVERIFY(sheet.GrandTotalRow() > 0);
-    QCOMPARE(sheet.TotalBudgetedText(), QStringLiteral("0.00"));
+    QVERIFY(sheet.grandTotalRow() > 0);
+    QCOMPARE(sheet.totalBudgetedText(), QStringLiteral("0.00"));
 }
 
 void TestBudgetSheet::missingOrUnopenable() {
     {
         BoxLog boxes;
         BudgetSheet sheet;
-        QVERIFY(!sheet.Load());
+        QVERIFY(!sheet.load());
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].text,
                  QStringLiteral("Budget database is missing.\r\nPlease reinstall the software"));
         QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Error..."));
         QCOMPARE(boxes.boxes[0].icon, notify::Icon::Stop);
-        QVERIFY(!sheet.IsOpen());
+        QVERIFY(!sheet.isOpen());
     }
     QVERIFY(WriteBudgetTable(SmallSheet()));
     for (const char* operation : {"OpenTable", "OpenRecord", "CountRecords"}) {
@@ -194,10 +194,10 @@ void TestBudgetSheet::missingOrUnopenable() {
         engine::InjectFault(operation, 1, engine::TableCorrupted);
         BoxLog boxes;
         BudgetSheet sheet;
-        QVERIFY2(!sheet.Load(), operation);
+        QVERIFY2(!sheet.load(), operation);
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Paradox Error"));
-        QVERIFY2(!sheet.IsOpen(), operation);
+        QVERIFY2(!sheet.isOpen(), operation);
         engine::ClearFaults();
     }
     EngineErrorFlag = false;
@@ -212,8 +212,8 @@ void TestBudgetSheet::missingOrUnopenable() {
     }
     BoxLog boxes;
     BudgetSheet sheet;
-    QVERIFY(!sheet.Load());
-    QVERIFY(!sheet.IsOpen());
+    QVERIFY(!sheet.load());
+    QVERIFY(!sheet.isOpen());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Paradox Error"));
     EngineErrorFlag = false;
@@ -259,21 +259,21 @@ void TestBudgetSheet::recompute() {
     QFETCH(QStringList, shown);
     QVERIFY(WriteBudgetTable(SmallSheet()));
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     bool categoryRecomputed = false;
     for (const Step& step : steps) {
         if (step.item != 0) {
-            sheet.Row(step.item).budgeted = step.budgeted;
-            sheet.Row(step.item).actual = step.actual;
+            sheet.rowAt(step.item).budgeted = step.budgeted;
+            sheet.rowAt(step.item).actual = step.actual;
         }
         sheet.RecomputeCategory(step.category);
         categoryRecomputed = categoryRecomputed || step.category == 1 || step.category == 7;
     }
     QCOMPARE(Shown(sheet), shown);
-    QCOMPARE(sheet.Row(sheet.GrandTotalRow()).budgetedText, sheet.TotalBudgetedText());
+    QCOMPARE(sheet.rowAt(sheet.grandTotalRow()).budgetedText, sheet.totalBudgetedText());
     // Even a recompute without a change marks the sheet: the entry dialog
     // was open.
-    QCOMPARE(sheet.Modified(), categoryRecomputed);
+    QCOMPARE(sheet.isModified(), categoryRecomputed);
     // Nothing reaches the table before a save.
     QCOMPARE(StoredAmounts().value(1), QStringLiteral("100/20"));
 }
@@ -287,15 +287,15 @@ void TestBudgetSheet::saveWritesItemAmountsOnly() {
     rows[2].actual = 0.004;
     QVERIFY(WriteBudgetTable(rows));
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
-    sheet.Row(8).budgeted = 999.5;
-    sheet.Row(8).actual = 0;
+    QVERIFY(sheet.load());
+    sheet.rowAt(8).budgeted = 999.5;
+    sheet.rowAt(8).actual = 0;
     // A recompute of a category whose amounts nobody changed.
     sheet.RecomputeCategory(1);
     sheet.RecomputeCategory(7);
-    QVERIFY(sheet.Modified());
-    QVERIFY(sheet.Save());
-    QVERIFY(!sheet.Modified());
+    QVERIFY(sheet.isModified());
+    QVERIFY(sheet.save());
+    QVERIFY(!sheet.isModified());
     QVERIFY(!engine::InTransaction());
     // Only the changed amounts are written; the others stay as stored, the
     // negative one and those with more decimals included; rows other than
@@ -304,9 +304,9 @@ void TestBudgetSheet::saveWritesItemAmountsOnly() {
                                            "-/-", "999.5/0", "-/-", "-/-", "-/-", "-/-"}));
     // Kinds and labels are never written.
     BudgetSheet again;
-    QVERIFY(again.Load());
-    QCOMPARE(again.Row(8).label, QStringLiteral("Hall"));
-    QCOMPARE(again.Row(10).kind, budget::Kind::SubTotal);
+    QVERIFY(again.load());
+    QCOMPARE(again.rowAt(8).label, QStringLiteral("Hall"));
+    QCOMPARE(again.rowAt(10).kind, budget::Kind::SubTotal);
     QCOMPARE(Shown(again).last(), QStringLiteral("total 1006.85/20.00"));
 }
 
@@ -317,15 +317,15 @@ void TestBudgetSheet::unreadableRowLoadsTheRest() {
     BoxLog boxes;
     BudgetSheet sheet;
     engine::InjectFault("ReadRecord", 3, engine::TableCorrupted); // row 3, "Officiant"
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     engine::ClearFaults();
-    QCOMPARE(sheet.UnreadRows(), QList<int>{3});
-    QCOMPARE(sheet.Row(3).kind, budget::Kind::None);
-    QCOMPARE(sheet.Row(8).label, QStringLiteral("Hall"));
+    QCOMPARE(sheet.unreadRows(), QList<int>{3});
+    QCOMPARE(sheet.rowAt(3).kind, budget::Kind::None);
+    QCOMPARE(sheet.rowAt(8).label, QStringLiteral("Hall"));
     QCOMPARE(Shown(sheet),
              (QStringList{"2 100.00/20.00", "5 100.00/20.00", "8 1000.00/900.50",
                           "10 1000.00/900.50", "12 1100.00/920.50", "total 1100.00/920.50"}));
-    QVERIFY(!sheet.ReadWhole());
+    QVERIFY(!sheet.isReadWhole());
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes[0].text, EngineErrorText(engine::TableCorrupted));
     QVERIFY2(
@@ -333,9 +333,9 @@ void TestBudgetSheet::unreadableRowLoadsTheRest() {
         qPrintable(boxes.boxes[1].text));
     // The failure stays with the load: the next command saves.
     QVERIFY(!EngineErrorFlag);
-    sheet.Row(8).budgeted = 5;
+    sheet.rowAt(8).budgeted = 5;
     sheet.RecomputeCategory(7);
-    QVERIFY(sheet.Save());
+    QVERIFY(sheet.save());
     QCOMPARE(StoredAmounts().value(7), QStringLiteral("5/900.5"));
 }
 
@@ -359,18 +359,18 @@ void TestBudgetSheet::saveFailureLeavesTableAsItWas() {
     const QStringList before = StoredAmounts();
     BoxLog boxes;
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
+    QVERIFY(sheet.load());
     for (int r : {2, 3, 8}) {
-        sheet.Row(r).budgeted = 7;
-        sheet.Row(r).actual = 8;
+        sheet.rowAt(r).budgeted = 7;
+        sheet.rowAt(r).actual = 8;
     }
     sheet.RecomputeCategory(1);
     sheet.RecomputeCategory(7);
 
     engine::InjectFault(operation.toLatin1().constData(), nth, engine::DiskFull);
-    QVERIFY(!sheet.Save());
-    QVERIFY(sheet.Modified());
-    QVERIFY(!sheet.IsBusy());
+    QVERIFY(!sheet.save());
+    QVERIFY(sheet.isModified());
+    QVERIFY(!sheet.isBusy());
     QVERIFY(!engine::InTransaction());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Paradox Error"));
@@ -465,11 +465,11 @@ void TestBudgetSheet::brokenShape() {
 
     BoxLog boxes;
     BudgetSheet sheet;
-    QVERIFY(sheet.Load());
-    QVERIFY(!sheet.ReadWhole());
-    QCOMPARE(sheet.Rows(), loaded);
+    QVERIFY(sheet.load());
+    QVERIFY(!sheet.isReadWhole());
+    QCOMPARE(sheet.rowCount(), loaded);
     QCOMPARE(EditableCategories(sheet), editable);
-    QCOMPARE(QStringLiteral("%1/%2").arg(sheet.TotalBudgetedText(), sheet.TotalActualText()),
+    QCOMPARE(QStringLiteral("%1/%2").arg(sheet.totalBudgetedText(), sheet.totalActualText()),
              total);
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].caption, QStringLiteral("Error..."));
@@ -482,18 +482,18 @@ void TestBudgetSheet::brokenShape() {
 
     // Every row may be asked for; only the editable categories recompute,
     // and their items lie inside the sheet.
-    for (int r = -1; r <= sheet.Rows() + 2; ++r) {
+    for (int r = -1; r <= sheet.rowCount() + 2; ++r) {
         int first = 0;
         int last = 0;
-        if (sheet.CategoryItems(r, first, last)) {
+        if (sheet.categoryItems(r, first, last)) {
             QVERIFY(first == r + 1 && last >= first && last - first < budget::MaxItems);
-            QVERIFY(last + 2 <= sheet.Rows());
+            QVERIFY(last + 2 <= sheet.rowCount());
         }
         sheet.RecomputeCategory(r);
     }
-    QCOMPARE(sheet.Modified(), !editable.isEmpty());
+    QCOMPARE(sheet.isModified(), !editable.isEmpty());
     // A save writes the loaded items back and leaves rows past 200 alone.
-    QVERIFY(sheet.Save());
+    QVERIFY(sheet.save());
     QCOMPARE(StoredAmounts().size(), int(rows.size()));
 }
 

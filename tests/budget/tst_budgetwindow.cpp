@@ -132,7 +132,7 @@ void TestBudgetWindow::openShowsTheSheet() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Budget Worksheet"));
     QCOMPARE(window->objectName(), QStringLiteral("BudgetWindow"));
     QCOMPARE(OpenChildCount, 1);
-    QVERIFY(!window->Sheet().Modified());
+    QVERIFY(!window->Sheet().isModified());
     QVERIFY(Boxes().isEmpty());
 
     // The totals of the strip are the grand-total row's.
@@ -324,16 +324,16 @@ void TestBudgetWindow::entryOkUpdatesTheTotals() {
     QVERIFY(window);
     const QString seen = OnEntry(window, 1, [](BudgetEntryDialog* dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Ceremony"));
-        QVERIFY(!dialog->Modified());
+        QVERIFY(!dialog->isModified());
         // The first amount has the focus, its text selected: typing replaces it.
         QTRY_COMPARE(QApplication::focusWidget(), Field(dialog, budgetentry::Budgeted + 1));
         QTest::keyClicks(QApplication::focusWidget(), "250.5");
         Retype(dialog, budgetentry::Actual + 2, "12");
-        QVERIFY(dialog->Modified());
+        QVERIFY(dialog->isModified());
         Click(dialog, dlg::IdOk);
     });
     QCOMPARE(seen, QStringLiteral("BUDGETENTRY"));
-    QVERIFY(window->Sheet().Modified());
+    QVERIFY(window->Sheet().isModified());
     QCOMPARE(RowTexts(window, {2, 3, 5, 12}),
              (QStringList{"2 250.50/20.00", "3 50.00/12.00", "5 300.50/32.00", "12 1300.50/932.50",
                           "strip 1300.50/932.50"}));
@@ -519,7 +519,7 @@ void TestBudgetWindow::entryCloseBox() {
     }
     QCOMPARE(window->Sub()->BudgetedText(8)->text(), shown);
     // However the dialog closed, the category counts as changed.
-    QVERIFY(window->Sheet().Modified());
+    QVERIFY(window->Sheet().isModified());
 }
 
 void TestBudgetWindow::worksheetOkAndCancel_data() {
@@ -624,7 +624,7 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
     // command, and the answer came without a click (no second engine box,
     // the code was 0).
     QCOMPARE(Boxes().size(), 2);
-    QVERIFY(window->Sheet().Modified());
+    QVERIFY(window->Sheet().isModified());
     QCOMPARE(StoredAmounts(), before);
 
     MessageBox::setNextAnswer(notify::AnswerNo);

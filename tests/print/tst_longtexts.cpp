@@ -325,7 +325,7 @@ void TestLongTexts::print(Printout printout, PrintDevice& device) {
     }
     case Printout::Budget: {
         BudgetSheet sheet;
-        QVERIFY(sheet.Load());
+        QVERIFY(sheet.load());
         PrintBudget(sheet, device);
         break;
     }
