@@ -58,7 +58,7 @@ double OpenWorksheet(QMdiArea& area, int& controls) {
         return -1;
     }
     auto* window = new BudgetWindow(std::move(sheet));
-    const FirstPaintClock clock(timer, IsWidget(window->Sub()->Canvas()));
+    const FirstPaintClock clock(timer, IsWidget(window->subWindow()->canvas()));
     area.addSubWindow(window);
     window->resize(560, 600);
     window->show();

@@ -121,7 +121,7 @@ double OpenChart(QMdiArea& area, BudgetWindow& worksheet) {
     area.addSubWindow(chart);
     chart->resize(kChartSize);
     chart->show();
-    const bool painted = WaitFor([chart] { return chart->View()->paintCount() > 0; });
+    const bool painted = WaitFor([chart] { return chart->chartView()->paintCount() > 0; });
     const double ms = ElapsedMs(timer);
     QPointer<BudgetChartWindow> closing = chart;
     chart->close();
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         auto* worksheet = new BudgetWindow(std::move(sheet));
         area.addSubWindow(worksheet);
         worksheet->show();
-        const BudgetChartData data = worksheet->ChartData();
+        const BudgetChartData data = worksheet->chartData();
         if (int(data.categories.size()) != categories) {
             std::fprintf(stderr, "the worksheet holds %d categories\n",
                          int(data.categories.size()));
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
         } else {
             PrintScaling("chart", 4, 39, "categories", smallMs, paired.ours);
         }
-        worksheet->Sheet().setModified(false);
+        worksheet->sheet().setModified(false);
         worksheet->close();
         QApplication::processEvents();
     }

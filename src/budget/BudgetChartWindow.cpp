@@ -85,15 +85,15 @@ BudgetChartWindow::BudgetChartWindow(BudgetWindow& worksheet, QWidget* parent)
     m_buttons->SetButtonTarget(this);
     setClientArea(m_view);
     setMinimumSize(360, 6 * m_buttons->barHeight());
-    connect(&worksheet, &BudgetWindow::amountsChanged, this, &BudgetChartWindow::Follow);
+    connect(&worksheet, &BudgetWindow::amountsChanged, this, &BudgetChartWindow::follow);
     // The chart shows the worksheet's amounts: it goes with the worksheet.
     connect(&worksheet, &QObject::destroyed, this, &QWidget::close);
-    Follow();
+    follow();
 }
 
-void BudgetChartWindow::Follow() {
+void BudgetChartWindow::follow() {
     if (m_worksheet) {
-        m_view->setData(m_worksheet->ChartData());
+        m_view->setData(m_worksheet->chartData());
     }
 }
 

@@ -55,14 +55,14 @@ class BudgetChartWindow : public PanelFrame {
     // The chart of the worksheet window's sheet.
     explicit BudgetChartWindow(BudgetWindow& worksheet, QWidget* parent = nullptr);
 
-    BudgetChartView* View() const { return m_view; }
-    ButtonBar* Buttons() const { return m_buttons; }
+    BudgetChartView* chartView() const { return m_view; }
+    ButtonBar* buttonBar() const { return m_buttons; }
 
   protected:
     bool panelCommand(int command) override;
 
   private:
-    void Follow();
+    void follow();
 
     QPointer<BudgetWindow> m_worksheet;
     BudgetChartView* m_view = nullptr;

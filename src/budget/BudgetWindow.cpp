@@ -102,14 +102,14 @@ BudgetTitleWindow::BudgetTitleWindow(int lineHeight, QWidget* parent)
     m_actual->setProperty(kControlId, budgetwin::TotalActual);
 }
 
-void BudgetTitleWindow::SetTotals(const QString& budgeted, const QString& actual) {
+void BudgetTitleWindow::setTotals(const QString& budgeted, const QString& actual) {
     SetAmount(m_budgeted, budgeted);
     SetAmount(m_actual, actual);
     m_budgeted->setAccessibleName(QStringLiteral("Total budgeted: ") + budgeted);
     m_actual->setAccessibleName(QStringLiteral("Total actual: ") + actual);
 }
 
-QLabel* BudgetTitleWindow::Total(int id) const {
+QLabel* BudgetTitleWindow::totalLabel(int id) const {
     return id == budgetwin::TotalBudgeted ? m_budgeted
            : id == budgetwin::TotalActual ? m_actual
                                           : nullptr;
@@ -126,21 +126,22 @@ BudgetSubWindow::BudgetSubWindow(BudgetSheet& sheet, BudgetTitleWindow& title, i
     PaintWhite(this);
     m_scroll = new QScrollBar(Qt::Vertical, this);
     m_scroll->setSingleStep(1);
-    connect(m_scroll, &QScrollBar::valueChanged, this, &BudgetSubWindow::Scrolled);
+    connect(m_scroll, &QScrollBar::valueChanged, this, &BudgetSubWindow::scrolled);
     // The canvas lies in a viewport that clips it to the sheet's inside.
     auto* viewport = new QWidget(this);
     viewport->setObjectName(QStringLiteral("BudgetViewport"));
     m_canvas = new QWidget(viewport);
     m_canvas->setObjectName(QStringLiteral("BudgetCanvas"));
-    MakeRows();
-    Refresh();
+    makeRows();
+    refresh();
 }
 
-QLabel* BudgetSubWindow::Text(const QString& text, int x, int y, int width, Qt::Alignment align) {
+QLabel* BudgetSubWindow::makeLabel(const QString& text, int x, int y, int width,
+                                   Qt::Alignment align) {
     return MakeText(m_canvas, text, x, y, width, m_lineHeight, align);
 }
 
-void BudgetSubWindow::MakeRows() {
+void BudgetSubWindow::makeRows() {
     const int rows = m_sheet.rowCount();
     m_budgeted.fill(nullptr, rows);
     m_actual.fill(nullptr, rows);
@@ -150,8 +151,8 @@ void BudgetSubWindow::MakeRows() {
     const QFontMetrics metrics(font());
     const int sixSpaces = metrics.horizontalAdvance(QStringLiteral("      "));
     const auto amounts = [this](int r, int y) {
-        m_budgeted[r - 1] = Text(QString(), 250, y, 90, Qt::AlignRight);
-        m_actual[r - 1] = Text(QString(), 350, y, 90, Qt::AlignRight);
+        m_budgeted[r - 1] = makeLabel(QString(), 250, y, 90, Qt::AlignRight);
+        m_actual[r - 1] = makeLabel(QString(), 350, y, 90, Qt::AlignRight);
     };
     for (int r = 1; r <= rows; ++r) {
         const BudgetRow& row = m_sheet.rowAt(r);
@@ -169,30 +170,30 @@ void BudgetSubWindow::MakeRows() {
             int last = 0;
             button->setEnabled(m_sheet.categoryItems(r, first, last));
             connect(button, &QPushButton::clicked, this,
-                    [this, r] { SendToFrame(budgetwin::FirstCategory + r); });
+                    [this, r] { sendToFrame(budgetwin::FirstCategory + r); });
             m_buttons[r - 1] = button;
             break;
         }
         case Kind::Item:
-            Text(row.label, 30, y, 640, Qt::AlignLeft);
+            makeLabel(row.label, 30, y, 640, Qt::AlignLeft);
             amounts(r, y);
             m_rowNames[r - 1] = category + QStringLiteral(", ") + row.label;
             break;
         case Kind::Underline:
-            Text(QStringLiteral("____________"), 250, y, 90, Qt::AlignLeft);
-            Text(QStringLiteral("____________"), 350, y, 90, Qt::AlignLeft);
+            makeLabel(QStringLiteral("____________"), 250, y, 90, Qt::AlignLeft);
+            makeLabel(QStringLiteral("____________"), 350, y, 90, Qt::AlignLeft);
             break;
         case Kind::SubTotal:
-            Text(QStringLiteral("Sub-total"), 50, y, 640, Qt::AlignLeft);
+            makeLabel(QStringLiteral("Sub-total"), 50, y, 640, Qt::AlignLeft);
             amounts(r, y);
             m_rowNames[r - 1] = category + QStringLiteral(", Sub-total");
             break;
         case Kind::DoubleLine:
-            Text(QStringLiteral("==========="), 250, y, 90, Qt::AlignLeft);
-            Text(QStringLiteral("==========="), 350, y, 90, Qt::AlignLeft);
+            makeLabel(QStringLiteral("==========="), 250, y, 90, Qt::AlignLeft);
+            makeLabel(QStringLiteral("==========="), 350, y, 90, Qt::AlignLeft);
             break;
         case Kind::GrandTotal:
-            Text(QStringLiteral("*** Grand-total ==>"), 30, y, 640, Qt::AlignLeft);
+            makeLabel(QStringLiteral("*** Grand-total ==>"), 30, y, 640, Qt::AlignLeft);
             amounts(r, y);
             m_rowNames[r - 1] = QStringLiteral("Grand-total");
             break;
@@ -203,7 +204,7 @@ void BudgetSubWindow::MakeRows() {
     m_canvas->resize(kCanvasWidth, std::max(rows, 1) * m_lineHeight);
 }
 
-void BudgetSubWindow::SendToFrame(int command) {
+void BudgetSubWindow::sendToFrame(int command) {
     QWidget* frame = parentWidget();
     while (frame && !qobject_cast<PanelFrame*>(frame)) {
         frame = frame->parentWidget();
@@ -211,7 +212,7 @@ void BudgetSubWindow::SendToFrame(int command) {
     post::SendCommand(frame, command);
 }
 
-void BudgetSubWindow::Refresh() {
+void BudgetSubWindow::refresh() {
     for (int r = 1; r <= m_sheet.rowCount(); ++r) {
         const BudgetRow& row = m_sheet.rowAt(r);
         // Screen readers read each amount with its category and row.
@@ -226,18 +227,18 @@ void BudgetSubWindow::Refresh() {
                                       row.actualText);
         }
     }
-    m_title.SetTotals(m_sheet.totalBudgetedText(), m_sheet.totalActualText());
+    m_title.setTotals(m_sheet.totalBudgetedText(), m_sheet.totalActualText());
 }
 
-QPushButton* BudgetSubWindow::CategoryButton(int row) const {
+QPushButton* BudgetSubWindow::categoryButton(int row) const {
     return m_buttons.value(row - 1);
 }
 
-QLabel* BudgetSubWindow::BudgetedText(int row) const {
+QLabel* BudgetSubWindow::budgetedLabel(int row) const {
     return m_budgeted.value(row - 1);
 }
 
-QLabel* BudgetSubWindow::ActualText(int row) const {
+QLabel* BudgetSubWindow::actualLabel(int row) const {
     return m_actual.value(row - 1);
 }
 
@@ -256,7 +257,7 @@ void BudgetSubWindow::resizeEvent(QResizeEvent* event) {
                                1;
     m_scroll->setRange(0, std::max<std::int32_t>(range, 0));
     m_scroll->setPageStep(std::max(1, inside.height() / budgetwin::ScrollStep));
-    Scrolled(m_scroll->value());
+    scrolled(m_scroll->value());
 }
 
 void BudgetSubWindow::wheelEvent(QWheelEvent* event) {
@@ -267,7 +268,7 @@ void BudgetSubWindow::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void BudgetSubWindow::Scrolled(int value) {
+void BudgetSubWindow::scrolled(int value) {
     m_canvas->move(0, -value * budgetwin::ScrollStep);
 }
 
@@ -297,15 +298,15 @@ BudgetWindow::BudgetWindow(std::unique_ptr<BudgetSheet> sheet, QWidget* parent)
     m_title->raise();
     body->installEventFilter(this);
     setMinimumSize(500, 6 * m_buttons->barHeight());
-    Layout(body->width(), body->height());
+    layoutWindow(body->width(), body->height());
     // The desktop session ends only when the worksheet may close.
     OnSessionEnd(this, [this] { return canClose(); });
 }
 
 BudgetWindow::~BudgetWindow() = default;
 
-void BudgetWindow::Layout(int w, int h) {
-    const int t = m_title->StripHeight();
+void BudgetWindow::layoutWindow(int w, int h) {
+    const int t = m_title->stripHeight();
     const int p = m_buttons->barHeight();
     m_title->setGeometry(-1, -1, w + 2, t + 1);
     m_buttons->setGeometry(-1, h - p + 1, w + 2, p);
@@ -315,12 +316,12 @@ void BudgetWindow::Layout(int w, int h) {
 bool BudgetWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget() && event->type() == QEvent::Resize) {
         const QSize size = static_cast<QResizeEvent*>(event)->size();
-        Layout(size.width(), size.height());
+        layoutWindow(size.width(), size.height());
     }
     return PanelFrame::eventFilter(watched, event);
 }
 
-void BudgetWindow::OpenCategory(int row) {
+void BudgetWindow::openCategory(int row) {
     int first = 0;
     int last = 0;
     if (!m_sheet->categoryItems(row, first, last)) {
@@ -333,11 +334,11 @@ void BudgetWindow::OpenCategory(int row) {
                    });
     m_typed.clear();
     m_sheet->RecomputeCategory(row);
-    m_sub->Refresh();
+    m_sub->refresh();
     emit amountsChanged();
 }
 
-BudgetChartData BudgetWindow::ChartData() const {
+BudgetChartData BudgetWindow::chartData() const {
     return BudgetChartOf(*m_sheet, m_typed);
 }
 
@@ -371,7 +372,7 @@ bool BudgetWindow::panelCommand(int command) {
     }
     const int row = command - budgetwin::FirstCategory;
     if (row >= 1 && row <= m_sheet->rowCount()) {
-        OpenCategory(row);
+        openCategory(row);
         return true;
     }
     return false;

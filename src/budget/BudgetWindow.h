@@ -50,9 +50,9 @@ class BudgetTitleWindow : public QFrame {
   public:
     BudgetTitleWindow(int lineHeight, QWidget* parent);
 
-    int StripHeight() const { return 3 * m_lineHeight; }
-    void SetTotals(const QString& budgeted, const QString& actual);
-    QLabel* Total(int id) const;
+    int stripHeight() const { return 3 * m_lineHeight; }
+    void setTotals(const QString& budgeted, const QString& actual);
+    QLabel* totalLabel(int id) const;
 
   private:
     int m_lineHeight;
@@ -68,26 +68,26 @@ class BudgetSubWindow : public QFrame {
     BudgetSubWindow(BudgetSheet& sheet, BudgetTitleWindow& title, int lineHeight, QWidget* parent);
 
     // Shows the sheet's texts again (every row and the title strip's totals).
-    void Refresh();
+    void refresh();
 
-    QScrollBar* ScrollBar() const { return m_scroll; }
-    QWidget* Canvas() const { return m_canvas; }
-    QPushButton* CategoryButton(int row) const;
+    QScrollBar* scrollBar() const { return m_scroll; }
+    QWidget* canvas() const { return m_canvas; }
+    QPushButton* categoryButton(int row) const;
     // The amount texts of row r (null for rows without them).
-    QLabel* BudgetedText(int row) const;
-    QLabel* ActualText(int row) const;
-    int LineHeight() const { return m_lineHeight; }
+    QLabel* budgetedLabel(int row) const;
+    QLabel* actualLabel(int row) const;
+    int lineHeight() const { return m_lineHeight; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
   private:
-    void MakeRows();
-    QLabel* Text(const QString& text, int x, int y, int width, Qt::Alignment align);
-    void Scrolled(int value);
+    void makeRows();
+    QLabel* makeLabel(const QString& text, int x, int y, int width, Qt::Alignment align);
+    void scrolled(int value);
     // Category buttons send their commands to the worksheet window.
-    void SendToFrame(int command);
+    void sendToFrame(int command);
 
     BudgetSheet& m_sheet;
     BudgetTitleWindow& m_title;
@@ -109,16 +109,16 @@ class BudgetWindow : public PanelFrame {
     explicit BudgetWindow(std::unique_ptr<BudgetSheet> sheet, QWidget* parent = nullptr);
     ~BudgetWindow() override;
 
-    BudgetSheet& Sheet() { return *m_sheet; }
-    BudgetTitleWindow* Title() const { return m_title; }
-    BudgetSubWindow* Sub() const { return m_sub; }
-    ButtonBar* Buttons() const { return m_buttons; }
+    BudgetSheet& sheet() { return *m_sheet; }
+    BudgetTitleWindow* titleWindow() const { return m_title; }
+    BudgetSubWindow* subWindow() const { return m_sub; }
+    ButtonBar* buttonBar() const { return m_buttons; }
 
     bool canClose() override;
 
     // The chart of the amounts as the worksheet shows them, with those being
     // typed into the open entry dialog in their place.
-    BudgetChartData ChartData() const;
+    BudgetChartData chartData() const;
 
   signals:
     // The amounts shown or being typed changed.
@@ -129,8 +129,8 @@ class BudgetWindow : public PanelFrame {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Layout(int w, int h);
-    void OpenCategory(int row);
+    void layoutWindow(int w, int h);
+    void openCategory(int row);
 
     std::unique_ptr<BudgetSheet> m_sheet;
     BudgetTitleWindow* m_title = nullptr;

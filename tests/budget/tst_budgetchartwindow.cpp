@@ -109,7 +109,7 @@ void TestBudgetChartWindow::openFromTheWindowMenu() {
     QCOMPARE(desk.main()->mdiArea()->activeSubWindow(), chart);
     QTRY_COMPARE(OpenChildCount, 2);
     QCOMPARE(
-        Values(chart->View()->data()),
+        Values(chart->chartView()->data()),
         (QStringList{"Ceremony 150.00/20.00", "Reception 1000.00/900.50", "total 1150.00/920.50"}));
     // The chart lies inside the area, beside the worksheet: both whole,
     // neither covering the other.
@@ -138,16 +138,16 @@ void TestBudgetChartWindow::openFromTheWorksheet() {
     QApplication::processEvents();
     BudgetWindow* worksheet = desk.Worksheet();
     QVERIFY(worksheet);
-    QPushButton* button = worksheet->Buttons()->button(budgetwin::Chart);
+    QPushButton* button = worksheet->buttonBar()->button(budgetwin::Chart);
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("Ch&art"));
     ClickButton(button);
     QTRY_VERIFY(desk.Chart());
     QCOMPARE(desk.Worksheet(), worksheet);
-    QCOMPARE(desk.Chart()->View()->data().categories.size(), std::size_t(2));
+    QCOMPARE(desk.Chart()->chartView()->data().categories.size(), std::size_t(2));
     // The chart is painted on the screen from the worksheet's amounts.
-    QTRY_VERIFY(desk.Chart()->View()->paintCount() > 0);
-    QCOMPARE(Painted(desk.Chart()->View()),
+    QTRY_VERIFY(desk.Chart()->chartView()->paintCount() > 0);
+    QCOMPARE(Painted(desk.Chart()->chartView()),
              (QStringList{"Ceremony 150.00/20.00", "Reception 1000.00/900.50"}));
 }
 
@@ -184,10 +184,10 @@ void TestBudgetChartWindow::followsTypedAmounts() {
     post::SendCommand(desk.main(), cmd::BudgetChart);
     QTRY_VERIFY(desk.Chart());
     BudgetWindow* worksheet = desk.Worksheet();
-    BudgetChartView* view = desk.Chart()->View();
+    BudgetChartView* view = desk.Chart()->chartView();
     QTRY_VERIFY(view->paintCount() > 0);
     const QString seen =
-        WithModal([&] { ClickButton(worksheet->Sub()->CategoryButton(1)); },
+        WithModal([&] { ClickButton(worksheet->subWindow()->categoryButton(1)); },
                   [&](QWidget* modal) {
                       auto* dialog = qobject_cast<BudgetEntryDialog*>(modal);
                       QVERIFY(dialog);
@@ -218,7 +218,7 @@ void TestBudgetChartWindow::closesWithTheWorksheet() {
     QTRY_VERIFY(desk.Chart());
     QPointer<BudgetChartWindow> chart = desk.Chart();
     QTRY_COMPARE(OpenChildCount, 2);
-    ClickButton(desk.Worksheet()->Buttons()->button(budgetwin::Cancel));
+    ClickButton(desk.Worksheet()->buttonBar()->button(budgetwin::Cancel));
     QTRY_VERIFY(!chart);
     QTRY_COMPARE(OpenChildCount, 0);
 
@@ -226,7 +226,7 @@ void TestBudgetChartWindow::closesWithTheWorksheet() {
     post::SendCommand(desk.main(), cmd::BudgetChart);
     QTRY_VERIFY(desk.Chart());
     chart = desk.Chart();
-    ClickButton(chart->Buttons()->button(budgetchartwin::Close));
+    ClickButton(chart->buttonBar()->button(budgetchartwin::Close));
     QTRY_VERIFY(!chart);
     QVERIFY(desk.Worksheet());
     QTRY_COMPARE(OpenChildCount, 1);
@@ -254,7 +254,7 @@ void TestBudgetChartWindow::printsThroughThePreview() {
     DialogScript dialogs;
     dialogs.answerPrint(PrintDialogAnswer::previewed(PdfSetup(file)));
     const PreviewAnswer preview("print");
-    ClickButton(desk.Chart()->Buttons()->button(budgetchartwin::Print));
+    ClickButton(desk.Chart()->buttonBar()->button(budgetchartwin::Print));
     QTRY_VERIFY(!preview.pages().isEmpty());
     QTRY_VERIFY(QFile::exists(file));
     QCOMPARE(dialogs.printRequests().size(), 1);
@@ -281,7 +281,7 @@ void TestBudgetChartWindow::exportsAPicture() {
         ++asked;
         return PictureTarget{file, 150};
     });
-    ClickButton(desk.Chart()->Buttons()->button(budgetchartwin::Export));
+    ClickButton(desk.Chart()->buttonBar()->button(budgetchartwin::Export));
     QCOMPARE(asked, 1);
     QFile svg(file);
     QVERIFY(svg.open(QIODevice::ReadOnly));
@@ -296,7 +296,7 @@ void TestBudgetChartWindow::exportsAPicture() {
         return PictureTarget{};
     });
     QVERIFY(svg.remove());
-    ClickButton(desk.Chart()->Buttons()->button(budgetchartwin::Export));
+    ClickButton(desk.Chart()->buttonBar()->button(budgetchartwin::Export));
     QCOMPARE(asked, 2);
     QVERIFY(!QFile::exists(file));
     QVERIFY(MessageBox::shown().isEmpty());
@@ -309,12 +309,12 @@ void TestBudgetChartWindow::helpAndScreenReaders() {
     post::SendCommand(desk.main(), cmd::BudgetChart);
     QTRY_VERIFY(desk.Chart());
     BudgetChartWindow* chart = desk.Chart();
-    ClickButton(chart->Buttons()->button(budgetchartwin::Help));
+    ClickButton(chart->buttonBar()->button(budgetchartwin::Help));
     QCOMPARE(help.calls.size(), 1);
     QCOMPARE(help.calls[0], (HelpCall{"NUPTOVA.HLP", HelpViewer::Command::Context, 3352}));
     QCOMPARE(HelpContext, 3352u);
 
-    BudgetChartView* view = chart->View();
+    BudgetChartView* view = chart->chartView();
     QCOMPARE(view->accessibleName(), QStringLiteral("Budget chart"));
     QCOMPARE(view->accessibleDescription(),
              QStringLiteral("Flowers: budgeted 100.00, actual 250.00, over by 150.00; Total "
@@ -323,7 +323,7 @@ void TestBudgetChartWindow::helpAndScreenReaders() {
     QStringList captions;
     for (const int id : {budgetchartwin::Print, budgetchartwin::Export, budgetchartwin::Help,
                          budgetchartwin::Close}) {
-        QPushButton* button = chart->Buttons()->button(id);
+        QPushButton* button = chart->buttonBar()->button(id);
         QVERIFY(button);
         captions << button->text();
     }

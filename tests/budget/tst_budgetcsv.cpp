@@ -157,7 +157,7 @@ void TestBudgetCsv::writtenFromTheWorksheet() {
         asked << caption;
         return file;
     });
-    QPushButton* button = worksheet->Buttons()->button(budgetwin::Export);
+    QPushButton* button = worksheet->buttonBar()->button(budgetwin::Export);
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("E&xport..."));
     QTest::mouseClick(button, Qt::LeftButton);

@@ -37,12 +37,13 @@ QStringList Boxes() {
 // Returns the dialog's resource name as seen.
 QString OnEntry(BudgetWindow* window, int category,
                 const std::function<void(BudgetEntryDialog*)>& inside) {
-    return WithModal([window, category] { ClickButton(window->Sub()->CategoryButton(category)); },
-                     [inside](QWidget* modal) {
-                         auto* dialog = qobject_cast<BudgetEntryDialog*>(modal);
-                         QVERIFY(dialog);
-                         inside(dialog);
-                     });
+    return WithModal(
+        [window, category] { ClickButton(window->subWindow()->categoryButton(category)); },
+        [inside](QWidget* modal) {
+            auto* dialog = qobject_cast<BudgetEntryDialog*>(modal);
+            QVERIFY(dialog);
+            inside(dialog);
+        });
 }
 
 QLineEdit* Field(BudgetEntryDialog* dialog, int id) {
@@ -70,15 +71,15 @@ bool Gone(const QPointer<BudgetWindow>& window) {
 QStringList RowTexts(BudgetWindow* window, std::initializer_list<int> rows) {
     QStringList texts;
     for (int r : rows) {
-        const QLabel* budgeted = window->Sub()->BudgetedText(r);
-        const QLabel* actual = window->Sub()->ActualText(r);
+        const QLabel* budgeted = window->subWindow()->budgetedLabel(r);
+        const QLabel* actual = window->subWindow()->actualLabel(r);
         texts << QStringLiteral("%1 %2/%3")
                      .arg(r)
                      .arg(budgeted ? budgeted->text() : "-", actual ? actual->text() : "-");
     }
     texts << QStringLiteral("strip %1/%2")
-                 .arg(window->Title()->Total(budgetwin::TotalBudgeted)->text(),
-                      window->Title()->Total(budgetwin::TotalActual)->text());
+                 .arg(window->titleWindow()->totalLabel(budgetwin::TotalBudgeted)->text(),
+                      window->titleWindow()->totalLabel(budgetwin::TotalActual)->text());
     return texts;
 }
 
@@ -132,7 +133,7 @@ void TestBudgetWindow::openShowsTheSheet() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Budget Worksheet"));
     QCOMPARE(window->objectName(), QStringLiteral("BudgetWindow"));
     QCOMPARE(OpenChildCount, 1);
-    QVERIFY(!window->Sheet().isModified());
+    QVERIFY(!window->sheet().isModified());
     QVERIFY(Boxes().isEmpty());
 
     // The totals of the strip are the grand-total row's.
@@ -142,33 +143,33 @@ void TestBudgetWindow::openShowsTheSheet() {
 
     // Row r lies at (r - 1) line heights; a category button 4 pixels higher
     // and 2 taller, captioned with the category.
-    const int lh = window->Sub()->LineHeight();
+    const int lh = window->subWindow()->lineHeight();
     QCOMPARE(lh, budgetwin::LineHeight());
-    QCOMPARE(window->Sub()->BudgetedText(8)->geometry(), QRect(250, 7 * lh, 90, lh));
-    QCOMPARE(window->Sub()->ActualText(8)->geometry(), QRect(350, 7 * lh, 90, lh));
-    QVERIFY(window->Sub()->BudgetedText(8)->alignment() & Qt::AlignRight);
-    QPushButton* reception = window->Sub()->CategoryButton(7);
+    QCOMPARE(window->subWindow()->budgetedLabel(8)->geometry(), QRect(250, 7 * lh, 90, lh));
+    QCOMPARE(window->subWindow()->actualLabel(8)->geometry(), QRect(350, 7 * lh, 90, lh));
+    QVERIFY(window->subWindow()->budgetedLabel(8)->alignment() & Qt::AlignRight);
+    QPushButton* reception = window->subWindow()->categoryButton(7);
     QVERIFY(reception);
     QCOMPARE(reception->text(), QStringLiteral("Reception"));
     QCOMPARE(reception->geometry().topLeft(), QPoint(10, 6 * lh - 4));
     QCOMPARE(reception->height(), lh + 2);
     QVERIFY(reception->width() > reception->fontMetrics().horizontalAdvance("Reception"));
-    QVERIFY(!window->Sub()->CategoryButton(8));
+    QVERIFY(!window->subWindow()->categoryButton(8));
 
     // The three parts, laid out over the window's inside.
     const QSize inside = window->widget()->size();
-    const int p = window->Buttons()->barHeight();
+    const int p = window->buttonBar()->barHeight();
     QCOMPARE(p, 36);
-    QCOMPARE(window->Title()->geometry(), QRect(-1, -1, inside.width() + 2, 3 * lh + 1));
-    QCOMPARE(window->Buttons()->geometry(),
+    QCOMPARE(window->titleWindow()->geometry(), QRect(-1, -1, inside.width() + 2, 3 * lh + 1));
+    QCOMPARE(window->buttonBar()->geometry(),
              QRect(-1, inside.height() - p + 1, inside.width() + 2, p));
-    QCOMPARE(window->Sub()->geometry(),
+    QCOMPARE(window->subWindow()->geometry(),
              QRect(-1, 3 * lh - 1, inside.width() + 2, inside.height() - 3 * lh - p + 3));
     QCOMPARE(window->minimumSize(), QSize(500, 6 * p));
     const QStringList captions{"&OK", "&Cancel", "&Help", "&Print"};
     const int ids[] = {budgetwin::Ok, budgetwin::Cancel, budgetwin::Help, budgetwin::Print};
     for (int i = 0; i < 4; ++i) {
-        QPushButton* button = window->Buttons()->button(ids[i]);
+        QPushButton* button = window->buttonBar()->button(ids[i]);
         QVERIFY(button);
         QCOMPARE(button->text(), captions[i]);
     }
@@ -221,15 +222,15 @@ void TestBudgetWindow::scrollsToTheLastRow() {
     QVERIFY(window);
     window->resize(600, 400);
     QApplication::processEvents();
-    BudgetSubWindow* sheet = window->Sub();
-    const int lh = sheet->LineHeight();
+    BudgetSubWindow* sheet = window->subWindow();
+    const int lh = sheet->lineHeight();
     const int height = sheet->contentsRect().height();
-    QScrollBar* bar = sheet->ScrollBar();
+    QScrollBar* bar = sheet->scrollBar();
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), (200 * lh - height) / budgetwin::ScrollStep + 1);
 
-    QWidget* viewport = sheet->Canvas()->parentWidget();
-    QLabel* grand = sheet->BudgetedText(200);
+    QWidget* viewport = sheet->canvas()->parentWidget();
+    QLabel* grand = sheet->budgetedLabel(200);
     QVERIFY(grand);
     QVERIFY(grand->mapTo(viewport, QPoint(0, 0)).y() > viewport->height());
     bar->setValue(bar->maximum());
@@ -237,7 +238,7 @@ void TestBudgetWindow::scrollsToTheLastRow() {
     QVERIFY2(
         top >= 0 && top + lh <= viewport->height(),
         qPrintable(QStringLiteral("grand total at %1 of %2").arg(top).arg(viewport->height())));
-    QCOMPARE(sheet->Canvas()->y(), -bar->maximum() * budgetwin::ScrollStep);
+    QCOMPARE(sheet->canvas()->y(), -bar->maximum() * budgetwin::ScrollStep);
 
     // The wheel scrolls too.
     bar->setValue(0);
@@ -264,10 +265,10 @@ void TestBudgetWindow::longAmountsShowWhole() {
     QApplication::processEvents();
     QList<QLabel*> boxes;
     for (int r : {2, 3, 5, 7}) {
-        boxes << window->Sub()->BudgetedText(r) << window->Sub()->ActualText(r);
+        boxes << window->subWindow()->budgetedLabel(r) << window->subWindow()->actualLabel(r);
     }
-    boxes << window->Title()->Total(budgetwin::TotalBudgeted)
-          << window->Title()->Total(budgetwin::TotalActual);
+    boxes << window->titleWindow()->totalLabel(budgetwin::TotalBudgeted)
+          << window->titleWindow()->totalLabel(budgetwin::TotalActual);
     int smaller = 0;
     for (QLabel* box : boxes) {
         QVERIFY(box);
@@ -277,13 +278,13 @@ void TestBudgetWindow::longAmountsShowWhole() {
                                 .arg(box->text())
                                 .arg(shown)
                                 .arg(box->contentsRect().width())));
-        smaller += box->font() != window->Sub()->font() ? 1 : 0;
+        smaller += box->font() != window->subWindow()->font() ? 1 : 0;
     }
-    QCOMPARE(window->Sub()->BudgetedText(2)->text(), NumberText(123456789012345678.0, 2));
-    QCOMPARE(window->Title()->Total(budgetwin::TotalActual)->text(),
+    QCOMPARE(window->subWindow()->budgetedLabel(2)->text(), NumberText(123456789012345678.0, 2));
+    QCOMPARE(window->titleWindow()->totalLabel(budgetwin::TotalActual)->text(),
              NumberText(123456789012.0 + 25, 2));
     // The Band's amounts fit as they are.
-    QCOMPARE(window->Sub()->BudgetedText(3)->font(), window->Sub()->font());
+    QCOMPARE(window->subWindow()->budgetedLabel(3)->font(), window->subWindow()->font());
     QVERIFY(smaller >= 6);
 }
 
@@ -296,24 +297,24 @@ void TestBudgetWindow::screenReadersReadEachAmount() {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
         return face ? face->text(QAccessible::Name) : QString();
     };
-    BudgetSubWindow* sub = window->Sub();
-    QCOMPARE(name(sub->BudgetedText(2)), QStringLiteral("Ceremony, Site fee, budgeted: 100.00"));
-    QCOMPARE(name(sub->ActualText(3)), QStringLiteral("Ceremony, Officiant, actual: 0.00"));
-    QCOMPARE(name(sub->BudgetedText(5)), QStringLiteral("Ceremony, Sub-total, budgeted: 150.00"));
-    QCOMPARE(name(sub->ActualText(8)), QStringLiteral("Reception, Hall, actual: 900.50"));
-    QCOMPARE(name(sub->BudgetedText(12)), QStringLiteral("Grand-total, budgeted: 1150.00"));
-    QCOMPARE(name(window->Title()->Total(budgetwin::TotalActual)),
+    BudgetSubWindow* sub = window->subWindow();
+    QCOMPARE(name(sub->budgetedLabel(2)), QStringLiteral("Ceremony, Site fee, budgeted: 100.00"));
+    QCOMPARE(name(sub->actualLabel(3)), QStringLiteral("Ceremony, Officiant, actual: 0.00"));
+    QCOMPARE(name(sub->budgetedLabel(5)), QStringLiteral("Ceremony, Sub-total, budgeted: 150.00"));
+    QCOMPARE(name(sub->actualLabel(8)), QStringLiteral("Reception, Hall, actual: 900.50"));
+    QCOMPARE(name(sub->budgetedLabel(12)), QStringLiteral("Grand-total, budgeted: 1150.00"));
+    QCOMPARE(name(window->titleWindow()->totalLabel(budgetwin::TotalActual)),
              QStringLiteral("Total actual: 920.50"));
     // The names follow the amounts as they change.
     OnEntry(window, 1, [](BudgetEntryDialog* dialog) {
         Retype(dialog, budgetentry::Budgeted + 1, "250.5");
         Click(dialog, dlg::IdOk);
     });
-    QCOMPARE(name(sub->BudgetedText(2)), QStringLiteral("Ceremony, Site fee, budgeted: 250.50"));
-    QCOMPARE(name(window->Title()->Total(budgetwin::TotalBudgeted)),
+    QCOMPARE(name(sub->budgetedLabel(2)), QStringLiteral("Ceremony, Site fee, budgeted: 250.50"));
+    QCOMPARE(name(window->titleWindow()->totalLabel(budgetwin::TotalBudgeted)),
              QStringLiteral("Total budgeted: 1300.50"));
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->button(budgetwin::Cancel));
+    ClickButton(window->buttonBar()->button(budgetwin::Cancel));
     QVERIFY(Gone(closing));
 }
 
@@ -333,7 +334,7 @@ void TestBudgetWindow::entryOkUpdatesTheTotals() {
         Click(dialog, dlg::IdOk);
     });
     QCOMPARE(seen, QStringLiteral("BUDGETENTRY"));
-    QVERIFY(window->Sheet().isModified());
+    QVERIFY(window->sheet().isModified());
     QCOMPARE(RowTexts(window, {2, 3, 5, 12}),
              (QStringList{"2 250.50/20.00", "3 50.00/12.00", "5 300.50/32.00", "12 1300.50/932.50",
                           "strip 1300.50/932.50"}));
@@ -341,7 +342,7 @@ void TestBudgetWindow::entryOkUpdatesTheTotals() {
 
     // The worksheet's OK saves and closes without a question.
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->button(budgetwin::Ok));
+    ClickButton(window->buttonBar()->button(budgetwin::Ok));
     QVERIFY(Gone(closing));
     QVERIFY(Boxes().isEmpty());
     QCOMPARE(StoredAmounts().mid(1, 2), (QStringList{"250.5/20", "50/12"}));
@@ -472,7 +473,7 @@ void TestBudgetWindow::entryTakesAmountsAsTyped() {
     QCOMPARE(Boxes(), refused ? QStringList{box} : QStringList{});
     QCOMPARE(RowTexts(window, {2, 3, 5}), shown << "strip " + shown.last().mid(2));
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->button(budgetwin::Ok));
+    ClickButton(window->buttonBar()->button(budgetwin::Ok));
     QVERIFY(Gone(closing));
     QCOMPARE(StoredAmounts().value(1), stored);
 }
@@ -517,9 +518,9 @@ void TestBudgetWindow::entryCloseBox() {
     } else {
         QVERIFY(Boxes().isEmpty());
     }
-    QCOMPARE(window->Sub()->BudgetedText(8)->text(), shown);
+    QCOMPARE(window->subWindow()->budgetedLabel(8)->text(), shown);
     // However the dialog closed, the category counts as changed.
-    QVERIFY(window->Sheet().isModified());
+    QVERIFY(window->sheet().isModified());
 }
 
 void TestBudgetWindow::worksheetOkAndCancel_data() {
@@ -549,7 +550,7 @@ void TestBudgetWindow::worksheetOkAndCancel() {
         engine::InjectFault("UpdateRecord", 1, engine::DiskFull);
     }
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->button(button));
+    ClickButton(window->buttonBar()->button(button));
     QVERIFY(Gone(closing));
     QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join('\n')));
     engine::ClearFaults();
@@ -586,7 +587,7 @@ void TestBudgetWindow::closeQuery() {
         Retype(dialog, budgetentry::Actual + 1, "900.5");
         Click(dialog, dlg::IdCancel);
     });
-    QCOMPARE(window->Sub()->BudgetedText(8)->text(), QStringLiteral("0.00"));
+    QCOMPARE(window->subWindow()->budgetedLabel(8)->text(), QStringLiteral("0.00"));
     QPointer<BudgetWindow> closing = window;
     MessageBox::setNextAnswer(answer);
     window->close();
@@ -613,7 +614,7 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
     MessageBox::setNextAnswer(notify::AnswerOk);              // the engine error
     MessageBox::setNextAnswer(notify::AnswerYes);             // save again
     QPointer<BudgetWindow> closing = window;
-    ClickButton(window->Buttons()->button(budgetwin::Ok));
+    ClickButton(window->buttonBar()->button(budgetwin::Ok));
     QVERIFY(PostedEventsDelivered());
     QVERIFY(closing);
     QCOMPARE(Boxes().value(0),
@@ -624,7 +625,7 @@ void TestBudgetWindow::failedSaveKeepsTheWindow() {
     // command, and the answer came without a click (no second engine box,
     // the code was 0).
     QCOMPARE(Boxes().size(), 2);
-    QVERIFY(window->Sheet().isModified());
+    QVERIFY(window->sheet().isModified());
     QCOMPARE(StoredAmounts(), before);
 
     MessageBox::setNextAnswer(notify::AnswerNo);
@@ -639,7 +640,7 @@ void TestBudgetWindow::helpButtons() {
     QVERIFY(desk.ok());
     BudgetWindow* window = desk.Open();
     QVERIFY(window);
-    ClickButton(window->Buttons()->button(budgetwin::Help));
+    ClickButton(window->buttonBar()->button(budgetwin::Help));
     QCOMPARE(help.calls.size(), 1);
     QCOMPARE(help.calls[0], (HelpCall{"NUPTOVA.HLP", HelpViewer::Command::Context, 3601}));
     QCOMPARE(HelpContext, 3601u);
@@ -659,7 +660,7 @@ void TestBudgetWindow::panelMnemonicsBeforeTheMenu() {
     QVERIFY(window);
     desk.main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(desk.main()));
-    QWidget* focus = window->Sub()->CategoryButton(7);
+    QWidget* focus = window->subWindow()->categoryButton(7);
     QVERIFY(focus);
     focus->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), focus);
