@@ -71,7 +71,7 @@ SubCheckWindow::SubCheckWindow(int list, const QString& title, const QVector<Che
       m_changed(
           QStringLiteral("Save changes to ") +
               (title.isEmpty() ? QStringLiteral("current checklist") : title) + QStringLiteral("?"),
-          [this] { return Save(); }, ChangedMark::Asker::Window) {
+          [this] { return save(); }, ChangedMark::Asker::Window) {
     setObjectName(QStringLiteral("SubCheckWindow"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -88,17 +88,17 @@ SubCheckWindow::SubCheckWindow(int list, const QString& title, const QVector<Che
         box->setChecked(m_items[k].checked);
         // Item boxes keep their keys to themselves (no F1, F9 or Delete).
         SharedControls::markPlain(box);
-        connect(box, &QCheckBox::clicked, this, [this, box] { ItemClicked(box); });
+        connect(box, &QCheckBox::clicked, this, [this, box] { itemClicked(box); });
         box->installEventFilter(this);
         m_boxes.append(box);
     }
     // A click on the page beside or below the items ends delete mode.
     m_page->installEventFilter(this);
     m_page->show();
-    UpdateScrolling();
+    updateScrolling();
 }
 
-QVector<ChecklistItem> SubCheckWindow::CurrentItems() const {
+QVector<ChecklistItem> SubCheckWindow::currentItems() const {
     QVector<ChecklistItem> items = m_items;
     for (int i = 0; i < items.size(); ++i) {
         items[i].checked = m_boxes[i]->isChecked();
@@ -106,7 +106,7 @@ QVector<ChecklistItem> SubCheckWindow::CurrentItems() const {
     return items;
 }
 
-int SubCheckWindow::ItemAt(int pageY) const {
+int SubCheckWindow::itemAt(int pageY) const {
     if (pageY < 0 || m_lineHeight <= 0) {
         return -1;
     }
@@ -114,10 +114,10 @@ int SubCheckWindow::ItemAt(int pageY) const {
     return index < m_items.size() ? index : -1;
 }
 
-bool SubCheckWindow::Save() {
-    SetBusy(true);
-    const bool saved = SaveChecklistItems(CurrentItems());
-    SetBusy(false);
+bool SubCheckWindow::save() {
+    setBusy(true);
+    const bool saved = SaveChecklistItems(currentItems());
+    setBusy(false);
     return saved;
 }
 
@@ -125,40 +125,40 @@ bool SubCheckWindow::canClose() {
     return m_changed.query();
 }
 
-bool SubCheckWindow::SheetCommand(int command) {
+bool SubCheckWindow::sheetCommand(int command) {
     switch (command) {
     case CmdOk:
         m_changed.saveIfChanged();
-        CloseWindow();
+        closeWindow();
         return true;
     case CmdCancel:
         m_changed.clear();
-        CloseWindow();
+        closeWindow();
         return true;
     case CmdHelp:
         HelpContext = helpctx::Checklist;
         ShowHelp(this, MainHelpFile(), helpctx::Checklist);
         return true;
     case CmdPrint:
-        Print();
+        printList();
         return true;
     case CmdAdd:
-        Add();
+        addItem();
         return true;
     case CmdDelete:
-        SetDeleteMode(!m_deleteMode);
+        setDeleteMode(!m_deleteMode);
         return true;
     case ItemControl:
         // An item's click that came without its box: the item under the
         // pointer.
-        ItemClicked(nullptr);
+        itemClicked(nullptr);
         return true;
     default:
         return false;
     }
 }
 
-void SubCheckWindow::ItemClicked(QCheckBox* box) {
+void SubCheckWindow::itemClicked(QCheckBox* box) {
     if (!m_deleteMode) {
         m_changed.set();
         return;
@@ -167,17 +167,17 @@ void SubCheckWindow::ItemClicked(QCheckBox* box) {
         // The click has toggled the box; a click in delete mode ticks nothing.
         box->setChecked(!box->isChecked());
     }
-    SetDeleteMode(false);
+    setDeleteMode(false);
     int index = int(m_boxes.indexOf(box));
     if (index < 0) {
-        index = ItemAt(m_page->mapFromGlobal(QCursor::pos()).y());
+        index = itemAt(m_page->mapFromGlobal(QCursor::pos()).y());
     }
     if (index >= 0) {
-        DeleteItem(index);
+        deleteItem(index);
     }
 }
 
-void SubCheckWindow::DeleteItem(int index) {
+void SubCheckWindow::deleteItem(int index) {
     const ChecklistItem item = m_items[index];
     if (notify::Show(QStringLiteral("Delete the following item?\r\n") + item.text,
                      QStringLiteral("Delete?"), notify::Icon::None,
@@ -188,15 +188,15 @@ void SubCheckWindow::DeleteItem(int index) {
     if (!m_changed.saveIfChanged()) {
         return;
     }
-    SetBusy(true);
+    setBusy(true);
     const ChecklistDelete deleted = DeleteChecklistItem(item.list, item.number);
-    SetBusy(false);
+    setBusy(false);
     if (deleted == ChecklistDelete::Deleted) {
-        Reopen();
+        reopen();
     }
 }
 
-void SubCheckWindow::Add() {
+void SubCheckWindow::addItem() {
     bool ok = false;
     const QString text = InputDialog::getText(this, QStringLiteral("Add checklist item"),
                                               QStringLiteral("Enter new checklist item here:"),
@@ -207,38 +207,38 @@ void SubCheckWindow::Add() {
     if (!m_changed.saveIfChanged()) {
         return;
     }
-    SetBusy(true);
+    setBusy(true);
     const bool added = AddChecklistItem(m_list, text);
-    SetBusy(false);
+    setBusy(false);
     if (added) {
-        Reopen();
+        reopen();
     }
 }
 
-void SubCheckWindow::Print() {
+void SubCheckWindow::printList() {
     const std::unique_ptr<PrintDevice> device =
         GetPrinterDC(this, m_title.isEmpty() ? QStringLiteral("Checklist") : m_title);
     if (!device) {
         return;
     }
-    SetBusy(true);
-    PrintCheckList(*device, m_title, CurrentItems());
-    SetBusy(false);
+    setBusy(true);
+    PrintCheckList(*device, m_title, currentItems());
+    setBusy(false);
 }
 
-void SubCheckWindow::SetDeleteMode(bool on) {
+void SubCheckWindow::setDeleteMode(bool on) {
     m_deleteMode = on;
-    UpdateCursor();
+    updateCursor();
 }
 
-void SubCheckWindow::SetBusy(bool on) {
+void SubCheckWindow::setBusy(bool on) {
     m_busy = on;
     // The wait cursor while the table is written or the list printed.
     m_wait.reset(on ? new Busy : nullptr);
-    UpdateCursor();
+    updateCursor();
 }
 
-void SubCheckWindow::UpdateCursor() {
+void SubCheckWindow::updateCursor() {
     if (m_deleteMode) {
         viewport()->setCursor(DeleteCursor());
     } else if (m_busy) {
@@ -248,7 +248,7 @@ void SubCheckWindow::UpdateCursor() {
     }
 }
 
-void SubCheckWindow::UpdateScrolling() {
+void SubCheckWindow::updateScrolling() {
     const int height = viewport()->height();
     const int content = m_nextNumber * m_lineHeight;
     QScrollBar* bar = verticalScrollBar();
@@ -259,7 +259,7 @@ void SubCheckWindow::UpdateScrolling() {
                         std::max(height, content));
 }
 
-void SubCheckWindow::ShowItem(int index) {
+void SubCheckWindow::showItem(int index) {
     QScrollBar* bar = verticalScrollBar();
     const int top = index * m_lineHeight;
     const int bottom = top + kItemHeight;
@@ -275,7 +275,7 @@ bool SubCheckWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_page && event->type() == QEvent::MouseButtonPress) {
         // No item there: nothing is deleted and the mode ends.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            EndDeleteMode();
+            endDeleteMode();
         }
         return false;
     }
@@ -283,18 +283,18 @@ bool SubCheckWindow::eventFilter(QObject* watched, QEvent* event) {
         // An item reached with the keyboard scrolls into sight.
         const int index = int(m_boxes.indexOf(qobject_cast<QCheckBox*>(watched)));
         if (index >= 0) {
-            ShowItem(index);
+            showItem(index);
         }
     }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
-void SubCheckWindow::Reopen() {
+void SubCheckWindow::reopen() {
     post::PostCommand(MainFrame(), cmd::ChecklistCommand(m_list));
-    CloseWindow();
+    closeWindow();
 }
 
-void SubCheckWindow::CloseWindow() {
+void SubCheckWindow::closeWindow() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
             window->close();
@@ -306,7 +306,7 @@ void SubCheckWindow::CloseWindow() {
 bool SubCheckWindow::event(QEvent* event) {
     if (event->type() == post::CommandEvent::eventType()) {
         const int command = static_cast<post::CommandEvent*>(event)->command();
-        if (!SheetCommand(command)) {
+        if (!sheetCommand(command)) {
             post::SendCommand(MainFrame(), command);
         }
         return true;
@@ -314,16 +314,16 @@ bool SubCheckWindow::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
-bool SubCheckWindow::EndDeleteMode() {
+bool SubCheckWindow::endDeleteMode() {
     if (!m_deleteMode) {
         return false;
     }
-    SetDeleteMode(false);
+    setDeleteMode(false);
     return true;
 }
 
 void SubCheckWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && EndDeleteMode()) {
+    if (event->key() == Qt::Key_Escape && endDeleteMode()) {
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
@@ -331,7 +331,7 @@ void SubCheckWindow::keyPressEvent(QKeyEvent* event) {
 
 void SubCheckWindow::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    UpdateScrolling();
+    updateScrolling();
 }
 
 void SubCheckWindow::scrollContentsBy(int dx, int dy) {
@@ -342,7 +342,7 @@ void SubCheckWindow::scrollContentsBy(int dx, int dy) {
 
 // ---- The list window --------------------------------------------------------------------
 
-CheckList* CheckList::Make(int list, QWidget* parent) {
+CheckList* CheckList::make(int list, QWidget* parent) {
     QString title;
     QVector<ChecklistItem> items;
     if (!ReadChecklistTitle(list, title) || !LoadChecklistItems(list, items)) {
@@ -385,7 +385,7 @@ bool CheckList::canClose() {
 }
 
 void CheckList::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && m_sheet->EndDeleteMode()) {
+    if (event->key() == Qt::Key_Escape && m_sheet->endDeleteMode()) {
         return;
     }
     PanelFrame::keyPressEvent(event);

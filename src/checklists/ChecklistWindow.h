@@ -38,31 +38,31 @@ class SubCheckWindow : public QAbstractScrollArea {
     SubCheckWindow(int list, const QString& title, const QVector<ChecklistItem>& items,
                    QWidget* parent = nullptr);
 
-    int ListNumber() const { return m_list; }
-    const QString& Title() const { return m_title; }
-    int ItemCount() const { return int(m_items.size()); }
+    int listNumber() const { return m_list; }
+    const QString& title() const { return m_title; }
+    int itemCount() const { return int(m_items.size()); }
     // The number of items + 1.
-    int NextItemNumber() const { return m_nextNumber; }
-    int LineHeight() const { return m_lineHeight; }
-    QCheckBox* ItemBox(int index) const { return m_boxes.value(index); }
+    int nextItemNumber() const { return m_nextNumber; }
+    int lineHeight() const { return m_lineHeight; }
+    QCheckBox* itemBox(int index) const { return m_boxes.value(index); }
     // The items with the check marks their boxes show now.
-    QVector<ChecklistItem> CurrentItems() const;
+    QVector<ChecklistItem> currentItems() const;
 
-    bool IsModified() const { return m_changed.isSet(); }
-    bool IsBusy() const { return m_busy; }
-    bool InDeleteMode() const { return m_deleteMode; }
+    bool isModified() const { return m_changed.isSet(); }
+    bool isBusy() const { return m_busy; }
+    bool isInDeleteMode() const { return m_deleteMode; }
 
     // The item at a height of the page (0 at the first item's top), or -1
     // when there is none there.
-    int ItemAt(int pageY) const;
+    int itemAt(int pageY) const;
 
     // The close question ("Save changes to " + the title + "?"); true when
     // the window may close.
     bool canClose();
     // Runs one of the sheet's commands; false for any other number.
-    bool SheetCommand(int command);
+    bool sheetCommand(int command);
     // Ends delete mode (the Esc key); false when it was not on.
-    bool EndDeleteMode();
+    bool endDeleteMode();
 
   protected:
     bool event(QEvent* event) override;
@@ -73,20 +73,20 @@ class SubCheckWindow : public QAbstractScrollArea {
 
   private:
     // Stores the ticks; false when that failed.
-    bool Save();
-    void ItemClicked(QCheckBox* box);
-    void DeleteItem(int index);
-    void Add();
-    void Print();
-    void SetDeleteMode(bool on);
-    void SetBusy(bool on);
-    void UpdateCursor();
-    void UpdateScrolling();
+    bool save();
+    void itemClicked(QCheckBox* box);
+    void deleteItem(int index);
+    void addItem();
+    void printList();
+    void setDeleteMode(bool on);
+    void setBusy(bool on);
+    void updateCursor();
+    void updateScrolling();
     // Scrolls the sheet so that the item is in sight.
-    void ShowItem(int index);
+    void showItem(int index);
     // Opens the list afresh in a new window and closes this one.
-    void Reopen();
-    void CloseWindow();
+    void reopen();
+    void closeWindow();
 
     int m_list;
     QString m_title;
@@ -109,10 +109,10 @@ class CheckList : public PanelFrame {
     // Reads the list's title and items and makes its window, so that a
     // window is made (and counted by the main window) only when both could
     // be read. Null when an engine call failed (its box has been shown).
-    static CheckList* Make(int list, QWidget* parent = nullptr);
+    static CheckList* make(int list, QWidget* parent = nullptr);
 
-    const QString& Title() const { return m_title; }
-    SubCheckWindow* Sheet() const { return m_sheet; }
+    const QString& title() const { return m_title; }
+    SubCheckWindow* sheet() const { return m_sheet; }
 
     bool canClose() override;
 

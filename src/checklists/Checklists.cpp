@@ -19,7 +19,7 @@ void OpenChecklist(int list) {
     if (!area) {
         return;
     }
-    CheckList* window = CheckList::Make(list);
+    CheckList* window = CheckList::make(list);
     if (!window) {
         return;
     }

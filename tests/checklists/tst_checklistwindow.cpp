@@ -104,13 +104,13 @@ void Press(CheckList* window, int button) {
 }
 
 void ClickItem(CheckList* window, int index) {
-    QCheckBox* box = window->Sheet()->ItemBox(index);
+    QCheckBox* box = window->sheet()->itemBox(index);
     QVERIFY(box);
     QTest::mouseClick(box, Qt::LeftButton);
 }
 
 void SpaceOnItem(CheckList* window, int index) {
-    QCheckBox* box = window->Sheet()->ItemBox(index);
+    QCheckBox* box = window->sheet()->itemBox(index);
     QVERIFY(box);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
@@ -118,10 +118,10 @@ void SpaceOnItem(CheckList* window, int index) {
 
 QStringList Texts(const SubCheckWindow* sheet) {
     QStringList texts;
-    for (int i = 0; i < sheet->ItemCount(); ++i) {
+    for (int i = 0; i < sheet->itemCount(); ++i) {
         // As shown: "&&" is one "&".
-        texts << sheet->ItemBox(i)->text().replace("&&", "&") +
-                     (sheet->ItemBox(i)->isChecked() ? "+" : "");
+        texts << sheet->itemBox(i)->text().replace("&&", "&") +
+                     (sheet->itemBox(i)->isChecked() ? "+" : "");
     }
     return texts;
 }
@@ -239,17 +239,17 @@ void TestChecklistWindow::openFromTheMenu() {
     QVERIFY(window->isVisible());
     QCOMPARE(w->mdiArea()->activeSubWindow(), window);
 
-    SubCheckWindow* sheet = window->Sheet();
+    SubCheckWindow* sheet = window->sheet();
     QCOMPARE(sheet->objectName(), QString("SubCheckWindow"));
-    QCOMPARE(sheet->Title(), QString("Groom's checklist"));
+    QCOMPARE(sheet->title(), QString("Groom's checklist"));
     QCOMPARE(Texts(sheet), (QStringList{"Book the hall", "Hire the band", "Order the cake",
                                         "Buy the rings+", "Send invitations"}));
-    QCOMPARE(sheet->NextItemNumber(), 6);
-    const int L = sheet->LineHeight();
+    QCOMPARE(sheet->nextItemNumber(), 6);
+    const int L = sheet->lineHeight();
     QVERIFY(L > 0);
-    for (int k = 0; k < sheet->ItemCount(); ++k) {
-        QCOMPARE(sheet->ItemBox(k)->geometry(), QRect(10, k * L, 640, 20));
-        QVERIFY(!SharedControls::isShared(sheet->ItemBox(k)));
+    for (int k = 0; k < sheet->itemCount(); ++k) {
+        QCOMPARE(sheet->itemBox(k)->geometry(), QRect(10, k * L, 640, 20));
+        QVERIFY(!SharedControls::isShared(sheet->itemBox(k)));
     }
 
     const struct {
@@ -285,7 +285,7 @@ void TestChecklistWindow::everyDeliveredList() {
         QVERIFY(!window->windowTitle().isEmpty());
         QVERIFY(window->windowTitle().size() <= checks::TitleLimit);
         QVERIFY(!window->windowTitle().startsWith('%'));
-        QVERIFY(window->Sheet()->ItemCount() > 0);
+        QVERIFY(window->sheet()->itemCount() > 0);
     }
     QCOMPARE(w->mdiArea()->subWindowList().size(), checks::ListCount);
     QTRY_COMPARE(OpenChildCount, checks::ListCount);
@@ -384,8 +384,8 @@ void TestChecklistWindow::ticking() {
     QVERIFY(window);
     ClickItem(window, 0);   // ticks item 1
     SpaceOnItem(window, 3); // unticks item 4
-    QVERIFY(window->Sheet()->IsModified());
-    QCOMPARE(Texts(window->Sheet()).mid(0, 4),
+    QVERIFY(window->sheet()->isModified());
+    QCOMPARE(Texts(window->sheet()).mid(0, 4),
              (QStringList{"Book the hall+", "Hire the band", "Order the cake", "Buy the rings"}));
     const QStringList before = StoredItems(7);
 
@@ -417,7 +417,7 @@ void TestChecklistWindow::ticking() {
     if (stillOpen) {
         QVERIFY(window);
         QVERIFY(window->isVisible());
-        QVERIFY(window->Sheet()->IsModified());
+        QVERIFY(window->sheet()->isModified());
     } else {
         QTRY_VERIFY(window.isNull());
         QTRY_COMPARE(OpenChildCount, 0);
@@ -432,15 +432,15 @@ void TestChecklistWindow::screenReadersReadEachItemAndItsTick() {
     ClickItem(window, 1); // ticks item 2
     for (int i = 0; i < 2; ++i) {
         QAccessibleInterface* item =
-            QAccessible::queryAccessibleInterface(window->Sheet()->ItemBox(i));
+            QAccessible::queryAccessibleInterface(window->sheet()->itemBox(i));
         QVERIFY(item);
         QCOMPARE(item->role(), QAccessible::CheckBox);
         QCOMPARE(item->text(QAccessible::Name),
-                 window->Sheet()->ItemBox(i)->text().replace("&&", "&"));
+                 window->sheet()->itemBox(i)->text().replace("&&", "&"));
         QVERIFY(!item->text(QAccessible::Name).isEmpty());
-        QCOMPARE(bool(item->state().checked), window->Sheet()->ItemBox(i)->isChecked());
+        QCOMPARE(bool(item->state().checked), window->sheet()->itemBox(i)->isChecked());
     }
-    QVERIFY(QAccessible::queryAccessibleInterface(window->Sheet()->ItemBox(1))->state().checked);
+    QVERIFY(QAccessible::queryAccessibleInterface(window->sheet()->itemBox(1))->state().checked);
     Press(window, SubCheckWindow::CmdCancel);
     QTRY_VERIFY(window.isNull());
 }
@@ -465,12 +465,12 @@ void TestChecklistWindow::addItem() {
 
     CheckList* reopened = Reopened(window, 7);
     QVERIFY(reopened);
-    QCOMPARE(Texts(reopened->Sheet()),
+    QCOMPARE(Texts(reopened->sheet()),
              (QStringList{"Book the hall", "Hire the band+", "Order the cake", "Buy the rings+",
                           "Send invitations", "Order flowers & favors"}));
     // The typed & is no mnemonic of the box.
-    QVERIFY(QKeySequence::mnemonic(reopened->Sheet()->ItemBox(5)->text()).isEmpty());
-    QVERIFY(!reopened->Sheet()->IsModified());
+    QVERIFY(QKeySequence::mnemonic(reopened->sheet()->itemBox(5)->text()).isEmpty());
+    QVERIFY(!reopened->sheet()->isModified());
     QCOMPARE(StoredItems(7).last(), QString("6:Order flowers & favors:[ ]"));
     QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
     QTRY_COMPARE(OpenChildCount, 1);
@@ -502,7 +502,7 @@ void TestChecklistWindow::addCancelledOrEmpty() {
     QVERIFY(window);
     QCOMPARE(PanelFrame::findOpen(7), window.data());
     QCOMPARE(StoredItems(7), before);
-    QVERIFY(window->Sheet()->IsModified());
+    QVERIFY(window->sheet()->isModified());
 }
 
 // Ticks that cannot be stored stop the Add: no item is added and the window
@@ -522,7 +522,7 @@ void TestChecklistWindow::addStopsWhenTheSaveFails() {
     QCOMPARE(MessageBox::shown()[0].caption, QString("Paradox Error"));
     QCoreApplication::processEvents();
     QCOMPARE(PanelFrame::findOpen(7), window.data());
-    QVERIFY(window->Sheet()->IsModified());
+    QVERIFY(window->sheet()->isModified());
     QCOMPARE(StoredItems(7), before);
     MessageBox::setNextAnswer(notify::AnswerNo);
     window->close();
@@ -550,19 +550,19 @@ void TestChecklistWindow::deleteMode() {
     QVERIFY(w.ok());
     QPointer<CheckList> window = Open(*w, 7);
     QVERIFY(window);
-    SubCheckWindow* sheet = window->Sheet();
+    SubCheckWindow* sheet = window->sheet();
 
     Press(window, SubCheckWindow::CmdDelete);
-    QVERIFY(sheet->InDeleteMode());
+    QVERIFY(sheet->isInDeleteMode());
     QCOMPARE(sheet->viewport()->cursor().shape(), DeleteCursor().shape());
     // The pointer rests over the first item.
-    QCursor::setPos(sheet->ItemBox(0)->mapToGlobal(QPoint(5, 5)));
+    QCursor::setPos(sheet->itemBox(0)->mapToGlobal(QPoint(5, 5)));
 
     bool modeAtQuestion = true;
     bool tickAtQuestion = false;
     MessageBox::setNextAnswer([&](const MessageBox::Shown&) {
-        modeAtQuestion = sheet->InDeleteMode();
-        tickAtQuestion = sheet->ItemBox(3)->isChecked();
+        modeAtQuestion = sheet->isInDeleteMode();
+        tickAtQuestion = sheet->itemBox(3)->isChecked();
         return answer;
     });
     if (bySpace) {
@@ -581,15 +581,15 @@ void TestChecklistWindow::deleteMode() {
     if (answer == notify::AnswerNo) {
         QCoreApplication::processEvents();
         QCOMPARE(PanelFrame::findOpen(7), window.data());
-        QVERIFY(!sheet->InDeleteMode());
-        QVERIFY(sheet->ItemBox(3)->isChecked());
-        QVERIFY(!sheet->IsModified());
+        QVERIFY(!sheet->isInDeleteMode());
+        QVERIFY(sheet->itemBox(3)->isChecked());
+        QVERIFY(!sheet->isModified());
         QCOMPARE(StoredItems(7).size(), 5);
         return;
     }
     CheckList* reopened = Reopened(window, 7);
     QVERIFY(reopened);
-    QCOMPARE(Texts(reopened->Sheet()),
+    QCOMPARE(Texts(reopened->sheet()),
              (QStringList{"Book the hall", "Hire the band", "Order the cake", "Send invitations"}));
     QCOMPARE(StoredItems(7), (QStringList{"1:Book the hall:[ ]", "2:Hire the band:[ ]",
                                           "3:Order the cake:[ ]", "4:Send invitations:[ ]"}));
@@ -627,19 +627,19 @@ void TestChecklistWindow::deleteStopsWhenTheSaveFails() {
     bool busyAtError = false;
     MessageBox::setNextAnswer([&](const MessageBox::Shown&) {
         const QCursor* cursor = QGuiApplication::overrideCursor();
-        busyAtError = window->Sheet()->IsBusy() && cursor && cursor->shape() == Qt::WaitCursor;
+        busyAtError = window->sheet()->isBusy() && cursor && cursor->shape() == Qt::WaitCursor;
         return int(notify::AnswerOk);
     });
     ClickItem(window, 1);
     QVERIFY(busyAtError);
-    QVERIFY(!window->Sheet()->IsBusy());
+    QVERIFY(!window->sheet()->isBusy());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QCOMPARE(MessageBox::shown().size(), 2);
     QCOMPARE(MessageBox::shown()[1].caption, QString("Paradox Error"));
     QCOMPARE(MessageBox::shown()[1].text, EngineErrorText(engine::DiskFull));
     QCoreApplication::processEvents();
     QCOMPARE(PanelFrame::findOpen(7), window.data());
-    QVERIFY(window->Sheet()->IsModified());
+    QVERIFY(window->sheet()->isModified());
     QCOMPARE(StoredItems(7), before);
     // The close question still asks for the ticks; No lets the window go.
     MessageBox::setNextAnswer(notify::AnswerNo);
@@ -652,23 +652,23 @@ void TestChecklistWindow::deleteModeEnds() {
     QVERIFY(w.ok());
     CheckList* window = Open(*w, 7);
     QVERIFY(window);
-    SubCheckWindow* sheet = window->Sheet();
+    SubCheckWindow* sheet = window->sheet();
     Press(window, SubCheckWindow::CmdDelete);
-    QVERIFY(sheet->InDeleteMode());
+    QVERIFY(sheet->isInDeleteMode());
     Press(window, SubCheckWindow::CmdDelete);
-    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->isInDeleteMode());
     QVERIFY(!sheet->viewport()->testAttribute(Qt::WA_SetCursor));
 
     Press(window, SubCheckWindow::CmdDelete);
-    sheet->ItemBox(2)->setFocus();
-    QTest::keyClick(sheet->ItemBox(2), Qt::Key_Escape);
-    QVERIFY(!sheet->InDeleteMode());
+    sheet->itemBox(2)->setFocus();
+    QTest::keyClick(sheet->itemBox(2), Qt::Key_Escape);
+    QVERIFY(!sheet->isInDeleteMode());
     QVERIFY(!sheet->viewport()->testAttribute(Qt::WA_SetCursor));
 
     // Right after the Delete button, the Esc key reaches it first.
     Press(window, SubCheckWindow::CmdDelete);
     QTest::keyClick(window->BottomButtons()->button(SubCheckWindow::CmdDelete), Qt::Key_Escape);
-    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->isInDeleteMode());
     QVERIFY(window->isVisible());
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
 }
@@ -690,23 +690,23 @@ void TestChecklistWindow::clickPastTheItems() {
     QVERIFY(w.ok());
     CheckList* window = Open(*w, 7);
     QVERIFY(window);
-    SubCheckWindow* sheet = window->Sheet();
-    const int L = sheet->LineHeight();
+    SubCheckWindow* sheet = window->sheet();
+    const int L = sheet->lineHeight();
     const int y = line < 0 ? sheet->viewport()->height() - 3 : line * L + L / 2;
-    QWidget* page = sheet->ItemBox(0)->parentWidget();
+    QWidget* page = sheet->itemBox(0)->parentWidget();
     QVERIFY(!page->childAt(x, y));
 
     Press(window, SubCheckWindow::CmdDelete);
-    QVERIFY(sheet->InDeleteMode());
+    QVERIFY(sheet->isInDeleteMode());
     QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->isInDeleteMode());
     QVERIFY(!sheet->viewport()->testAttribute(Qt::WA_SetCursor));
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
     QCOMPARE(StoredItems(7).size(), 5);
     // Outside delete mode such a click does nothing either.
     QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-    QVERIFY(!sheet->InDeleteMode());
-    QVERIFY(!sheet->IsModified());
+    QVERIFY(!sheet->isInDeleteMode());
+    QVERIFY(!sheet->isModified());
 }
 
 // An item click that comes without its box (command 105) takes the item
@@ -730,10 +730,10 @@ void TestChecklistWindow::deleteByPointer() {
     QVERIFY(w.ok());
     CheckList* window = Open(*w, 3);
     QVERIFY(window);
-    SubCheckWindow* sheet = window->Sheet();
-    QCOMPARE(sheet->ItemCount(), 30);
+    SubCheckWindow* sheet = window->sheet();
+    QCOMPARE(sheet->itemCount(), 30);
     QScrollBar* bar = sheet->verticalScrollBar();
-    const int L = sheet->LineHeight();
+    const int L = sheet->lineHeight();
     QCOMPARE(bar->maximum(), (31 * L - sheet->viewport()->height()) / 10);
     QVERIFY(bar->maximum() > 0);
     bar->setValue(scrolledTo < 0 ? bar->maximum() : scrolledTo);
@@ -747,7 +747,7 @@ void TestChecklistWindow::deleteByPointer() {
         MessageBox::setNextAnswer(notify::AnswerNo);
     }
     post::SendCommand(sheet, SubCheckWindow::ItemControl);
-    QVERIFY(!sheet->InDeleteMode());
+    QVERIFY(!sheet->isInDeleteMode());
     if (asked.isEmpty()) {
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
     } else {
@@ -762,21 +762,21 @@ void TestChecklistWindow::keyboardFocusScrolls() {
     QVERIFY(w.ok());
     CheckList* window = Open(*w, 3);
     QVERIFY(window);
-    SubCheckWindow* sheet = window->Sheet();
+    SubCheckWindow* sheet = window->sheet();
     const auto inSight = [sheet](int index) {
-        const QRect box(sheet->ItemBox(index)->mapTo(sheet->viewport(), QPoint(0, 0)),
-                        sheet->ItemBox(index)->size());
+        const QRect box(sheet->itemBox(index)->mapTo(sheet->viewport(), QPoint(0, 0)),
+                        sheet->itemBox(index)->size());
         return sheet->viewport()->rect().contains(box);
     };
     QVERIFY(!inSight(29));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.operator->()));
-    sheet->ItemBox(28)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(sheet->ItemBox(28), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), sheet->ItemBox(29));
+    sheet->itemBox(28)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->itemBox(28), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sheet->itemBox(29));
     QVERIFY(inSight(29));
     QVERIFY(sheet->verticalScrollBar()->value() > 0);
-    sheet->ItemBox(0)->setFocus(Qt::BacktabFocusReason);
+    sheet->itemBox(0)->setFocus(Qt::BacktabFocusReason);
     QVERIFY(inSight(0));
     QCOMPARE(sheet->verticalScrollBar()->value(), 0);
 }
@@ -819,9 +819,9 @@ void TestChecklistWindow::panelMnemonicsBeforeTheMenu() {
     QVERIFY(window);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.operator->()));
-    SubCheckWindow* sheet = window->Sheet();
+    SubCheckWindow* sheet = window->sheet();
     ClickItem(window, 0); // a tick, which only OK stores
-    QWidget* focus = onItem ? static_cast<QWidget*>(sheet->ItemBox(1))
+    QWidget* focus = onItem ? static_cast<QWidget*>(sheet->itemBox(1))
                             : window->BottomButtons()->button(SubCheckWindow::CmdPrint);
     focus->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), focus);
@@ -838,7 +838,7 @@ void TestChecklistWindow::panelMnemonicsBeforeTheMenu() {
         QCOMPARE(help.calls,
                  (QList<HelpCall>{{"NUPTOVA.HLP", HelpViewer::Command::Context, 2201}}));
     } else {
-        QVERIFY(sheet->InDeleteMode());
+        QVERIFY(sheet->isInDeleteMode());
     }
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
     if (window) {
@@ -888,8 +888,8 @@ void TestChecklistWindow::printButton() {
     } else {
         QVERIFY(recording->calls.isEmpty());
     }
-    QVERIFY(window->Sheet()->IsModified());
-    QVERIFY(!window->Sheet()->IsBusy());
+    QVERIFY(window->sheet()->isModified());
+    QVERIFY(!window->sheet()->isBusy());
     QCOMPARE(StoredItems(7), before);
     QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(Problems()));
 }
