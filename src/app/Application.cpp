@@ -227,28 +227,28 @@ bool Application::openFolder(const QString& folder) {
 
 bool Application::lockFolder(FolderLock& lock, const QString& folder) {
     const QString caption = QStringLiteral("Orvelle's Wedding Planner");
-    switch (lock.Acquire()) {
+    switch (lock.acquire()) {
     case FolderLock::Outcome::Taken:
     case FolderLock::Outcome::TakenOver:
         return true;
     case FolderLock::Outcome::Held:
-        notify::Show(FolderLock::OpenText(lock.holder()), caption, notify::Icon::Information,
+        notify::Show(FolderLock::openText(lock.holder()), caption, notify::Icon::Information,
                      notify::Buttons::Ok);
         return false;
     case FolderLock::Outcome::OtherHost:
-        if (notify::Show(FolderLock::OpenText(lock.holder()) +
+        if (notify::Show(FolderLock::openText(lock.holder()) +
                              QStringLiteral("\r\nIf the planner there is no longer running, the "
                                             "wedding can be opened here instead. Open it here?"),
                          caption, notify::Icon::Question,
                          notify::Buttons::YesNo) != notify::AnswerYes) {
             return false;
         }
-        if (const FolderLock::Outcome taken = lock.TakeOver();
+        if (const FolderLock::Outcome taken = lock.takeOver();
             taken == FolderLock::Outcome::TakenOver || taken == FolderLock::Outcome::Taken) {
             return true;
         }
         if (lock.error().isEmpty()) {
-            notify::Show(FolderLock::OpenText(lock.holder()), caption, notify::Icon::Information,
+            notify::Show(FolderLock::openText(lock.holder()), caption, notify::Icon::Information,
                          notify::Buttons::Ok);
             return false;
         }

@@ -50,18 +50,18 @@ int LockedByOther(const QString& path) {
 } // namespace
 
 FolderLock::FolderLock(const QString& folder)
-    : m_path(QDir(folder).filePath(QString::fromLatin1(FileName))), m_host(ThisHost()) {}
+    : m_path(QDir(folder).filePath(QString::fromLatin1(FileName))), m_host(thisHost()) {}
 
 FolderLock::~FolderLock() {
-    Release();
+    release();
 }
 
-QString FolderLock::ThisHost() {
+QString FolderLock::thisHost() {
     const QString host = QSysInfo::machineHostName();
     return host.isEmpty() ? QStringLiteral("this computer") : host;
 }
 
-QString FolderLock::OpenText(const Holder& holder) {
+QString FolderLock::openText(const Holder& holder) {
     const QString host = holder.host.isEmpty() ? QStringLiteral("another computer") : holder.host;
     if (!holder.since.isValid()) {
         return QStringLiteral("The wedding is open on %1.").arg(host);
@@ -70,7 +70,7 @@ QString FolderLock::OpenText(const Holder& holder) {
         .arg(host, holder.since.toLocalTime().toString(QStringLiteral("HH:mm")));
 }
 
-bool FolderLock::Read(const QString& path, Holder& holder) {
+bool FolderLock::read(const QString& path, Holder& holder) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
@@ -96,13 +96,13 @@ bool FolderLock::Read(const QString& path, Holder& holder) {
     return !holder.host.isEmpty() && holder.pid > 0;
 }
 
-QByteArray FolderLock::Text() const {
+QByteArray FolderLock::fileText() const {
     return "host=" + m_host.toUtf8() + "\nuser=" + UserName().toUtf8() +
            "\npid=" + QByteArray::number(qint64(::getpid())) +
            "\nsince=" + m_since.toString(Qt::ISODateWithMs).toUtf8() + '\n';
 }
 
-bool FolderLock::Create() {
+bool FolderLock::create() {
     const QByteArray native = QFile::encodeName(m_path);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -112,7 +112,7 @@ bool FolderLock::Create() {
         return false;
     }
     m_since = QDateTime::currentDateTime();
-    const QByteArray text = Text();
+    const QByteArray text = fileText();
     bool ok = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size() &&
               ::fsync(fd) == 0;
     if (!ok) {
@@ -130,20 +130,20 @@ bool FolderLock::Create() {
     return true;
 }
 
-FolderLock::Outcome FolderLock::Acquire() {
+FolderLock::Outcome FolderLock::acquire() {
     m_error.clear();
-    if (Held()) {
+    if (isHeld()) {
         return Outcome::Taken;
     }
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (Create()) {
+        if (create()) {
             return Outcome::Taken;
         }
         if (!m_error.isEmpty()) {
             return Outcome::Failed;
         }
         Holder holder;
-        const bool known = Read(m_path, holder);
+        const bool known = read(m_path, holder);
         const int locked = LockedByOther(m_path);
         if (locked == -1 && !QFile::exists(m_path)) {
             continue; // let go of in the meantime
@@ -165,7 +165,7 @@ FolderLock::Outcome FolderLock::Acquire() {
               static_cast<long long>(holder.pid),
               qPrintable(holder.host.isEmpty() ? QStringLiteral("an unknown host") : holder.host));
         ::unlink(QFile::encodeName(m_path).constData());
-        if (Create()) {
+        if (create()) {
             return Outcome::TakenOver;
         }
         if (!m_error.isEmpty()) {
@@ -175,29 +175,29 @@ FolderLock::Outcome FolderLock::Acquire() {
     return Outcome::Held;
 }
 
-FolderLock::Outcome FolderLock::TakeOver() {
-    if (Held()) {
+FolderLock::Outcome FolderLock::takeOver() {
+    if (isHeld()) {
         return Outcome::Taken;
     }
     Holder holder;
-    Read(m_path, holder);
+    read(m_path, holder);
     qInfo("The lock of the wedding in %s, held by process %lld on %s, was taken over.",
           qPrintable(QDir::toNativeSeparators(QFileInfo(m_path).absolutePath())),
           static_cast<long long>(holder.pid), qPrintable(holder.host));
     ::unlink(QFile::encodeName(m_path).constData());
     m_error.clear();
-    if (Create()) {
+    if (create()) {
         return Outcome::TakenOver;
     }
     return m_error.isEmpty() ? Outcome::Held : Outcome::Failed;
 }
 
-void FolderLock::Release() {
+void FolderLock::release() {
     if (m_fd < 0) {
         return;
     }
     Holder on;
-    if (Read(m_path, on) && on.host == m_host && on.pid == qint64(::getpid())) {
+    if (read(m_path, on) && on.host == m_host && on.pid == qint64(::getpid())) {
         ::unlink(QFile::encodeName(m_path).constData());
     }
     ::close(m_fd);

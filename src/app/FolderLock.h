@@ -9,7 +9,7 @@
 //
 // A lock left on this host by a process that is gone is taken over (with a
 // line in the log); one from another host is only taken over when asked to
-// (TakeOver), since that planner may still be running there.
+// (takeOver), since that planner may still be running there.
 #pragma once
 
 #include <QDateTime>
@@ -39,28 +39,28 @@ class FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    Outcome Acquire();
+    Outcome acquire();
     // Takes the lock whoever holds it (after OtherHost, once asked).
-    Outcome TakeOver();
+    Outcome takeOver();
     // Removes the lock file when it is still this process's.
-    void Release();
+    void release();
 
-    bool Held() const { return m_fd >= 0; }
+    bool isHeld() const { return m_fd >= 0; }
     const Holder& holder() const { return m_holder; }
     QString error() const { return m_error; }
     QString path() const { return m_path; }
 
     // "The wedding is open on study-laptop since 14:02."
-    static QString OpenText(const Holder& holder);
-    static QString ThisHost();
+    static QString openText(const Holder& holder);
+    static QString thisHost();
     // Reads a lock file; false when it does not say who holds it.
-    static bool Read(const QString& path, Holder& holder);
+    static bool read(const QString& path, Holder& holder);
 
-    void SetHostForTests(const QString& host) { m_host = host; }
+    void setHostForTests(const QString& host) { m_host = host; }
 
   private:
-    bool Create();
-    QByteArray Text() const;
+    bool create();
+    QByteArray fileText() const;
 
     QString m_path;
     QString m_host;

@@ -41,13 +41,13 @@ void TestFolderLock::secondProcessIsRefusedThenStaleLockTakenOver() {
     QVERIFY(child > 0);
 
     FolderLock lock(folder.path());
-    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::Held));
-    QCOMPARE(lock.holder().host, FolderLock::ThisHost());
+    QCOMPARE(int(lock.acquire()), int(FolderLock::Outcome::Held));
+    QCOMPARE(lock.holder().host, FolderLock::thisHost());
     QCOMPARE(lock.holder().pid, qint64(child));
-    QVERIFY(!lock.Held());
-    QCOMPARE(FolderLock::OpenText(lock.holder()),
+    QVERIFY(!lock.isHeld());
+    QCOMPARE(FolderLock::openText(lock.holder()),
              QStringLiteral("The wedding is open on %1 since %2.")
-                 .arg(FolderLock::ThisHost(),
+                 .arg(FolderLock::thisHost(),
                       lock.holder().since.toLocalTime().toString(QStringLiteral("HH:mm"))));
 
     kill(child, SIGKILL);
@@ -56,12 +56,12 @@ void TestFolderLock::secondProcessIsRefusedThenStaleLockTakenOver() {
         QtInfoMsg, QRegularExpression(QStringLiteral("^The lock of the wedding in .*, left by "
                                                      "process %1 on .*, was taken over\\.$")
                                           .arg(child)));
-    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::TakenOver));
-    QVERIFY(lock.Held());
+    QCOMPARE(int(lock.acquire()), int(FolderLock::Outcome::TakenOver));
+    QVERIFY(lock.isHeld());
     FolderLock::Holder now;
-    QVERIFY(FolderLock::Read(lock.path(), now));
+    QVERIFY(FolderLock::read(lock.path(), now));
     QCOMPARE(now.pid, qint64(getpid()));
-    lock.Release();
+    lock.release();
 }
 
 void TestFolderLock::otherHostsLockIsOnlyTakenWhenAsked() {
@@ -74,19 +74,19 @@ void TestFolderLock::otherHostsLockIsOnlyTakenWhenAsked() {
                         "\nsince=2027-01-04T14:02:10\n");
 
     FolderLock lock(folder.path());
-    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::OtherHost));
-    QCOMPARE(FolderLock::OpenText(lock.holder()),
+    QCOMPARE(int(lock.acquire()), int(FolderLock::Outcome::OtherHost));
+    QCOMPARE(FolderLock::openText(lock.holder()),
              QStringLiteral("The wedding is open on study-laptop since 14:02."));
     QCOMPARE(lock.holder().user, QStringLiteral("ana"));
-    QVERIFY(!lock.Held());
+    QVERIFY(!lock.isHeld());
     FolderLock::Holder still;
-    QVERIFY(FolderLock::Read(path, still));
+    QVERIFY(FolderLock::read(path, still));
     QCOMPARE(still.host, QStringLiteral("study-laptop"));
 
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("taken over")));
-    QCOMPARE(int(lock.TakeOver()), int(FolderLock::Outcome::TakenOver));
-    QVERIFY(FolderLock::Read(path, still));
-    QCOMPARE(still.host, FolderLock::ThisHost());
+    QCOMPARE(int(lock.takeOver()), int(FolderLock::Outcome::TakenOver));
+    QVERIFY(FolderLock::read(path, still));
+    QCOMPARE(still.host, FolderLock::thisHost());
 }
 
 void TestFolderLock::releaseRemovesOnlyOwnLock() {
@@ -94,17 +94,17 @@ void TestFolderLock::releaseRemovesOnlyOwnLock() {
     QVERIFY(folder.isValid());
     {
         FolderLock lock(folder.path());
-        QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::Taken));
+        QCOMPARE(int(lock.acquire()), int(FolderLock::Outcome::Taken));
         QVERIFY(QFile::exists(lock.path()));
     }
     QVERIFY(!QFile::exists(folder.filePath(QString::fromLatin1(FolderLock::FileName))));
 
     // Another host took it over meanwhile: its lock stays.
     FolderLock lock(folder.path());
-    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::Taken));
+    QCOMPARE(int(lock.acquire()), int(FolderLock::Outcome::Taken));
     QVERIFY(QFile::remove(lock.path()));
     WriteLock(lock.path(), "host=study-laptop\npid=12\nsince=2027-01-04T14:02:10\n");
-    lock.Release();
+    lock.release();
     QVERIFY(QFile::exists(lock.path()));
 }
 
@@ -115,8 +115,8 @@ void TestFolderLock::unreadableLockWithoutHolderIsTakenOver() {
     WriteLock(folder.filePath(QString::fromLatin1(FolderLock::FileName)), "");
     FolderLock lock(folder.path());
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("unknown host.*taken over")));
-    QCOMPARE(int(lock.Acquire()), int(FolderLock::Outcome::TakenOver));
-    QVERIFY(lock.Held());
+    QCOMPARE(int(lock.acquire()), int(FolderLock::Outcome::TakenOver));
+    QVERIFY(lock.isHeld());
 }
 
 QTEST_GUILESS_MAIN(TestFolderLock)

@@ -39,7 +39,7 @@ void TestFolderLockStart::secondPlannerOnTheFolderSaysWhoAndEnds() {
     const pid_t child = LockInChild(dir.path());
     QVERIFY(child > 0);
     FolderLock::Holder holder;
-    QVERIFY(FolderLock::Read(dir.file(FolderLock::FileName), holder));
+    QVERIFY(FolderLock::read(dir.file(FolderLock::FileName), holder));
 
     MessageBox::install();
     MessageBox::reset();
@@ -56,7 +56,7 @@ void TestFolderLockStart::secondPlannerOnTheFolderSaysWhoAndEnds() {
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::shown()[0].text,
              QStringLiteral("The wedding is open on %1 since %2.")
-                 .arg(FolderLock::ThisHost(), holder.since.toString(QStringLiteral("HH:mm"))));
+                 .arg(FolderLock::thisHost(), holder.since.toString(QStringLiteral("HH:mm"))));
     // Nothing was opened or made in the folder.
     QCOMPARE(Entries(dir.path()), QStringList{QString::fromLatin1(FolderLock::FileName)});
     QVERIFY2(MessageBox::problems().isEmpty(), qPrintable(MessageBox::problems().join('\n')));

@@ -88,7 +88,7 @@ QString OpenBride() {
 // The lock file's process, 0 when there is none.
 qint64 LockHolder(const QString& folder) {
     FolderLock::Holder holder;
-    return FolderLock::Read(QDir(folder).filePath(QString::fromLatin1(FolderLock::FileName)),
+    return FolderLock::read(QDir(folder).filePath(QString::fromLatin1(FolderLock::FileName)),
                             holder)
                ? holder.pid
                : 0;
@@ -277,7 +277,7 @@ void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
     QVERIFY(child > 0);
     FolderLock::Holder holder;
     QVERIFY(
-        FolderLock::Read(QDir(m_b).filePath(QString::fromLatin1(FolderLock::FileName)), holder));
+        FolderLock::read(QDir(m_b).filePath(QString::fromLatin1(FolderLock::FileName)), holder));
     MessageBox::setNextAnswer(notify::AnswerOk);
     ChooseInDialog(m_b);
     window->commandAction(cmd::OpenWeddingFolder)->trigger();
@@ -287,7 +287,7 @@ void TestWeddingFolders::folderLockedByAnotherPlannerIsRefused() {
     QCOMPARE(waitpid(child, nullptr, 0), child);
     QCOMPARE(MessageBox::shown()[0].text,
              QStringLiteral("The wedding is open on %1 since %2.")
-                 .arg(FolderLock::ThisHost(), holder.since.toString(QStringLiteral("HH:mm"))));
+                 .arg(FolderLock::thisHost(), holder.since.toString(QStringLiteral("HH:mm"))));
     QCOMPARE(stillHeld, qint64(child));
     QVERIFY(window);
     QCOMPARE(m_app->mainWindow(), window.data());

@@ -24,7 +24,7 @@ inline pid_t LockInChild(const QString& folder) {
     if (pid == 0) {
         close(fds[0]);
         FolderLock lock(folder);
-        const char taken = lock.Acquire() == FolderLock::Outcome::Taken ? 'y' : 'n';
+        const char taken = lock.acquire() == FolderLock::Outcome::Taken ? 'y' : 'n';
         if (write(fds[1], &taken, 1) != 1) {
             _exit(5);
         }
