@@ -11,10 +11,10 @@ AutoSnapshots::AutoSnapshots(const QString& dataDir, QObject* parent, QWidget* w
     : QObject(parent), m_dataDir(dataDir), m_window(window),
       m_clock([] { return QDateTime::currentDateTime(); }) {
     m_timer.setInterval(IntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { TakeIfChanged(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { takeIfChanged(); });
     m_timer.start();
     if (!window) {
-        TakeFirst();
+        takeFirst();
         return;
     }
     // A timer of no delay would come before the paint the window has only
@@ -22,11 +22,11 @@ AutoSnapshots::AutoSnapshots(const QString& dataDir, QObject* parent, QWidget* w
     window->installEventFilter(this);
     m_firstWait.setSingleShot(true);
     m_firstWait.setInterval(FirstPaintWaitMs);
-    connect(&m_firstWait, &QTimer::timeout, this, &AutoSnapshots::TakeFirst);
+    connect(&m_firstWait, &QTimer::timeout, this, &AutoSnapshots::takeFirst);
     m_firstWait.start();
 }
 
-void AutoSnapshots::TakeFirst() {
+void AutoSnapshots::takeFirst() {
     if (m_firstQueued) {
         return;
     }
@@ -36,25 +36,25 @@ void AutoSnapshots::TakeFirst() {
         m_window->removeEventFilter(this);
     }
     // After the paint has been delivered, and whatever else was waiting.
-    QTimer::singleShot(0, this, [this] { TakeIfChanged(); });
+    QTimer::singleShot(0, this, [this] { takeIfChanged(); });
 }
 
 bool AutoSnapshots::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window && event->type() == QEvent::Paint) {
-        TakeFirst();
+        takeFirst();
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool AutoSnapshots::TakeIfChanged() {
+bool AutoSnapshots::takeIfChanged() {
     const QByteArray mark = snapshots::StateMark(m_dataDir);
     if (mark.isEmpty() || (m_taken && mark == m_mark)) {
         return false;
     }
-    return !TakeNow().isEmpty();
+    return !takeNow().isEmpty();
 }
 
-QString AutoSnapshots::TakeNow() {
+QString AutoSnapshots::takeNow() {
     const QByteArray mark = snapshots::StateMark(m_dataDir);
     const QDateTime now = m_clock();
     const snapshots::Taken taken = snapshots::Take(m_dataDir, now);

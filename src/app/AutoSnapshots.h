@@ -30,19 +30,19 @@ class AutoSnapshots : public QObject {
     static constexpr int FirstPaintWaitMs = 5000;
 
     // The clock the snapshots are named and thinned by.
-    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     // Takes a snapshot now when the data changed since the last one (or
     // none was taken yet): true when one was taken.
-    bool TakeIfChanged();
+    bool takeIfChanged();
     // Takes a snapshot now, changed or not: its name, empty on a failure.
-    QString TakeNow();
-    QString LastError() const { return m_lastError; }
+    QString takeNow();
+    QString lastError() const { return m_lastError; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void TakeFirst();
+    void takeFirst();
 
     QString m_dataDir;
     QPointer<QWidget> m_window;

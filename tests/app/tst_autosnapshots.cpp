@@ -27,20 +27,20 @@ void TestAutoSnapshots::takesOneAtStartThenOnlyOnChange() {
     QVERIFY(MakeDataSet(1, 5));
     QDateTime now(QDate(2027, 1, 4), QTime(9, 0));
     AutoSnapshots autoSnapshots(data.path());
-    autoSnapshots.SetClock([&now] { return now; });
+    autoSnapshots.setClock([&now] { return now; });
     QTRY_COMPARE(snapshots::List(data.path()), QStringList{QStringLiteral("2027-01-04 090000")});
 
     now = now.addSecs(600);
-    QVERIFY(!autoSnapshots.TakeIfChanged());
+    QVERIFY(!autoSnapshots.takeIfChanged());
     QCOMPARE(snapshots::List(data.path()).size(), 1);
 
     QCOMPARE(engine::DeleteTable(vendor::Schema.name()), engine::Ok);
     QVERIFY(FillTable(vendor::Schema, 2, 8));
     QCOMPARE(engine::ReleaseTableFiles(), engine::Ok);
-    QVERIFY(autoSnapshots.TakeIfChanged());
+    QVERIFY(autoSnapshots.takeIfChanged());
     QCOMPARE(snapshots::List(data.path()), QStringList({QStringLiteral("2027-01-04 090000"),
                                                         QStringLiteral("2027-01-04 091000")}));
-    QVERIFY(!autoSnapshots.TakeIfChanged());
+    QVERIFY(!autoSnapshots.takeIfChanged());
 }
 
 void TestAutoSnapshots::failureIsLoggedOnce() {
@@ -57,9 +57,9 @@ void TestAutoSnapshots::failureIsLoggedOnce() {
         QtWarningMsg, QRegularExpression(QStringLiteral("^The snapshot of the wedding in .* could "
                                                         "not be taken: cannot make .*snapshots$")));
     AutoSnapshots autoSnapshots(data.path());
-    QTRY_VERIFY(!autoSnapshots.LastError().isEmpty());
-    QVERIFY(autoSnapshots.TakeNow().isEmpty());
-    QVERIFY(autoSnapshots.TakeNow().isEmpty());
+    QTRY_VERIFY(!autoSnapshots.lastError().isEmpty());
+    QVERIFY(autoSnapshots.takeNow().isEmpty());
+    QVERIFY(autoSnapshots.takeNow().isEmpty());
 }
 
 namespace {
