@@ -2,7 +2,7 @@
 // Adding families through the guest records against raw SQLite doing the
 // same rows, each printed as a ratio measured in the same run:
 //
-//   records    GuestStore::AddFamily for every family: the GuestID counter
+//   records    GuestStore::addFamily for every family: the GuestID counter
 //              in WeddInit, four Names rows and the Guest row, one
 //              transaction (one durable commit over three table files) per
 //              family;
@@ -216,7 +216,7 @@ Times Measure(int families) {
                                     members.push_back({QString::fromLatin1(kFirstNames[m]), m >= 2,
                                                        m % 2 == 0, 0});
                                 }
-                                ok = store.AddFamily(family.last, family.address, family.phone,
+                                ok = store.addFamily(family.last, family.address, family.phone,
                                                      family.bits, members);
                             }
                         });

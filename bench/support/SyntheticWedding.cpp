@@ -112,7 +112,7 @@ bool MakeFamily(GuestStore& store, int i, SyntheticWeddingCounts& counts, Member
                store.PutInside(
                    QStringLiteral("%1 and %2 %3").arg(members[0].name, members[1].name, last));
     };
-    if (!store.AddFamily(last, address, phone, bits, members, gifts)) {
+    if (!store.addFamily(last, address, phone, bits, members, gifts)) {
         return false;
     }
     counts.families++;
@@ -183,7 +183,7 @@ bool MakeSyntheticWedding(const SyntheticWeddingSize& size, SyntheticWeddingCoun
             if (!MakeFamily(store, i, made, members)) {
                 return false;
             }
-            const std::int16_t family = store.CurrentFamilyId();
+            const std::int16_t family = store.currentFamilyId();
             for (size_t m = 0; size.replies && m < members.size(); ++m) {
                 const int number = firstMember + static_cast<int>(m);
                 if (!SaveMemberDetails(family, members[m].memberId,

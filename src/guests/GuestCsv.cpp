@@ -703,11 +703,11 @@ bool AddFamilies(const QVector<ImportedFamily>& families) {
                            engine::PutShort(record, guest::Flags,
                                             static_cast<std::int16_t>(family.flags & ~choiceBits)));
             };
-            if (!store.AddFamily(family.lastName, family.address, family.phone,
+            if (!store.addFamily(family.lastName, family.address, family.phone,
                                  family.flags & choiceBits, members, fill)) {
                 return false;
             }
-            const std::int16_t familyId = store.CurrentFamilyId();
+            const std::int16_t familyId = store.currentFamilyId();
             for (qsizetype k = 0; k < family.members.size(); ++k) {
                 const std::int16_t memberId = members.at(static_cast<std::size_t>(k)).memberId;
                 const MemberDetails& d = family.members.at(k).details;

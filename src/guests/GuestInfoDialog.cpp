@@ -279,7 +279,7 @@ void GuestInfoDialog::controlNotify(int id, Notify what) {
         focusLastName();
         break;
     case Family: {
-        const std::int16_t id = m_store.CurrentFamilyId();
+        const std::int16_t id = m_store.currentFamilyId();
         FamilyMembersDialog members(this, id, m_store);
         members.exec();
         activateWindow();

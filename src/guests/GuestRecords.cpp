@@ -48,7 +48,7 @@ bool DeleteSeatRows(std::int16_t familyId, std::int16_t memberId) {
 }
 
 GuestStore::~GuestStore() {
-    Close();
+    close();
 }
 
 bool GuestStore::OpenGuestTables() {
@@ -62,7 +62,7 @@ bool GuestStore::OpenGuestTables() {
     return m_names.openOrCreate(names::Schema);
 }
 
-void GuestStore::Close() {
+void GuestStore::close() {
     m_guests.close();
     m_names.close();
 }
@@ -133,7 +133,7 @@ bool GuestStore::SaveFamily(const QString& lastName, const QString& address, con
     return true;
 }
 
-std::int16_t GuestStore::CurrentFamilyId() {
+std::int16_t GuestStore::currentFamilyId() {
     std::int16_t id = 0;
     if (EngineFailed(engine::GetShort(m_guests.record(), guest::ID, id))) {
         return 0;
@@ -142,7 +142,7 @@ std::int16_t GuestStore::CurrentFamilyId() {
 }
 
 bool GuestStore::DeleteFamily() {
-    const std::int16_t id = CurrentFamilyId();
+    const std::int16_t id = currentFamilyId();
     const bool deleted = RunInTransaction([&] {
         return !EngineFailed(engine::DeleteCurrent(m_guests.table())) && DeleteSeatRows(id, 0) &&
                DeleteFamilyWishes(id) && DeleteMemberDetails(id, 0);
@@ -153,7 +153,7 @@ bool GuestStore::DeleteFamily() {
     return deleted;
 }
 
-bool GuestStore::AddFamily(const QString& lastName, const QString& address, const QString& phone,
+bool GuestStore::addFamily(const QString& lastName, const QString& address, const QString& phone,
                            std::uint16_t choiceBits, MemberList& members,
                            const std::function<bool()>& fill) {
     const std::int32_t familyCount = m_familyCount;
@@ -163,7 +163,7 @@ bool GuestStore::AddFamily(const QString& lastName, const QString& address, cons
             return false;
         }
         std::int16_t highest = 0;
-        return SaveMembersSteps(CurrentFamilyId(), working, highest) &&
+        return saveMembersSteps(currentFamilyId(), working, highest) &&
                SaveFamily(lastName, address, phone, choiceBits, true);
     });
     if (!added) {
@@ -199,7 +199,7 @@ bool GuestStore::LoadMembers(std::int16_t familyId, MemberList& list, std::int16
     });
 }
 
-bool GuestStore::SaveMembersSteps(std::int16_t familyId, MemberList& list,
+bool GuestStore::saveMembersSteps(std::int16_t familyId, MemberList& list,
                                   std::int16_t& highestId) {
     const engine::TableHandle table = m_names.table();
     const engine::RecordHandle record = m_names.record();
@@ -266,7 +266,7 @@ bool GuestStore::SaveMembers(std::int16_t familyId, MemberList& list, std::int16
     // list and numbering exactly as they were and can simply be tried again.
     MemberList working = list;
     std::int16_t highest = highestId;
-    if (!RunInTransaction([&] { return SaveMembersSteps(familyId, working, highest); })) {
+    if (!RunInTransaction([&] { return saveMembersSteps(familyId, working, highest); })) {
         return false;
     }
     list = std::move(working);

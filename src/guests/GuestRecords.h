@@ -58,7 +58,7 @@ class GuestStore {
     // corrupted." and stops there. True when both are open.
     bool OpenGuestTables();
     // Closes the record buffers, then the tables (also done on destruction).
-    void Close();
+    void close();
 
     // One line "FamilyName (#ID)" per family, in table order.
     QStringList ListFamilies();
@@ -82,7 +82,7 @@ class GuestStore {
     // the family is the current one and the entries carry their numbers; on
     // failure none of it is stored, the drawn ID included, and the list is as
     // it was.
-    bool AddFamily(const QString& lastName, const QString& address, const QString& phone,
+    bool addFamily(const QString& lastName, const QString& address, const QString& phone,
                    std::uint16_t choiceBits, MemberList& members,
                    const std::function<bool()>& fill = {});
 
@@ -100,7 +100,7 @@ class GuestStore {
     QString GetInside();
     bool PutInside(const QString& text);
 
-    std::int16_t CurrentFamilyId();
+    std::int16_t currentFamilyId();
 
     const TableRecord& guests() const { return m_guests; }
     const TableRecord& members() const { return m_names; }
@@ -111,7 +111,7 @@ class GuestStore {
     std::int32_t familyCount() const { return m_familyCount; }
 
   private:
-    bool SaveMembersSteps(std::int16_t familyId, MemberList& list, std::int16_t& highestId);
+    bool saveMembersSteps(std::int16_t familyId, MemberList& list, std::int16_t& highestId);
 
     TableRecord m_guests;
     TableRecord m_names;

@@ -58,7 +58,7 @@ int GuestSheet::Members() {
     const TableRecord& members = m_store.members();
     const int indent = m_middle + Width(QStringLiteral("XXX"));
     int line = 6;
-    ForEachMatch(members, {m_store.CurrentFamilyId()}, [&] {
+    ForEachMatch(members, {m_store.currentFamilyId()}, [&] {
         ++line;
         if (EngineFailed(engine::ReadRecord(members.record()))) {
             return false;

@@ -101,7 +101,7 @@ void TestLabelSheetDialog::addFamily(const QString& name, const QString& address
     GuestStore store;
     QVERIFY(store.OpenGuestTables());
     MemberList members;
-    QVERIFY(store.AddFamily(name, address, {}, bits, members));
+    QVERIFY(store.addFamily(name, address, {}, bits, members));
 }
 
 void TestLabelSheetDialog::choicesKeptBetweenRuns() {

@@ -367,7 +367,7 @@ void TestLabelSheets::familiesFilter() {
         for (const auto& family : entered) {
             MemberList members;
             const QString name = QString::fromUtf8(family.name);
-            QVERIFY(store.AddFamily(name, name + QStringLiteral(" family\r\n1 Elm St"), {},
+            QVERIFY(store.addFamily(name, name + QStringLiteral(" family\r\n1 Elm St"), {},
                                     family.bits, members));
         }
     }

@@ -133,9 +133,9 @@ void TestCatererReport::fill() {
         MemberList members{{QStringLiteral("Ann"), false, false, 0},
                            {QStringLiteral("Bob"), false, false, 0},
                            {QStringLiteral("Cy"), true, false, 0}};
-        QVERIFY(store.AddFamily(QStringLiteral("Family%1").arg(f), {}, {}, guest::GuestOfBride,
+        QVERIFY(store.addFamily(QStringLiteral("Family%1").arg(f), {}, {}, guest::GuestOfBride,
                                 members));
-        const std::int16_t family = store.CurrentFamilyId();
+        const std::int16_t family = store.currentFamilyId();
         for (const MemberEntry& member : members) {
             ++n;
             if (n % 11 != 0) {

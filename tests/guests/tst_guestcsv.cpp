@@ -91,7 +91,7 @@ QStringList StoredFamilies() {
         fields << QString::number(flags, 16);
         MemberList members;
         std::int16_t highest = 0;
-        store.LoadMembers(store.CurrentFamilyId(), members, highest);
+        store.LoadMembers(store.currentFamilyId(), members, highest);
         for (const MemberEntry& m : members) {
             fields << QStringLiteral("%1/%2/%3").arg(m.name).arg(m.isChild).arg(m.hasRsvp);
         }
@@ -126,7 +126,7 @@ std::int16_t AddFamily(GuestStore& store, const FamilyRow& family) {
         entry.name = name;
         members.push_back(entry);
     }
-    const bool added = store.AddFamily(
+    const bool added = store.addFamily(
         family.name, family.address, family.phone, family.flags & guest::ChoiceBits, members, [&] {
             const auto t = store.guestTable();
             const auto r = store.guestRecord();
@@ -137,7 +137,7 @@ std::int16_t AddFamily(GuestStore& store, const FamilyRow& family) {
                                     static_cast<std::int16_t>(family.flags & guest::ThanksBits)) ==
                        engine::Ok;
         });
-    return added ? store.CurrentFamilyId() : 0;
+    return added ? store.currentFamilyId() : 0;
 }
 
 // Runs `act` on the import preview as soon as it is the active modal dialog.

@@ -89,14 +89,14 @@ void TestGuestCsvDetails::exportThenImportGivesBackTheDetails() {
         MemberList lee{{QStringLiteral("Ann"), false, true, 0},
                        {QStringLiteral("Bob"), false, false, 0},
                        {QStringLiteral("Cy"), true, false, 0}};
-        QVERIFY(store.AddFamily(QStringLiteral("Lee"), {}, {}, guest::GuestOfBride, lee));
-        const std::int16_t id = store.CurrentFamilyId();
+        QVERIFY(store.addFamily(QStringLiteral("Lee"), {}, {}, guest::GuestOfBride, lee));
+        const std::int16_t id = store.currentFamilyId();
         QVERIFY(CreateDetailsTable());
         QVERIFY(SaveMemberDetails(
             id, 1, {reply::Attending, m_menu[1].id, QStringLiteral("nuts, \"all\"")}));
         QVERIFY(SaveMemberDetails(id, 2, {reply::Declined, 0, {}}));
         MemberList cole;
-        QVERIFY(store.AddFamily(QStringLiteral("Cole"), {}, {}, guest::GuestOfGroom, cole));
+        QVERIFY(store.addFamily(QStringLiteral("Cole"), {}, {}, guest::GuestOfGroom, cole));
     }
     const QStringList before = StoredDetails();
     QCOMPARE(before, (QStringList{"Lee/Ann: 1, Salmon, nuts, \"all\"", "Lee/Bob: 2, , "}));

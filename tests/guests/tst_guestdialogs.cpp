@@ -157,7 +157,7 @@ std::int16_t TestGuestDialogs::AddFamily(const QString& name, const QStringList&
     if (!store.OpenGuestTables() || !store.NewFamily()) {
         return 0;
     }
-    const std::int16_t id = store.CurrentFamilyId();
+    const std::int16_t id = store.currentFamilyId();
     MemberList list;
     for (const QString& member : members) {
         list.push_back({member, false, false, 0});

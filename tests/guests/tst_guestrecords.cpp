@@ -158,7 +158,7 @@ std::int16_t TestGuestRecords::AddFamily(const QString& name, const QString& add
     if (!m_store->NewFamily()) {
         return 0;
     }
-    const std::int16_t id = m_store->CurrentFamilyId();
+    const std::int16_t id = m_store->currentFamilyId();
     if (!m_store->SaveFamily(name, address, {}, guest::GuestOfBride, true)) {
         return 0;
     }
@@ -251,7 +251,7 @@ void TestGuestRecords::sameLastNameToldApartByNumber() {
 
 void TestGuestRecords::newFamilyUsesUpItsNumber() {
     QVERIFY(m_store->NewFamily()); // never stored
-    QCOMPARE(m_store->CurrentFamilyId(), 1);
+    QCOMPARE(m_store->currentFamilyId(), 1);
     QCOMPARE(AddFamily("Carter"), 2);
     QCOMPARE(m_store->familyCount(), 1);
     QCOMPARE(m_store->ListFamilies(), QStringList{"Carter (#2)"});
@@ -483,7 +483,7 @@ void TestGuestRecords::addFamily() {
         engine::InjectFault(fault.constData(), nth, engine::DiskFull);
     }
     MemberList members{{"Ann", false, true, 0}, {"Bob", false, false, 0}, {"Cy", true, false, 0}};
-    const bool stored = m_store->AddFamily(
+    const bool stored = m_store->addFamily(
         "Baker", "1 Elm St", "555-1234", guest::GuestOfBride | guest::InviteCeremony, members,
         [&] { return !fillFails && WriteNotes(m_store->guestRecord(), guest::Notes, "Vegan"); });
     QCOMPARE(stored, fault.isEmpty() && !fillFails);
@@ -502,7 +502,7 @@ void TestGuestRecords::addFamily() {
     }
     QVERIFY(g_boxes.isEmpty());
     QCOMPARE(StoredGuestCounter(), 1);
-    QCOMPARE(m_store->CurrentFamilyId(), 1);
+    QCOMPARE(m_store->currentFamilyId(), 1);
     QCOMPARE(m_store->familyCount(), 1);
     QCOMPARE(m_store->ListFamilies(), QStringList{"Baker (#1)"});
     QCOMPARE(Rows(names::Schema.name()), (QStringList{"1/1/Ann/256", "1/2/Bob/0", "1/3/Cy/128"}));

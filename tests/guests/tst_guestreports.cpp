@@ -113,7 +113,7 @@ std::int16_t TestGuestReports::Add(const FamilyData& family) {
     if (!m_store->NewFamily()) {
         return 0;
     }
-    const std::int16_t id = m_store->CurrentFamilyId();
+    const std::int16_t id = m_store->currentFamilyId();
     MemberList members;
     for (QString name : family.members) {
         MemberEntry entry;

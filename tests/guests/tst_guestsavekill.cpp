@@ -195,10 +195,10 @@ bool Save(GuestStore& store, const Op& op) {
             for (int m = 0; m < 4; ++m) {
                 list.push_back({QString::fromLatin1(kMembers[m]), false, m == 1, 0});
             }
-            if (!store.AddFamily(QStringLiteral("Family%1").arg(k),
+            if (!store.addFamily(QStringLiteral("Family%1").arg(k),
                                  QStringLiteral("%1 Elm St").arg(k), {}, guest::GuestOfBride,
                                  list) ||
-                store.CurrentFamilyId() != k) {
+                store.currentFamilyId() != k) {
                 return false;
             }
             TableRecord seats;

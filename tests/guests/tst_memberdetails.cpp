@@ -56,10 +56,10 @@ void TestMemberDetails::cleanup() {
 }
 
 std::int16_t TestMemberDetails::addFamily(MemberList& members) {
-    if (!m_store->AddFamily(QStringLiteral("Lee"), {}, {}, guest::GuestOfBride, members)) {
+    if (!m_store->addFamily(QStringLiteral("Lee"), {}, {}, guest::GuestOfBride, members)) {
         return 0;
     }
-    return m_store->CurrentFamilyId();
+    return m_store->currentFamilyId();
 }
 
 void TestMemberDetails::savedWithTheMembers() {

@@ -40,10 +40,10 @@ std::int16_t AddFamily(const QStringList& names) {
         members.push_back({name, false, false, 0});
     }
     if (!store.OpenGuestTables() ||
-        !store.AddFamily(QStringLiteral("Lee"), {}, {}, guest::GuestOfBride, members)) {
+        !store.addFamily(QStringLiteral("Lee"), {}, {}, guest::GuestOfBride, members)) {
         return 0;
     }
-    return store.CurrentFamilyId();
+    return store.currentFamilyId();
 }
 
 void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -175,7 +175,7 @@ class TestPrintPreview : public QObject {
                 entry.isChild = m == 3;
                 members.push_back(entry);
             }
-            QVERIFY(store.AddFamily(QStringLiteral("Family%1").arg(i),
+            QVERIFY(store.addFamily(QStringLiteral("Family%1").arg(i),
                                     QStringLiteral("%1 Elm Street\r\nSpringfield").arg(i),
                                     QStringLiteral("555-01%1").arg(i % 100), guest::GuestOfBride,
                                     members));
