@@ -27,24 +27,24 @@ class GuestSheet {
           m_record(store.guestRecord()), m_middle(page.middle()) {}
 
     // Draws the page; false when an engine failure stopped it early.
-    bool Draw();
+    bool draw();
 
   private:
-    int Y(int line) const { return m_page.y(line); }
-    int Width(const QString& text) const { return m_page.textWidth(text); }
-    QString Field(guest::Field field) const { return FieldText(m_table, m_record, field); }
-    void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    int lineY(int line) const { return m_page.y(line); }
+    int textWidth(const QString& text) const { return m_page.textWidth(text); }
+    QString fieldText(guest::Field field) const { return FieldText(m_table, m_record, field); }
+    void putText(int x, int line, const QString& text) { m_page.text(x, line, text); }
     // A field's text from x to the right edge of its column, made smaller
     // (or at last cut) when it is wider.
-    void Fitted(int x, int line, const QString& text, int right) {
-        TextOutFitted(m_device, x, Y(line), text, right - x);
+    void putFitted(int x, int line, const QString& text, int right) {
+        TextOutFitted(m_device, x, lineY(line), text, right - x);
     }
     // The right edge of the left column: one space short of the middle.
-    int LeftColumnEnd() const { return m_middle - Width(QStringLiteral(" ")); }
-    void Address(int indent);
-    void Centred(int line, const QString& text) { m_page.centred(line, text); }
+    int leftColumnEnd() const { return m_middle - textWidth(QStringLiteral(" ")); }
+    void putAddress(int indent);
+    void putCentred(int line, const QString& text) { m_page.centred(line, text); }
     // Draws the members from line 7 on; the last line used (6 without members).
-    int Members();
+    int putMembers();
 
     GuestStore& m_store;
     SheetPage& m_page;
@@ -54,17 +54,17 @@ class GuestSheet {
     int m_middle = 0;
 };
 
-int GuestSheet::Members() {
+int GuestSheet::putMembers() {
     const TableRecord& members = m_store.members();
-    const int indent = m_middle + Width(QStringLiteral("XXX"));
+    const int indent = m_middle + textWidth(QStringLiteral("XXX"));
     int line = 6;
     ForEachMatch(members, {m_store.currentFamilyId()}, [&] {
         ++line;
         if (EngineFailed(engine::ReadRecord(members.record()))) {
             return false;
         }
-        Fitted(indent, line, FieldText(members.table(), members.record(), names::Name),
-               m_page.width());
+        putFitted(indent, line, FieldText(members.table(), members.record(), names::Name),
+                  m_page.width());
         return true;
     });
     return line;
@@ -73,34 +73,35 @@ int GuestSheet::Members() {
 // The address in its box of four lines beside "Address:", up to the middle.
 // Lines that fit are laid out in the box as they stand; a line wider than
 // the box is made smaller, or at last cut, rather than clipped mid-letter.
-void GuestSheet::Address(int indent) {
-    const QString address = Field(guest::Address);
-    const PrintRect box{indent, Y(5), m_middle, Y(9)};
+void GuestSheet::putAddress(int indent) {
+    const QString address = fieldText(guest::Address);
+    const PrintRect box{indent, lineY(5), m_middle, lineY(9)};
     const unsigned flags = PrintDevice::DrawLeft | PrintDevice::DrawExternalLeading;
     const QStringList lines = SplitLines(address).mid(0, 4);
-    const bool fits = std::all_of(lines.cbegin(), lines.cend(),
-                                  [&](const QString& text) { return Width(text) <= box.width(); });
+    const bool fits = std::all_of(lines.cbegin(), lines.cend(), [&](const QString& text) {
+        return textWidth(text) <= box.width();
+    });
     if (fits) {
         m_device.drawText(box, address, flags);
         return;
     }
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        Fitted(indent, 5 + static_cast<int>(k), lines.at(k), m_middle);
+        putFitted(indent, 5 + static_cast<int>(k), lines.at(k), m_middle);
     }
 }
 
-bool GuestSheet::Draw() {
-    const int addressIndent = Width(QStringLiteral("Address: "));
-    const int storeIndent = Width(QStringLiteral("Store: "));
-    const int thanksIndent = Width(QStringLiteral("Thank-you note sent? "));
+bool GuestSheet::draw() {
+    const int addressIndent = textWidth(QStringLiteral("Address: "));
+    const int storeIndent = textWidth(QStringLiteral("Store: "));
+    const int thanksIndent = textWidth(QStringLiteral("Thank-you note sent? "));
 
-    Centred(2, QStringLiteral("*** Guest Info Sheet ***"));
-    Centred(3, Field(guest::FamilyName));
+    putCentred(2, QStringLiteral("*** Guest Info Sheet ***"));
+    putCentred(3, fieldText(guest::FamilyName));
 
-    Text(0, 5, QStringLiteral("Address:"));
-    Address(addressIndent);
-    Text(0, 9, QStringLiteral("Phone:"));
-    Text(addressIndent, 9, Field(guest::Phone));
+    putText(0, 5, QStringLiteral("Address:"));
+    putAddress(addressIndent);
+    putText(0, 9, QStringLiteral("Phone:"));
+    putText(addressIndent, 9, fieldText(guest::Phone));
 
     std::int16_t flags = 0;
     if (!GetShortOrZero(m_record, guest::Flags, flags)) {
@@ -108,18 +109,18 @@ bool GuestSheet::Draw() {
     }
     const auto has = [flags](std::uint16_t bit) { return (flags & bit) != 0; };
     if (has(guest::GuestOfGroom)) {
-        Text(m_middle, 5, QStringLiteral("Guest of Groom"));
+        putText(m_middle, 5, QStringLiteral("Guest of Groom"));
     } else if (has(guest::GuestOfBride)) {
-        Text(m_middle, 5, QStringLiteral("Guest of Bride"));
+        putText(m_middle, 5, QStringLiteral("Guest of Bride"));
     }
-    Text(m_middle, 6, QStringLiteral("Family Members"));
-    Text(m_middle, 6, QStringLiteral("______________"));
+    putText(m_middle, 6, QStringLiteral("Family Members"));
+    putText(m_middle, 6, QStringLiteral("______________"));
 
-    const int gifts = std::max(Members(), 9) + 2;
-    Text(0, gifts, QStringLiteral("Wedding Gift"));
-    Text(0, gifts, QStringLiteral("____________"));
-    Text(m_middle, gifts, QStringLiteral("Shower Gift"));
-    Text(m_middle, gifts, QStringLiteral("___________"));
+    const int gifts = std::max(putMembers(), 9) + 2;
+    putText(0, gifts, QStringLiteral("Wedding Gift"));
+    putText(0, gifts, QStringLiteral("____________"));
+    putText(m_middle, gifts, QStringLiteral("Shower Gift"));
+    putText(m_middle, gifts, QStringLiteral("___________"));
     const struct {
         const char* label;
         guest::Field wedding;
@@ -130,18 +131,18 @@ bool GuestSheet::Draw() {
     int line = gifts + 1;
     for (const auto& row : rows) {
         const QString label = QString::fromLatin1(row.label);
-        Text(0, line, label);
-        Fitted(storeIndent, line, Field(row.wedding), LeftColumnEnd());
-        Text(m_middle, line, label);
-        Fitted(m_middle + storeIndent, line, Field(row.shower), m_page.width());
+        putText(0, line, label);
+        putFitted(storeIndent, line, fieldText(row.wedding), leftColumnEnd());
+        putText(m_middle, line, label);
+        putFitted(m_middle + storeIndent, line, fieldText(row.shower), m_page.width());
         ++line;
     }
     const QString thanks = QStringLiteral("Thank-you note sent?");
     const auto yesNo = [](bool yes) { return yes ? QStringLiteral("Yes") : QStringLiteral("No"); };
-    Text(0, line, thanks);
-    Text(thanksIndent, line, yesNo(has(guest::WeddingThanksSent)));
-    Text(m_middle, line, thanks);
-    Text(m_middle + thanksIndent, line, yesNo(has(guest::ShowerThanksSent)));
+    putText(0, line, thanks);
+    putText(thanksIndent, line, yesNo(has(guest::WeddingThanksSent)));
+    putText(m_middle, line, thanks);
+    putText(m_middle + thanksIndent, line, yesNo(has(guest::ShowerThanksSent)));
 
     line = gifts + 6;
     const struct {
@@ -152,7 +153,7 @@ bool GuestSheet::Draw() {
                        {guest::InviteReception, "Send invitation to reception"}};
     for (const auto& invitation : invitations) {
         if (has(invitation.bit)) {
-            Text(0, line, QString::fromLatin1(invitation.text));
+            putText(0, line, QString::fromLatin1(invitation.text));
             ++line;
         }
     }
@@ -168,13 +169,13 @@ class GuestList {
     GuestList(PrintDevice& device, TableRecord& guests, TableRecord& members, TableRecord* seats)
         : m_page(device, QStringLiteral("Guest list as of ")), m_guests(guests), m_members(members),
           m_seats(seats) {
-        m_page.setColumnHeadings([this](ReportPage&) { ColumnHeadings(); });
+        m_page.setColumnHeadings([this](ReportPage&) { putColumnHeadings(); });
         m_memberIndent = m_page.left() + device.textExtent(QStringLiteral("   ")).width();
     }
 
-    void Families(std::int32_t count);
-    void Totals();
-    void EndLastPage() { m_page.endLastPage(); }
+    void putFamilies(std::int32_t count);
+    void putTotals();
+    void endLastPage() { m_page.endLastPage(); }
 
   private:
     struct Column {
@@ -189,19 +190,19 @@ class GuestList {
                                           {"Address", 30, 31}};
     enum ColumnIndex { FamilyColumn, TableColumn, RsvpColumn, ChildColumn, AddressColumn };
 
-    int ColumnX(ColumnIndex column) const {
+    int columnX(ColumnIndex column) const {
         return m_page.left() + kColumns[column].offset * m_page.charWidth();
     }
-    void Text(int x, int line, const QString& text) { m_page.text(x, line, text); }
+    void putText(int x, int line, const QString& text) { m_page.text(x, line, text); }
     // A text already cut to its column's characters, also kept inside the
     // column's width (wide characters take more than one).
-    void ColumnText(int x, int line, const QString& text, int width) {
+    void putColumnText(int x, int line, const QString& text, int width) {
         TextOutFitted(m_page.device(), x, m_page.y(line), text, width * m_page.charWidth());
     }
-    void ColumnHeadings();
-    void Family();
-    bool Member(int line);
-    QString TableOf(std::int16_t family, std::int16_t member);
+    void putColumnHeadings();
+    void putFamily();
+    bool putMember(int line);
+    QString tableOf(std::int16_t family, std::int16_t member);
 
     ReportPage m_page;
     TableRecord& m_guests;
@@ -214,16 +215,16 @@ class GuestList {
     int m_rsvps = 0;
 };
 
-void GuestList::ColumnHeadings() {
+void GuestList::putColumnHeadings() {
     for (int c = FamilyColumn; c <= AddressColumn; ++c) {
-        const int x = ColumnX(static_cast<ColumnIndex>(c));
-        Text(x, 8, QString::fromLatin1(kColumns[c].heading));
-        Text(x, 8, QString(kColumns[c].width, QLatin1Char('_')));
+        const int x = columnX(static_cast<ColumnIndex>(c));
+        putText(x, 8, QString::fromLatin1(kColumns[c].heading));
+        putText(x, 8, QString(kColumns[c].width, QLatin1Char('_')));
     }
     m_page.setLine(9);
 }
 
-QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
+QString GuestList::tableOf(std::int16_t family, std::int16_t member) {
     const QString none = QStringLiteral("N/A");
     if (!m_seats) {
         return none;
@@ -241,7 +242,7 @@ QString GuestList::TableOf(std::int16_t family, std::int16_t member) {
     return FieldText(m_seats->table(), seat, seat::TableID);
 }
 
-bool GuestList::Member(int line) {
+bool GuestList::putMember(int line) {
     const engine::RecordHandle record = m_members.record();
     QString name;
     std::int16_t family = 0;
@@ -254,19 +255,19 @@ bool GuestList::Member(int line) {
         !GetShortOrZero(record, names::Flags, flags)) {
         return false;
     }
-    ColumnText(m_memberIndent, line, name.left(12), 12);
-    Text(ColumnX(TableColumn), line, TableOf(family, member).left(3));
+    putColumnText(m_memberIndent, line, name.left(12), 12);
+    putText(columnX(TableColumn), line, tableOf(family, member).left(3));
     const bool rsvp = (flags & names::MemberHasRSVP) != 0;
     const bool child = (flags & names::MemberIsChild) != 0;
-    Text(ColumnX(RsvpColumn), line, rsvp ? QStringLiteral("Yes") : QStringLiteral("No"));
-    Text(ColumnX(ChildColumn), line, child ? QStringLiteral("Yes") : QStringLiteral("No"));
+    putText(columnX(RsvpColumn), line, rsvp ? QStringLiteral("Yes") : QStringLiteral("No"));
+    putText(columnX(ChildColumn), line, child ? QStringLiteral("Yes") : QStringLiteral("No"));
     m_rsvps += rsvp ? 1 : 0;
     m_children += child ? 1 : 0;
     ++m_individuals;
     return true;
 }
 
-void GuestList::Family() {
+void GuestList::putFamily() {
     m_page.breakIfNeeded();
     const int top = m_page.line();
     const engine::RecordHandle record = m_guests.record();
@@ -279,34 +280,34 @@ void GuestList::Family() {
         EngineFailed(engine::GetShort(record, guest::ID, id))) {
         return;
     }
-    ColumnText(m_page.left(), top, name.left(15), 15);
+    putColumnText(m_page.left(), top, name.left(15), 15);
     const QStringList lines = AddressLines(address);
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        ColumnText(ColumnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30), 30);
+        putColumnText(columnX(AddressColumn), top + static_cast<int>(k), lines.at(k).left(30), 30);
     }
     const auto addressLines = static_cast<int>(lines.size());
 
     int row = 1;
     ForEachMatch(m_members, {id}, [&] {
-        const bool shown = Member(top + row);
+        const bool shown = putMember(top + row);
         ++row;
         return shown;
     });
     m_page.setLine(row < addressLines ? top + addressLines + 1 : top + row + 1);
 }
 
-void GuestList::Families(std::int32_t count) {
+void GuestList::putFamilies(std::int32_t count) {
     if (count <= 0 || EngineFailed(engine::GotoFirst(m_guests.table()))) {
         return;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-        Family();
+        putFamily();
         engine::GotoNext(m_guests.table());
         ++m_families;
     }
 }
 
-void GuestList::Totals() {
+void GuestList::putTotals() {
     m_page.advance(2);
     const struct {
         const char* text;
@@ -317,7 +318,7 @@ void GuestList::Totals() {
                   {"List contains %1 RSVP's.", m_rsvps}};
     for (const auto& total : totals) {
         m_page.breakIfNeeded();
-        Text(m_page.left(), m_page.line(), QString::fromLatin1(total.text).arg(total.count));
+        putText(m_page.left(), m_page.line(), QString::fromLatin1(total.text).arg(total.count));
         m_page.advance();
     }
 }
@@ -331,7 +332,7 @@ void NoGuests() {
 
 void PrintGuestSheet(GuestStore& store, PrintDevice& device) {
     PrintSheet(device, QStringLiteral("Guest Info"),
-               [&](SheetPage& page) { GuestSheet(store, page).Draw(); });
+               [&](SheetPage& page) { GuestSheet(store, page).draw(); });
 }
 
 void PrintGuestList(PrintDevice& device) {
@@ -366,8 +367,8 @@ void PrintGuestList(PrintDevice& device) {
         return;
     }
     GuestList report(device, guests, members, seated ? &seats : nullptr);
-    report.Families(count);
-    report.Totals();
-    report.EndLastPage();
+    report.putFamilies(count);
+    report.putTotals();
+    report.endLastPage();
     device.endDoc();
 }
