@@ -393,7 +393,7 @@ void HelpViewer::present() {
     activateWindow();
 }
 
-QRect HelpViewer::Placement(const QRect& owner, const QRect& available, const QSize& frameSize,
+QRect HelpViewer::placement(const QRect& owner, const QRect& available, const QSize& frameSize,
                             int minimumWidth) {
     constexpr int Gap = 8;
     const int height = std::min(frameSize.height(), available.height());
@@ -452,7 +452,7 @@ void HelpViewer::placeOnOpening() {
         frame = Inside(g_userFrame, available);
         inner = frame.size() == g_userFrame.size() ? g_userSize : frame.size().shrunkBy(margins);
     } else {
-        frame = Placement(ownerFrame, available, size().grownBy(margins),
+        frame = placement(ownerFrame, available, size().grownBy(margins),
                           minimumSizeHint().width() + margins.left() + margins.right());
         inner = frame.size().shrunkBy(margins);
     }

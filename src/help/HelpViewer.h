@@ -58,7 +58,7 @@ class HelpViewer : public QWidget {
     // the owner, on the right or else on the left, when there is room for
     // that width there; else over the owner's right part, just below its
     // top. Always inside `available`.
-    static QRect Placement(const QRect& owner, const QRect& available, const QSize& frameSize,
+    static QRect placement(const QRect& owner, const QRect& available, const QSize& frameSize,
                            int minimumWidth);
 
     // What the window shows: the file's full path and the topic's name and
