@@ -94,7 +94,7 @@ class InvitationJob {
     }
 
   private:
-    FontDescription Font(int height, int width) const {
+    FontDescription scaledFont(int height, int width) const {
         FontDescription font = m_base;
         font.height = height;
         font.width = width;
@@ -150,9 +150,9 @@ InvitationJob::InvitationJob(PrintDevice& device, const FontDescription& reportF
         m_x = Trunc(width, dpiX);
         m_y = Trunc(height, dpiY);
     }
-    m_large = Font(Trunc(0.3, dpiX), Trunc(0.2, dpiY));
-    m_small = Font(Trunc(0.2, dpiX), Trunc(0.2, dpiY));
-    m_initialFont = Font(Trunc(0.75, dpiX), 0);
+    m_large = scaledFont(Trunc(0.3, dpiX), Trunc(0.2, dpiY));
+    m_small = scaledFont(Trunc(0.2, dpiX), Trunc(0.2, dpiY));
+    m_initialFont = scaledFont(Trunc(0.75, dpiX), 0);
 }
 
 bool InvitationJob::newPage() {

@@ -34,34 +34,34 @@ class PlannerPrintDialog : public QPrintDialog {
           m_selection(request.allowSelection && !request.setupOnly),
           m_setupOnly(request.setupOnly) {
         if (auto* printers = findChild<QComboBox*>(QStringLiteral("printers"))) {
-            connect(printers, &QComboBox::currentIndexChanged, this, [this] { KeepChoicesOff(); });
+            connect(printers, &QComboBox::currentIndexChanged, this, [this] { keepChoicesOff(); });
         }
     }
 
     void setVisible(bool visible) override {
         QPrintDialog::setVisible(visible);
         if (visible) {
-            KeepChoicesOff();
+            keepChoicesOff();
         }
     }
 
   private:
-    void Disable(const char* name) {
+    void disableChoice(const char* name) {
         for (QWidget* widget : findChildren<QWidget*>(QString::fromLatin1(name))) {
             widget->setEnabled(false);
             widget->hide();
         }
     }
 
-    void KeepChoicesOff() {
+    void keepChoicesOff() {
         if (!m_pageRange) {
             for (const char* name : PageRangeControls) {
-                Disable(name);
+                disableChoice(name);
             }
         }
         if (!m_selection) {
             for (const char* name : SelectionControls) {
-                Disable(name);
+                disableChoice(name);
             }
         }
         if (!m_pageRange && !m_selection) {

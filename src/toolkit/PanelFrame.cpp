@@ -62,7 +62,7 @@ class PanelMnemonics : public QObject {
             key->key() <= Qt::Key_Space) {
             return false;
         }
-        QWidget* target = Target(static_cast<QWidget*>(watched), key->key());
+        QWidget* target = mnemonicTarget(static_cast<QWidget*>(watched), key->key());
         if (!target) {
             return false;
         }
@@ -86,7 +86,7 @@ class PanelMnemonics : public QObject {
 
     // The control of the widget's panel that the mnemonic Alt+key stands
     // for, or null.
-    static QWidget* Target(QWidget* widget, int key) {
+    static QWidget* mnemonicTarget(QWidget* widget, int key) {
         PanelFrame* panel = nullptr;
         for (QWidget* up = widget; up && !panel; up = up->parentWidget()) {
             panel = qobject_cast<PanelFrame*>(up);
