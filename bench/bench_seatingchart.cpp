@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the seating chart, each printed as a ratio against a
 // baseline measured in the same run on the same synthetic wedding (ten
 // guests at every table):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up with the automatic snapshots against the same start-up without
 // them: the time from the start of the process to the main window's first
 // paint (target: at most 5 % more), and to the first idle moment after that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks' own exact reference for automatic seating: a branch and
 // bound over every seating of a wedding, by the planner's rules heaviest
 // first, written apart from the planner (it shares none of its code) so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weddings a planner has kept, each in a data folder of its own: the
 // last five folders opened (the most recent first) and the last one, which a
 // start without a folder on its command line opens again. They are kept in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Weddings kept in folders of their own, through the real application and
 // its main window: File > Open wedding folder... closes the wedding that is
 // open and opens another (or says why not, the open one staying open), File
