@@ -932,15 +932,15 @@ namespace engine {
 
 using namespace detail;
 
-Result CheckTableFile(const QString& path, const QString& tableName) {
-    if (Result r = Enter("CheckTableFile"); r != Ok) {
-        return r;
-    }
+namespace {
+
+// Opens a regular file read-only, with the planner's collation, for a look
+// at a table file that is not (or not yet) one of the session's.
+Result OpenForReading(const QString& path, File& file) {
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return CouldNotFindFile;
     }
-    File file;
     file.path = path;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &file.db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -951,6 +951,19 @@ Result CheckTableFile(const QString& path, const QString& tableName) {
     sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation,
                                 nullptr);
     sqlite3_collation_needed(file.db, nullptr, &CollationNeeded);
+    return Ok;
+}
+
+} // namespace
+
+Result CheckTableFile(const QString& path, const QString& tableName) {
+    if (Result r = Enter("CheckTableFile"); r != Ok) {
+        return r;
+    }
+    File file;
+    if (const Result opened = OpenForReading(path, file); opened != Ok) {
+        return opened;
+    }
     // A table found without an index it keeps gets it at its first open.
     bool lacksIndexes = false;
     const Result r = VerifyFile(file, tableName, lacksIndexes);
@@ -966,21 +979,10 @@ Result ReadFirstTexts(const QString& path, const QString& tableName,
     if (tableName.isEmpty() || fields.isEmpty()) {
         return ArgumentOutOfRange;
     }
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return CouldNotFindFile;
-    }
     File file;
-    file.path = path;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &file.db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        return MapSqlite(rc);
+    if (const Result opened = OpenForReading(path, file); opened != Ok) {
+        return opened;
     }
-    sqlite3_extended_result_codes(file.db, 1);
-    sqlite3_create_collation_v2(file.db, "PLANNER", SQLITE_UTF8, nullptr, &PlannerCollation,
-                                nullptr);
-    sqlite3_collation_needed(file.db, nullptr, &CollationNeeded);
     bool lacksIndexes = false;
     if (const Result r = VerifyFile(file, tableName, lacksIndexes); r != Ok) {
         return (r == GeneralSystemError) ? TableCorrupted : r;
