@@ -17,6 +17,7 @@
 #include "app/SingleInstance.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
+#include "support/ChildRun.h"
 #include "support/BenchTools.h"
 #include "support/FirstPaint.h"
 #include "support/RuntimeDir.h"
@@ -105,24 +106,16 @@ struct Times {
 };
 
 bool RunOne(const QString& self, bool snapshots, const QString& dir, Times& times) {
-    QProcess child;
-    child.setWorkingDirectory(dir);
-    child.start(self, {QStringLiteral("--child"),
-                       snapshots ? QStringLiteral("on") : QStringLiteral("off")});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "child (snapshots %s) failed: %s\n", snapshots ? "on" : "off",
-                     child.readAllStandardError().constData());
+    std::vector<double> numbers;
+    if (!RunChildNumbers(self,
+                         {QStringLiteral("--child"),
+                          snapshots ? QStringLiteral("on") : QStringLiteral("off")},
+                         dir, 2, numbers)) {
         return false;
     }
-    const QStringList fields =
-        QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
-    bool paintOk = false;
-    bool idleOk = false;
-    if (fields.size() == 2) {
-        times.paint = fields[0].toDouble(&paintOk);
-        times.idle = fields[1].toDouble(&idleOk);
-    }
-    return paintOk && idleOk;
+    times.paint = numbers[0];
+    times.idle = numbers[1];
+    return true;
 }
 
 } // namespace

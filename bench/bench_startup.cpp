@@ -16,6 +16,7 @@
 #include "app/SingleInstance.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
+#include "support/ChildRun.h"
 #include "support/BenchTools.h"
 #include "support/RuntimeDir.h"
 #include "toolkit/MessageBox.h"
@@ -195,33 +196,22 @@ struct StartTimes {
 };
 
 bool RunChild(const QString& self, const QString& mode, const QString& dir, StartTimes& times) {
-    QProcess child;
-    child.setWorkingDirectory(dir);
-    child.start(self, {mode});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "%s child failed: %s\n", qPrintable(mode),
-                     child.readAllStandardError().constData());
+    std::vector<double> numbers;
+    QList<QByteArray> lines;
+    if (!RunChildNumbers(self, {mode}, dir, 3, numbers, &lines, 60000)) {
         return false;
     }
-    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-    const QStringList fields =
-        QString::fromLatin1(lines.value(0)).simplified().split(QLatin1Char(' '));
     times.byMapping.clear();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype space = lines[i].lastIndexOf(' ');
+    for (const QByteArray& line : lines) {
+        const qsizetype space = line.lastIndexOf(' ');
         if (space > 0) {
-            times.byMapping[lines[i].left(space)] = lines[i].mid(space + 1).toLong();
+            times.byMapping[line.left(space)] = line.mid(space + 1).toLong();
         }
     }
-    bool paintOk = false;
-    bool idleOk = false;
-    bool memoryOk = false;
-    if (fields.size() == 3) {
-        times.paint = fields[0].toDouble(&paintOk);
-        times.idle = fields[1].toDouble(&idleOk);
-        times.residentKb = fields[2].toDouble(&memoryOk);
-    }
-    return paintOk && idleOk && memoryOk;
+    times.paint = numbers[0];
+    times.idle = numbers[1];
+    times.residentKb = numbers[2];
+    return true;
 }
 
 // The run of the median resident memory among `kb`.

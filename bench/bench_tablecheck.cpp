@@ -11,6 +11,7 @@
 // Usage: bench_tablecheck            (runs the comparison)
 //        bench_tablecheck --planner  (one child: the planner starting)
 
+#include "support/ChildRun.h"
 #include "support/BenchTools.h"
 #include "support/RuntimeDir.h"
 #include "support/SyntheticWedding.h"
@@ -97,17 +98,12 @@ double CheckMs(const QString& dir, const QStringList& files, bool& ok) {
 }
 
 bool RunChild(const QString& self, const QString& dir, double& ms) {
-    QProcess child;
-    child.setWorkingDirectory(dir);
-    child.start(self, {QStringLiteral("--planner")});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "planner child failed: %s\n",
-                     child.readAllStandardError().constData());
+    std::vector<double> numbers;
+    if (!RunChildNumbers(self, {QStringLiteral("--planner")}, dir, 1, numbers, nullptr, 60000)) {
         return false;
     }
-    bool ok = false;
-    ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-    return ok;
+    ms = numbers[0];
+    return true;
 }
 
 } // namespace

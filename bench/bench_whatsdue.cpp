@@ -21,6 +21,7 @@
 #include "store/Engine.h"
 #include "store/Payments.h"
 #include "store/Post.h"
+#include "support/ChildRun.h"
 #include "support/BenchTools.h"
 #include "support/RuntimeDir.h"
 #include "text/FieldText.h"
@@ -195,21 +196,13 @@ bool PrepareDataDir(const QString& dir, const QString& programDir, int vendors) 
 // milliseconds since the child started; false when it failed.
 bool RunOne(const QString& self, const QString& mode, const QString& dir, double& paint,
             double& done) {
-    QProcess child;
-    child.setWorkingDirectory(dir);
-    child.start(self, {mode});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "%s child failed: %s\n", qPrintable(mode),
-                     child.readAllStandardError().constData());
+    std::vector<double> numbers;
+    if (!RunChildNumbers(self, {mode}, dir, 2, numbers, nullptr, 60000)) {
         return false;
     }
-    const QStringList fields =
-        QString::fromLatin1(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
-    bool paintOk = false;
-    bool doneOk = false;
-    paint = fields.value(0).toDouble(&paintOk);
-    done = fields.value(1).toDouble(&doneOk);
-    return fields.size() == 2 && paintOk && doneOk;
+    paint = numbers[0];
+    done = numbers[1];
+    return true;
 }
 
 } // namespace
