@@ -823,6 +823,9 @@ void TestWeddingFolders::programStartsInTheLastFolder() {
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_top->filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ORVELLE_TEST_CLOSE_AFTER"), QStringLiteral("1"));
+    // Keyed on its folder, a temporary one of this test's, as a user's copy
+    // is: never on the key another run of this test may hold at the moment.
+    env.remove(QStringLiteral("ORVELLE_INSTANCE_KEY"));
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(m_top->path());
     program.start(ProgramDir() + QStringLiteral("/orvelle-wedding-planner"), {});
