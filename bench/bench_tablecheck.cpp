@@ -17,6 +17,7 @@
 #include "support/SyntheticWedding.h"
 
 #include "app/Application.h"
+#include "app/SingleInstance.h"
 #include "store/Catalogue.h"
 #include "store/Engine.h"
 #include "toolkit/MessageBox.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QLocalServer>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -45,7 +47,8 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBox::install();
-    Application app(QStringLiteral("bench-tablecheck-%1").arg(getpid()));
+    const QString key = QStringLiteral("bench-tablecheck-%1").arg(getpid());
+    Application app(key);
     if (app.start() != Application::Start::Running) {
         return 1;
     }
@@ -53,9 +56,12 @@ int RunPlannerChild(int argc, char** argv, const QElapsedTimer& sinceStart) {
         std::fprintf(stderr, "the tables did not open\n");
         return 1;
     }
-    QTimer::singleShot(0, [&sinceStart] {
+    QTimer::singleShot(0, [&sinceStart, key] {
         std::printf("%.3f\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
         std::fflush(stdout);
+        // The quick exit skips the destructors that would remove the
+        // single-instance socket.
+        QLocalServer::removeServer(SingleInstance::serverName(key));
         _exit(0);
     });
     return app.run();
