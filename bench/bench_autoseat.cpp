@@ -341,6 +341,26 @@ Request Realistic(QRandomGenerator& random, int guests, int seatPercent, double 
 // the mean keep-apart wishes broken and splits, and the planner's slowest
 // time. Each class: both wish rates and both side settings, three weddings
 // each.
+// The planner on the twelve realistic weddings of one class, drawn from
+// `random` in this order: both wish rates, sides sharing and not, three of
+// each. visit sees each wedding with its plan; `slowest` is raised to the
+// longest plan in milliseconds.
+void PlanRealistic(QRandomGenerator& random, int guests, int percent, double& slowest,
+                   const std::function<void(const Request&, const Plan&)>& visit) {
+    for (const double rate : {0.05, 0.2}) {
+        for (const bool share : {true, false}) {
+            for (int i = 0; i < 3; ++i) {
+                const Request request = Realistic(random, guests, percent, rate, share);
+                QElapsedTimer clock;
+                clock.start();
+                const Plan plan = PlanSeating(request);
+                slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
+                visit(request, plan);
+            }
+        }
+    }
+}
+
 void Classes() {
     std::printf("\nRealistic weddings (12 per class): share at the bound on people seated, "
                 "keep-apart and splits; mean apart broken, mean splits; slowest plan\n");
@@ -352,31 +372,23 @@ void Classes() {
             double apart = 0;
             double splits = 0;
             double slowest = 0;
-            for (const double rate : {0.05, 0.2}) {
-                for (const bool share : {true, false}) {
-                    for (int i = 0; i < 3; ++i) {
-                        const Request request = Realistic(random, guests, percent, rate, share);
-                        QElapsedTimer clock;
-                        clock.start();
-                        const Plan plan = PlanSeating(request);
-                        slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
-                        const Judged judged = Judge(request, Counts(request, plan.seats));
-                        int seats = 0;
-                        for (const Table& t : request.tables) {
-                            seats += t.seats;
-                        }
-                        const int unseatedBound = std::max(0, guests - seats);
-                        ++count;
-                        apart += std::get<1>(judged.rank);
-                        splits += std::get<2>(judged.rank);
-                        atBound += std::get<0>(judged.rank) == unseatedBound &&
-                                           std::get<1>(judged.rank) == 0 &&
-                                           std::get<2>(judged.rank) == 0
-                                       ? 1
-                                       : 0;
-                    }
-                }
-            }
+            PlanRealistic(random, guests, percent, slowest,
+                          [&](const Request& request, const Plan& plan) {
+                              const Judged judged = Judge(request, Counts(request, plan.seats));
+                              int seats = 0;
+                              for (const Table& t : request.tables) {
+                                  seats += t.seats;
+                              }
+                              const int unseatedBound = std::max(0, guests - seats);
+                              ++count;
+                              apart += std::get<1>(judged.rank);
+                              splits += std::get<2>(judged.rank);
+                              atBound += std::get<0>(judged.rank) == unseatedBound &&
+                                                 std::get<1>(judged.rank) == 0 &&
+                                                 std::get<2>(judged.rank) == 0
+                                             ? 1
+                                             : 0;
+                          });
             std::printf("  %3d guests, seats %3d%%: at bound %2d/%d, apart %.2f, splits %.2f, "
                         "slowest %.1f ms\n",
                         guests, percent, atBound, count, apart / count, splits / count, slowest);
@@ -415,42 +427,34 @@ bool AgainstExact() {
             std::array<double, 6> gap{};
             int gaps = 0;
             double slowest = 0;
-            for (const double rate : {0.05, 0.2}) {
-                for (const bool share : {true, false}) {
-                    for (int i = 0; i < 3; ++i) {
-                        const Request request = Realistic(random, guests, percent, rate, share);
-                        QElapsedTimer clock;
-                        clock.start();
-                        const Plan plan = PlanSeating(request);
-                        slowest = std::max(slowest, clock.nsecsElapsed() / 1e6);
-                        Request reordered = request;
-                        std::reverse(reordered.families.begin(), reordered.families.end());
-                        std::reverse(reordered.tables.begin(), reordered.tables.end());
-                        std::reverse(reordered.wishes.begin(), reordered.wishes.end());
-                        orderChanged += PlanSeating(reordered).seats == plan.seats ? 0 : 1;
-                        const exactseat::Rank ours =
-                            exactseat::RankOf(request, exactseat::CountsOf(request, plan.seats));
-                        const exactseat::Result exact = exactseat::Solve(request, ours, limit);
-                        complete += exact.complete ? 1 : 0;
-                        if (exact.complete && !exact.improved) {
-                            ++equal;
-                        }
-                        if (!exact.complete && exact.improved) {
-                            ++beaten;
-                        }
-                        worseDone += exact.complete && exact.improved ? 1 : 0;
-                        if (exact.improved) {
-                            ++gaps;
-                            for (size_t r = 0; r < gap.size(); ++r) {
-                                gap[r] += ours[r] - exact.best[r];
-                            }
-                            apartMissed += ours[1] > exact.best[1] ? 1 : 0;
-                            splitsOverOne +=
-                                ours[1] == exact.best[1] && ours[2] > exact.best[2] + 1 ? 1 : 0;
-                        }
+            PlanRealistic(
+                random, guests, percent, slowest, [&](const Request& request, const Plan& plan) {
+                    Request reordered = request;
+                    std::reverse(reordered.families.begin(), reordered.families.end());
+                    std::reverse(reordered.tables.begin(), reordered.tables.end());
+                    std::reverse(reordered.wishes.begin(), reordered.wishes.end());
+                    orderChanged += PlanSeating(reordered).seats == plan.seats ? 0 : 1;
+                    const exactseat::Rank ours =
+                        exactseat::RankOf(request, exactseat::CountsOf(request, plan.seats));
+                    const exactseat::Result exact = exactseat::Solve(request, ours, limit);
+                    complete += exact.complete ? 1 : 0;
+                    if (exact.complete && !exact.improved) {
+                        ++equal;
                     }
-                }
-            }
+                    if (!exact.complete && exact.improved) {
+                        ++beaten;
+                    }
+                    worseDone += exact.complete && exact.improved ? 1 : 0;
+                    if (exact.improved) {
+                        ++gaps;
+                        for (size_t r = 0; r < gap.size(); ++r) {
+                            gap[r] += ours[r] - exact.best[r];
+                        }
+                        apartMissed += ours[1] > exact.best[1] ? 1 : 0;
+                        splitsOverOne +=
+                            ours[1] == exact.best[1] && ours[2] > exact.best[2] + 1 ? 1 : 0;
+                    }
+                });
             const bool ok = guests <= 150 ? worseDone == 0 : apartMissed == 0 && splitsOverOne == 0;
             allOk = allOk && ok && orderChanged == 0 && slowest <= 1000;
             std::printf("  %3d guests, seats %3d%%: exact done %2d/12, planner equal %2d/%d; "
